@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: the normal build, then the engine's tests
+# again under ThreadSanitizer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+bash scripts/deps.sh
+JOBS=${JOBS:-$(nproc)}
+
+BUILD_DIR=build bash scripts/build.sh
+(cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
+
+if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
+  BUILD_DIR=build-tsan bash scripts/build.sh -DORVANTA_TSAN=ON -DORVANTA_ENGINE_ONLY=ON
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+     ctest --output-on-failure -j "$JOBS" --timeout 600)
+fi
