@@ -1,0 +1,63 @@
+#pragma once
+// Appends formatted lines to the instance's daily log file, switching files when the day
+// changes, and keeps the file output off while the log folder's disk is nearly full.
+// Owned by the log window; used from the GUI thread only.
+
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class TDailyLogWriter {
+public:
+    using Clock = std::function<QDateTime()>;
+    // Free bytes of the disk that holds a folder; negative when unknown.
+    using FreeSpace = std::function<qint64(const QString& dir)>;
+
+    // Below this much free space the file output stops.
+    static constexpr qint64 kMinFreeBytes = 2LL * 1024 * 1024 * 1024;
+
+    explicit TDailyLogWriter(Clock clock = {}, FreeSpace freeSpace = {});
+    ~TDailyLogWriter();
+
+    void SetInstance(int instance) { m_instance = instance; }
+    // Ends with "/"; takes effect with the next line.
+    void SetLogPath(const QString& logPath);
+    QString LogPath() const { return m_logPath; }
+
+    // Appends one line (with its line end) to the file of the present day. False when the
+    // file cannot be created or written.
+    bool WriteLine(const QByteArray& fileLine);
+
+    // The disk check tick.
+    void CheckDiskSpace();
+
+    QString LogFileName() const { return m_logFileName; }
+    bool FileActive() const { return m_fileActive; }
+    QDateTime Now() const { return m_clock(); }
+
+    // A daily file was created since the last call: the own daily files that were in the
+    // folder just before it (for the housekeeping pass).
+    struct TNewDailyFile {
+        QString FileName;
+        QStringList OldLogFiles;
+    };
+    std::optional<TNewDailyFile> TakeNewDailyFile();
+
+private:
+    bool openFor(const QString& fileName);
+    QStringList ownDailyFiles() const;
+
+    Clock m_clock;
+    FreeSpace m_freeSpace;
+    int m_instance = 1;
+    QString m_logPath;
+    QString m_logFileName;
+    std::unique_ptr<QFile> m_file;
+    bool m_fileActive = true;
+    std::optional<TNewDailyFile> m_newFile;
+};
