@@ -1,0 +1,44 @@
+#pragma once
+// The program-wide lists and counters of the network model. The main window fills the lists at
+// start and empties them at shutdown; the records they reference are kept alive by the lists'
+// shared pointers, so a reference taken out of a list stays valid while it is held.
+// RegionList and ClusterList are used by the window thread only; the others are thread-safe lists,
+// each locked for a whole pass. Lock order: NagiosAgentList before NagiosServerList,
+// ChangedAgentList before NagiosServerList, any list before the log queue.
+
+#include "common/ModelRecords.h"
+#include "common/NagiosRecords.h"
+#include "common/ThreadList.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// Run-time records made by the main window's registry and the agent object.
+struct TAgentEntry;
+struct TClusterEntry;
+class TVeskAgent;
+
+using TAgentEntryRef = std::shared_ptr<TAgentEntry>;
+using TClusterEntryRef = std::shared_ptr<TClusterEntry>;
+using TVeskAgentRef = std::shared_ptr<TVeskAgent>;
+using TRegionRef = std::shared_ptr<TRegionData>;
+
+extern TNetworkData NetworkData;
+extern std::vector<TRegionRef> RegionList;
+extern std::vector<TClusterEntryRef> ClusterList;
+extern TThreadList<TAgentEntryRef> AgentList;
+extern TThreadList<TNagiosServerRef> NagiosServerList;
+extern TThreadList<TAgentEntryRef> NagiosAgentList; // entries of connected Nagios agents
+extern TThreadList<TVeskAgentRef> AgentEventList; // agents queued by the agent event handler
+extern TThreadList<TAgentEntryRef> ChangedAgentList; // entries waiting for a repaint
+
+// The next free index of each node kind, and the counter behind the Nagios server ids; 0 at start.
+extern int32_t NextRegionIndex;
+extern int32_t NextClusterIndex;
+extern int32_t NextAgentIndex;
+extern int32_t NextServerId;
+
+// Set when the shutdown begins.
+extern std::atomic<bool> AppClosing;

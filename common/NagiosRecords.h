@@ -1,0 +1,107 @@
+#pragma once
+// Records of the Nagios model: servers with their host lists, and the monitoring templates of an
+// agent with their service requests. The Nagios threads fill the run-time fields, the dialogs edit
+// the configuration fields.
+//
+// Ownership: a server owns its hosts (values, copied deeply with the server). A template owns its
+// request list through a shared pointer: copies of a template share one list on purpose, so that a
+// request edited through a dialog's copy changes the agent's template at once. A request's Template
+// and a template's Agent are back references that own nothing.
+
+#include "common/BoundedString.h"
+#include "common/DateTime.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TVeskAgent;
+struct TNagiosTemplate;
+
+// Request and template state.
+enum TNagiosCheckState : uint8_t {
+    nsOk = 1,
+    nsWarning = 2,
+    nsCritical = 3,
+    nsUnknown = 4, // also: not yet evaluated, no answer, service not found
+};
+
+// Nagios server state (2 is read as warning, but nothing sets it).
+enum TNagiosServerState : uint8_t {
+    ssOk = 1, // checked, host list not empty
+    ssWarning = 2,
+    ssError = 3, // the last check failed
+    ssInactive = 4, // inactive or not yet checked
+};
+
+// Nagios host state.
+enum TNagiosHostState : int32_t {
+    hsUp = 1,
+    hsDown = 3,
+    hsOther = 4,
+    hsNotMapped = 8,
+};
+
+struct TNagiosHost {
+    QString Name;
+    int32_t State = hsNotMapped;
+    QStringList Services; // service descriptions
+};
+
+using TNagiosHostList = std::vector<TNagiosHost>;
+
+struct TNagiosServer {
+    int32_t Idx = 0;
+    QString Url;
+    QString User;
+    QString Password;
+    uint8_t State = ssInactive;
+    int32_t Interval = 60; // seconds
+    int32_t Timeout = 3; // seconds
+    TDateTime LastCheck = DateTimeNever;
+    QString Name;
+    QString Info;
+    bool Active = true;
+    TNagiosHostList Hosts;
+    QString Version;
+};
+
+struct TNagiosRequest {
+    bool Active = false;
+    QString Service;
+    QString Response;
+    uint8_t State = nsUnknown;
+    uint8_t PrevState = nsUnknown;
+    TDateTime LastOk = DateTimeNever;
+    QString Name;
+    QString Info;
+    QString PluginOutput;
+    TNagiosTemplate* Template = nullptr; // back reference
+};
+
+using TNagiosRequestRef = std::shared_ptr<TNagiosRequest>;
+using TNagiosRequestList = std::vector<TNagiosRequestRef>;
+
+struct TNagiosTemplate {
+    bool Active = false;
+    int32_t Index = 0;
+    std::shared_ptr<TNagiosRequestList> Requests = std::make_shared<TNagiosRequestList>();
+    uint8_t State = nsUnknown;
+    uint8_t PrevState = nsUnknown;
+    TDateTime LastOk = DateTimeNever;
+    TDateTime LastRun = DateTimeNever; // 0 = due at once
+    int32_t Interval = 300; // seconds
+    QString Name;
+    QString Info;
+    QString ResultText;
+    TVeskAgent* Agent = nullptr; // back reference, set when attached to an agent object
+    TBoundedString<6> ShortName;
+    bool ListRequestsInTree = true;
+};
+
+using TNagiosTemplateRef = std::shared_ptr<TNagiosTemplate>;
+using TNagiosTemplateList = std::vector<TNagiosTemplateRef>;
+using TNagiosServerRef = std::shared_ptr<TNagiosServer>;
