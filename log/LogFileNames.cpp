@@ -63,3 +63,18 @@ QString WithTrailingSeparator(const QString& path)
         return path;
     return path + QLatin1Char('/');
 }
+
+QString LogIniFileName(const QString& dataDir, int instance)
+{
+    return dataDir + QStringLiteral("log_%1.ini").arg(instance);
+}
+
+QString LogFilterFileName(const QString& dataDir, int instance)
+{
+    return dataDir + QStringLiteral("logfltlist_%1.xml").arg(instance);
+}
+
+QString DefaultLogDirName(const QString& dataDir, int instance)
+{
+    return dataDir + QStringLiteral("Log_%1/").arg(instance);
+}

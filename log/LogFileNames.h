@@ -20,3 +20,9 @@ QString LogArchiveName(const QString& dailyBareName);
 
 // Adds a final "/" to a non-empty path that lacks one.
 QString WithTrailingSeparator(const QString& path);
+
+// The per-instance names in the data folder (dataDir ends with "/"): "log_<n>.ini",
+// "logfltlist_<n>.xml" and the default log folder "Log_<n>/".
+QString LogIniFileName(const QString& dataDir, int instance);
+QString LogFilterFileName(const QString& dataDir, int instance);
+QString DefaultLogDirName(const QString& dataDir, int instance);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <SimpleIni.h>
@@ -123,6 +124,14 @@ bool SaveLogProperties(const QString& fileName, const TLogProperties& props)
         return false;
     file.write(text.data(), static_cast<qint64>(text.size()));
     return file.commit();
+}
+
+void ResolveStartupLogProperties(TLogProperties& props, const QString& defaultLogDir)
+{
+    if (props.LogPath.isEmpty() || !QFileInfo(props.LogPath).isDir())
+        props.LogPath = WithTrailingSeparator(defaultLogDir);
+    if (props.QuenmarkPath.isEmpty() || !QFileInfo(props.QuenmarkPath).isDir())
+        props.QuenmarkPath.clear();
 }
 
 TLogProperties& LogProps()

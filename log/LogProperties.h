@@ -36,5 +36,9 @@ void LoadLogProperties(const QString& fileName, TLogProperties& props);
 // Writes every key, replacing the file in one step. False when it cannot be written.
 bool SaveLogProperties(const QString& fileName, const TLogProperties& props);
 
+// The settings as the log starts with them: a log folder that does not exist becomes
+// defaultLogDir, a viewer folder that does not exist becomes empty.
+void ResolveStartupLogProperties(TLogProperties& props, const QString& defaultLogDir);
+
 // The program's log settings.
 TLogProperties& LogProps();

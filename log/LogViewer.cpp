@@ -1,0 +1,26 @@
+#include "log/LogViewer.h"
+
+#include "log/LogFileNames.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+QString LogViewerExeFor(QString& quenmarkPath)
+{
+    if (quenmarkPath.isEmpty() || !QFileInfo(quenmarkPath).isDir())
+        return {};
+    quenmarkPath = WithTrailingSeparator(quenmarkPath);
+    return quenmarkPath + QLatin1String(kLogViewerFileName);
+}
+
+bool StartDetachedProgram(const QString& program, const QStringList& arguments)
+{
+    return QProcess::startDetached(program, arguments);
+}
+
+bool StartLogViewer(const QString& viewerExe, const QString& logFile, const TProgramStarter& start)
+{
+    if (viewerExe.isEmpty() || !QFileInfo(viewerExe).isFile())
+        return false;
+    return start(viewerExe, {QStringLiteral("-f"), logFile});
+}
