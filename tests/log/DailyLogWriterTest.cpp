@@ -1,6 +1,7 @@
 #include "log/DailyLogWriter.h"
 #include "log/LogDrain.h"
 
+#include "tests/log/LogTestFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -10,11 +11,7 @@
 
 namespace {
 
-QByteArray readAll(const QString& name)
-{
-    QFile f(name);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using LogTestFiles::readAll;
 
 void touch(const QString& name)
 {

@@ -1,5 +1,6 @@
 #include "log/LogFilter.h"
 
+#include "tests/log/LogTestFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFile>
@@ -53,11 +54,7 @@ TEST(LogFilterTest, RowTextAndActiveTest)
 
 QString writeFile(const QString& dir, const QByteArray& text)
 {
-    const QString name = TestEnv::freshDir(dir) + "logfltlist_1.xml";
-    QFile f(name);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return name;
+    return LogTestFiles::writeFresh(dir, "logfltlist_1.xml", text);
 }
 
 TEST(LogFilterTest, RoundTripKeepsOrderAndValues)

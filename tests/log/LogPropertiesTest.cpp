@@ -1,5 +1,6 @@
 #include "log/LogProperties.h"
 
+#include "tests/log/LogTestFiles.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -11,11 +12,7 @@ namespace {
 
 QString writeIni(const QString& dir, const QByteArray& text)
 {
-    const QString name = TestEnv::freshDir(dir) + "log_1.ini";
-    QFile f(name);
-    f.open(QIODevice::WriteOnly);
-    f.write(text);
-    return name;
+    return LogTestFiles::writeFresh(dir, "log_1.ini", text);
 }
 
 TEST(LogPropertiesTest, RoundTripKeepsEveryStoredField)
