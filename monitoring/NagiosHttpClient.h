@@ -1,0 +1,47 @@
+#pragma once
+// The HTTP client of the Nagios threads: one libcurl handle that a pass makes once and reuses for
+// every GET, so the connection to a server stays open between its queries. Basic authentication,
+// connect and total time-out, TLS peer and host checks, no redirects, http and https only; only a
+// reply with status 200 counts. A stop request of the owning thread ends a transfer at once.
+// Owned by the pass that uses it; not shared between threads.
+
+#include <QString>
+
+#include <cstddef>
+#include <memory>
+#include <stop_token>
+#include <string>
+
+struct THttpReply {
+    bool ok = false;       // status 200 and a complete body
+    long status = 0;       // HTTP status, 0 when none arrived
+    std::string body;      // the reply text, also for statuses other than 200
+    std::string error;     // why ok is false
+};
+
+class TNagiosHttpClient {
+public:
+    // Replies longer than this are broken off and count as errors.
+    static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
+
+    explicit TNagiosHttpClient(std::stop_token stop = {});
+    ~TNagiosHttpClient();
+    TNagiosHttpClient(const TNagiosHttpClient&) = delete;
+    TNagiosHttpClient& operator=(const TNagiosHttpClient&) = delete;
+
+    // Empty user: no Authorization header.
+    void SetCredentials(const QString& user, const QString& password);
+    // Connect and whole-transfer time-out; below 1 s counts as 1 s (0 would mean "never").
+    void SetTimeoutSeconds(int seconds);
+    int TimeoutMs() const { return m_timeoutMs; }
+
+    THttpReply Get(const QString& url);
+
+private:
+    struct Handles;
+    std::unique_ptr<Handles> m_handles;
+    std::stop_token m_stop;
+    std::string m_user;
+    std::string m_password;
+    int m_timeoutMs = 3000;
+};

@@ -1,0 +1,26 @@
+#pragma once
+// Reading the status CGI's JSON documents (document order kept). Paths are walked member name by
+// member name, never by splitting a dotted text, because host names often contain dots.
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <initializer_list>
+#include <optional>
+#include <string>
+
+using TJson = nlohmann::ordered_json;
+
+// The parsed document, or nothing when the text is not JSON. Never throws.
+std::optional<TJson> ParseNagiosJson(const std::string& text);
+
+// The member reached by walking the names in order through nested objects; null when a step is
+// missing or passes through something that is not an object.
+const TJson* FindJsonPath(const TJson& root, std::initializer_list<std::string> names);
+
+// A plain member value (string, number or Boolean) as text; nothing for objects, arrays, null.
+std::optional<QString> JsonValueText(const TJson& value);
+
+// The names joined by "." as the log lines show a path.
+QString JsonPathText(std::initializer_list<std::string> names);
