@@ -1,0 +1,160 @@
+#include "console/About_Form.h"
+
+#include "console/License_Form.h"
+#include "platform/DesktopOpen.h"
+#include "platform/ProgramPaths.h"
+#include "platform/VersionInfo.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
+const QString LINK_NORMAL = QStringLiteral("color: navy; font-weight: bold; text-decoration: underline;");
+const QString LINK_HOVER = QStringLiteral("color: blue; font-weight: bold; text-decoration: underline;");
+
+QLabel* TitleLabel(QWidget* parent, const char* colour)
+{
+    auto* label = new QLabel(parent);
+    QFont font = label->font();
+    font.setPointSize(20);
+    font.setBold(true);
+    label->setFont(font);
+    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(QLatin1String(colour)));
+    return label;
+}
+
+QLabel* LinkLabel(QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setStyleSheet(LINK_NORMAL);
+    label->setCursor(Qt::PointingHandCursor);
+    label->setAttribute(Qt::WA_Hover);
+    return label;
+}
+
+} // namespace
+
+TAbout_Form::TAbout_Form(TLicense_Form* license, QWidget* parent) : QDialog(parent), m_license(license)
+{
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(QStringLiteral("About") + QLatin1Char(' ') + APP_TITLE);
+
+    // Two labels at nearly the same place make the shadowed title.
+    auto* title = new QWidget(this);
+    title->setFixedHeight(44);
+    App_Label1 = TitleLabel(title, "#FFF8DC");
+    App_Label2 = TitleLabel(title, "navy");
+    App_Label1->move(2, 2);
+    App_Label2->move(0, 0);
+
+    VersionLabel = new QLabel(this);
+    License_Btn = new QPushButton(QStringLiteral("License"), this);
+    Credit_Memo = new QPlainTextEdit(this);
+    Credit_Memo->setReadOnly(true);
+    Credit_Memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    CopyRight_Label = new QLabel(this);
+    CopyRight_Label->setAlignment(Qt::AlignCenter);
+    MailLabel = LinkLabel(this);
+    URLLabel = LinkLabel(this);
+    MailLabel->installEventFilter(this);
+    URLLabel->installEventFilter(this);
+    OK_TB = new QPushButton(QStringLiteral("OK"), this);
+    OK_TB->setDefault(true);
+
+    connect(OK_TB, &QPushButton::clicked, this, &QDialog::accept);
+    connect(License_Btn, &QPushButton::clicked, this, &TAbout_Form::License_BtnClick);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    auto* row = new QHBoxLayout;
+    row->addWidget(VersionLabel, 1);
+    row->addWidget(License_Btn);
+    layout->addLayout(row);
+    layout->addWidget(Credit_Memo, 1);
+    layout->addWidget(CopyRight_Label);
+    layout->addWidget(MailLabel);
+    layout->addWidget(URLLabel);
+    layout->addWidget(OK_TB, 0, Qt::AlignHCenter);
+    resize(460, 420);
+}
+
+QString TAbout_Form::CreditsFileName() const
+{
+    return m_creditsFile.isEmpty() ? Platform::ProgramDirectory() + QStringLiteral("License/MPL-readme.txt")
+                                   : m_creditsFile;
+}
+
+void TAbout_Form::showEvent(QShowEvent* event)
+{
+    FormShow();
+    QDialog::showEvent(event);
+}
+
+void TAbout_Form::FormShow()
+{
+    App_Label1->setText(APP_TITLE);
+    App_Label2->setText(APP_TITLE);
+    App_Label1->adjustSize();
+    App_Label2->adjustSize();
+
+    Credit_Memo->clear();
+    QFile credits(CreditsFileName());
+    if (credits.open(QIODevice::ReadOnly | QIODevice::Text))
+        Credit_Memo->setPlainText(QString::fromUtf8(credits.readAll()));
+    if (Credit_Memo->toPlainText().isEmpty())
+        Credit_Memo->setPlainText(QStringLiteral("MPL not found"));
+
+    CopyRight_Label->setText(m_contacts.CopyRight);
+    MailLabel->setText(m_contacts.Mail);
+    URLLabel->setText(m_contacts.Url);
+    VersionLabel->setText(QStringLiteral("version : ") + Platform::OwnVersionInfo().FileVersion);
+    OK_TB->setFocus();
+}
+
+bool TAbout_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MailLabel || watched == URLLabel) {
+        auto* label = static_cast<QLabel*>(watched);
+        switch (event->type()) {
+        case QEvent::Enter:
+            label->setStyleSheet(LINK_HOVER);
+            break;
+        case QEvent::Leave:
+            label->setStyleSheet(LINK_NORMAL);
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == MailLabel)
+                MailLabelClick();
+            else
+                URLLabelClick();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TAbout_Form::MailLabelClick()
+{
+    Platform::OpenWithDesktop(QStringLiteral("mailto:") + MailLabel->text());
+}
+
+void TAbout_Form::URLLabelClick()
+{
+    Platform::OpenWithDesktop(URLLabel->text());
+}
+
+void TAbout_Form::License_BtnClick()
+{
+    if (m_license)
+        m_license->exec();
+}

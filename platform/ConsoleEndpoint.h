@@ -1,0 +1,54 @@
+#pragma once
+// The console's private message endpoint for other programs of the same user: the update
+// downloader asks the console through it to close for an update (UM_CLOSE_FOR_UPDATE) or simply
+// to close. It is a local socket "brakovel_Orvanta_Console_<n>" in the runtime folder, one per
+// instance; a message is its number in decimal followed by a line feed, posted without reply.
+// Messages from a process of another user are dropped (peer credentials of the socket).
+// The main window owns the endpoint; it is created after the instance marker is held, so a
+// socket file still there belongs to a console that ended and may be removed.
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+
+namespace Platform {
+
+// The plain close message of a window.
+inline constexpr int WM_CLOSE_MESSAGE = 0x0010;
+
+// "<runtime dir>brakovel_Orvanta_Console_<n>".
+QString ConsoleEndpointName(int instance, const QString& runtimeDir);
+
+class TConsoleEndpoint : public QObject {
+    Q_OBJECT
+public:
+    explicit TConsoleEndpoint(QObject* parent = nullptr);
+    ~TConsoleEndpoint() override;
+
+    // Starts listening under name (a full path); false when the socket cannot be made.
+    bool Listen(const QString& name);
+    QString Name() const;
+
+signals:
+    // A message from a process of the same user, in the window thread.
+    void MessageReceived(int message);
+
+private:
+    void OnNewConnection();
+    void OnReadyRead(QLocalSocket* socket);
+
+    std::unique_ptr<QLocalServer> m_server;
+};
+
+// Posts message to the console listening under name; waits at most timeoutMs for the connection.
+// False when no console listens there or the message could not be written.
+bool PostConsoleMessage(const QString& name, int message, int timeoutMs = 2000);
+
+// The user id of the process at the other end of a connected local socket; -1 when unknown.
+long long PeerUserId(int socketDescriptor);
+
+} // namespace Platform

@@ -1,0 +1,115 @@
+// The About box and the licence window show the installation's texts or their fallbacks.
+#include "console/About_Form.h"
+#include "console/License_Form.h"
+#include "platform/DesktopOpen.h"
+#include "tests/support/TestEnv.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+} // namespace
+
+TEST(AboutForm, CreditsFileOrItsFallback)
+{
+    const QString dir = TestEnv::freshDir("about");
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> content;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt, "MPL not found"},
+        {"empty", QByteArray(), "MPL not found"},
+        {"text", QByteArray("line one\nline two\n"), "line one\nline two\n"},
+    };
+    TLicense_Form license;
+    TAbout_Form about(&license);
+    EXPECT_EQ(about.windowTitle(), "About brakovel-Orvanta");
+    for (const Case& c : cases) {
+        const QString path = dir + c.name + ".txt";
+        if (c.content)
+            WriteFile(path, *c.content);
+        about.SetCreditsFileName(path);
+        about.show();
+        EXPECT_EQ(about.Credit_Memo->toPlainText(), c.expected) << c.name;
+        EXPECT_EQ(about.App_Label1->text(), "brakovel-Orvanta");
+        EXPECT_EQ(about.App_Label2->text(), "brakovel-Orvanta");
+        EXPECT_TRUE(about.VersionLabel->text().startsWith("version : "));
+        EXPECT_GT(about.VersionLabel->text().size(), QString("version : ").size());
+        about.hide();
+    }
+}
+
+TEST(AboutForm, LinksOpenMailAndWebAddresses)
+{
+    std::vector<QUrl> opened;
+    Platform::SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    TLicense_Form license;
+    TAbout_Form about(&license);
+    TAboutContacts contacts;
+    contacts.Mail = "ops@example.org";
+    contacts.Url = "https://example.org/orvanta";
+    about.SetContacts(contacts);
+    about.show();
+    EXPECT_EQ(about.MailLabel->text(), "ops@example.org");
+    about.MailLabelClick();
+    about.URLLabelClick();
+    Platform::SetDesktopOpener({});
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0].toString(), "mailto:ops@example.org");
+    EXPECT_EQ(opened[1].toString(), "https://example.org/orvanta");
+}
+
+TEST(LicenseForm, ReadsTheFileAgainOnEveryShow)
+{
+    const QString path = TestEnv::freshDir("license") + "license-readme.txt";
+    TLicense_Form license;
+    license.SetLicenseFileName(path);
+    EXPECT_EQ(license.windowTitle(), "License");
+    license.show();
+    EXPECT_EQ(license.Memo1->toPlainText(), "error - not found");
+    license.hide();
+
+    WriteFile(path, "first text");
+    license.show();
+    EXPECT_EQ(license.Memo1->toPlainText(), "first text");
+    license.hide();
+
+    WriteFile(path, "second text");
+    license.show();
+    EXPECT_EQ(license.Memo1->toPlainText(), "second text");
+
+    license.resize(500, 300);
+    license.Bottom_Panel->resize(500, 40);
+    EXPECT_EQ(license.OK_BitBtn->x() + license.OK_BitBtn->width(), license.Bottom_Panel->width() - 8);
+}
+
+TEST(AboutForm, LicenseButtonShowsTheLicenceModally)
+{
+    TLicense_Form license;
+    TAbout_Form about(&license);
+    bool shown = false;
+    QTimer::singleShot(0, &license, [&] {
+        shown = license.isVisible();
+        license.accept();
+    });
+    about.License_BtnClick();
+    EXPECT_TRUE(shown);
+}

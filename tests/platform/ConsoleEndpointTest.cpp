@@ -1,0 +1,112 @@
+// The console endpoint hands on the messages of the same user's processes and drops others.
+#include "platform/ConsoleEndpoint.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLocalServer>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Platform;
+
+namespace {
+
+// Runs the event loop until pred holds or a generous deadline passes (I/O, not a timer).
+template <typename Pred>
+bool RunUntil(Pred pred)
+{
+    QDeadlineTimer deadline(10000);
+    while (!pred() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+// Posts from a forked process so that the endpoint's event loop keeps running meanwhile.
+pid_t PostFromChild(const QString& name, int message, uid_t asUser)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (asUser != ::geteuid() && ::setuid(asUser) != 0)
+            ::_exit(5);
+        ::_exit(PostConsoleMessage(name, message) ? 0 : 1);
+    }
+    return pid;
+}
+
+int ExitCode(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(ConsoleEndpoint, DeliversMessagesOfTheSameUser)
+{
+    const QString name = ConsoleEndpointName(4, TestEnv::freshDir("endpoint"));
+    EXPECT_TRUE(name.endsWith("/brakovel_Orvanta_Console_4"));
+    TConsoleEndpoint endpoint;
+    ASSERT_TRUE(endpoint.Listen(name));
+    std::vector<int> received;
+    QObject::connect(&endpoint, &TConsoleEndpoint::MessageReceived, [&](int m) { received.push_back(m); });
+
+    const pid_t a = PostFromChild(name, UM_CLOSE_FOR_UPDATE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(ExitCode(a), 0);
+    const pid_t b = PostFromChild(name, WM_CLOSE_MESSAGE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(ExitCode(b), 0);
+    EXPECT_EQ(received, (std::vector<int>{UM_CLOSE_FOR_UPDATE, WM_CLOSE_MESSAGE}));
+}
+
+TEST(ConsoleEndpoint, ASocketLeftByAnEndedConsoleIsReplaced)
+{
+    const QString name = ConsoleEndpointName(2, TestEnv::freshDir("endpoint-stale"));
+    QFile stale(name);
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.close();
+    TConsoleEndpoint endpoint;
+    EXPECT_TRUE(endpoint.Listen(name));
+    EXPECT_EQ(endpoint.Name(), name);
+}
+
+TEST(ConsoleEndpoint, NoListenerMeansNotPosted)
+{
+    EXPECT_FALSE(PostConsoleMessage(ConsoleEndpointName(9, TestEnv::freshDir("endpoint-none")), 1, 500));
+}
+
+TEST(ConsoleEndpoint, DropsMessagesOfAnotherUser)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to post as another user";
+    // A folder and socket that the other user can reach, so that only the peer check stops it.
+    char pattern[] = "/tmp/orvanta-endpoint-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    ::chmod(pattern, 0711);
+    const QString name = ConsoleEndpointName(3, QString::fromLocal8Bit(pattern));
+    TConsoleEndpoint endpoint;
+    ASSERT_TRUE(endpoint.Listen(name));
+    ::chmod(QFile::encodeName(name).constData(), 0777);
+    std::vector<int> received;
+    QObject::connect(&endpoint, &TConsoleEndpoint::MessageReceived, [&](int m) { received.push_back(m); });
+
+    const pid_t stranger = PostFromChild(name, UM_CLOSE_FOR_UPDATE, 65534);
+    // Wait for the stranger to finish, then let a message of our own show that the loop ran past it.
+    while (::waitpid(stranger, nullptr, WNOHANG) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const pid_t own = PostFromChild(name, WM_CLOSE_MESSAGE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(ExitCode(own), 0);
+    RunUntil([] { return true; });
+    EXPECT_EQ(received, (std::vector<int>{WM_CLOSE_MESSAGE}));
+    QFile::remove(name);
+    ::rmdir(pattern);
+}
