@@ -1,0 +1,313 @@
+#include "model/VeskAgent.h"
+
+#include "common/LogMessage.h"
+#include "model/NagiosServerLookup.h"
+#include "platform/TickCount.h"
+
+TVeskAgent::TVeskAgent(int32_t index, const QString&)
+{
+    Data.Index = index;
+    Data.Info.Tag = -1;
+    Data.Connect.IpAddress = QStringLiteral("127.0.0.1");
+    Data.SignMode = true;
+    Data.PollMode = true;
+    Data.ResetErrManually = false;
+    Data.Latitude = UndefinedCoordinate;
+    Data.Longitude = UndefinedCoordinate;
+    Data.SiteViewShow = true;
+    Data.RdpUseIp = true;
+    Data.RdpIpAddress = 0;
+    Data.NagiosMon.Server = TAgentNagiosServer{};
+    Data.NagiosMon.Server.ServerIndex = -1;
+    Data.NagiosMon.Server.State = nsUnknown;
+    Data.NagiosMon.Server.Interval = 300;
+    Data.NagiosMon.Server.Timeout = 5;
+    Data.Ipc.SendInterval = 5;
+    Data.Protocol = apNagios;
+}
+
+TVeskAgent::~TVeskAgent()
+{
+    Destroying.store(true);
+}
+
+void TVeskAgent::Log(const QString& text) const
+{
+    LogMessage(QStringLiteral("[aIdx:%1] ").arg(Data.Index) + text, LOG_SYS);
+}
+
+void TVeskAgent::InitMonitoring()
+{
+    InitMonitorSlots();
+    ResetStatus();
+}
+
+void TVeskAgent::InitMonitorSlots()
+{
+    for (int i = 0; i < kMonitorSlotCount; ++i)
+        MonitorSlots.push_back(TMonitorSlot{});
+}
+
+void TVeskAgent::SetData(const TAgentData& data)
+{
+    auto lock = LockNagios();
+    Data = data;
+    m_connected.store(Data.Connect.Connected);
+}
+
+TAgentNagiosServer TVeskAgent::NagiosBinding() const
+{
+    auto lock = LockNagios();
+    return Data.NagiosMon.Server;
+}
+
+QString TVeskAgent::AgentName() const
+{
+    auto lock = LockNagios();
+    return Data.Info.Name;
+}
+
+void TVeskAgent::Connect()
+{
+    if (Destroying.load() || Data.Connect.Connected)
+        return;
+    m_warmUp = 0;
+    if (Data.Protocol == apSnmp)
+        for (TMonitorSlot& slot : MonitorSlots)
+            slot.TickCount = 0;
+    Data.Connect.Connected = true;
+    Data.Connect.DisconnectReason = 0;
+    m_connected.store(true);
+    m_connectTime = NowDateTime();
+    m_connectTick = Platform::TickCountMs();
+    Data.Status.StatusTime = m_connectTime;
+    Data.Info.Version = QStringLiteral("0");
+    Data.Info.MibVersion = QStringLiteral("0");
+    if (OnConnect)
+        OnConnect(this);
+    Log(QStringLiteral("connect"));
+    m_firstStatus = true;
+    Changed.store(true);
+}
+
+void TVeskAgent::Disconnect(uint8_t reason, bool log)
+{
+    if (!Data.Connect.Connected)
+        return;
+    Data.Connect.Connected = false;
+    m_connected.store(false);
+    Data.Connect.DisconnectReason = reason;
+    Data.Status.StatusTime = DateTimeNever;
+    ResetNagiosStates();
+    ResetStatus();
+    SetErrorState(false, MsgQueueErr);
+    SetErrorState(false, SnmpErr);
+    if (OnDisconnect)
+        OnDisconnect(this);
+    if (log)
+        Log(QStringLiteral("disconnect"));
+    Changed.store(true);
+}
+
+void TVeskAgent::ResetNagiosStates()
+{
+    auto lock = LockNagios();
+    for (const TNagiosTemplateRef& tmpl : *Data.NagiosMon.Templates) {
+        if (!tmpl)
+            continue;
+        tmpl->State = nsUnknown;
+        for (const TNagiosRequestRef& request : *tmpl->Requests)
+            if (request)
+                request->State = nsUnknown;
+    }
+}
+
+void TVeskAgent::ResetStatus()
+{
+    TAgentStatusBlock& status = Data.Status;
+    if (Data.Protocol == apSnmp) {
+        for (TMonitorSlot& slot : MonitorSlots)
+            slot.Status = asUnknown;
+        status.Status = asUnknown;
+        status.SnmpError = false;
+        status.MsgQueueError = false;
+    } else {
+        status.ServerError = false;
+        status.HostError = false;
+        status.NagiosError = false;
+    }
+}
+
+void TVeskAgent::GetStatus(TAgentStatusBlock& block)
+{
+    if (Destroying.load())
+        return;
+    if (!Data.Connect.Connected) {
+        ResetStatus();
+        block = Data.Status;
+        block.Status = asUnknown;
+        block.SnmpError = false;
+        block.MsgQueueError = false;
+        block.ServerError = false;
+        block.HostError = false;
+        block.NagiosError = false;
+        return;
+    }
+
+    TAgentStatusBlock& status = Data.Status;
+    QString pending;
+    status.SnmpError = false;
+    if (SnmpErr.Active) {
+        ++SnmpErr.Count;
+        if (SnmpErr.Count >= 3) {
+            ResetStatus();
+            status.SnmpError = true;
+            if (SnmpErr.Count == 3)
+                pending = QStringLiteral("SNMP ERROR");
+        }
+    } else {
+        status.Status = 0;
+        int32_t flags = 0;
+        if (Data.Protocol == apNagios) {
+            GetNagiosStatus(flags);
+        } else {
+            const std::uint64_t elapsedMs = Platform::TickCountMs() - m_connectTick;
+            if (static_cast<std::int64_t>(elapsedMs / 1000) < Data.StartDelay) {
+                status.Status = asOk;
+                block = status;
+                return;
+            }
+        }
+        if (Data.Info.Name.isEmpty()) {
+            auto lock = LockNagios();
+            Data.Info.Name = QStringLiteral("Agent_%1").arg(Data.Index);
+        }
+        if (Data.Info.ShortName.isEmpty())
+            Data.Info.ShortName = QString::number(Data.Index);
+        status.StatusTime = m_connectTime;
+        status.Status = (flags & 4) ? asError : (flags & 2) ? asWarning : (flags & 1) ? asOk : asUnknown;
+        status.MsgQueueError = MsgQueueErr.Active;
+        if (MsgQueueErr.Active) {
+            pending = QStringLiteral("MESSAGE QUEUE ERROR");
+            ++MsgQueueErr.Count;
+        }
+    }
+    if (!pending.isEmpty())
+        Log(pending);
+    block = status;
+    m_firstStatus = false;
+}
+
+void TVeskAgent::GetNagiosStatus(int32_t& flags)
+{
+    TAgentStatusBlock& status = Data.Status;
+    const TAgentNagiosServer binding = NagiosBinding();
+    const TAgentServerStatus server = GetAgentServerStatus(binding.ServerIndex, binding.Host);
+    if (!server.Found || !server.Active) {
+        status.ServerError = true;
+        status.NagiosError = true;
+        flags = 0;
+        return;
+    }
+    flags = 0;
+    switch (server.State) {
+    case ssOk:
+        flags = 1;
+        break;
+    case ssWarning:
+        flags = 2;
+        break;
+    case ssError:
+        status.ServerError = true;
+        status.NagiosError = true;
+        flags = 4;
+        return;
+    default:
+        // Active but not yet checked: its host list is still empty, which is no reason to report
+        // the host as down. The state stays unknown until the first check has ended.
+        status.ServerError = false;
+        return;
+    }
+    status.ServerError = false;
+
+    switch (server.HostState) {
+    case hsUp:
+        flags = 1;
+        break;
+    case 2:
+        flags = 2;
+        break;
+    case hsDown:
+        status.HostError = true;
+        status.NagiosError = true;
+        flags = 4;
+        return;
+    default:
+        break;
+    }
+    status.HostError = false;
+
+    int32_t collected = 0;
+    {
+        auto lock = LockNagios();
+        for (const TNagiosTemplateRef& tmpl : *Data.NagiosMon.Templates) {
+            if (!tmpl || !tmpl->Active)
+                continue;
+            if (tmpl->State == nsOk)
+                collected |= 1;
+            else if (tmpl->State == nsWarning)
+                collected |= 2;
+            else if (tmpl->State == nsCritical)
+                collected |= 4;
+        }
+    }
+    flags = (collected & 4) ? 4 : (collected & 2) ? 2 : (collected & 1) ? 1 : 0;
+}
+
+void TVeskAgent::MonitorTick()
+{
+    if (Destroying.load() || !Data.Connect.Connected || MsgQueueErr.Active)
+        return;
+    if (m_warmUp < 5)
+        ++m_warmUp;
+    if (m_warmUp <= 3)
+        return;
+    for (TMonitorSlot& slot : MonitorSlots) {
+        if (!slot.Active)
+            continue;
+        if (slot.Interval > 0 || (slot.Interval == 0 && slot.TickCount == 0)) {
+            ++slot.TickCount;
+            if (slot.TickCount == slot.Interval) {
+                if (slot.Interval != 0)
+                    slot.TickCount = 0;
+                for (const auto& operation : slot.Operations)
+                    if (operation)
+                        operation();
+            }
+        }
+    }
+}
+
+void TVeskAgent::SetErrorState(bool active, TErrorState& state)
+{
+    if (state.Active == active)
+        return;
+    state.Active = active;
+    state.Count = 0;
+    state.Since = active ? NowDateTime() : DateTimeNever;
+}
+
+void TVeskAgent::CheckErrorDisconnect()
+{
+    const bool queue = MsgQueueErr.Active && MsgQueueErr.Count > 10;
+    const bool snmp = SnmpErr.Active && SnmpErr.Count > 10;
+    if (!queue && !snmp)
+        return;
+    const QString kind = queue && snmp ? QStringLiteral("MSG-QUEUE+SNMP")
+                         : queue       ? QStringLiteral("MSG-QUEUE")
+                                       : QStringLiteral("SNMP");
+    Log(QStringLiteral("GENERAL ERROR - AGENT DISCONNECT (") + kind + QStringLiteral(")"));
+    Disconnect(0, true);
+    if (OnErrorDisconnect)
+        OnErrorDisconnect(this);
+}

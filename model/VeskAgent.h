@@ -1,0 +1,117 @@
+#pragma once
+// One monitored agent at run time: its private copy of the agent record, its connection state,
+// 20 SNMP monitoring slots, two error states, and the status block computed on request. The main
+// window owns it (through a TVeskAgentRef in the agent's entry) and calls everything but the
+// Nagios accessors from the window thread.
+//
+// The Nagios threads read the agent's Nagios binding, name and templates and write the run-time
+// fields of its templates and requests. All of that (Data.NagiosMon and Data.Info.Name, and every
+// field of its templates and requests) is guarded by the agent's Nagios lock: worker threads take
+// it for each access, the window thread takes it whenever it changes those parts (SetData,
+// dialogs) and when it reads template or request run-time fields (State, ResultText,
+// PluginOutput, Response, LastOk, LastRun). Never hold it while taking another list's lock.
+
+#include "common/ModelRecords.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+// An error state of the agent; nothing in the console raises one, they are only cleared.
+struct TErrorState {
+    bool Active = false;
+    int32_t Count = 0; // errors counted while active
+    TDateTime Since = DateTimeNever;
+};
+
+// One SNMP monitoring slot (the console defines no polling operations, so slots stay idle).
+struct TMonitorSlot {
+    bool Active = false;
+    std::vector<std::function<void()>> Operations;
+    int32_t Interval = 1; // ticks between runs; 0 = run once
+    int32_t TickCount = 0;
+    int32_t ConfigValue = 0; // copied when an agent is duplicated
+    int32_t Status = asUnknown;
+    int32_t TemplateIndex = -1; // -1 = none
+    bool NotifyMail = false;
+    bool NotifySms = false;
+    int32_t Threshold = 15;
+    int32_t GlobalState = 1;
+};
+
+class TVeskAgent : public std::enable_shared_from_this<TVeskAgent> {
+public:
+    using TAgentEvent = std::function<void(TVeskAgent* sender)>;
+
+    static constexpr int kMonitorSlotCount = 20;
+
+    // The text argument is ignored, as the original constructor's was.
+    explicit TVeskAgent(int32_t index, const QString& ignored = QString());
+    ~TVeskAgent();
+    TVeskAgent(const TVeskAgent&) = delete;
+    TVeskAgent& operator=(const TVeskAgent&) = delete;
+
+    TAgentEvent OnAgentEvent; // hooked by the main window; never raised here
+    TAgentEvent OnConnect;
+    TAgentEvent OnDisconnect;
+    TAgentEvent OnErrorDisconnect;
+    TAgentEvent OnSpareEvent; // never raised
+
+    // The agent's record. Read freely in the window thread; see the header comment for the parts
+    // that the Nagios lock guards.
+    TAgentData Data;
+    std::vector<TMonitorSlot> MonitorSlots;
+    TErrorState MsgQueueErr;
+    TErrorState SnmpErr;
+    std::atomic<bool> Changed{false}; // display must be refreshed
+    std::atomic<bool> Destroying{false};
+
+    void InitMonitoring();
+    void InitMonitorSlots();
+    void Connect();
+    void Disconnect(uint8_t reason, bool log);
+    void ResetNagiosStates();
+    void ResetStatus();
+    void GetStatus(TAgentStatusBlock& block);
+    void GetNagiosStatus(int32_t& flags);
+    void MonitorTick();
+    void SetErrorState(bool active, TErrorState& state);
+    void CheckErrorDisconnect();
+
+    bool Connected() const { return Data.Connect.Connected; }
+
+    // Replaces the record as a whole (agent creation, dialogs), under the Nagios lock.
+    void SetData(const TAgentData& data);
+
+    // The Nagios lock (see the header comment).
+    std::unique_lock<std::mutex> LockNagios() const { return std::unique_lock(m_nagiosMutex); }
+    // Copies taken under the Nagios lock, for any thread.
+    TAgentNagiosServer NagiosBinding() const;
+    QString AgentName() const;
+
+    // The hand-over of a tree-state reset to the window thread, at most one pending: true when
+    // this call set the flag (the caller then hands the reset over); the window thread clears it
+    // when it performs the reset.
+    bool MarkResetPending() { return !m_resetPending.exchange(true); }
+    void ClearResetPending() { m_resetPending.store(false); }
+    bool ResetPending() const { return m_resetPending.load(); }
+
+    // Connected state as other threads may read it.
+    bool ConnectedForWorkers() const { return m_connected.load(); }
+
+private:
+    void Log(const QString& text) const;
+
+    mutable std::mutex m_nagiosMutex;
+    std::atomic<bool> m_resetPending{false};
+    std::atomic<bool> m_connected{false};
+    int32_t m_warmUp = 0;
+    TDateTime m_connectTime = DateTimeNever;
+    std::uint64_t m_connectTick = 0; // monotonic ms of the last connect, for StartDelay
+    bool m_firstStatus = false;
+};

@@ -1,0 +1,107 @@
+#include "model/VeskCluster.h"
+
+#include "common/Settings.h"
+#include "model/VeskAgent.h"
+#include "platform/StatusSink.h"
+#include "platform/TickCount.h"
+
+#include <QTimer>
+
+#include <vector>
+
+TVeskCluster::TVeskCluster(int32_t index, IStatusSink* sink)
+    : m_sink(sink), m_notifyTimer(std::make_unique<QTimer>()), m_repaintTimer(std::make_unique<QTimer>())
+{
+    Data.Index = index;
+    m_notifyTimer->setInterval(kTimerIntervalMs);
+    m_repaintTimer->setInterval(kTimerIntervalMs);
+    QObject::connect(m_notifyTimer.get(), &QTimer::timeout, m_notifyTimer.get(), [this] { NotifyTimerTick(); });
+    QObject::connect(m_repaintTimer.get(), &QTimer::timeout, m_repaintTimer.get(), [this] { RepaintTimerTick(); });
+}
+
+TVeskCluster::~TVeskCluster()
+{
+    m_notifyTimer->stop();
+    m_repaintTimer->stop();
+    m_pending.Clear();
+}
+
+void TVeskCluster::SetNotifyTimer(bool enabled)
+{
+    enabled ? m_notifyTimer->start() : m_notifyTimer->stop();
+}
+
+void TVeskCluster::SetRepaintTimer(bool enabled)
+{
+    enabled ? m_repaintTimer->start() : m_repaintTimer->stop();
+}
+
+bool TVeskCluster::NotifyTimerActive() const
+{
+    return m_notifyTimer->isActive();
+}
+
+bool TVeskCluster::RepaintTimerActive() const
+{
+    return m_repaintTimer->isActive();
+}
+
+void TVeskCluster::AddPending(TVeskAgent* agent, int32_t code)
+{
+    if (!agent)
+        return;
+    std::weak_ptr<TVeskAgent> owner = agent->weak_from_this();
+    m_pending.withLock([&](std::vector<TPendingNotify>& pending) {
+        for (const TPendingNotify& entry : pending)
+            if (entry.Agent == agent && entry.Code == code)
+                return; // keeps the first time
+        pending.push_back(TPendingNotify{agent, std::move(owner), NowDateTime(), Platform::TickCountMs(), code});
+    });
+}
+
+void TVeskCluster::RemovePending(TVeskAgent* agent)
+{
+    m_pending.withLock([agent](std::vector<TPendingNotify>& pending) {
+        std::erase_if(pending, [agent](const TPendingNotify& entry) { return entry.Agent == agent; });
+    });
+}
+
+std::size_t TVeskCluster::PendingCount()
+{
+    return m_pending.Count();
+}
+
+void TVeskCluster::NotifyTimerTick()
+{
+    if (OnTick)
+        OnTick(this);
+    const int32_t reconnectTime = CurrentSettings()->Agent.ReconnectTime;
+    if (reconnectTime <= 0)
+        return;
+    const std::uint64_t now = Platform::TickCountMs();
+    // Due entries leave the list under its lock; they are served after it is released, because
+    // the handler's reconnect path removes pending entries of this very list.
+    std::vector<TPendingNotify> due;
+    m_pending.withLock([&](std::vector<TPendingNotify>& pending) {
+        std::erase_if(pending, [&](TPendingNotify& entry) {
+            if (entry.Code != 0)
+                return false;
+            const std::uint64_t wholeSeconds = (now - entry.AddedTick) / 1000;
+            if (wholeSeconds <= static_cast<std::uint64_t>(reconnectTime))
+                return false;
+            due.push_back(std::move(entry));
+            return true;
+        });
+    });
+    for (const TPendingNotify& entry : due) {
+        const std::shared_ptr<TVeskAgent> agent = entry.Owner.lock();
+        if (agent && !agent->Destroying.load() && OnNotify)
+            OnNotify(this, agent.get(), entry.Code);
+    }
+}
+
+void TVeskCluster::RepaintTimerTick()
+{
+    if (m_sink)
+        m_sink->Post(ST_CLUSTER_TICK, reinterpret_cast<TStatusValue>(this));
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Helpers of the model tests: a log sink that records lines, a settable monotonic clock, and
+// servers placed into NagiosServerList. Each restores the global it replaced when it ends.
+
+#include "common/LogMessage.h"
+#include "common/ModelGlobals.h"
+#include "common/ModelInit.h"
+#include "platform/TickCount.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+class TLogRecorder {
+public:
+    TLogRecorder()
+    {
+        SetLogSink([this](const QString& text, int level) {
+            std::lock_guard lock(m_mutex);
+            m_lines << QString::number(level) + " " + text;
+        });
+    }
+    ~TLogRecorder() { SetLogSink({}); }
+    QStringList Lines() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_lines;
+    }
+    int Count(const QString& part) const
+    {
+        std::lock_guard lock(m_mutex);
+        int n = 0;
+        for (const QString& line : m_lines)
+            n += line.contains(part) ? 1 : 0;
+        return n;
+    }
+    void Clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_lines.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_lines;
+};
+
+class TFakeTicks {
+public:
+    TFakeTicks() { Platform::SetTickSource([this] { return m_ms.load(); }); }
+    ~TFakeTicks() { Platform::SetTickSource({}); }
+    void AdvanceMs(std::uint64_t ms) { m_ms += ms; }
+    std::uint64_t Now() const { return m_ms.load(); }
+
+private:
+    std::atomic<std::uint64_t> m_ms{1'000'000};
+};
+
+// Empties NagiosServerList now and when it ends.
+class TServerListScope {
+public:
+    TServerListScope() { NagiosServerList.Clear(); }
+    ~TServerListScope() { NagiosServerList.Clear(); }
+    TNagiosServerRef Add(const QString& url, uint8_t state, std::initializer_list<TNagiosHost> hosts = {})
+    {
+        TNagiosServerRef server = NewNagiosServer(NextServerId);
+        server->Url = url;
+        server->State = state;
+        server->Hosts.assign(hosts.begin(), hosts.end());
+        NagiosServerList.Add(server);
+        return server;
+    }
+};

@@ -1,0 +1,121 @@
+#include "model/VeskCluster.h"
+
+#include "common/Settings.h"
+#include "model/VeskAgent.h"
+#include "platform/StatusSink.h"
+#include "tests/model/ModelTestSupport.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class VeskClusterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = *CurrentSettings();
+        SetReconnectTime(10);
+        cluster.OnNotify = [this](TVeskCluster*, TVeskAgent* agent, int32_t code) {
+            served.push_back({agent, code});
+            cluster.RemovePending(agent); // the reconnect path does this; must not deadlock
+        };
+        cluster.OnTick = [this](TVeskCluster*) { ++tickEvents; };
+    }
+    void TearDown() override { PublishSettings(saved); }
+    static void SetReconnectTime(int32_t seconds)
+    {
+        TSettings settings = *CurrentSettings();
+        settings.Agent.ReconnectTime = seconds;
+        PublishSettings(settings);
+    }
+
+    TSettings saved;
+    TFakeTicks ticks;
+    TRecordingStatusSink sink;
+    TVeskCluster cluster{4, &sink};
+    std::shared_ptr<TVeskAgent> agent = std::make_shared<TVeskAgent>(1);
+    std::vector<std::pair<TVeskAgent*, int32_t>> served;
+    int tickEvents = 0;
+};
+
+} // namespace
+
+TEST_F(VeskClusterTest, ServedOnTheFirstTickAfterMoreThanReconnectTime)
+{
+    cluster.AddPending(agent.get(), 0);
+    ticks.AdvanceMs(10'999);
+    cluster.NotifyTimerTick();
+    EXPECT_TRUE(served.empty());
+    ticks.AdvanceMs(1);
+    cluster.NotifyTimerTick();
+    ASSERT_EQ(served.size(), 1u);
+    EXPECT_EQ(served[0].first, agent.get());
+    EXPECT_EQ(cluster.PendingCount(), 0u);
+    EXPECT_EQ(tickEvents, 2);
+}
+
+TEST_F(VeskClusterTest, OtherCodesAreNeverServed)
+{
+    cluster.AddPending(agent.get(), 3);
+    ticks.AdvanceMs(100'000);
+    cluster.NotifyTimerTick();
+    EXPECT_TRUE(served.empty());
+    EXPECT_EQ(cluster.PendingCount(), 1u);
+}
+
+TEST_F(VeskClusterTest, DuplicateKeepsTheFirstTime)
+{
+    cluster.AddPending(agent.get(), 0);
+    ticks.AdvanceMs(6'000);
+    cluster.AddPending(agent.get(), 0);
+    EXPECT_EQ(cluster.PendingCount(), 1u);
+    ticks.AdvanceMs(5'000);
+    cluster.NotifyTimerTick();
+    EXPECT_EQ(served.size(), 1u);
+}
+
+TEST_F(VeskClusterTest, NoReconnectTimeServesNothing)
+{
+    for (int32_t reconnect : {0, -5}) {
+        SetReconnectTime(reconnect);
+        cluster.AddPending(agent.get(), 0);
+        ticks.AdvanceMs(1'000'000);
+        cluster.NotifyTimerTick();
+        EXPECT_TRUE(served.empty());
+        EXPECT_EQ(cluster.PendingCount(), 1u);
+    }
+}
+
+TEST_F(VeskClusterTest, RemovedOrFreedAgentsAreNotServed)
+{
+    auto other = std::make_shared<TVeskAgent>(2);
+    cluster.AddPending(agent.get(), 0);
+    cluster.AddPending(other.get(), 0);
+    cluster.RemovePending(agent.get());
+    other.reset();
+    ticks.AdvanceMs(20'000);
+    cluster.NotifyTimerTick();
+    EXPECT_TRUE(served.empty());
+    EXPECT_EQ(cluster.PendingCount(), 0u);
+}
+
+TEST_F(VeskClusterTest, RepaintTickPostsTheCluster)
+{
+    cluster.RepaintTimerTick();
+    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK, reinterpret_cast<TStatusValue>(&cluster)), 1);
+}
+
+TEST_F(VeskClusterTest, TimersStartOffAndStopTicking)
+{
+    EXPECT_FALSE(cluster.NotifyTimerActive());
+    EXPECT_FALSE(cluster.RepaintTimerActive());
+    cluster.SetRepaintTimer(true);
+    EXPECT_TRUE(cluster.RepaintTimerActive());
+    cluster.SetRepaintTimer(false);
+    EXPECT_FALSE(cluster.RepaintTimerActive());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK), 0);
+    EXPECT_EQ(cluster.Data.Index, 4);
+}
