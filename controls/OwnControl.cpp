@@ -1,0 +1,129 @@
+#include "controls/OwnControl.h"
+
+#include <QMouseEvent>
+#include <QWindow>
+
+namespace ctl {
+
+QEvent::Type HoverCheckEvent::eventType()
+{
+    static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+TOwnControl::TOwnControl(QWidget* parent) : QWidget(parent)
+{
+    // Moves reach OnMouseMove without a pressed button too, as the windows expect.
+    setMouseTracking(true);
+}
+
+void TOwnControl::MouseEnterNotification() { emit OnMouseEnter(this); }
+
+void TOwnControl::MouseLeaveNotification() { emit OnMouseLeave(this); }
+
+void TOwnControl::HitTestReleased() { emit OnMouseUp(this, Qt::LeftButton, QPoint(0, 0)); }
+
+void TOwnControl::enterEvent(QEnterEvent*) { MouseEnterNotification(); }
+
+void TOwnControl::leaveEvent(QEvent*) { MouseLeaveNotification(); }
+
+bool TOwnControl::event(QEvent* event)
+{
+    if (event->type() == HoverCheckEvent::eventType()) {
+        if (static_cast<HoverCheckEvent*>(event)->kind() == HoverCheckEvent::Enter)
+            MouseEnterNotification();
+        else
+            MouseLeaveNotification();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+QWidget* TOwnControl::dragTarget()
+{
+    switch (m_hitTest) {
+    case THitTest::htSelf:
+        return this;
+    case THitTest::htParent:
+        return parentWidget();
+    case THitTest::htForm:
+        return window();
+    case THitTest::htNone:
+        break;
+    }
+    return nullptr;
+}
+
+void TOwnControl::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_hitTest != THitTest::htNone && event->button() == Qt::LeftButton) {
+        // A hit-testing control swallows the press: no OnMouseDown, no OnClick.
+        m_pressed = true;
+        m_dragging = false;
+        m_pressGlobal = event->globalPosition().toPoint();
+        event->accept();
+        return;
+    }
+    if (event->button() == Qt::LeftButton)
+        m_clickArmed = true;
+    emit OnMouseDown(this, event->button(), pos);
+}
+
+void TOwnControl::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressed && (event->buttons() & Qt::LeftButton)) {
+        const QPoint global = event->globalPosition().toPoint();
+        if (!m_dragging) {
+            m_dragging = true;
+            m_target = dragTarget();
+            if (!m_target)
+                return;
+            // A window manager move where the platform has one; else we move it ourselves.
+            if (m_target->isWindow() && m_target->windowHandle()
+                && m_target->windowHandle()->startSystemMove()) {
+                m_pressed = false;
+                m_dragging = false;
+                HitTestReleased();
+                return;
+            }
+            m_targetStart = m_target->pos();
+        }
+        if (m_target)
+            m_target->move(m_targetStart + (global - m_pressGlobal));
+        return;
+    }
+    emit OnMouseMove(this, event->position().toPoint());
+}
+
+void TOwnControl::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressed && event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        m_dragging = false;
+        m_target = nullptr;
+        HitTestReleased();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    const bool click = event->button() == Qt::LeftButton && m_clickArmed && rect().contains(pos);
+    if (event->button() == Qt::LeftButton)
+        m_clickArmed = false;
+    emit OnMouseUp(this, event->button(), pos);
+    if (click)
+        emit OnClick(this);
+}
+
+void TOwnControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_hitTest != THitTest::htNone && event->button() == Qt::LeftButton) {
+        mousePressEvent(event);
+        return;
+    }
+    m_clickArmed = false;
+    if (event->button() == Qt::LeftButton)
+        emit OnDblClick(this);
+    emit OnMouseDown(this, event->button(), event->position().toPoint());
+}
+
+} // namespace ctl
