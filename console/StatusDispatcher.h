@@ -1,0 +1,79 @@
+#pragma once
+// The main window's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
+// 200 ms refresh, the one-second status strip update and the three global lights. Runs in the
+// window thread only. The main window owns it and implements the host; the lists it reads are
+// the program-wide ones of common/ModelGlobals.h.
+
+#include "common/ModelGlobals.h"
+#include "console/StatusStrip.h"
+#include "platform/WindowMessages.h"
+
+#include <functional>
+
+// What the status handling asks of the main window and its views.
+class IStatusHost {
+public:
+    virtual ~IStatusHost() = default;
+    // The entry whose agent object is the one referenced (compared by address only, never
+    // dereferenced before found); empty when the agent is gone.
+    virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
+    virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
+    virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
+    // Lights the data LED of the agent's site tile when it has one.
+    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
+    // The cluster's repaint tick; a cluster no longer in the list is ignored there.
+    virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
+    virtual void ClearAgentMark(TStatusValue agent) = 0;
+    virtual void RefreshAgentNode(TStatusValue index) = 0;
+    virtual void SplashProgress(TStatusValue position) = 0;
+    virtual void NagiosServersChecked() = 0;   // the settings dialog's server tree, when visible
+    virtual void ShowSetupAgentDialog() = 0;
+    virtual void ResetToolButton(TStatusValue buttonVariable) = 0;
+    virtual void ResetLogButton() = 0;
+    // The refresh of one changed agent: status into the tree, status tile, site tile,
+    // single-agent view (each where it exists and shows the agent).
+    virtual void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) = 0;
+    virtual void RepaintMainWindow() = 0;
+    // Active and failed Nagios servers.
+    virtual void CountNagiosServers(int& active, int& failed) = 0;
+};
+
+// The settings the status handling reads, taken fresh on each pass.
+struct TStatusSettings {
+    bool ForceRepaint = false;
+    bool BindClient = false;
+    QString ClientIpAddr;
+};
+
+class TStatusDispatcher {
+public:
+    using TLater = std::function<void(int ms, std::function<void()> action)>;
+    using TSettingsSource = std::function<TStatusSettings()>;
+
+    TStatusDispatcher(IStatusHost& host, IStatusStrip& strip, TSettingsSource settings);
+
+    // Replaces the way a short-lived LED is switched off later (tests run the action themselves).
+    void SetLater(TLater later) { m_later = std::move(later); }
+
+    void HandleStatusMessage(int code, TStatusValue value);
+    void HandleLogButtonMessage(int wParam, TStatusValue lParam);
+    void QueueAgentUpdate(const TAgentEntryRef& entry);
+
+    void AgentStateUpdate_TimerTimer();
+    void Status_TimerTimer();
+    void UpdateNagiosLeds();
+    void SetGlobalLeds(int stateImage);
+
+    // Read by nothing; kept because the distribution thread reports on it.
+    bool ReceptionPaused() const { return m_receptionPaused; }
+
+private:
+    void SetLed(TStripLed led, bool on);
+    void LightBriefly(TStripLed led);
+
+    IStatusHost& m_host;
+    IStatusStrip& m_strip;
+    TSettingsSource m_settings;
+    TLater m_later;
+    bool m_receptionPaused = false;
+};
