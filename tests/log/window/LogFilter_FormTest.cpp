@@ -1,0 +1,183 @@
+#include "log/LogFilter.h"
+#include "log/window/LogFilterSet_Form.h"
+#include "log/window/LogFilter_Form.h"
+#include "log/window/LogUiSeam.h"
+
+#include "tests/support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Answers every dialog and message of the log windows for the life of one test.
+struct Answers {
+    Answers()
+    {
+        SetLogMessageHandler([this](const TLogMessageRequest& r) {
+            messages << r.Text;
+            return messageAnswer;
+        });
+        SetLogDialogHandler([this](QDialog& d) { return dialog ? dialog(d) : int(QDialog::Rejected); });
+    }
+    ~Answers()
+    {
+        SetLogMessageHandler({});
+        SetLogDialogHandler({});
+    }
+    QStringList messages;
+    int messageAnswer = 2;
+    std::function<int(QDialog&)> dialog;
+};
+
+struct FilterFormFixture {
+    explicit FilterFormFixture(const QString& name, const TLogFilterList& stored = {})
+        : file(TestEnv::freshDir(name) + "logfltlist_1.xml")
+    {
+        if (!stored.empty()) {
+            EXPECT_TRUE(SaveLogFilters(file, stored).Ok);
+        }
+        form.SetInstance(1);
+        form.SetFileName(file);
+        form.PrepareShow();
+    }
+    QListWidgetItem* row(const QString& text) const
+    {
+        const auto found = form.Filter_LB->findItems(text, Qt::MatchExactly);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    QString file;
+    TLogFilter_Form form;
+};
+
+TEST(LogFilter_FormTest, SortedRowsShowTheirOwnFiltersState)
+{
+    FilterFormFixture f("fform_sorted", {{"zeta", true, false, false}, {"alpha", false, true, false}});
+    ASSERT_EQ(f.form.Filter_LB->count(), 2);
+    EXPECT_EQ(f.form.Filter_LB->item(0)->text(), "alpha [case]");
+    EXPECT_EQ(f.form.Filter_LB->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(f.form.Filter_LB->item(1)->text(), "zeta");
+    EXPECT_EQ(f.form.Filter_LB->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(f.form.Filter_LB->currentRow(), 0);
+}
+
+TEST(LogFilter_FormTest, ATickChangesTheFilterOfTheTickedRowNotTheSelectedOne)
+{
+    FilterFormFixture f("fform_tick", {{"zeta", true, false, false}, {"alpha", true, false, false}});
+    f.form.Filter_LB->setCurrentRow(0); // alpha selected
+    f.row("zeta")->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(f.form.Filters()[0].bActive); // zeta
+    EXPECT_TRUE(f.form.Filters()[1].bActive);  // alpha
+    EXPECT_TRUE(f.form.AnyFilterActive());
+    f.row("alpha")->setCheckState(Qt::Unchecked);
+    EXPECT_FALSE(f.form.AnyFilterActive());
+}
+
+TEST(LogFilter_FormTest, AddEditAndDeleteThroughTheSetupDialogAndTheQuestion)
+{
+    FilterFormFixture f("fform_edit", {{"beta", true, false, false}});
+    Answers answers;
+    answers.dialog = [](QDialog& d) {
+        auto& set = static_cast<TLogFilterSet_Form&>(d);
+        set.Filter_Edit->setText("Gamma");
+        set.Case_CB->setChecked(true);
+        set.Ok_BitBtnClick();
+        return set.result();
+    };
+    f.form.Add_TBClick();
+    ASSERT_EQ(f.form.Filters().size(), 2u);
+    EXPECT_EQ(f.form.Filters()[1], (TLogFilter{"Gamma", true, true, false}));
+    EXPECT_EQ(f.form.Filter_LB->currentRow(), 1);
+
+    f.form.Filter_LB->setCurrentItem(f.row("beta"));
+    answers.dialog = [](QDialog& d) {
+        auto& set = static_cast<TLogFilterSet_Form&>(d);
+        EXPECT_EQ(set.Filter_Edit->text(), "beta");
+        set.Not_CB->setChecked(true);
+        set.Ok_BitBtnClick();
+        return set.result();
+    };
+    f.form.Edit_TBClick();
+    EXPECT_EQ(f.form.Filters()[0], (TLogFilter{"beta", true, false, true}));
+    ASSERT_TRUE(f.row("beta [NOT]"));
+
+    f.form.Filter_LB->setCurrentItem(f.row("beta [NOT]"));
+    answers.messageAnswer = 2; // "No"
+    f.form.Del_TBClick();
+    EXPECT_EQ(f.form.Filters().size(), 2u);
+    ASSERT_EQ(answers.messages, QStringList{"The selected Filter will be deleted! Are you sure?"});
+    answers.messageAnswer = 1; // "Yes"
+    f.form.Del_TBClick();
+    ASSERT_EQ(f.form.Filters().size(), 1u);
+    EXPECT_EQ(f.form.Filters()[0].sFilter, "Gamma");
+}
+
+TEST(LogFilter_FormTest, OkSavesAndCancelKeepsTheEditsOnlyUntilTheNextOpening)
+{
+    FilterFormFixture f("fform_ok", {{"kept", true, false, false}});
+    Answers answers;
+    answers.dialog = [](QDialog& d) {
+        auto& set = static_cast<TLogFilterSet_Form&>(d);
+        set.Filter_Edit->setText("added");
+        set.Ok_BitBtnClick();
+        return set.result();
+    };
+    f.form.Add_TBClick();
+    f.form.reject(); // Cancel
+    EXPECT_EQ(f.form.Filters().size(), 2u);
+    f.form.PrepareShow();
+    EXPECT_EQ(f.form.Filters().size(), 1u);
+
+    f.form.Add_TBClick();
+    f.form.Ok_BitBtnClick();
+    TLogFilterList stored;
+    ASSERT_TRUE(LoadLogFilters(f.file, stored).Ok);
+    EXPECT_EQ(stored, (TLogFilterList{{"kept", true, false, false}, {"added", true, false, false}}));
+}
+
+TEST(LogFilter_FormTest, AMalformedFileGivesAMessageAndAnEmptyList)
+{
+    const QString file = TestEnv::freshDir("fform_bad") + "logfltlist_1.xml";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<logfilterlist><logfilter_entry>");
+    }
+    Answers answers;
+    TLogFilter_Form form;
+    form.SetFileName(file);
+    form.PrepareShow();
+    EXPECT_TRUE(form.Filters().empty());
+    EXPECT_EQ(form.Filter_LB->count(), 0);
+    ASSERT_EQ(answers.messages.size(), 1);
+    EXPECT_TRUE(answers.messages[0].contains("not valid XML"));
+}
+
+TEST(LogFilter_FormTest, OkWithAnEmptyTextKeepsTheSetupDialogOpen)
+{
+    TLogFilterSet_Form set;
+    set.SetFilter({"old", true, false, false});
+    set.Filter_Edit->clear();
+    set.Case_CB->setChecked(true);
+    set.setResult(-1);
+    set.Ok_BitBtnClick();
+    EXPECT_EQ(set.result(), -1);
+    EXPECT_EQ(set.Filter(), (TLogFilter{"old", true, false, false}));
+}
+
+TEST(LogFilter_FormTest, TheInstancePrefixAppearsOnce)
+{
+    FilterFormFixture f("fform_caption");
+    f.form.SetInstance(2);
+    f.form.PrepareShow();
+    f.form.PrepareShow();
+    EXPECT_EQ(f.form.windowTitle(), "[2] Log-Filter");
+    EXPECT_EQ(f.form.FilterSetForm->windowTitle(), "[2] Log-Filter Setup");
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "tests/log/window/LogWindowFixture.h"
+
+#include "common/LogMessage.h"
+#include "log/LogFilter.h"
+#include "log/LogProperties.h"
+#include "log/window/LogFilter_Form.h"
+#include "log/window/LogListModel.h"
+#include "log/window/LogSetting_Frame.h"
+#include "log/window/LogUiSeam.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListView>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Log_FormTest, DrainWritesTheFileAndShowsTheListWithLevelsAndCuts)
+{
+    LogWindowFixture f("form_drain");
+    TLog_Form& form = f.open();
+    // The settings file says info and a cut after 10 characters; start-up takes the default folder.
+    TLogProperties stored;
+    stored.LogLevel = 3;
+    stored.EntryLen = 10;
+    ASSERT_TRUE(SaveLogProperties(LogIniFileName(f.dataDir, 1), stored));
+    f.form.reset();
+    f.open();
+    EXPECT_EQ(f.props.LogPath, f.logDir());
+
+    f.form->EnqueueLog("debug line", 4, true, {});
+    f.form->EnqueueLog("a rather long first line\nsecond", 2, true, f.now);
+    f.form->EnqueueLog("system", 0, true, f.now);
+    f.form->Log_TimerTimer();
+
+    EXPECT_EQ(f.rows(), (QStringList{"10:00:00,000 [wrn] a rather ...", "      second",
+                                     "10:00:00,000 [sys] system"}));
+    EXPECT_EQ(readLogFile(f.dailyFile(f.now.date())),
+              "10:00:00,000 [wrn] a rather long first line\r\n      second\r\n"
+              "10:00:00,000 [sys] system\r\n");
+    EXPECT_EQ(f.form->LogStatus_Label->text(), "Log-File : " + f.dailyFile(f.now.date()));
+    EXPECT_EQ(f.form->LogModel->index(0).data(TLogListModel::LevelRole).toInt(), 2);
+    (void)form;
+}
+
+TEST(Log_FormTest, StopFreezesTheListOnlyAndClearEmptiesTheListOnly)
+{
+    LogWindowFixture f("form_stop");
+    TLog_Form& form = f.open();
+    form.show();
+    form.EnqueueLog("one", 3, true, {});
+    form.Log_TimerTimer();
+    form.Stop_TB->click();
+    EXPECT_FALSE(form.OutputActive());
+    form.EnqueueLog("two", 3, true, {});
+    form.Log_TimerTimer();
+    EXPECT_EQ(f.rows().size(), 1);
+    form.Start_TB->click();
+    EXPECT_TRUE(form.OutputActive());
+    form.Clear_TB->click();
+    EXPECT_TRUE(f.rows().isEmpty());
+    EXPECT_EQ(readLogFile(f.dailyFile(f.now.date())),
+              "10:00:00,000 [inf] one\r\n10:00:00,000 [inf] two\r\n");
+}
+
+TEST(Log_FormTest, TheDisplayFilterNarrowsTheListButNotTheFile)
+{
+    LogWindowFixture f("form_filter");
+    ASSERT_TRUE(SaveLogFilters(LogFilterFileName(f.dataDir, 1), {{"abc", true, false, false}}).Ok);
+    TLogProperties stored;
+    stored.FilterAct = true;
+    ASSERT_TRUE(SaveLogProperties(LogIniFileName(f.dataDir, 1), stored));
+    TLog_Form& form = f.open();
+    form.show();
+    ASSERT_TRUE(form.Filter_TB->isChecked());
+    form.EnqueueLog("has ABC in it\nno match here", 3, true, {});
+    form.Log_TimerTimer();
+    EXPECT_EQ(f.rows(), QStringList{"10:00:00,000 [inf] has ABC in it"});
+    EXPECT_TRUE(readLogFile(f.dailyFile(f.now.date())).contains("no match here"));
+
+    form.Filter_TB->click(); // up: every line
+    form.EnqueueLog("plain", 3, true, {});
+    form.Log_TimerTimer();
+    EXPECT_EQ(f.rows().size(), 2);
+}
+
+TEST(Log_FormTest, TheFilterButtonIsReleasedWhenNoFilterIsActive)
+{
+    LogWindowFixture f("form_filter_none");
+    ASSERT_TRUE(SaveLogFilters(LogFilterFileName(f.dataDir, 1), {{"abc", false, false, false}}).Ok);
+    TLog_Form& form = f.open();
+    form.show();
+    form.Filter_TB->click();
+    EXPECT_FALSE(form.Filter_TB->isChecked());
+}
+
+TEST(Log_FormTest, RowLimitKeepsTheSameRowIndexSelected)
+{
+    LogWindowFixture f("form_rows");
+    TLog_Form& form = f.open();
+    TLogProperties props = f.props;
+    props.NoOfEntries = 3;
+    form.ApplyLogProperties(props);
+    for (const char* t : {"l1", "l2", "l3"})
+        form.EnqueueLog(t, 3, true, {});
+    form.Log_TimerTimer();
+    form.LogLB->selectionModel()->setCurrentIndex(form.LogModel->index(1), QItemSelectionModel::ClearAndSelect);
+    form.EnqueueLog("l4", 3, true, {});
+    form.Log_TimerTimer();
+    ASSERT_EQ(f.rows().size(), 3);
+    EXPECT_TRUE(f.rows()[0].endsWith("l2"));
+    const auto selected = form.LogLB->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 1);
+    EXPECT_TRUE(selected[0].data().toString().endsWith("l3"));
+}
+
+TEST(Log_FormTest, CopyPutsTheSelectedRowsInListOrderOnTheClipboard)
+{
+    LogWindowFixture f("form_copy");
+    TLog_Form& form = f.open();
+    for (const char* t : {"l1", "l2", "l3"})
+        form.EnqueueLog(t, 3, true, {});
+    form.Log_TimerTimer();
+    auto* sel = form.LogLB->selectionModel();
+    sel->select(form.LogModel->index(2), QItemSelectionModel::Select);
+    sel->select(form.LogModel->index(0), QItemSelectionModel::Select);
+    form.Copy_TB->click();
+    EXPECT_EQ(QApplication::clipboard()->text(), "10:00:00,000 [inf] l1\n10:00:00,000 [inf] l3");
+}
+
+TEST(Log_FormTest, ANewDailyFileStartsHousekeepingHalfASecondLaterWithTheOldFiles)
+{
+    LogWindowFixture f("form_housekeeping");
+    const QString yesterday = f.dailyFile(QDate(2024, 5, 30));
+    {
+        QFile old(yesterday);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old\r\n");
+    }
+    TLogProperties stored;
+    stored.ZipArchive = true;
+    ASSERT_TRUE(SaveLogProperties(LogIniFileName(f.dataDir, 1), stored));
+    TLog_Form& form = f.open();
+    form.EnqueueLog("today", 3, true, {});
+    form.Log_TimerTimer();
+    EXPECT_TRUE(form.HousekeepingPending());
+    EXPECT_EQ(form.Thread_Timer->interval(), 500);
+    EXPECT_EQ(form.OldLogFiles(), QStringList{yesterday});
+    form.Thread_TimerTimer();
+    EXPECT_FALSE(form.HousekeepingPending());
+    form.Housekeeper().Wait();
+    EXPECT_FALSE(QFile::exists(yesterday));
+    EXPECT_TRUE(QFile::exists(f.logDir() + "log_1_2024_05_30.zip"));
+    EXPECT_TRUE(QFile::exists(f.dailyFile(f.now.date())));
+
+    // The same day again (as after a restart) starts no pass.
+    f.form.reset();
+    f.open();
+    f.form->EnqueueLog("again", 3, true, {});
+    f.form->Log_TimerTimer();
+    EXPECT_FALSE(f.form->HousekeepingPending());
+}
+
+TEST(Log_FormTest, LowDiskSpaceIsCheckedByTheDiskTimer)
+{
+    LogWindowFixture f("form_disk");
+    TLog_Form& form = f.open();
+    EXPECT_TRUE(form.CheckLog_Timer->isActive());
+    form.EnqueueLog("one", 3, true, {});
+    form.Log_TimerTimer();
+    f.freeBytes = 1024;
+    form.CheckLog_TimerTimer();
+    form.EnqueueLog("two", 3, true, {});
+    form.Log_TimerTimer();
+    EXPECT_EQ(f.rows().size(), 2);
+    EXPECT_EQ(readLogFile(f.dailyFile(f.now.date())),
+              "10:00:00,000 [inf] one\r\nDisk full : lower than 2GB free\r\n");
+}
+
+TEST(Log_FormTest, TheViewerButtonFollowsTheProgramAndStartsItWithTheFile)
+{
+    LogWindowFixture f("form_viewer");
+    const QString viewerDir = TestEnv::freshDir("form_viewer_prog");
+    TLogProperties stored;
+    stored.QuenmarkPath = viewerDir;
+    ASSERT_TRUE(SaveLogProperties(LogIniFileName(f.dataDir, 1), stored));
+    TLog_Form& form = f.open();
+    form.show();
+    EXPECT_EQ(form.LogViewerExe(), viewerDir + "Quenmark64.Exe");
+    EXPECT_FALSE(form.Quenmark_TB->isEnabled());
+    {
+        QFile exe(viewerDir + "Quenmark64.Exe");
+        ASSERT_TRUE(exe.open(QIODevice::WriteOnly));
+    }
+    form.UpdateViewerButton();
+    ASSERT_TRUE(form.Quenmark_TB->isEnabled());
+    form.EnqueueLog("x", 3, true, {});
+    form.Log_TimerTimer();
+    form.Quenmark_TB->click();
+    EXPECT_EQ(f.started, (QStringList{viewerDir + "Quenmark64.Exe", "-f", f.dailyFile(f.now.date())}));
+    form.LogDir_TB->click();
+    EXPECT_EQ(f.openedFolder, f.logDir());
+}
+
+TEST(Log_FormTest, ShowAndCloseUseTheWindowKeyAndTellTheMainWindow)
+{
+    LogWindowFixture f("form_close", 4);
+    TLog_Form& form = f.open();
+    QList<QPair<int, int>> spy;
+    QObject::connect(&form, &TLog_Form::LogButton, [&spy](int code, int value) { spy << qMakePair(code, value); });
+    form.SetInstance(4);
+    EXPECT_EQ(form.windowTitle(), "[4] Log");
+    form.show();
+    EXPECT_EQ(f.rectKeys, QStringList{"main_log_0"});
+    EXPECT_EQ(form.geometry(), QRect(80, 50, 500, 400));
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy[0], qMakePair(103, 0));
+    ASSERT_EQ(f.savedRects.size(), 1);
+    EXPECT_EQ(f.savedRects[0].first, "main_log_0");
+}
+
+TEST(Log_FormTest, ConfirmedSettingsAreSavedAtOnceAndTheChosenFolderHoldsAfterARestart)
+{
+    LogWindowFixture f("form_confirm");
+    const QString chosen = TestEnv::freshDir("form_confirm_logs");
+    TLog_Form& form = f.open();
+    TLogProperties edited = f.props;
+    edited.LogPath = chosen;
+    edited.LogLevel = 4;
+    form.LogSettingFrame->SetLogProperties(edited);
+    ASSERT_TRUE(form.ConfirmLogSettings());
+    EXPECT_EQ(f.props.LogPath, chosen);
+    EXPECT_EQ(f.queue.LogLevel(), 4);
+
+    f.form.reset(); // a restart
+    f.props = TLogProperties{};
+    f.open();
+    EXPECT_EQ(f.props.LogPath, chosen);
+    f.form->EnqueueLog("debug now", 4, true, {});
+    f.form->Log_TimerTimer();
+    EXPECT_TRUE(QFile::exists(DailyLogFileName(chosen, 1, f.now.date())));
+}
+
+TEST(Log_FormTest, WaitingLinesReachTheFileWhenTheWindowGoes)
+{
+    LogWindowFixture f("form_final");
+    f.open();
+    f.form->Log_TimerTimer();
+    f.form->EnqueueLog("last words", 3, true, {});
+    f.form.reset();
+    EXPECT_EQ(readLogFile(f.dailyFile(f.now.date())), "10:00:00,000 [inf] last words\r\n");
+}
+
+TEST(Log_FormTest, TheConsolesLogCallReachesTheWindowThroughTheInstalledSink)
+{
+    LogWindowFixture f("form_sink");
+    TLog_Form& form = f.open();
+    InstallLogQueueSink(f.queue, [&f] { return f.now; });
+    LogMessage("from anywhere", LOG_ERROR);
+    SetLogSink({});
+    form.Log_TimerTimer();
+    EXPECT_EQ(f.rows(), QStringList{"10:00:00,000 [err] from anywhere"});
+}
+
+TEST(Log_FormTest, EditingFiltersFreezesTheOutputAndRestoresIt)
+{
+    LogWindowFixture f("form_filteredit");
+    TLog_Form& form = f.open();
+    form.show();
+    bool frozenWhileOpen = false;
+    SetLogDialogHandler([&](QDialog&) {
+        frozenWhileOpen = !form.OutputActive() && form.Stop_TB->isChecked();
+        return int(QDialog::Rejected);
+    });
+    form.FilterEdit_TB->click();
+    SetLogDialogHandler({});
+    EXPECT_TRUE(frozenWhileOpen);
+    EXPECT_TRUE(form.OutputActive());
+    EXPECT_TRUE(form.Start_TB->isChecked());
+}
+
+} // namespace
