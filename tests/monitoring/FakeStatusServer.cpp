@@ -66,6 +66,9 @@ TFakeStatusServer::TFakeStatusServer(std::string user, std::string password)
     if (m_port <= 0)
         throw std::runtime_error("fake status server could not bind");
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
+    // stop() does nothing before the accept loop runs, which would leave the thread unjoinable.
+    while (!m_server->is_running())
+        std::this_thread::yield();
 }
 
 TFakeStatusServer::~TFakeStatusServer()
