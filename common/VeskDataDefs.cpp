@@ -53,7 +53,11 @@ bool WriteSplashMonIdx(int monitor)
     const QString path = SplashIniPath();
     Platform::TIniFile ini;
     // An unreadable file is left alone rather than replaced by one that holds only this key.
-    if (path.isEmpty() || !ini.Load(path)) {
+    if (path.isEmpty()) {
+        LogMessage("Splash settings not written: there is no data folder", LOG_ERROR);
+        return false;
+    }
+    if (!ini.Load(path)) {
         LogMessage("Splash settings could not be read: " + path, LOG_ERROR);
         return false;
     }
