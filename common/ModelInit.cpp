@@ -1,14 +1,8 @@
 #include "common/ModelInit.h"
 
-namespace {
+#include "common/GenRout.h"
 
-// Leading zeros up to width; an empty text stays empty and a longer one keeps all its digits.
-QString PadZero(const QString& text, int width)
-{
-    if (text.isEmpty())
-        return text;
-    return text.rightJustified(width, QLatin1Char('0'));
-}
+namespace {
 
 int32_t TakeIndex(int32_t& counter)
 {
