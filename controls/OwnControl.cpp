@@ -1,6 +1,10 @@
 #include "controls/OwnControl.h"
 
+#include "controls/Colour.h"
+
 #include <QMouseEvent>
+#include <QPalette>
+#include <QVariant>
 #include <QWindow>
 
 namespace ctl {
@@ -9,6 +13,29 @@ QEvent::Type HoverCheckEvent::eventType()
 {
     static const QEvent::Type type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
+}
+
+namespace {
+constexpr const char* kControlColour = "ctlControlColour";
+}
+
+void setControlColour(QWidget* control, TColor colour)
+{
+    control->setProperty(kControlColour, QVariant::fromValue<qint32>(colour));
+    QPalette pal = control->palette();
+    pal.setColor(QPalette::Window, toQColor(colour));
+    control->setPalette(pal);
+}
+
+TColor parentColour(const QWidget* child)
+{
+    const QWidget* parent = child ? child->parentWidget() : nullptr;
+    if (!parent)
+        return clBtnFace;
+    const QVariant v = parent->property(kControlColour);
+    if (v.isValid())
+        return v.value<qint32>();
+    return fromQColor(parent->palette().color(QPalette::Window));
 }
 
 TOwnControl::TOwnControl(QWidget* parent) : QWidget(parent)

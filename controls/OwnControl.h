@@ -78,6 +78,12 @@ private:
     QPointer<QWidget> m_target;
 };
 
+// The colour a painted control shows as its own background, published for its children, which
+// fill the area outside their shape with it (parentColour).
+void setControlColour(QWidget* control, TColor colour);
+// The parent's published control colour, else the parent's palette window colour.
+TColor parentColour(const QWidget* child);
+
 // The common base type of the panel, the framed panel and the shaped button.
 class TBevelControl : public TOwnControl {
     Q_OBJECT

@@ -1,0 +1,188 @@
+#include "controls/LedLabel.h"
+
+#include "controls/ControlSeams.h"
+#include "controls/GdiPaint.h"
+#include "controls/Gradient.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace ctl {
+
+TLedLabel::TLedLabel(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    resize(10, 10);
+    m_bevelInner.setBpColor1(clGray);
+    m_bevelInner.setBpColor2(clWhite);
+    m_bevelInner.setBpStyle(TBevelStyle::bsRaised);
+    m_bevelOuter.setBpColor1(clGray);
+    m_bevelOuter.setBpColor2(clWhite);
+    m_bevelOuter.setBpStyle(TBevelStyle::bsLowered);
+    m_color.llCustomColor().setCcColor1Off(0x00003E);
+    m_color.llCustomColor().setCcColor2Off(0x000080);
+    m_color.llCustomColor().setCcColor1On(0x5C5C5C);
+    m_color.llCustomColor().setCcColor2On(0x0000FF);
+    m_shape.setShEdge(5);
+    m_fill.setFpStyle(TGradStyle::gsVertical);
+
+    auto recolour = [this](TPropertyObject*) { colourUpdate(); };
+    auto invalidate = [this](TPropertyObject*) { update(); };
+    m_color.OnChange = recolour;
+    m_color.llCustomColor().OnChange = recolour;
+    m_fill.OnChange = recolour;
+    m_shape.OnChange = invalidate;
+    m_border.OnChange = invalidate;
+    m_bevelInner.OnChange = invalidate;
+    m_bevelOuter.OnChange = invalidate;
+
+    m_autoOffTimer.setSingleShot(true);
+    m_autoOffTimer.setInterval(AutoOffMs);
+    connect(&m_autoOffTimer, &QTimer::timeout, this, &TLedLabel::AutoOffTimer);
+    colourUpdate();
+}
+
+void TLedLabel::colourUpdate()
+{
+    const LedLabel::TCustomColor& c = m_color.llCustomColor();
+    m_colours = ledColours(m_color.llColor(), m_on, m_fill.fpKind() != TFillKind::fkNone,
+                           {c.ccColor1Off(), c.ccColor2Off(), c.ccColor1On(), c.ccColor2On()});
+    repaint();
+}
+
+void TLedLabel::switchOff()
+{
+    m_on = false;
+    colourUpdate();
+    m_autoOffTimer.stop();
+    m_lastOff = monotonicMs();
+}
+
+void TLedLabel::setLedOn(bool on)
+{
+    if (m_autoOff == 0) {
+        m_on = on;
+        colourUpdate();
+        return;
+    }
+    if (on == m_on)
+        return; // a lit flash LED is not lit anew; its time does not restart
+    if (!on) {
+        switchOff();
+        return;
+    }
+    if (m_lastOff && monotonicMs() - *m_lastOff < RelightBlockMs)
+        return;
+    m_on = true;
+    m_autoOffTimer.start();
+    colourUpdate();
+}
+
+void TLedLabel::setLedAutoOff(int ms)
+{
+    if (ms == m_autoOff)
+        return;
+    m_autoOff = ms == 0 ? 0 : std::clamp(ms, 50, 10000);
+    if (m_autoOff == 0)
+        m_autoOffTimer.stop();
+    colourUpdate();
+}
+
+void TLedLabel::setLedVisible(bool visible)
+{
+    if (visible == m_ledVisible)
+        return;
+    m_ledVisible = visible;
+    colourUpdate();
+    // The area is cleared now rather than at the parent's next repaint.
+    if (parentWidget())
+        parentWidget()->update(geometry());
+}
+
+void TLedLabel::ResetLed()
+{
+    if (!m_on)
+        return;
+    m_on = false;
+    m_autoOffTimer.stop();
+    colourUpdate();
+}
+
+void TLedLabel::AutoOffTimer()
+{
+    m_autoOffTimer.stop();
+    if (m_on)
+        switchOff();
+}
+
+void TLedLabel::paintEvent(QPaintEvent*)
+{
+    QWidget* parent = parentWidget();
+    if (!parent || !parent->isVisible() || !m_ledVisible)
+        return;
+    ++m_paintCount;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Drawn in parent coordinates, as the symmetric gradient split depends on them.
+    p.translate(-pos());
+    TRect r = fromQRect(geometry());
+    const TPanelShape shape = m_shape.shShape();
+    const int edge = m_shape.shEdge();
+    const QRegion region = shapeRegion(r, shape, edge, edge);
+    p.setClipRegion(region);
+
+    if (m_fill.fpKind() != TFillKind::fkNone) {
+        const int h = height();
+        if (m_fill.fpStyle() == TGradStyle::gs3D)
+            DrawBevelFrame(p, r, m_colours.grad1, m_colours.grad2, h / 2 + h % 2, edge, shape, 0, false);
+        else
+            DrawGradient(p, r, m_colours.grad1, m_colours.grad2, m_fill.fpStyle(),
+                         m_fill.fpKind() == TFillKind::fkSym);
+    } else {
+        p.fillRect(toQRect(r), toQColor(m_colours.main));
+    }
+
+    if (m_color.llBorder() > 0) {
+        TRect ring = r.inset(m_bevelInner.bpWidth() + m_bevelOuter.bpWidth() + m_border.fpWidth());
+        const QColor ringColour = toQColor(penColour(m_colours.main));
+        for (int i = 0; i < m_color.llBorder(); ++i) {
+            outlineShape(p, ring, shape, edge, edge, 1, ringColour);
+            ring = ring.inset(1);
+        }
+    }
+
+    if (m_border.fpWidth() > 0) {
+        outlineShape(p, r, shape, edge, edge, m_border.fpWidth(), toQColor(penColour(m_border.fpColor())));
+        r = r.inset(m_border.fpWidth());
+    }
+
+    if (shape == TPanelShape::psRect) {
+        for (const LedLabel::TBevelProp* bevel : {&m_bevelOuter, &m_bevelInner}) {
+            if (bevel->bpWidth() <= 0)
+                continue;
+            if (bevel->bpStyle() == TBevelStyle::bsRaised)
+                r = Frame3D(p, r, bevel->bpColor1(), bevel->bpColor2(), bevel->bpWidth());
+            else if (bevel->bpStyle() == TBevelStyle::bsLowered)
+                r = Frame3D(p, r, bevel->bpColor2(), bevel->bpColor1(), bevel->bpWidth());
+            else
+                r = r.inset(bevel->bpWidth());
+        }
+    }
+}
+
+void TLedLabel::mousePressEvent(QMouseEvent* event)
+{
+    emit OnMouseDown(this, event->button(), event->position().toPoint());
+}
+
+void TLedLabel::mouseMoveEvent(QMouseEvent* event) { emit OnMouseMove(this, event->position().toPoint()); }
+
+void TLedLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    emit OnMouseUp(this, event->button(), event->position().toPoint());
+}
+
+} // namespace ctl
