@@ -1,20 +1,16 @@
 #include "log/LogProperties.h"
 
 #include "log/LogFileNames.h"
+#include "platform/IniFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
-#include <SimpleIni.h>
-
-#include <string>
 #include <variant>
 
 namespace {
 
-constexpr const char* kSection = "General";
+const QString kSection = QStringLiteral("General");
 
 using TField = std::variant<QString TLogProperties::*, int TLogProperties::*, bool TLogProperties::*>;
 
@@ -49,9 +45,8 @@ struct TOverload : F... {
 
 // Paths gain a final separator; integers that do not convert and missing keys keep the value
 // already there (the default); Booleans are true when the text begins with "1".
-void readKey(const char* text, const TField& field, TLogProperties& props)
+void readKey(const QString& value, const TField& field, TLogProperties& props)
 {
-    const QString value = QString::fromUtf8(text);
     std::visit(TOverload{
                    [&](QString TLogProperties::*f) { props.*f = WithTrailingSeparator(value); },
                    [&](int TLogProperties::*f) {
@@ -90,40 +85,25 @@ TLogProperties FrameDefaultLogProperties()
 void LoadLogProperties(const QString& fileName, TLogProperties& props)
 {
     const bool dataOptionsVisible = props.DataOptionsVisible;
-    const TLogProperties defaults;
-    props = defaults;
+    props = TLogProperties{};
     props.DataOptionsVisible = dataOptionsVisible;
 
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
+    Platform::TIniFile ini;
+    if (!ini.Load(fileName))
         return;
-    const QByteArray data = file.readAll();
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
-    if (ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0)
-        return;
-
     for (const TKey& key : kKeys) {
-        if (const char* text = ini.GetValue(kSection, key.Name, nullptr))
-            readKey(text, key.Field, props);
+        const QString name = QLatin1String(key.Name);
+        if (ini.HasValue(kSection, name))
+            readKey(ini.Value(kSection, name), key.Field, props);
     }
 }
 
 bool SaveLogProperties(const QString& fileName, const TLogProperties& props)
 {
-    CSimpleIniA ini;
-    ini.SetUnicode(true);
+    Platform::TIniFile ini;
     for (const TKey& key : kKeys)
-        ini.SetValue(kSection, key.Name, writtenValue(key.Field, props).toUtf8().constData());
-
-    std::string text;
-    if (ini.Save(text) < 0)
-        return false;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(text.data(), static_cast<qint64>(text.size()));
-    return file.commit();
+        ini.SetValue(kSection, QLatin1String(key.Name), writtenValue(key.Field, props));
+    return ini.Save(fileName, 0644);
 }
 
 void ResolveStartupLogProperties(TLogProperties& props, const QString& defaultLogDir)

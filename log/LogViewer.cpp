@@ -1,9 +1,9 @@
 #include "log/LogViewer.h"
 
 #include "log/LogFileNames.h"
+#include "platform/ProgramStart.h"
 
 #include <QFileInfo>
-#include <QProcess>
 
 QString LogViewerExeFor(QString& quenmarkPath)
 {
@@ -15,7 +15,7 @@ QString LogViewerExeFor(QString& quenmarkPath)
 
 bool StartDetachedProgram(const QString& program, const QStringList& arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return Platform::StartProgram(program, arguments);
 }
 
 bool StartLogViewer(const QString& viewerExe, const QString& logFile, const TProgramStarter& start)

@@ -1,5 +1,6 @@
 #include "log/window/LogSetting_Frame.h"
 
+#include "common/PathShorten.h"
 #include "log/LogFileNames.h"
 #include "log/LogViewer.h"
 #include "log/window/LogUiSeam.h"
@@ -178,7 +179,7 @@ bool TLogSetting_Frame::SaveLogProperties(const QString& fileName) const
 
 void TLogSetting_Frame::showPath(QLabel* label, QLineEdit* edit, const QString& path)
 {
-    label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, kPathLabelWidth));
+    label->setText(ShortenPathToWidth(path, label->fontMetrics(), kPathLabelWidth));
     label->setToolTip(path);
     edit->setText(path);
 }

@@ -1,5 +1,7 @@
 #include "log/window/Log_Form.h"
 
+#include "common/AppEnv.h"
+#include "common/PathShorten.h"
 #include "log/LogDrain.h"
 #include "log/LogFileNames.h"
 #include "log/window/InstanceCaption.h"
@@ -8,10 +10,10 @@
 #include "log/window/LogSetting_Frame.h"
 #include "log/window/LogToolButton.h"
 #include "log/window/LogUiSeam.h"
+#include "platform/DesktopOpen.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -22,7 +24,6 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -42,6 +43,16 @@ QTimer* timer(QObject* parent, const char* name, int interval)
 }
 
 } // namespace
+
+TLogWindowSetup DefaultLogWindowSetup(int instance)
+{
+    const QString dataDir = GetAppDataDir();
+    TLogWindowSetup setup;
+    setup.LogIniFile = LogIniFileName(dataDir, instance);
+    setup.LogFilterFile = LogFilterFileName(dataDir, instance);
+    setup.DefaultLogDir = DefaultLogDirName(dataDir, instance);
+    return setup;
+}
 
 TLog_Form::TLog_Form(TLogWindowSetup setup, QWidget* parent)
     : QWidget(parent, Qt::Window)
@@ -67,6 +78,15 @@ TLog_Form::TLog_Form(TLogWindowSetup setup, QWidget* parent)
     , m_housekeeper(m_setup.Clock)
     , m_frameGuard(LogSettingFrame)
 {
+    if (!m_setup.LoadWindowRect)
+        m_setup.LoadWindowRect = [](const QString& key, const QRect& fallback) {
+            int top = 0, left = 0, width = 0, height = 0;
+            return LoadWindowRect(key, top, left, width, height) ? QRect(left, top, width, height) : fallback;
+        };
+    if (!m_setup.SaveWindowRect)
+        m_setup.SaveWindowRect = [](const QString& key, const QRect& rect) {
+            SaveWindowRect(key, rect.top(), rect.left(), rect.width(), rect.height());
+        };
     setObjectName(QStringLiteral("frm_log"));
     setWindowTitle(QStringLiteral("Log"));
     setMinimumWidth(350);
@@ -259,7 +279,7 @@ void TLog_Form::showFileName()
         return;
     m_shownFileName = name;
     const QString prefix = QStringLiteral("Log-File : ");
-    LogStatus_Label->setText(prefix + LogStatus_Label->fontMetrics().elidedText(name, Qt::ElideMiddle, kStatusWidth));
+    LogStatus_Label->setText(prefix + ShortenPathToWidth(name, LogStatus_Label->fontMetrics(), kStatusWidth));
     LogStatus_Label->setToolTip(name);
 }
 
@@ -301,7 +321,7 @@ void TLog_Form::LogDir_TBClick()
     if (m_setup.OpenFolder)
         m_setup.OpenFolder(dir);
     else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(dir));
+        Platform::OpenWithDesktop(dir);
 }
 
 void TLog_Form::Quenmark_TBClick()
@@ -338,10 +358,7 @@ void TLog_Form::FilterEdit_TBClick()
 void TLog_Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (m_setup.LoadWindowRect)
-        setGeometry(m_setup.LoadWindowRect(kWindowKey, kDefaultRect));
-    else if (!m_shownOnce)
-        setGeometry(kDefaultRect);
+    setGeometry(m_setup.LoadWindowRect(kWindowKey, kDefaultRect));
     setOutputActive(m_outputActive);
     UpdateViewerButton();
     if (!m_shownOnce) {
@@ -357,8 +374,7 @@ void TLog_Form::showEvent(QShowEvent* event)
 
 void TLog_Form::closeEvent(QCloseEvent* event)
 {
-    if (m_setup.SaveWindowRect)
-        m_setup.SaveWindowRect(kWindowKey, geometry());
+    m_setup.SaveWindowRect(kWindowKey, geometry());
     emit LogButton(kLogButtonClosed, 0);
     hide();
     event->ignore();

@@ -35,9 +35,13 @@ struct TLogWindowSetup {
     TDailyLogWriter::FreeSpace FreeSpace;
     TProgramStarter StartProgram = StartDetachedProgram;
     std::function<bool(const QString& dir)> OpenFolder; // the desktop's file manager when empty
+    // The window position store of the application environment when empty.
     std::function<QRect(const QString& key, const QRect& fallback)> LoadWindowRect;
     std::function<void(const QString& key, const QRect& rect)> SaveWindowRect;
 };
+
+// The program's setup for an instance: its files in the user's data folder.
+TLogWindowSetup DefaultLogWindowSetup(int instance);
 
 class TLog_Form : public QWidget {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "tests/log/window/LogWindowFixture.h"
 
+#include "common/AppEnv.h"
 #include "common/LogMessage.h"
 #include "log/LogFilter.h"
 #include "log/LogProperties.h"
@@ -284,6 +285,22 @@ TEST(Log_FormTest, EditingFiltersFreezesTheOutputAndRestoresIt)
     EXPECT_TRUE(frozenWhileOpen);
     EXPECT_TRUE(form.OutputActive());
     EXPECT_TRUE(form.Start_TB->isChecked());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Log_FormTest, TheProgramsSetupUsesTheInstanceFilesInTheDataFolder)
+{
+    const QString dataDir = GetAppDataDir();
+    ASSERT_FALSE(dataDir.isEmpty());
+    const TLogWindowSetup setup = DefaultLogWindowSetup(3);
+    EXPECT_EQ(setup.LogIniFile, dataDir + "log_3.ini");
+    EXPECT_EQ(setup.LogFilterFile, dataDir + "logfltlist_3.xml");
+    EXPECT_EQ(setup.DefaultLogDir, dataDir + "Log_3/");
+    EXPECT_EQ(setup.Queue, &LogList());
+    EXPECT_EQ(setup.Props, &LogProps());
 }
 
 } // namespace
