@@ -1,13 +1,7 @@
 // The monitoring console.
-#include <QApplication>
-#include <QMainWindow>
+#include "console/ConsoleStart.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("brakovel-Orvanta");
-    window.resize(850, 600);
-    window.show();
-    return app.exec();
+    return RunConsole(argc, argv);
 }

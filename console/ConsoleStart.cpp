@@ -1,0 +1,75 @@
+#include "console/ConsoleStart.h"
+
+#include "common/AppEnv.h"
+#include "common/CipherPasswords.h"
+#include "common/LogMessage.h"
+#include "console/ConsoleCommandLine.h"
+#include "console/ConsoleDialogs.h"
+#include "console/DataPaths.h"
+#include "console/SnmpClientMain_Form.h"
+#include "console/Splash_Form.h"
+#include "log/LogQueue.h"
+#include "log/window/Log_Form.h"
+#include "platform/ConsoleEndpoint.h"
+#include "platform/InstanceMarker.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace {
+
+void PlainMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, TSnmpClientMain_Form::APP_TITLE, text, QMessageBox::Ok);
+    box.exec();
+}
+
+} // namespace
+
+int RunConsole(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(TSnmpClientMain_Form::APP_TITLE);
+    // The main window decides when the program ends (its shutdown), not the last window closed.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QString runtimeDir = Platform::RuntimeDirectory();
+    Platform::TInstanceClaim claim = Platform::ClaimInstance(runtimeDir, RequestedInstance(app.arguments().mid(1)));
+    if (claim.Error)
+        PlainMessage(QStringLiteral("general error: try to start as administrator"));
+    if (claim.Instance < 1) {
+        if (!claim.Error || claim.Instance != Platform::INSTANCE_ALL_USED)
+            PlainMessage(InstanceStartMessage(claim.Instance));
+        return 1;
+    }
+
+    TDataPaths& paths = DataPaths();
+    SetupDataPaths(GetAppDataDir(), claim.Instance, paths);
+    InstallLogQueueSink(LogList());
+
+    auto* splash = new TSplash_Form;
+    splash->show();
+    QCoreApplication::processEvents();
+
+    TLogWindowSetup logSetup;
+    logSetup.LogIniFile = paths.LogIniFile;
+    logSetup.LogFilterFile = paths.LogFilterFile;
+    logSetup.DefaultLogDir = paths.LogDir;
+    TLog_Form logForm(logSetup);
+
+    TQtConsoleDialogs dialogs;
+    TConsoleSetup setup;
+    setup.Instance = claim.Instance;
+    setup.Paths = paths;
+    setup.Marker = std::move(claim.Marker);
+    setup.EndpointName = Platform::ConsoleEndpointName(claim.Instance, runtimeDir);
+    setup.Dialogs = &dialogs;
+    setup.LogForm = &logForm;
+    setup.Splash = splash;
+    setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
+    TSnmpClientMain_Form mainForm(std::move(setup));
+    mainForm.show();
+    const int status = app.exec();
+    logForm.Log_TimerTimer(); // the last lines of the shutdown into the file
+    return status;
+}

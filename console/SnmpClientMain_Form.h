@@ -1,0 +1,168 @@
+#pragma once
+// The console's main window: it owns the program-wide lists for the run, the worker threads,
+// the timers, the status strip and the small windows, runs the three start phases (creation,
+// first show, the start timer one second later) and the shutdown, and receives the private
+// messages of the threads (UM_STATUS) and of the update downloader. Created once by the
+// start-up; everything here runs in the window thread.
+
+#include "common/CipherPasswords.h"
+#include "common/Settings.h"
+#include "common/SettingsFile.h"
+#include "console/DataPaths.h"
+#include "console/StatusDispatcher.h"
+#include "console/WorkerThreads.h"
+#include "platform/InstanceMarker.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class IConsoleDialogs;
+class QLabel;
+class QSystemTrayIcon;
+class QTimer;
+class TAbout_Form;
+class TLicense_Form;
+class TLog_Form;
+class TSplash_Form;
+class TStatus_Frame;
+
+class IStatusSink;
+namespace Platform {
+class TConsoleEndpoint;
+class TInstanceMarker;
+} // namespace Platform
+
+// How an attempt to open the agent list ended.
+enum class TAgentListOpen {
+    Loaded,        // the file (or the default tree) is in the tree
+    Unreadable,    // the file exists but cannot be read as an agent list
+    ConnectFailed, // loaded, but connecting an agent failed
+};
+
+// What the main window works with; the start-up fills it, tests replace the outside world.
+struct TConsoleSetup {
+    int Instance = 1;
+    TDataPaths Paths;
+    std::unique_ptr<Platform::TInstanceMarker> Marker; // held for the run
+    QString EndpointName;                              // the close endpoint; empty: none
+    IConsoleDialogs* Dialogs = nullptr;                // required
+    TLog_Form* LogForm = nullptr;                      // borrowed; may be absent in tests
+    TSplash_Form* Splash = nullptr;                    // taken over; released in the third phase
+    TWorkerFactory Workers;
+    std::optional<TCipherPasswords> Ciphers;
+    // Loads the agent list into the tree (the default tree when missing and createDefault) and
+    // connects the agents marked so. Empty: the console runs without an agent list.
+    std::function<TAgentListOpen(const QString& file, bool createDefault)> OpenAgentList;
+    std::function<bool(const QString& file, QString* error)> SaveAgentList;
+    std::function<void()> DisconnectAllAgents;
+    std::function<void()> StartClusterTimers;
+    std::function<void(int monitor)> StartUpdateCheck;
+    std::function<bool()> TlsAvailable;
+    // Ends the process at once, without shutdown. Default: the process of the main window.
+    std::function<void()> EndProcess;
+    std::function<QDateTime()> Clock;
+    QString ProgramDir; // empty: the running program's folder
+};
+
+class TSnmpClientMain_Form : public QWidget, private IStatusHost {
+    Q_OBJECT
+public:
+    explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
+    ~TSnmpClientMain_Form() override;
+
+    static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
+
+    int Instance() const { return m_setup.Instance; }
+    const TSettings& Settings() const { return m_settings; }
+    TSettings& EditSettings() { return m_settings; }
+    TStatusDispatcher& Status() { return *m_status; }
+    TStatus_Frame* Status_Frame() const { return m_statusFrame; }
+    IStatusSink& StatusSink() { return *m_sink; }
+    TAbout_Form* AboutForm() const { return m_about; }
+    bool LogButtonDown() const { return m_logButtonDown; }
+    bool ShutdownDone() const { return m_shutdownDone; }
+    QTimer* Start_Timer = nullptr;
+    QTimer* Status_Timer = nullptr;
+    QTimer* AgentStateUpdate_Timer = nullptr;
+    QTimer* Sys_Timer = nullptr;
+    QTimer* CloseAction_Timer = nullptr;
+
+    // Saves the settings file now; false (logged and reported to the caller) when it failed.
+    bool SaveSettingsFile(QString* error = nullptr);
+
+    // Frame commands.
+    void ToggleShowHide();
+    void ShowHelpIndex();
+    QString HelpIndexFile() const;
+    void ShowLogWindow(bool show);
+    void ShowAboutBox();
+    void CloseMainWindow();
+    void SetSplashProgress(int position);
+    void CloseSplash();
+    bool SplashOpen() const { return m_splash != nullptr; }
+
+    void ShutdownConsole();
+    void HandleCloseForUpdate();
+    void HandleEndpointMessage(int message);
+
+public slots:
+    void Start_TimerTimer();
+    void CloseAction_TimerTimer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void customEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void CreateTrayIcon();
+    void RestoreGeometry();
+    void SaveGeometryOnShutdown();
+    void ReportShutdownFailure(const QString& text);
+    void ReleaseLists();
+    void EndProcess();
+    QDateTime Now() const;
+
+    // IStatusHost
+    TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
+    TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
+    bool AgentConnected(const TAgentEntryRef& entry) override;
+    void LightSiteTileData(const TAgentEntryRef& entry) override;
+    void ClusterRepaintTick(TStatusValue cluster) override;
+    void ClearAgentMark(TStatusValue agent) override;
+    void RefreshAgentNode(TStatusValue index) override;
+    void SplashProgress(TStatusValue position) override;
+    void NagiosServersChecked() override;
+    void ShowSetupAgentDialog() override;
+    void ResetToolButton(TStatusValue buttonVariable) override;
+    void ResetLogButton() override;
+    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void RepaintMainWindow() override;
+    void CountNagiosServers(int& active, int& failed) override;
+
+    TConsoleSetup m_setup;
+    TSettings m_settings;
+    TSettingsFileState m_settingsState;
+    std::unique_ptr<IStatusSink> m_sink;
+    std::unique_ptr<TStatusDispatcher> m_status;
+    std::unique_ptr<TWorkerThreads> m_workers;
+    std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
+    TStatus_Frame* m_statusFrame = nullptr;
+    QLabel* m_titlePanel = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    TLicense_Form* m_license = nullptr;
+    TAbout_Form* m_about = nullptr;
+    QPointer<TSplash_Form> m_splash;
+    bool m_shownOnce = false;
+    bool m_shutdownDone = false;
+    bool m_logButtonDown = false;
+    bool m_tlsAvailable = false;
+};

@@ -1,0 +1,364 @@
+// The main window's start phases, its shutdown and the ways into it, with fake threads, a fake
+// agent list and answered dialogs.
+#include "console/SnmpClientMain_Form.h"
+
+#include "common/LogMessage.h"
+#include "common/ModelGlobals.h"
+#include "common/VeskDataDefs.h"
+#include "console/About_Form.h"
+#include "console/ConsoleDialogs.h"
+#include "console/Splash_Form.h"
+#include "console/Status_Frame.h"
+#include "platform/ConsoleEndpoint.h"
+#include "platform/DesktopOpen.h"
+#include "platform/InstanceMarker.h"
+#include "platform/StatusSink.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FakeDialogs : public IConsoleDialogs {
+public:
+    void ShowError(QWidget*, const QString& caption, const QString& text) override
+    {
+        errors.push_back(caption + "|" + text);
+    }
+    bool AskYesNo(QWidget*, const QString& caption, const QString& text) override
+    {
+        questions.push_back(caption + "|" + text);
+        return answer;
+    }
+    std::vector<QString> errors;
+    std::vector<QString> questions;
+    bool answer = true;
+};
+
+// Records what happens to each thread, in one trace shared by all.
+class FakeThread : public IWorkerThread {
+public:
+    FakeThread(QString name, std::vector<QString>& trace) : m_name(std::move(name)), m_trace(trace) {}
+    void Start() override { m_trace.push_back("start " + m_name); }
+    void RequestStop() noexcept override { m_trace.push_back("stop " + m_name); }
+    void Join() override
+    {
+        // Nothing may be released before every thread has ended.
+        m_trace.push_back(QString("join %1 lists=%2").arg(m_name).arg(AgentList.Count() + NagiosServerList.Count()));
+    }
+
+private:
+    QString m_name;
+    std::vector<QString>& m_trace;
+};
+
+TAgentEntryRef StandInEntry()
+{
+    auto owner = std::make_shared<int>(1);
+    return TAgentEntryRef(owner, reinterpret_cast<TAgentEntry*>(owner.get()));
+}
+
+template <typename Pred>
+bool RunUntil(Pred pred)
+{
+    QDeadlineTimer deadline(10000);
+    while (!pred() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppClosing = false;
+        dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        SetupDataPaths(dir, 1, paths);
+        AgentList.Add(StandInEntry());
+        NagiosServerList.Add(std::make_shared<TNagiosServer>());
+        SetLogSink([this](const QString& text, int) { logLines.push_back(text); });
+    }
+    void TearDown() override
+    {
+        form.reset();
+        SetLogSink({});
+        AgentList.withLock([](auto& items) { items.clear(); });
+        NagiosServerList.withLock([](auto& items) { items.clear(); });
+        AppClosing = false;
+    }
+
+    TConsoleSetup MakeSetup()
+    {
+        TConsoleSetup setup;
+        setup.Instance = 1;
+        setup.Paths = paths;
+        setup.Dialogs = &dialogs;
+        setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
+        setup.TlsAvailable = [this] { return tls; };
+        setup.EndProcess = [this] { ++ended; };
+        setup.ProgramDir = dir + "program/";
+        setup.OpenAgentList = [this](const QString& file, bool createDefault) {
+            openedFile = file;
+            EXPECT_TRUE(createDefault);
+            return openResult;
+        };
+        setup.SaveAgentList = [this](const QString& file, QString* error) {
+            trace.push_back("save agent list " + QFileInfo(file).fileName());
+            if (!agentListSaves && error)
+                *error = "disk full";
+            return agentListSaves;
+        };
+        const char* names[WORKER_COUNT] = {"monitoring", "map", "servercheck", "distribution", "mail", "sms"};
+        for (int i = 0; i < WORKER_COUNT; ++i) {
+            setup.Workers.Make[i] = [this, name = QString(names[i])] {
+                trace.push_back("create " + name);
+                return std::make_unique<FakeThread>(name, trace);
+            };
+        }
+        return setup;
+    }
+
+    void Start()
+    {
+        form = std::make_unique<TSnmpClientMain_Form>(MakeSetup());
+        form->show();
+    }
+
+    QString dir;
+    TDataPaths paths;
+    FakeDialogs dialogs;
+    std::vector<QString> trace;
+    std::vector<QString> logLines;
+    std::unique_ptr<TSnmpClientMain_Form> form;
+    TAgentListOpen openResult = TAgentListOpen::Loaded;
+    QString openedFile;
+    bool agentListSaves = true;
+    bool tls = true;
+    int ended = 0;
+};
+
+} // namespace
+
+TEST_F(MainFormTest, StartPhasesCreateAndStartThreadsInOrder)
+{
+    Start();
+    EXPECT_EQ(form->Instance(), 1);
+    EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(WindowTitle, "[1] brakovel-Orvanta");
+    EXPECT_EQ(openedFile, paths.AgentListFile);
+    EXPECT_EQ(form->size(), QSize(850, 600));
+    EXPECT_TRUE(form->Start_Timer->isActive());
+    EXPECT_TRUE(form->Sys_Timer->isActive());
+    EXPECT_FALSE(form->Status_Timer->isActive());
+    EXPECT_EQ(trace, (std::vector<QString>{"create servercheck", "create monitoring", "start servercheck",
+                                           "start monitoring", "create mail", "start mail", "create sms",
+                                           "start sms"}));
+    ASSERT_FALSE(logLines.empty());
+    EXPECT_TRUE(logLines.front().startsWith("brakovel-Orvanta start: "));
+
+    trace.clear();
+    form->Start_TimerTimer();
+    EXPECT_FALSE(form->Start_Timer->isActive());
+    EXPECT_TRUE(form->Status_Timer->isActive());
+    EXPECT_TRUE(form->AgentStateUpdate_Timer->isActive());
+    EXPECT_EQ(trace, (std::vector<QString>{"create distribution", "start distribution", "create map", "start map"}));
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_FALSE(form->Status_Frame()->Text(TStripLabel::SysStart_CPanel).isEmpty());
+    EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::SSL_Led));
+}
+
+TEST_F(MainFormTest, MissingTlsIsReportedAndTheStartGoesOn)
+{
+    tls = false;
+    Start();
+    form->Start_TimerTimer();
+    EXPECT_EQ(dialogs.errors, (std::vector<QString>{"Error|SSL could not be initialized!"}));
+    EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::SSL_Led));
+    EXPECT_TRUE(form->Status_Timer->isActive());
+}
+
+TEST_F(MainFormTest, SplashProgressAndClose)
+{
+    TConsoleSetup setup = MakeSetup();
+    auto* splash = new TSplash_Form;
+    splash->show();
+    setup.Splash = splash;
+    form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    QPointer<TSplash_Form> watch(splash);
+    // The first report shows the bar with its maximum, later ones move it.
+    form->Status().HandleStatusMessage(ST_SPLASH_PROGRESS, 200);
+    EXPECT_TRUE(splash->Load_Bar->isVisible());
+    EXPECT_EQ(splash->Load_Bar->maximum(), 200);
+    form->Status().HandleStatusMessage(ST_SPLASH_PROGRESS, 17);
+    EXPECT_EQ(splash->Load_Bar->value(), 17);
+    form->show();
+    EXPECT_EQ(splash->Load_Bar->value(), 90);
+    form->Start_TimerTimer();
+    EXPECT_FALSE(form->SplashOpen());
+    EXPECT_TRUE(watch.isNull());
+    form->Status().HandleStatusMessage(ST_SPLASH_PROGRESS, 5); // closed: nothing
+    form->SetSplashProgress(3);
+}
+
+TEST_F(MainFormTest, ShutdownSavesStopsAllThreadsThenReleasesTheLists)
+{
+    Start();
+    form->Start_TimerTimer();
+    form->EditSettings().General.TvApp = "/opt/tv";
+    trace.clear();
+    form->ShutdownConsole();
+    EXPECT_TRUE(AppClosing);
+    EXPECT_TRUE(form->ShutdownDone());
+    EXPECT_FALSE(form->Status_Timer->isActive());
+    EXPECT_FALSE(form->AgentStateUpdate_Timer->isActive());
+    EXPECT_EQ(trace, (std::vector<QString>{
+                         "save agent list CurrAgentList.xml", "stop monitoring", "stop map", "stop servercheck",
+                         "stop distribution", "stop mail", "stop sms", "join monitoring lists=2",
+                         "join map lists=2", "join servercheck lists=2", "join distribution lists=2",
+                         "join mail lists=2", "join sms lists=2"}));
+    EXPECT_EQ(AgentList.Count(), 0u);
+    EXPECT_EQ(NagiosServerList.Count(), 0u);
+    const TSettings reread = LoadSettings(paths.SettingsFile, 1, nullptr);
+    EXPECT_EQ(reread.General.TvApp, "/opt/tv");
+    EXPECT_TRUE(dialogs.errors.empty());
+
+    // A second request only arms the fallback, which ends the process.
+    form->ShutdownConsole();
+    EXPECT_TRUE(form->CloseAction_Timer->isActive());
+    EXPECT_EQ(form->CloseAction_Timer->interval(), 3000);
+    EXPECT_EQ(ended, 0);
+    form->CloseAction_TimerTimer();
+    EXPECT_EQ(ended, 1);
+}
+
+TEST_F(MainFormTest, FailedSavesAreReportedAndTheShutdownGoesOn)
+{
+    agentListSaves = false;
+    Start();
+    QDir().mkpath(paths.SettingsFile); // a folder where the file should be
+    trace.clear();
+    form->ShutdownConsole();
+    ASSERT_EQ(dialogs.errors.size(), 2u);
+    EXPECT_TRUE(dialogs.errors[0].startsWith("Error|The settings could not be saved"));
+    EXPECT_EQ(dialogs.errors[1], "Error|The agent list could not be saved: disk full");
+    EXPECT_TRUE(form->ShutdownDone());
+    EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const QString& s) { return s.startsWith("join"); }), 4);
+    EXPECT_EQ(AgentList.Count(), 0u);
+}
+
+TEST_F(MainFormTest, AskClosingAnsweredNoKeepsRunning)
+{
+    Start();
+    dialogs.answer = false;
+    form->CloseMainWindow();
+    ASSERT_EQ(dialogs.questions.size(), 1u);
+    EXPECT_EQ(dialogs.questions[0], "brakovel-Orvanta|brakovel-Orvanta is terminated! Are you sure?");
+    EXPECT_FALSE(AppClosing);
+    EXPECT_TRUE(form->isVisible());
+
+    dialogs.answer = true;
+    form->CloseMainWindow();
+    EXPECT_TRUE(AppClosing);
+    EXPECT_TRUE(form->ShutdownDone());
+}
+
+TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
+{
+    openResult = TAgentListOpen::Unreadable;
+    QFile file(paths.AgentListFile);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<not xml");
+    file.close();
+    // An earlier copy stays as it is.
+    QFile earlier(dir + "agentlist.bak");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("old");
+    earlier.close();
+
+    Start();
+    EXPECT_EQ(dialogs.errors, (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error"}));
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(QFileInfo::exists(paths.AgentListFile));
+    const QStringList copies = QDir(dir).entryList({"agentlist_*.bak"});
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(dir + copies[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), "<not xml");
+    EXPECT_FALSE(QFileInfo::exists(paths.SettingsFile));
+    EXPECT_FALSE(form->Start_Timer->isActive());
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "start monitoring"), 0);
+}
+
+TEST_F(MainFormTest, AFailedConnectKeepsTheAgentList)
+{
+    openResult = TAgentListOpen::ConnectFailed;
+    Start();
+    EXPECT_EQ(ended, 0);
+    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(form->Start_Timer->isActive());
+    EXPECT_TRUE(QDir(dir).entryList({"agentlist_*.bak"}).isEmpty());
+}
+
+TEST_F(MainFormTest, PostedStatusMessagesReachTheStrip)
+{
+    Start();
+    form->StatusSink().Post(ST_MAP_CONNECTED, 1);
+    ASSERT_TRUE(RunUntil([&] { return form->Status_Frame()->LedOn(TStripLed::MapIpc_LED); }));
+    form->Status().Status_TimerTimer();
+    EXPECT_EQ(form->Status_Frame()->Text(TStripLabel::AgentNo_Label), "1");
+    EXPECT_EQ(form->Status_Frame()->Text(TStripLabel::NagiosServers_Label), "1");
+    EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::NagiosOn_Led));
+}
+
+TEST_F(MainFormTest, CloseForUpdateThroughTheEndpoint)
+{
+    TConsoleSetup setup = MakeSetup();
+    setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
+    form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    form->show();
+    ASSERT_TRUE(Platform::PostConsoleMessage(Platform::ConsoleEndpointName(1, dir), UM_CLOSE_FOR_UPDATE));
+    ASSERT_TRUE(RunUntil([&] { return form->ShutdownDone(); }));
+    EXPECT_TRUE(dialogs.questions.empty());
+}
+
+TEST_F(MainFormTest, HelpLogWindowSwitchAndAbout)
+{
+    Start();
+    std::vector<QUrl> opened;
+    Platform::SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    form->ShowHelpIndex();
+    Platform::SetDesktopOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], QUrl::fromLocalFile(dir + "program/Help/index.html"));
+
+    form->ShowLogWindow(true);
+    EXPECT_TRUE(form->LogButtonDown());
+    form->Status().HandleLogButtonMessage(101, 1);
+    EXPECT_TRUE(form->LogButtonDown());
+    form->Status().HandleLogButtonMessage(103, 0);
+    EXPECT_FALSE(form->LogButtonDown());
+
+    bool aboutShown = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        aboutShown = form->AboutForm()->isVisible();
+        form->AboutForm()->accept();
+    });
+    form->ShowAboutBox();
+    EXPECT_TRUE(aboutShown);
+
+    form->ToggleShowHide();
+    EXPECT_FALSE(form->isVisible());
+    form->ToggleShowHide();
+    EXPECT_TRUE(form->isVisible());
+}
