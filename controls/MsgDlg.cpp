@@ -1,0 +1,113 @@
+#include "controls/MsgDlg.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace ctl {
+
+namespace {
+
+QStyle::StandardPixmap iconFor(TMsgDlgType type)
+{
+    switch (type) {
+    case TMsgDlgType::mtWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case TMsgDlgType::mtError:
+        return QStyle::SP_MessageBoxCritical;
+    case TMsgDlgType::mtInformation:
+        return QStyle::SP_MessageBoxInformation;
+    case TMsgDlgType::mtConfirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case TMsgDlgType::mtCustom:
+        break;
+    }
+    return QStyle::SP_CustomBase;
+}
+
+} // namespace
+
+int TMsgDlg::buttonCount(const TMsgDlgOptions& o)
+{
+    const bool two = !o.caption2.trimmed().isEmpty();
+    const bool three = two && !o.caption3.trimmed().isEmpty();
+    return three ? 3 : two ? 2 : 1;
+}
+
+TMsgDlg::TMsgDlg(const TMsgDlgOptions& o, QWidget* parent) : QDialog(parent), m_defaultIndex(o.defaultIndex)
+{
+    setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    setWindowTitle(o.caption);
+    setProperty("messageText", o.text);
+
+    auto* top = new QHBoxLayout;
+    const QStyle::StandardPixmap icon = iconFor(o.type);
+    if (icon != QStyle::SP_CustomBase) {
+        auto* iconLabel = new QLabel(this);
+        iconLabel->setObjectName("Image");
+        iconLabel->setPixmap(style()->standardIcon(icon).pixmap(32, 32));
+        iconLabel->setAlignment(Qt::AlignTop);
+        top->addWidget(iconLabel);
+    }
+    auto* message = new QLabel(o.text, this);
+    message->setObjectName("Message");
+    message->setWordWrap(true);
+    top->addWidget(message, 1);
+
+    // The platform's button sets by count; captions go to them in row order.
+    const int n = buttonCount(o);
+    struct Kind {
+        int result;
+        QStyle::StandardPixmap glyph;
+    };
+    QList<Kind> kinds;
+    if (n == 1)
+        kinds = {{mrOk, QStyle::SP_DialogOkButton}};
+    else if (n == 2)
+        kinds = {{mrOk, QStyle::SP_DialogOkButton}, {mrCancel, QStyle::SP_DialogCancelButton}};
+    else
+        kinds = {{mrNo, QStyle::SP_DialogNoButton}, {mrOk, QStyle::SP_DialogOkButton},
+                 {mrCancel, QStyle::SP_DialogCancelButton}};
+    const QString captions[] = {o.caption1, o.caption2, o.caption3};
+    const int glyphs[] = {o.glyph1, o.glyph2, o.glyph3};
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(ButtonGap);
+    row->addStretch(1);
+    for (int i = 0; i < n; ++i) {
+        auto* b = new QPushButton(captions[i], this);
+        b->setObjectName(QString("Button%1").arg(i + 1));
+        b->setFixedSize(ButtonWidth, ButtonHeight);
+        if (glyphs[i] == -1)
+            b->setIcon(style()->standardIcon(kinds[i].glyph));
+        const int result = kinds[i].result;
+        connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
+        row->addWidget(b);
+        m_buttons.append(b);
+    }
+    row->addStretch(1);
+    // Button 1 is not the default button: Enter does not answer for the operator.
+    m_buttons.front()->setDefault(false);
+    m_buttons.front()->setAutoDefault(false);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addLayout(top);
+    outer->addSpacing(8);
+    outer->addLayout(row);
+    setMinimumWidth(minimumWidthFor(n));
+}
+
+void TMsgDlg::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    DialogShow();
+}
+
+void TMsgDlg::DialogShow()
+{
+    if (m_defaultIndex >= 1 && m_defaultIndex <= m_buttons.size())
+        m_buttons[m_defaultIndex - 1]->setFocus(Qt::OtherFocusReason);
+}
+
+} // namespace ctl
