@@ -171,7 +171,7 @@ void TSnmpClientMain_Form::FormCreate()
     connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_status->AgentStateUpdate_TimerTimer(); });
     connect(CloseAction_Timer, &QTimer::timeout, this, &TSnmpClientMain_Form::CloseAction_TimerTimer);
 
-    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers);
+    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, *m_sink);
 
     m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
     m_statusFrame->SetLed(TStripLed::SSL_Led, m_tlsAvailable);

@@ -1,30 +1,9 @@
 #include "console/Status_Frame.h"
 
+#include "controls/LedLabel.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-
-TStripLedWidget::TStripLedWidget(QColor onColour, QWidget* parent) : QWidget(parent), m_onColour(onColour)
-{
-    setFixedSize(sizeHint());
-}
-
-void TStripLedWidget::SetOn(bool on)
-{
-    if (m_on == on)
-        return;
-    m_on = on;
-    update();
-}
-
-void TStripLedWidget::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(40, 40, 40));
-    painter.setBrush(m_on ? m_onColour : m_onColour.darker(400));
-    painter.drawEllipse(rect().adjusted(1, 1, -2, -2));
-}
 
 TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
 {
@@ -41,8 +20,11 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
         row->addSpacing(8);
         row->addWidget(title);
     };
-    auto led = [&](TStripLed id, QColor colour) {
-        auto* widget = new TStripLedWidget(colour, this);
+    auto led = [&](TStripLed id, ctl::TColorLed colour) {
+        auto* widget = new ctl::TLedLabel(this);
+        widget->LedColor().setLlColor(colour);
+        widget->LedShape().setShShape(ctl::TPanelShape::psEllipse);
+        widget->setFixedSize(14, 14);
         m_leds[id] = widget;
         row->addWidget(widget);
     };
@@ -51,7 +33,9 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
         m_labels[id] = widget;
         row->addWidget(widget);
     };
-    const QColor green(0, 220, 0), yellow(240, 220, 0), red(230, 0, 0), blue(60, 140, 255);
+    using ctl::TColorLed;
+    const TColorLed green = TColorLed::lcdGreen, yellow = TColorLed::lcdYellow, red = TColorLed::lcdRed,
+                    blue = TColorLed::lcdBlue;
 
     group(QStringLiteral("State"));
     led(TStripLed::GlobalGreen_LED, green);
@@ -82,13 +66,13 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
 bool TStatus_Frame::LedOn(TStripLed led) const
 {
     auto it = m_leds.find(led);
-    return it != m_leds.end() && it->second->IsOn();
+    return it != m_leds.end() && it->second->LedOn();
 }
 
 void TStatus_Frame::SetLed(TStripLed led, bool on)
 {
     if (auto it = m_leds.find(led); it != m_leds.end())
-        it->second->SetOn(on);
+        it->second->setLedOn(on);
 }
 
 void TStatus_Frame::SetText(TStripLabel label, const QString& text)

@@ -9,23 +9,9 @@
 #include <map>
 
 class QLabel;
-
-// One round light of the strip.
-class TStripLedWidget : public QWidget {
-    Q_OBJECT
-public:
-    TStripLedWidget(QColor onColour, QWidget* parent);
-    bool IsOn() const { return m_on; }
-    void SetOn(bool on);
-    QSize sizeHint() const override { return {14, 14}; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QColor m_onColour;
-    bool m_on = false;
-};
+namespace ctl {
+class TLedLabel;
+}
 
 class TStatus_Frame : public QWidget, public IStatusStrip {
     Q_OBJECT
@@ -38,6 +24,6 @@ public:
     QString Text(TStripLabel label) const;
 
 private:
-    std::map<TStripLed, TStripLedWidget*> m_leds;
+    std::map<TStripLed, ctl::TLedLabel*> m_leds;
     std::map<TStripLabel, QLabel*> m_labels;
 };

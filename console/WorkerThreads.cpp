@@ -5,7 +5,7 @@ bool TWorkerThreads::Create(TWorker worker)
     auto& maker = m_factory.Make[Index(worker)];
     if (!maker)
         return false;
-    m_threads[Index(worker)] = maker();
+    m_threads[Index(worker)] = maker(m_sink);
     return Exists(worker);
 }
 

@@ -3,11 +3,11 @@
 // stopped, started once, asked to stop and joined. The main window owns the set; a thread's own
 // class (Nagios checks, distribution, notifiers, map sender) implements IWorkerThread.
 
-#include <QString>
-
 #include <array>
 #include <functional>
 #include <memory>
+
+class IStatusSink;
 
 class IWorkerThread {
 public:
@@ -30,14 +30,16 @@ enum class TWorker : int {
 };
 inline constexpr int WORKER_COUNT = 6;
 
-// Makes each kind of thread; an empty maker means the console runs without that thread.
+// Makes each kind of thread, handing it the main window's message sink; an empty maker means
+// the console runs without that thread.
 struct TWorkerFactory {
-    std::array<std::function<std::unique_ptr<IWorkerThread>()>, WORKER_COUNT> Make;
+    using TMaker = std::function<std::unique_ptr<IWorkerThread>(IStatusSink& sink)>;
+    std::array<TMaker, WORKER_COUNT> Make;
 };
 
 class TWorkerThreads {
 public:
-    explicit TWorkerThreads(TWorkerFactory factory) : m_factory(std::move(factory)) {}
+    TWorkerThreads(TWorkerFactory factory, IStatusSink& sink) : m_factory(std::move(factory)), m_sink(sink) {}
     ~TWorkerThreads() { StopAll(); }
 
     // Creates the thread (stopped); false when the console has no such thread.
@@ -52,5 +54,6 @@ private:
     static int Index(TWorker worker) { return static_cast<int>(worker); }
 
     TWorkerFactory m_factory;
+    IStatusSink& m_sink;
     std::array<std::unique_ptr<IWorkerThread>, WORKER_COUNT> m_threads;
 };

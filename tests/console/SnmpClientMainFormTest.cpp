@@ -118,7 +118,7 @@ protected:
         };
         const char* names[WORKER_COUNT] = {"monitoring", "map", "servercheck", "distribution", "mail", "sms"};
         for (int i = 0; i < WORKER_COUNT; ++i) {
-            setup.Workers.Make[i] = [this, name = QString(names[i])] {
+            setup.Workers.Make[i] = [this, name = QString(names[i])](IStatusSink&) {
                 trace.push_back("create " + name);
                 return std::make_unique<FakeThread>(name, trace);
             };
@@ -316,6 +316,8 @@ TEST_F(MainFormTest, PostedStatusMessagesReachTheStrip)
     EXPECT_EQ(form->Status_Frame()->Text(TStripLabel::AgentNo_Label), "1");
     EXPECT_EQ(form->Status_Frame()->Text(TStripLabel::NagiosServers_Label), "1");
     EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::NagiosOn_Led));
+    // For a person to look at.
+    EXPECT_TRUE(form->grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/main_window.png"));
 }
 
 TEST_F(MainFormTest, CloseForUpdateThroughTheEndpoint)
