@@ -59,10 +59,20 @@ TEST(SimpleCrypt, RoundTripsInBothFormats)
 TEST(SimpleCrypt, GoldenVectorStaysReadable)
 {
     // Stored texts written by earlier builds must still decipher: the constants may never change.
-    const Result enc = RunCrypt(true, "secret", "Abc!def?ghi#", KnownAlgorithms::PVC200, FixedSalt);
-    ASSERT_EQ(enc.error, sycOK);
-    EXPECT_EQ(enc.output.mid(15, 8).toHex(), "1122334455667788");
-    EXPECT_EQ(enc.output.toHex(), QByteArray("505643323030ead456f06688c6999b1122334455667788d7c546cd6b8b"));
+    const struct {
+        KnownAlgorithms algorithm;
+        QByteArray hex;
+    } cases[] = {
+        {KnownAlgorithms::PVC200, "505643323030ead456f06688c6999b1122334455667788d7c546cd6b8b"},
+        {KnownAlgorithms::PVC210, "505643323130a06baaaca69c1012d311223344556677886bbb87b5852d"},
+    };
+    for (const auto& c : cases) {
+        const Result enc = RunCrypt(true, "secret", "Abc!def?ghi#", c.algorithm, FixedSalt);
+        ASSERT_EQ(enc.error, sycOK);
+        EXPECT_EQ(enc.output.mid(15, 8).toHex(), "1122334455667788");
+        EXPECT_EQ(enc.output.toHex(), c.hex);
+        EXPECT_EQ(RunCrypt(false, QByteArray::fromHex(c.hex), "Abc!def?ghi#").output, "secret");
+    }
 }
 
 TEST(SimpleCrypt, HeaderErrors)
