@@ -1,5 +1,7 @@
 #include "controls/CanvasPanelEx.h"
 
+#include "controls/ButtonLooks.h"
+
 #include "controls/ControlSeams.h"
 #include "controls/FacePainter.h"
 #include "tests/controls/ControlTestSupport.h"
@@ -359,4 +361,64 @@ TEST(CanvasPanelEx, FormDragOnATitlePanel)
                        Qt::NoButton);
     EXPECT_EQ(f.parent.pos(), before + QPoint(20, 9));
     EXPECT_EQ(click.count(), 0);
+}
+
+TEST(CanvasPanelEx, Gallery)
+{
+    QWidget parent;
+    parent.resize(420, 200);
+    parent.setAutoFillBackground(true);
+    QPalette pal = parent.palette();
+    pal.setColor(QPalette::Window, toQColor(clBtnFace));
+    parent.setPalette(pal);
+    auto add = [&](int x, int y, int w, int h, const QString& caption) {
+        auto* p = new TCanvasPanelEx(&parent);
+        p->setGeometry(x, y, w, h);
+        p->setCaption(caption);
+        p->CaptionProp().setCpVertAlign(TCaptionVertAlign::cvCenter);
+        return p;
+    };
+    TCanvasPanelEx* title = add(5, 5, 410, 26, "Title bar gradient");
+    title->Fill().setFpKind(TFillKind::fkGrad);
+    title->Fill().setFpStyle(TGradStyle::gsHorizontal);
+    title->Fill().setFpColor1(clNavy);
+    title->Fill().setFpColor2(0xF0C080);
+    title->setFontColor(clWhite);
+    title->CaptionProp().setCpAlignment(TCaptionAlignment::caLeft);
+    title->CaptionProp().cpShadow().setSpShadow(true);
+    const char* names[] = {"Normal", "Hover", "Pressed", "Down"};
+    for (int i = 0; i < 4; ++i) {
+        TCanvasPanelEx* b = add(5 + i * 103, 40, 98, 30, names[i]);
+        b->Fill().setFpKind(TFillKind::fkGrad);
+        b->Shape().setShShape(TPanelShape::psRoundRect);
+        b->BevelProp().setBpWidth(0);
+        if (i == 0)
+            SetBtnNormalLook(b);
+        else if (i == 1)
+            SetBtnHoverLook(b);
+        else if (i == 2)
+            SetBtnPressedLook(b);
+        else
+            SetToggleBtnDownLook(b);
+    }
+    TCanvasPanelEx* ellipse = add(5, 80, 120, 50, "Ellipse");
+    ellipse->Shape().setShShape(TPanelShape::psEllipse);
+    ellipse->PanelMain().setBmBkgndColor(0x80FFFF);
+    TCanvasPanelEx* ball = add(135, 80, 120, 50, "3-D");
+    ball->Fill().setFpKind(TFillKind::fkGrad);
+    ball->Fill().setFpStyle(TGradStyle::gs3D);
+    ball->Fill().setFpColor1(0x404040);
+    ball->Fill().setFpColor2(clWhite);
+    TCanvasPanelEx* stacked = add(265, 80, 30, 110, "Stack");
+    stacked->CaptionProp().setCpStyle(TCaptionStyle::cdHorizontal);
+    TCanvasPanelEx* lamp = add(305, 80, 50, 50, "");
+    SetStatusLedColor(lamp, 1, 0, 2);
+    lamp->Fill().setFpKind(TFillKind::fkSym);
+    lamp->Shape().setShShape(TPanelShape::psEllipse);
+    TCanvasPanelEx* disabled = add(5, 140, 250, 50, "Disabled caption");
+    disabled->setEnabled(false);
+    parent.show();
+    const QImage img = parent.grab().toImage();
+    ctltest::saveImage(img, "panel-gallery");
+    EXPECT_EQ(pixel(img, 0, 0), resolveColour(clBtnFace));
 }
