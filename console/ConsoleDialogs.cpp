@@ -1,5 +1,7 @@
 #include "console/ConsoleDialogs.h"
 
+#include "controls/CommonDialogs.h"
+
 #include <QMessageBox>
 
 void TQtConsoleDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text)
@@ -7,9 +9,9 @@ void TQtConsoleDialogs::ShowError(QWidget* parent, const QString& caption, const
     QMessageBox::critical(parent, caption, text);
 }
 
-bool TQtConsoleDialogs::AskYesNo(QWidget* parent, const QString& caption, const QString& text)
+bool TQtConsoleDialogs::AskYesNo(QWidget*, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    // The console's own message dialog, its first button the default.
+    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, caption, text, QStringLiteral("Yes"),
+                           QStringLiteral("No"), QString(), -1, -1, -1, 1) == 1;
 }

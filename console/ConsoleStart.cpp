@@ -8,6 +8,7 @@
 #include "console/DataPaths.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Splash_Form.h"
+#include "controls/WaitForm.h"
 #include "log/LogQueue.h"
 #include "log/window/Log_Form.h"
 #include "platform/ConsoleEndpoint.h"
@@ -68,6 +69,8 @@ int RunConsole(int argc, char** argv)
     setup.Splash = splash;
     setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
     TSnmpClientMain_Form mainForm(std::move(setup));
+    ctl::TWait_Form waitForm;
+    ctl::Wait_Form = &waitForm;
     mainForm.show();
     const int status = app.exec();
     logForm.Log_TimerTimer(); // the last lines of the shutdown into the file

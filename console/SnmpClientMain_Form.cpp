@@ -12,6 +12,7 @@
 #include "console/License_Form.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
+#include "controls/CommonDialogs.h"
 #include "log/LogProperties.h"
 #include "log/LogQueue.h"
 #include "log/window/Log_Form.h"
@@ -328,11 +329,13 @@ void TSnmpClientMain_Form::ShutdownConsole()
 
     // A file that cannot be written is reported, and the shutdown goes on: the console must
     // not stay half closed.
+    ctl::ShowWaitForm(0, this);
     QString reason;
     if (!SaveSettingsFile(&reason))
         ReportShutdownFailure(QStringLiteral("The settings could not be saved: ") + reason);
     if (m_setup.SaveAgentList && !m_setup.SaveAgentList(m_settings.General.AgentListFn, &reason))
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
+    ctl::HideWaitForm();
 
     if (m_setup.DisconnectAllAgents)
         m_setup.DisconnectAllAgents();

@@ -7,6 +7,7 @@
 #include "common/VeskDataDefs.h"
 #include "console/About_Form.h"
 #include "console/ConsoleDialogs.h"
+#include "controls/DialogSeam.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "platform/ConsoleEndpoint.h"
@@ -363,4 +364,18 @@ TEST_F(MainFormTest, HelpLogWindowSwitchAndAbout)
     EXPECT_FALSE(form->isVisible());
     form->ToggleShowHide();
     EXPECT_TRUE(form->isVisible());
+}
+
+TEST(ConsoleDialogs, TheClosingQuestionGoesThroughTheMessageDialog)
+{
+    ctl::DialogSeam::reset();
+    TQtConsoleDialogs dialogs;
+    ctl::DialogSeam::setNextAnswer(1);
+    EXPECT_TRUE(dialogs.AskYesNo(nullptr, "brakovel-Orvanta", "brakovel-Orvanta is terminated! Are you sure?"));
+    ctl::DialogSeam::setNextAnswer(7);
+    EXPECT_FALSE(dialogs.AskYesNo(nullptr, "brakovel-Orvanta", "again?"));
+    ASSERT_EQ(ctl::DialogSeam::shown().size(), 2);
+    EXPECT_EQ(ctl::DialogSeam::shown()[0].title, "brakovel-Orvanta");
+    EXPECT_EQ(ctl::DialogSeam::shown()[0].text, "brakovel-Orvanta is terminated! Are you sure?");
+    ctl::DialogSeam::reset();
 }
