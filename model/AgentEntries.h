@@ -1,0 +1,27 @@
+#pragma once
+// The main window's run-time records per agent and per cluster: they tie the agent or cluster
+// object (owned here) to its tiles and windows. The registry (TAgentRegistry) makes and frees them;
+// the agent tree and the views borrow them. Tiles and windows are widgets made by the window layer
+// through the registry's view hooks; the engine only keeps guarded references to them.
+
+#include "common/ModelGlobals.h"
+#include "model/VeskAgent.h"
+#include "model/VeskCluster.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+struct TClusterEntry {
+    QPointer<QObject> SiteViewForm; // "SiteViewForm_" + cluster index
+    QPointer<QObject> StatusForm; // "ClusterForm_" + cluster index
+    std::unique_ptr<TVeskCluster> Cluster;
+};
+
+struct TAgentEntry {
+    QPointer<QObject> SiteTile; // lent by the tile pool; none until then
+    TVeskAgentRef Agent;
+    TClusterEntry* ClusterEntry = nullptr; // borrowed from ClusterList; none for an orphan agent
+    QPointer<QObject> StatusTile; // "StatusViewFrame_" + agent index
+};

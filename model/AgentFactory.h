@@ -1,0 +1,21 @@
+#pragma once
+// How the agent tree makes the model objects behind its nodes: through the main window's registry
+// (TAgentRegistry implements it). The objects belong to the registry; the tree borrows them.
+
+#include "common/ModelRecords.h"
+
+struct TAgentEntry;
+struct TClusterEntry;
+
+class IAgentFactory {
+public:
+    virtual ~IAgentFactory() = default;
+    virtual TRegionData* CreateRegion(const TRegionData& region) = 0;
+    virtual TClusterEntry* CreateCluster(const TClusterData& cluster) = 0;
+    // The record's templates move to the new agent (its list is empty afterwards).
+    virtual TAgentEntry* CreateAgent(TAgentData& agent, TClusterEntry* cluster) = 0;
+    // A new record with its initial values and the next index of its kind.
+    virtual TRegionData NewRegionData() = 0;
+    virtual TClusterData NewClusterData() = 0;
+    virtual TAgentData NewAgentData() = 0;
+};

@@ -1,0 +1,672 @@
+#include "model/AgentRegistry.h"
+
+#include "common/LogMessage.h"
+#include "common/ModelInit.h"
+#include "model/AgentTree.h"
+#include "model/NagiosServerLookup.h"
+
+#include <QMetaObject>
+
+#include <algorithm>
+
+namespace {
+
+std::shared_ptr<TAddrList> CopyReceivers(const std::shared_ptr<TAddrList>& source)
+{
+    return std::make_shared<TAddrList>(source ? *source : TAddrList{});
+}
+
+// What a copied template takes from its source, read under the source's lock.
+struct TTemplateCopy {
+    bool Active = false;
+    int32_t Index = 0;
+    int32_t Interval = 300;
+    QString Name;
+    QString Info;
+    QString ShortName;
+    bool ListRequestsInTree = true;
+    std::vector<TNagiosRequest> Requests;
+};
+
+} // namespace
+
+TAgentRegistry::TAgentRegistry(const TSettings& settings, int instanceNo, IStatusSink* sink)
+    : m_settings(settings), m_instanceNo(instanceNo), m_sink(sink)
+{
+}
+
+TAgentRegistry::~TAgentRegistry()
+{
+    FreeAll();
+}
+
+TRegionData TAgentRegistry::NewRegionData()
+{
+    TRegionData region;
+    InitRegionData(region, NextRegionIndex);
+    return region;
+}
+
+TClusterData TAgentRegistry::NewClusterData()
+{
+    TClusterData cluster;
+    InitClusterData(cluster, m_settings, NextClusterIndex);
+    return cluster;
+}
+
+TAgentData TAgentRegistry::NewAgentData()
+{
+    TAgentData agent;
+    InitAgentData(agent, m_settings, m_instanceNo, NextAgentIndex);
+    return agent;
+}
+
+TRegionData* TAgentRegistry::CreateRegion(const TRegionData& region)
+{
+    auto copy = std::make_shared<TRegionData>(region);
+    RegionList.push_back(copy);
+    return copy.get();
+}
+
+TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
+{
+    auto entry = std::make_shared<TClusterEntry>();
+    entry->Cluster = std::make_unique<TVeskCluster>(cluster.Index, m_sink);
+    entry->Cluster->Data = cluster;
+    const QString idx = QString::number(cluster.Index);
+    m_views->CreateClusterWindows(*entry, "ClusterForm_" + idx, "SiteViewForm_" + idx);
+    ClusterList.push_back(entry);
+    TVeskCluster* object = entry->Cluster.get();
+    object->OnTick = [this](TVeskCluster* sender) { ClusterTick(sender); };
+    object->OnRepaint = [this](TVeskCluster* sender) { ClusterRepaintTick(sender); };
+    object->OnNotify = [this](TVeskCluster* sender, TVeskAgent* agent, int32_t code) { OnClusterNotify(sender, agent, code); };
+    return entry.get();
+}
+
+TAgentEntry* TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* cluster)
+{
+    auto entry = std::make_shared<TAgentEntry>();
+    auto agent = std::make_shared<TVeskAgent>(record.Index, record.Mib.FileName.str());
+    agent->OnAgentEvent = [this](TVeskAgent* a) { OnAgentEvent(a); };
+    agent->OnConnect = [this](TVeskAgent* a) { OnAgentConnected(a); };
+    agent->OnDisconnect = [this](TVeskAgent* a) { OnAgentDisconnected(a); };
+    agent->OnErrorDisconnect = [this](TVeskAgent* a) { OnAgentErrorDisconnect(a); };
+    agent->OnSpareEvent = [](TVeskAgent*) {};
+
+    TAgentData data = record;
+    data.Status = TAgentStatusBlock{};
+    data.Mib = TAgentMibData{};
+    data.NagiosMon.Server.State = TAgentNagiosServer{}.State;
+    data.Ipc.LastSendTime = DateTimeNever;
+    if (data.Connect.IpAddress.isEmpty())
+        data.Connect.IpAddress = "0.0.0.0";
+    if (!data.MailReceivers)
+        data.MailReceivers = std::make_shared<TAddrList>();
+    if (!data.SmsReceivers)
+        data.SmsReceivers = std::make_shared<TAddrList>();
+
+    // The templates move from the record to the agent.
+    auto templates = std::make_shared<TNagiosTemplateList>();
+    if (!record.NagiosMon.Templates || record.NagiosMon.Templates->empty()) {
+        for (int i = 0; i < 20; ++i)
+            templates->push_back(NewNagiosTemplate(i));
+    } else {
+        *templates = *record.NagiosMon.Templates;
+        record.NagiosMon.Templates->clear();
+    }
+    for (const TNagiosTemplateRef& tmpl : *templates)
+        if (tmpl)
+            tmpl->Agent = agent.get();
+    data.NagiosMon.Templates = templates;
+    agent->SetData(data);
+
+    entry->Agent = agent;
+    entry->ClusterEntry = cluster;
+    entry->StatusTile = m_views->CreateStatusTile(*entry, "StatusViewFrame_" + QString::number(data.Index));
+    agent->InitMonitoring();
+    // [Agent] DefStatusMon would switch monitoring slots on; the console defines no polling
+    // operation for them, so new agents start with every slot off.
+    AgentList.Add(entry);
+    if (m_settings.General.AgentAutoConnect)
+        agent->Data.Connect.DisconnectReason = 1;
+    return entry.get();
+}
+
+void TAgentRegistry::FreeAllAgents()
+{
+    std::vector<TAgentEntryRef> entries;
+    AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
+    NagiosAgentList.Clear();
+    AgentEventList.Clear();
+    ChangedAgentList.Clear();
+    for (const TAgentEntryRef& entry : entries) {
+        if (!entry || !entry->Agent)
+            continue;
+        TVeskAgent& agent = *entry->Agent;
+        agent.Destroying.store(true);
+        agent.OnAgentEvent = nullptr;
+        agent.OnConnect = nullptr;
+        agent.OnDisconnect = nullptr;
+        agent.OnErrorDisconnect = nullptr;
+        m_views->ReleaseAgentViews(*entry);
+        if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
+            entry->ClusterEntry->Cluster->RemovePending(&agent);
+    }
+}
+
+void TAgentRegistry::FreeAll()
+{
+    FreeAllAgents();
+    ClusterList.clear();
+    RegionList.clear();
+}
+
+TClusterEntry* TAgentRegistry::FindClusterEntry(const TVeskCluster* cluster) const
+{
+    if (!cluster)
+        return nullptr;
+    for (const TClusterEntryRef& entry : ClusterList)
+        if (entry && entry->Cluster.get() == cluster)
+            return entry.get();
+    return nullptr;
+}
+
+TAgentEntryRef TAgentRegistry::FindAgentEntry(const TVeskAgent* agent) const
+{
+    if (!agent)
+        return nullptr;
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
+        for (const TAgentEntryRef& entry : items)
+            if (entry && entry->Agent.get() == agent)
+                return entry;
+        return nullptr;
+    });
+}
+
+TAgentEntryRef TAgentRegistry::FindAgentEntryById(int32_t index) const
+{
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
+        for (const TAgentEntryRef& entry : items)
+            if (entry && entry->Agent && entry->Agent->Data.Index == index)
+                return entry;
+        return nullptr;
+    });
+}
+
+TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
+{
+    const TAgentEntryRef entry = FindAgentEntryById(index);
+    return entry ? entry->Agent : nullptr;
+}
+
+bool TAgentRegistry::IsNagiosAgent(const TAgentEntry* entry) const
+{
+    if (!entry)
+        return false;
+    return NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        return std::any_of(items.begin(), items.end(), [&](const TAgentEntryRef& e) { return e.get() == entry; });
+    });
+}
+
+bool TAgentRegistry::TemplateHasActiveRequest(const TNagiosTemplate* tmpl)
+{
+    if (!tmpl || !tmpl->Active || !tmpl->Requests)
+        return false;
+    return std::any_of(tmpl->Requests->begin(), tmpl->Requests->end(),
+        [](const TNagiosRequestRef& r) { return r && r->Active && !r->Service.isEmpty(); });
+}
+
+void TAgentRegistry::OnAgentEvent(TVeskAgent* agent)
+{
+    if (TVeskAgentRef ref = agent ? agent->weak_from_this().lock() : nullptr)
+        AgentEventList.AddUnique(ref);
+}
+
+void TAgentRegistry::RemoveAgentEvent(TVeskAgent* agent)
+{
+    if (TVeskAgentRef ref = agent ? agent->weak_from_this().lock() : nullptr)
+        AgentEventList.Remove(ref);
+}
+
+TAgentEntryRef TAgentRegistry::ShowConnected(TVeskAgent* agent, bool connected)
+{
+    const TAgentEntryRef entry = FindAgentEntry(agent);
+    if (!entry)
+        return nullptr;
+    if (entry->SiteTile)
+        m_views->SiteTileConnected(*entry, connected);
+    m_views->SetAgentConnected(*entry, connected);
+    return entry;
+}
+
+void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
+{
+    const TAgentEntryRef entry = ShowConnected(agent, true);
+    if (!entry)
+        return;
+    if (agent->Data.Protocol == apNagios) {
+        NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+            if (std::find(items.begin(), items.end(), entry) != items.end())
+                return;
+            PrepareAgentNagios(entry.get());
+            items.push_back(entry);
+        });
+    }
+    m_views->RefreshNetworkLabel();
+}
+
+void TAgentRegistry::PrepareAgentNagios(TAgentEntry* entry)
+{
+    if (!entry || !entry->Agent)
+        return;
+    TVeskAgent& agent = *entry->Agent;
+    auto lock = agent.LockNagios();
+    for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
+        if (!tmpl)
+            continue;
+        tmpl->Active = TemplateHasActiveRequest(tmpl.get());
+        if (!tmpl->Active)
+            continue;
+        tmpl->State = tmpl->PrevState = nsUnknown;
+        tmpl->LastRun = tmpl->LastOk = DateTimeNever;
+        for (const TNagiosRequestRef& request : *tmpl->Requests) {
+            if (!request || !request->Active)
+                continue;
+            request->State = request->PrevState = nsUnknown;
+            request->LastOk = DateTimeNever;
+            request->Response.clear();
+        }
+    }
+}
+
+void TAgentRegistry::OnAgentDisconnected(TVeskAgent* agent)
+{
+    const TAgentEntryRef entry = ShowConnected(agent, false);
+    if (!entry)
+        return;
+    if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
+        entry->ClusterEntry->Cluster->RemovePending(agent);
+    TAgentStatusBlock status;
+    agent->GetStatus(status);
+    UpdateAgentStatusView(agent, status);
+    // Whatever its protocol now: the dialog may have changed it while it was connected.
+    NagiosAgentList.Remove(entry);
+}
+
+void TAgentRegistry::OnAgentErrorDisconnect(TVeskAgent* agent)
+{
+    const TAgentEntryRef entry = FindAgentEntry(agent);
+    if (entry && entry->ClusterEntry && entry->ClusterEntry->Cluster)
+        entry->ClusterEntry->Cluster->AddPending(agent, 0);
+}
+
+void TAgentRegistry::OnClusterNotify(TVeskCluster*, TVeskAgent* agent, int32_t code)
+{
+    if (AppClosing.load() || !agent || code != 0)
+        return;
+    if (const TAgentEntryRef entry = FindAgentEntry(agent))
+        entry->Agent->Connect();
+}
+
+std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) const
+{
+    std::vector<TAgentEntryRef> result;
+    if (!cluster)
+        return result;
+    const std::vector<TAgentEntryRef> all = AgentList.Snapshot();
+    if (m_tree) {
+        TAgentEntryList entries;
+        m_tree->CollectClusterAgents(cluster, &entries);
+        for (TAgentEntry* e : entries) {
+            auto it = std::find_if(all.begin(), all.end(), [&](const TAgentEntryRef& r) { return r.get() == e; });
+            if (it != all.end())
+                result.push_back(*it);
+        }
+    } else {
+        for (const TAgentEntryRef& r : all)
+            if (r && r->ClusterEntry == cluster)
+                result.push_back(r);
+    }
+    return result;
+}
+
+void TAgentRegistry::ClusterTick(TVeskCluster* cluster)
+{
+    for (const TAgentEntryRef& entry : AgentsUnder(FindClusterEntry(cluster)))
+        if (entry->Agent && entry->Agent->Data.PollMode && entry->Agent->Connected())
+            entry->Agent->MonitorTick();
+}
+
+void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
+{
+    if (AppClosing.load())
+        return;
+    for (const TAgentEntryRef& entry : AgentsUnder(FindClusterEntry(cluster))) {
+        TVeskAgent* agent = entry->Agent.get();
+        if (!agent)
+            continue;
+        if (agent->Changed.load()) {
+            if (agent->Connected())
+                m_views->QueueAgentUpdate(*entry);
+            agent->Changed.store(false);
+        } else if (agent->Connected()) {
+            for (TErrorState* state : {&agent->MsgQueueErr, &agent->SnmpErr})
+                if (state->Active)
+                    ++state->Count;
+            agent->CheckErrorDisconnect();
+        }
+    }
+}
+
+void TAgentRegistry::OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster)
+{
+    if (entry && cluster && entry->Agent) {
+        m_views->AddToShownViews(*entry, *cluster);
+        if (entry->Agent->Data.Connect.DisconnectReason != 0)
+            entry->Agent->Connect();
+    }
+    LogAgentList();
+}
+
+void TAgentRegistry::OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster)
+{
+    if (!entry || !oldCluster || !newCluster || oldCluster == newCluster)
+        return;
+    m_views->RemoveFromShownViews(*entry, *oldCluster);
+    m_views->AddToShownViews(*entry, *newCluster);
+    entry->ClusterEntry = newCluster;
+}
+
+void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
+{
+    if (entry && entry->Agent) {
+        // Keep the entry alive until the end; the monitoring thread keeps its own reference while
+        // it evaluates, so the agent object outlives any running evaluation.
+        TAgentEntryRef keep;
+        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+            auto it = std::find_if(items.begin(), items.end(), [&](const TAgentEntryRef& r) { return r.get() == entry; });
+            if (it != items.end())
+                keep = *it;
+        });
+        TVeskAgent* agent = entry->Agent.get();
+        agent->Destroying.store(true);
+        agent->Disconnect(0, true);
+        if (keep)
+            NagiosAgentList.Remove(keep);
+        RemoveAgentEvent(agent);
+        if (cluster) {
+            if (cluster->Cluster)
+                cluster->Cluster->RemovePending(agent);
+            m_views->RemoveFromShownViews(*entry, *cluster);
+        }
+        m_views->ReleaseAgentViews(*entry);
+        if (keep)
+            AgentList.Remove(keep);
+    }
+    LogAgentList();
+}
+
+void TAgentRegistry::ResetAgentState(TVeskAgent* agent)
+{
+    if (!agent || !agent->MarkResetPending())
+        return;
+    std::weak_ptr<TVeskAgent> weak = agent->weak_from_this();
+    QMetaObject::invokeMethod(
+        &m_windowThread,
+        [this, weak] {
+            const TVeskAgentRef ref = weak.lock();
+            if (!ref)
+                return;
+            ref->ClearResetPending();
+            if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
+                m_views->ResetAgentTreeState(*entry);
+        },
+        Qt::QueuedConnection);
+}
+
+void TAgentRegistry::UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatusBlock& status)
+{
+    if (!agent)
+        return;
+    const TAgentEntryRef entry = FindAgentEntry(agent);
+    if (!entry || !entry->StatusTile)
+        return;
+    int state = asUnknown;
+    if (agent->Connected()) {
+        const bool linkError = agent->Data.Protocol == apNagios ? (status.ServerError || status.HostError) : status.SnmpError;
+        state = linkError ? asLinkError : status.Status;
+    }
+    m_views->SetStatusTileState(*entry, state);
+}
+
+void TAgentRegistry::LogAgentList()
+{
+    QStringList lines;
+    AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        for (const TAgentEntryRef& entry : items)
+            if (entry && entry->Agent)
+                lines << QStringLiteral("aIdx:%1 IP:%2 Name:%3")
+                             .arg(entry->Agent->Data.Index)
+                             .arg(entry->Agent->Data.Connect.IpAddress, entry->Agent->Data.Info.Name);
+    });
+    for (const QString& line : lines)
+        LogMessage(line, LOG_SYS);
+}
+
+void TAgentRegistry::ConnectAgentById(int32_t index, bool showWait)
+{
+    if (showWait)
+        m_views->ShowWaitForm();
+    // Looked up under the lock, connected after it: the connect event looks the list up again.
+    if (const TVeskAgentRef agent = FindAgentById(index))
+        agent->Connect();
+    if (showWait)
+        m_views->HideWaitForm();
+}
+
+void TAgentRegistry::DisconnectAgentById(int32_t index, uint8_t reason, bool showWait)
+{
+    if (showWait)
+        m_views->ShowWaitForm();
+    if (const TVeskAgentRef agent = FindAgentById(index))
+        agent->Disconnect(reason, true);
+    if (showWait)
+        m_views->HideWaitForm();
+}
+
+void TAgentRegistry::ConnectFocusedAgents(bool connect)
+{
+    m_views->ShowWaitForm();
+    TAgentEntryList entries;
+    if (m_tree)
+        m_tree->CollectFocusedAgents(&entries);
+    for (TAgentEntry* entry : entries) {
+        if (!entry->Agent)
+            continue;
+        const int32_t index = entry->Agent->Data.Index;
+        if (connect) {
+            ConnectAgentById(index, false);
+        } else {
+            DisconnectAgentById(index, 0, false);
+            if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
+                entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
+        }
+    }
+    m_views->HideWaitForm();
+}
+
+void TAgentRegistry::ConnectMarkedAgents()
+{
+    for (const TAgentEntryRef& entry : AgentList.Snapshot())
+        if (entry && entry->Agent && entry->Agent->Data.Connect.DisconnectReason != 0)
+            entry->Agent->Connect();
+}
+
+void TAgentRegistry::ResetAgentResults(TAgentEntry* entry)
+{
+    if (entry && entry->Agent)
+        entry->Agent->ResetNagiosStates();
+}
+
+void TAgentRegistry::ResetFocusedAgentResults()
+{
+    TAgentEntryList entries;
+    if (m_tree)
+        m_tree->CollectFocusedAgents(&entries);
+    for (TAgentEntry* entry : entries) {
+        RescheduleAgentTemplates(entry->Agent.get());
+        ResetAgentResults(entry);
+    }
+    m_views->RepaintTree();
+}
+
+void TAgentRegistry::RescheduleAgentTemplates(TVeskAgent* agent)
+{
+    if (!agent)
+        return;
+    const TNagiosServerRef server = FindNagiosServer(agent->NagiosBinding().ServerIndex);
+    if (!server || !server->Active)
+        return;
+    auto lock = agent->LockNagios();
+    for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
+        if (tmpl)
+            tmpl->LastRun = DateTimeNever;
+}
+
+void TAgentRegistry::ToggleAgentCheck(TVeskAgent* agent, int a, int b)
+{
+    if (const TAgentEntryRef entry = FindAgentEntry(agent))
+        m_views->ToggleAgentCheck(*entry, a, b);
+}
+
+void TAgentRegistry::RemoveAgentPendingAlarms(TVeskAgent* agent)
+{
+    const TAgentEntryRef entry = FindAgentEntry(agent);
+    if (entry && entry->ClusterEntry && entry->ClusterEntry->Cluster)
+        entry->ClusterEntry->Cluster->RemovePending(agent);
+}
+
+TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int /*level*/)
+{
+    if (!clusterNode || !source || !m_tree)
+        return nullptr;
+    TClusterEntry* cluster = clusterNode->Data.ClusterEntry;
+    const int shown = cluster ? m_views->CloseClusterViews(*cluster) : 0;
+
+    TAgentData record = NewAgentData();
+    record.Info.Name = "Agent_" + QString::number(record.Index);
+    record.Protocol = apNagios;
+    TAgentEntry* entry = CreateAgent(record, cluster);
+    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
+    TVeskAgent& copy = *entry->Agent;
+
+    // Everything the copy takes from its source, read under the source's lock.
+    TAgentData from;
+    std::vector<TTemplateCopy> templates;
+    {
+        auto lock = source->LockNagios();
+        from = source->Data;
+        for (const TNagiosTemplateRef& t : *source->Data.NagiosMon.Templates) {
+            TTemplateCopy c;
+            if (t) {
+                c = {t->Active, t->Index, t->Interval, t->Name, t->Info, t->ShortName.str(), t->ListRequestsInTree, {}};
+                for (const TNagiosRequestRef& r : *t->Requests)
+                    if (r)
+                        c.Requests.push_back(*r);
+            }
+            templates.push_back(std::move(c));
+        }
+    }
+
+    TAgentData d = copy.Data;
+    d.Info.Description = from.Info.Description;
+    d.Info.Info = from.Info.Info;
+    d.Info.Tag = from.Info.Tag;
+    d.Info.Link = from.Info.Link;
+    d.Info.ShortName = from.Info.ShortName;
+    d.Contact = from.Contact;
+    d.Connect.AutoConnect = from.Connect.AutoConnect;
+    d.SignMode = from.SignMode;
+    d.PollMode = from.PollMode;
+    d.ResetErrManually = from.ResetErrManually;
+    d.StartDelay = from.StartDelay;
+    d.Latitude = from.Latitude;
+    d.Longitude = from.Longitude;
+    d.RdpActive = from.RdpActive;
+    d.RdpFile = from.RdpFile;
+    d.RdpUseIp = from.RdpUseIp;
+    d.RdpIpAddress = from.RdpIpAddress;
+    d.MailActive = from.MailActive;
+    d.MailReceivers = CopyReceivers(from.MailReceivers);
+    d.MailCaption = from.MailCaption;
+    d.SmsActive = from.SmsActive;
+    d.SmsReceivers = CopyReceivers(from.SmsReceivers);
+    d.SmsTime = from.SmsTime;
+    d.SmsCount = from.SmsCount;
+    d.SmsCaption = from.SmsCaption;
+    d.NotifyMode = from.NotifyMode;
+    d.NotifyTime = from.NotifyTime;
+    d.TvActive = from.TvActive;
+    d.TvId = from.TvId;
+    d.TvPassword = from.TvPassword;
+    d.Ipc.SendStatus = from.Ipc.SendStatus;
+    d.Ipc.IpcName = from.Ipc.IpcName;
+    d.Ipc.SendInterval = from.Ipc.SendInterval;
+    d.Protocol = from.Protocol;
+    d.NagiosMon.Server = from.NagiosMon.Server;
+    d.Connect.IpAddress = "127.0.0.1";
+    d.Connect.Connected = false;
+    d.Connect.DisconnectReason = 0;
+    d.SiteViewShow = true;
+    d.StatViewShow = true;
+
+    // Position by position; a source with more templates than the copy has gives the copy the
+    // extra ones too, instead of writing past its list.
+    auto list = std::make_shared<TNagiosTemplateList>(*d.NagiosMon.Templates);
+    for (std::size_t i = 0; i < templates.size(); ++i) {
+        const TTemplateCopy& c = templates[i];
+        TNagiosTemplateRef t = NewNagiosTemplate(static_cast<int32_t>(i));
+        t->Active = c.Active;
+        t->Index = c.Index;
+        t->Interval = c.Interval;
+        t->Name = c.Name;
+        t->Info = c.Info;
+        t->ShortName = c.ShortName;
+        t->ListRequestsInTree = c.ListRequestsInTree;
+        t->Agent = &copy;
+        for (const TNagiosRequest& r : c.Requests) {
+            TNagiosRequestRef request = NewNagiosRequest(t.get());
+            request->Active = r.Active;
+            request->Service = r.Service;
+            request->Name = r.Name;
+            request->Info = r.Info;
+            t->Requests->push_back(request);
+        }
+        if (i < list->size())
+            (*list)[i] = t;
+        else
+            list->push_back(t);
+    }
+    d.NagiosMon.Templates = list;
+    copy.SetData(d);
+
+    m_tree->AddTemplateNodes(node, &copy);
+    const std::size_t slotCount = std::min(copy.MonitorSlots.size(), source->MonitorSlots.size());
+    for (std::size_t i = 0; i < slotCount; ++i) {
+        TMonitorSlot& to = copy.MonitorSlots[i];
+        const TMonitorSlot& src = source->MonitorSlots[i];
+        to.Active = src.Active;
+        to.Interval = src.Interval;
+        to.ConfigValue = src.ConfigValue;
+        to.TemplateIndex = src.TemplateIndex;
+    }
+    if (entry->SiteTile)
+        m_views->RelayoutSiteTile(*entry);
+    if (d.Connect.AutoConnect && node) {
+        m_tree->SetFocused(node);
+        ConnectFocusedAgents(true);
+    }
+    if (cluster)
+        m_views->ShowClusterViews(*cluster, shown);
+    return entry;
+}

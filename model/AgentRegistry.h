@@ -1,0 +1,108 @@
+#pragma once
+// The main window's registry of run-time agents and clusters: it creates regions, clusters and
+// agents for the agent tree, finds them again, reacts to their events, keeps NagiosAgentList in
+// step with the Nagios agents' connections and carries the agent commands. It works on the
+// program-wide lists of ModelGlobals.h, which the monitoring threads share. The main window owns
+// it; the tree (borrowed) and the window layer's views (borrowed, IRegistryViews) are set after
+// construction. Window thread only, except ResetAgentState.
+//
+// Agents are connected and disconnected only with AgentList unlocked: their connect and
+// disconnect events look the list up again.
+
+#include "common/ModelGlobals.h"
+#include "common/Settings.h"
+#include "model/AgentEntries.h"
+#include "model/AgentFactory.h"
+#include "model/RegistryViews.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <memory>
+
+class IStatusSink;
+class TAgentTree;
+struct TAgentTreeNode;
+
+class TAgentRegistry : public IAgentFactory {
+public:
+    static constexpr int MaxAgentCount() { return 200; }
+
+    // settings is the main window's working copy (borrowed); sink receives the clusters' ticks.
+    TAgentRegistry(const TSettings& settings, int instanceNo, IStatusSink* sink = nullptr);
+    ~TAgentRegistry() override;
+    TAgentRegistry(const TAgentRegistry&) = delete;
+    TAgentRegistry& operator=(const TAgentRegistry&) = delete;
+
+    void SetTree(TAgentTree* tree) { m_tree = tree; }
+    void SetViews(IRegistryViews* views) { m_views = views ? views : &m_noViews; }
+
+    // Creation (the agent tree calls these).
+    TRegionData* CreateRegion(const TRegionData& region) override;
+    TClusterEntry* CreateCluster(const TClusterData& cluster) override;
+    TAgentEntry* CreateAgent(TAgentData& agent, TClusterEntry* cluster) override;
+    TRegionData NewRegionData() override;
+    TClusterData NewClusterData() override;
+    TAgentData NewAgentData() override;
+
+    // Frees every agent entry (disconnecting the agents first), then the clusters and regions.
+    void FreeAllAgents();
+    void FreeAll();
+
+    // Lookups.
+    TClusterEntry* FindClusterEntry(const TVeskCluster* cluster) const;
+    TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) const;
+    TAgentEntryRef FindAgentEntryById(int32_t index) const;
+    TVeskAgentRef FindAgentById(int32_t index) const;
+    bool IsNagiosAgent(const TAgentEntry* entry) const;
+    static bool TemplateHasActiveRequest(const TNagiosTemplate* tmpl);
+
+    // Agent and cluster events.
+    void OnAgentEvent(TVeskAgent* agent);
+    void RemoveAgentEvent(TVeskAgent* agent);
+    void OnAgentConnected(TVeskAgent* agent);
+    void OnAgentDisconnected(TVeskAgent* agent);
+    void OnAgentErrorDisconnect(TVeskAgent* agent);
+    void OnClusterNotify(TVeskCluster* cluster, TVeskAgent* agent, int32_t code);
+    void ClusterTick(TVeskCluster* cluster);
+    void ClusterRepaintTick(TVeskCluster* cluster);
+
+    // Hooks of the agent tree, called after it changed its nodes.
+    void OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster);
+    void OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster);
+    void OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster);
+
+    void PrepareAgentNagios(TAgentEntry* entry);
+    // Any thread: hands the tree's state reset for the agent to the window thread (once while one
+    // is pending); an agent deleted meanwhile is dropped.
+    void ResetAgentState(TVeskAgent* agent);
+    void UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatusBlock& status);
+    void LogAgentList();
+
+    // Commands.
+    void ConnectAgentById(int32_t index, bool showWait);
+    void DisconnectAgentById(int32_t index, uint8_t reason, bool showWait);
+    void ConnectFocusedAgents(bool connect);
+    // Connects every agent whose DisconnectReason is set (the start-up after a load).
+    void ConnectMarkedAgents();
+    void ResetAgentResults(TAgentEntry* entry);
+    void ResetFocusedAgentResults();
+    void RescheduleAgentTemplates(TVeskAgent* agent);
+    void ToggleAgentCheck(TVeskAgent* agent, int a, int b);
+    void RemoveAgentPendingAlarms(TVeskAgent* agent);
+    // The copy's entry; none when nothing was made.
+    TAgentEntry* DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int level);
+
+private:
+    // The agent's entry after its site tile and tree node were told the new connection state.
+    TAgentEntryRef ShowConnected(TVeskAgent* agent, bool connected);
+    std::vector<TAgentEntryRef> AgentsUnder(TClusterEntry* cluster) const;
+
+    const TSettings& m_settings;
+    int m_instanceNo;
+    IStatusSink* m_sink;
+    TAgentTree* m_tree = nullptr;
+    IRegistryViews m_noViews;
+    IRegistryViews* m_views = &m_noViews;
+    QObject m_windowThread; // context of calls handed over to the window thread
+};

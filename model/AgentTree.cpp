@@ -1,0 +1,608 @@
+#include "model/AgentTree.h"
+
+#include "common/GenRout.h"
+#include "common/ModelGlobals.h"
+#include "model/AgentEntries.h"
+#include "model/AgentFactory.h"
+
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+TAgentTreeNodeData FreshRecord(TAgentTreeNodeKind kind, int level)
+{
+    TAgentTreeNodeData data;
+    data.Kind = kind;
+    data.Level = level;
+    data.StateImage = 0;
+    return data;
+}
+
+void CollectPreOrder(const TAgentTreeNode& parent, std::vector<TAgentTreeNode*>& out)
+{
+    for (const auto& child : parent.Children) {
+        out.push_back(child.get());
+        CollectPreOrder(*child, out);
+    }
+}
+
+bool IsInSubtreeOf(const TAgentTreeNode* node, const TAgentTreeNode* ancestor)
+{
+    for (; node; node = node->Parent)
+        if (node == ancestor)
+            return true;
+    return false;
+}
+
+QString TimeText(TDateTime value)
+{
+    if (value == DateTimeNever)
+        return QStringLiteral("n/a");
+    const QDateTime dt = QDateTimeFromDateTime(value);
+    const QLocale locale = QLocale::system();
+    QString text = locale.toString(dt.date(), QLocale::ShortFormat);
+    if (dt.time() != QTime(0, 0))
+        text += QLatin1Char(' ') + locale.toString(dt.time(), QLocale::LongFormat);
+    return text;
+}
+
+// "Region_3", "Rg_03", "Region Description" and the like for a node of the default tree.
+void DefaultInfo(TInfoData& info, const QString& kind, const QString& shortPrefix, int32_t index)
+{
+    const QString idx = QString::number(index);
+    info.Name = kind + "_" + idx;
+    info.ShortName = shortPrefix + PadZero(idx, 2);
+    info.Description = kind + " Description";
+    info.Link.clear();
+}
+
+int CheckStateImage(uint8_t state)
+{
+    switch (state) {
+    case nsOk:
+        return 3;
+    case nsWarning:
+        return 2;
+    case nsCritical:
+        return 1;
+    case nsUnknown:
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+const TAgentData* AgentData(const TAgentEntry* entry)
+{
+    return entry && entry->Agent ? &entry->Agent->Data : nullptr;
+}
+
+} // namespace
+
+TAgentTree::TAgentTree() = default;
+
+TAgentTree::~TAgentTree()
+{
+    // The observer may already be gone; a tree being destroyed tells nobody.
+    m_observer = nullptr;
+}
+
+TAgentTreeNode* TAgentTree::FirstNode() const
+{
+    return m_top.Children.empty() ? nullptr : m_top.Children.front().get();
+}
+
+std::vector<TAgentTreeNode*> TAgentTree::DisplayOrder() const
+{
+    std::vector<TAgentTreeNode*> nodes;
+    CollectPreOrder(m_top, nodes);
+    return nodes;
+}
+
+void TAgentTree::ForEachNode(const std::function<void(const TAgentTreeNode&)>& visit) const
+{
+    for (const TAgentTreeNode* node : DisplayOrder())
+        visit(*node);
+}
+
+TAgentTreeNode* TAgentTree::AppendChild(TAgentTreeNode* parent, const TAgentTreeNodeData& data)
+{
+    const int row = static_cast<int>(parent->Children.size());
+    if (m_observer)
+        m_observer->NodesAboutToBeInserted(parent, row, row);
+    auto node = std::make_unique<TAgentTreeNode>();
+    node->Parent = parent;
+    node->Data = data;
+    TAgentTreeNode* added = node.get();
+    parent->Children.push_back(std::move(node));
+    if (m_observer)
+        m_observer->NodesInserted();
+    return added;
+}
+
+void TAgentTree::RemoveChildren(TAgentTreeNode* parent, int first, int last)
+{
+    if (!parent || first > last || first < 0 || last >= static_cast<int>(parent->Children.size()))
+        return;
+    if (m_focused) {
+        for (int i = first; i <= last; ++i)
+            if (IsInSubtreeOf(m_focused, parent->Children[i].get()))
+                m_focused = nullptr;
+    }
+    if (m_observer)
+        m_observer->NodesAboutToBeRemoved(parent, first, last);
+    parent->Children.erase(parent->Children.begin() + first, parent->Children.begin() + last + 1);
+    if (m_observer)
+        m_observer->NodesRemoved();
+}
+
+void TAgentTree::Changed()
+{
+    if (m_observer)
+        m_observer->NodesChanged();
+}
+
+void TAgentTree::SetFocused(TAgentTreeNode* node)
+{
+    if (m_focused == node)
+        return;
+    m_focused = node;
+    if (m_observer)
+        m_observer->FocusChanged(node);
+}
+
+TAgentTreeNodeKind TAgentTree::GetFocusedKind() const
+{
+    return m_focused ? m_focused->Data.Kind : nkNone;
+}
+
+TAgentTreeNode* TAgentTree::AddNetworkRoot()
+{
+    TAgentTreeNodeData data = FreshRecord(nkNetwork, 0);
+    data.Caption = NetworkData.Info.Name;
+    data.Expanded = 1;
+    return AppendChild(&m_top, data);
+}
+
+TAgentTreeAddResult TAgentTree::AddNodeFromData(int level, TAgentTreeNodeKind kind, const TRegionData& region,
+    const TClusterData& cluster, TAgentData& agent, int expanded)
+{
+    TAgentTreeAddResult result;
+    // Only the network element makes a root; anything else at level 0 (or below) would make a
+    // second one and lose its node.
+    if (level <= 0 || !m_factory)
+        return result;
+    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
+    auto hit = std::find_if(nodes.rbegin(), nodes.rend(), [&](TAgentTreeNode* n) { return n->Data.Level == level - 1; });
+    if (hit == nodes.rend())
+        return result;
+    TAgentTreeNode* parent = *hit;
+    result.Parent = parent;
+    switch (kind) {
+    case nkRegion:
+        result.Region = m_factory->CreateRegion(region);
+        AddRegionNode(parent, result.Region, expanded);
+        break;
+    case nkCluster:
+        result.Cluster = m_factory->CreateCluster(cluster);
+        AddClusterNode(parent, result.Cluster, expanded);
+        break;
+    case nkAgent:
+        result.Agent = m_factory->CreateAgent(agent, parent->Data.ClusterEntry);
+        AddAgentNode(parent, result.Agent, expanded);
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+TAgentTreeNode* TAgentTree::AddGroupNode(TAgentTreeNode* parent, TAgentTreeNodeData data, const TInfoData& info, int expanded)
+{
+    data.Level = parent->Data.Level + 1;
+    data.StateImage = 0;
+    data.Caption = info.Name;
+    data.InfoText = info.Info;
+    data.Expanded = expanded;
+    TAgentTreeNode* node = AppendChild(parent, data);
+    SetFocused(node);
+    return node;
+}
+
+TAgentTreeNode* TAgentTree::AddRegionNode(TAgentTreeNode* parent, TRegionData* region, int expanded)
+{
+    if (!parent || !region)
+        return nullptr;
+    TAgentTreeNodeData data;
+    data.Kind = nkRegion;
+    data.Region = region;
+    return AddGroupNode(parent, data, region->Info, expanded);
+}
+
+TAgentTreeNode* TAgentTree::AddClusterNode(TAgentTreeNode* parent, TClusterEntry* cluster, int expanded)
+{
+    if (!parent || !cluster || !cluster->Cluster)
+        return nullptr;
+    TAgentTreeNodeData data;
+    data.Kind = nkCluster;
+    data.ClusterEntry = cluster;
+    return AddGroupNode(parent, data, cluster->Cluster->Data.Info, expanded);
+}
+
+TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry* agent, int expanded)
+{
+    if (!parent || !agent || !agent->Agent)
+        return nullptr;
+    TAgentTreeNodeData data = FreshRecord(nkAgent, parent->Data.Level + 1);
+    data.Caption = AgentCaption(agent);
+    data.AgentEntry = agent;
+    data.Checked = false;
+    data.Expanded = expanded;
+    TAgentTreeNode* node = AppendChild(parent, data);
+    RefreshAgentTexts(node);
+    if (parent->Data.Kind == nkCluster)
+        parent->Data.ConfigText = AgentCountText(parent);
+    if (OnAgentNodeAdded)
+        OnAgentNodeAdded(node);
+    SetFocused(node);
+    if (agent->Agent->Data.Protocol == apNagios)
+        AddTemplateNodes(node, agent->Agent.get());
+    if (expanded == 0 && m_observer)
+        m_observer->ExpandRequested(node, false, true);
+    Changed();
+    return node;
+}
+
+void TAgentTree::AddTemplateNodes(TAgentTreeNode* agentNode, TVeskAgent* agent)
+{
+    if (!agentNode || !agent)
+        return;
+    RemoveChildren(agentNode, 0, static_cast<int>(agentNode->Children.size()) - 1);
+    const TAgentTreeNodeData& owner = agentNode->Data;
+    const auto templates = agent->Data.NagiosMon.Templates;
+    if (templates) {
+        for (const TNagiosTemplateRef& tmpl : *templates) {
+            if (!tmpl || !tmpl->Active)
+                continue;
+            // Levels follow the agent's own, which drag and drop may have moved.
+            TAgentTreeNodeData data;
+            data.Kind = nkTemplate;
+            data.Level = owner.Level + 1;
+            data.TemplateEntry = tmpl.get();
+            data.AgentEntry = owner.AgentEntry;
+            data.Region = owner.Region;
+            data.ClusterEntry = owner.ClusterEntry;
+            TAgentTreeNode* tmplNode = AppendChild(agentNode, data);
+            if (!tmpl->ListRequestsInTree || !tmpl->Requests)
+                continue;
+            for (const TNagiosRequestRef& request : *tmpl->Requests) {
+                if (!request)
+                    continue;
+                TAgentTreeNodeData rdata = data;
+                rdata.Kind = nkRequest;
+                rdata.Level = owner.Level + 2;
+                rdata.RequestEntry = request.get();
+                AppendChild(tmplNode, rdata);
+            }
+        }
+    }
+    if (m_observer)
+        m_observer->ExpandRequested(agentNode, true, true);
+    Changed();
+}
+
+void TAgentTree::CreateDefaultTree()
+{
+    if (!m_factory)
+        return;
+    TAgentTreeNode* root = AddNetworkRoot();
+
+    TRegionData region = m_factory->NewRegionData();
+    DefaultInfo(region.Info, "Region", "Rg_", region.Index);
+    TAgentTreeNode* regionNode = AddRegionNode(root, m_factory->CreateRegion(region), 1);
+
+    TClusterData cluster = m_factory->NewClusterData();
+    DefaultInfo(cluster.Info, "Cluster", "Cl_", cluster.Index);
+    TClusterEntry* clusterEntry = m_factory->CreateCluster(cluster);
+    TAgentTreeNode* clusterNode = AddClusterNode(regionNode, clusterEntry, 1);
+
+    TAgentData agent = m_factory->NewAgentData();
+    DefaultInfo(agent.Info, "Agent", "A_", agent.Index);
+    agent.Connect.IpAddress = "127.0.0.1";
+    AddAgentNode(clusterNode, m_factory->CreateAgent(agent, clusterEntry), 1);
+
+    m_loaded = true;
+    if (m_observer)
+        m_observer->ExpandRequested(root, true, false);
+}
+
+QString TAgentTree::AgentCountText(const TAgentTreeNode* node) const
+{
+    if (!node)
+        return QString();
+    return QStringLiteral("[%1 Agents]").arg(CountAgents(node, false));
+}
+
+QString TAgentTree::AgentCaption(const TAgentEntry* entry) const
+{
+    const TAgentData* data = AgentData(entry);
+    if (!data)
+        return QString();
+    if (m_showIdx)
+        return QStringLiteral("[%1] ").arg(data->Index) + data->Info.Name;
+    return data->Info.Name;
+}
+
+void TAgentTree::RefreshAgentTexts(TAgentTreeNode* node)
+{
+    const TAgentData* data = AgentData(node->Data.AgentEntry);
+    if (!data)
+        return;
+    node->Data.InfoText = data->Info.Info;
+    node->Data.ConfigText = data->Protocol == apNagios ? data->NagiosMon.Server.Host : data->Connect.IpAddress;
+    node->Data.Caption = AgentCaption(node->Data.AgentEntry);
+}
+
+void TAgentTree::RefreshCaptions()
+{
+    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
+    if (!nodes.empty())
+        nodes.front()->Data.ConfigText = AgentCountText(nodes.front());
+    for (TAgentTreeNode* node : nodes) {
+        TAgentTreeNodeData& d = node->Data;
+        switch (d.Kind) {
+        case nkNetwork:
+            d.Caption = NetworkData.Info.Name;
+            d.InfoText = NetworkData.Info.Info;
+            break;
+        case nkRegion:
+            d.ConfigText = AgentCountText(node);
+            if (d.Region) {
+                d.InfoText = d.Region->Info.Info;
+                d.Caption = d.Region->Info.Name;
+            }
+            break;
+        case nkCluster:
+            d.ConfigText = AgentCountText(node);
+            if (d.ClusterEntry && d.ClusterEntry->Cluster) {
+                d.InfoText = d.ClusterEntry->Cluster->Data.Info.Info;
+                d.Caption = d.ClusterEntry->Cluster->Data.Info.Name;
+            }
+            break;
+        case nkAgent:
+            RefreshAgentTexts(node);
+            break;
+        default:
+            break;
+        }
+    }
+    Changed();
+}
+
+void TAgentTree::RecalcLevels()
+{
+    for (TAgentTreeNode* node : DisplayOrder())
+        node->Data.Level = node->Parent && node->Parent != &m_top ? node->Parent->Data.Level + 1 : 0;
+    RefreshCaptions();
+}
+
+template <class F>
+void TAgentTree::ForSubtree(const TAgentTreeNode* start, int level, F&& visit) const
+{
+    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
+    auto it = std::find(nodes.begin(), nodes.end(), start);
+    if (it == nodes.end())
+        return;
+    visit(*it);
+    for (++it; it != nodes.end() && (*it)->Data.Level > level; ++it)
+        visit(*it);
+}
+
+TAgentTreeNode* TAgentTree::FindNode(const std::function<bool(const TAgentTreeNodeData&)>& match) const
+{
+    for (TAgentTreeNode* node : DisplayOrder())
+        if (match(node->Data))
+            return node;
+    return nullptr;
+}
+
+TAgentTreeNode* TAgentTree::FindAgentNode(const TAgentEntry* entry) const
+{
+    return entry ? FindNode([&](const TAgentTreeNodeData& d) { return d.Kind == nkAgent && d.AgentEntry == entry; }) : nullptr;
+}
+
+TAgentTreeNode* TAgentTree::FindAgentNodeByAgent(const TVeskAgent* agent) const
+{
+    return agent ? FindNode([&](const TAgentTreeNodeData& d) {
+        return d.Kind == nkAgent && d.AgentEntry && d.AgentEntry->Agent.get() == agent;
+    })
+                 : nullptr;
+}
+
+TAgentTreeNode* TAgentTree::FindClusterNode(const TClusterEntry* entry) const
+{
+    return entry ? FindNode([&](const TAgentTreeNodeData& d) { return d.Kind == nkCluster && d.ClusterEntry == entry; }) : nullptr;
+}
+
+int TAgentTree::CountAgents(const TAgentTreeNode* node, bool onlyConnected) const
+{
+    if (!node)
+        return 0;
+    int count = 0;
+    ForSubtree(node, node->Data.Level, [&](const TAgentTreeNode* n) {
+        if (n->Data.Kind != nkAgent)
+            return;
+        const TAgentData* data = AgentData(n->Data.AgentEntry);
+        if (!onlyConnected || (data && data->Connect.Connected))
+            ++count;
+    });
+    return count;
+}
+
+void TAgentTree::CollectAgents(const TAgentTreeNode* node, TAgentEntryList* list, bool excludeStatic) const
+{
+    if (!list)
+        return;
+    if (!node)
+        node = FirstNode();
+    if (!node)
+        return;
+    const int level = node->Data.Level;
+    // A template or request node stands for its agent: the walk starts there but keeps the level
+    // of the node given, so it yields that agent alone.
+    const TAgentTreeNode* start = node;
+    if (node->Data.Kind == nkTemplate && node->Parent)
+        start = node->Parent;
+    else if (node->Data.Kind == nkRequest && node->Parent && node->Parent->Parent)
+        start = node->Parent->Parent;
+    TAgentEntry* staticAgent = excludeStatic && StaticViewAgent ? StaticViewAgent() : nullptr;
+    ForSubtree(start, level, [&](const TAgentTreeNode* n) {
+        if (n->Data.Kind != nkAgent || !n->Data.AgentEntry)
+            return;
+        if (staticAgent && n->Data.AgentEntry == staticAgent)
+            return;
+        list->push_back(n->Data.AgentEntry);
+    });
+}
+
+void TAgentTree::CollectClusterAgents(const TClusterEntry* cluster, TAgentEntryList* list) const
+{
+    if (!list)
+        return;
+    if (const TAgentTreeNode* node = FindClusterNode(cluster))
+        CollectAgents(node, list, false);
+}
+
+void TAgentTree::CollectFocusedAgents(TAgentEntryList* list) const
+{
+    if (list && m_focused)
+        CollectAgents(m_focused, list, false);
+}
+
+void TAgentTree::CollectRegionClusters(const TAgentTreeNode* regionNode, TClusterEntryList* list) const
+{
+    if (!regionNode || !list)
+        return;
+    const TAgentTreeNode* parent = regionNode->Parent;
+    const TAgentTreeNode* next = nullptr;
+    if (parent) {
+        const int row = regionNode->Row();
+        if (row + 1 < static_cast<int>(parent->Children.size()))
+            next = parent->Children[row + 1].get();
+    }
+    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
+    auto it = std::find(nodes.begin(), nodes.end(), regionNode);
+    if (it == nodes.end())
+        return;
+    for (++it; it != nodes.end() && *it != next; ++it)
+        if ((*it)->Data.Kind == nkCluster && (*it)->Data.ClusterEntry)
+            list->push_back((*it)->Data.ClusterEntry);
+}
+
+void TAgentTree::ClearNodes(TAgentTreeNode* node, bool withSiblings)
+{
+    if (!node || !node->Parent)
+        return;
+    TAgentTreeNode* parent = node->Parent;
+    const int row = node->Row();
+    const int last = withSiblings ? static_cast<int>(parent->Children.size()) - 1 : row;
+    RemoveChildren(parent, row, last);
+}
+
+void TAgentTree::ClearTree()
+{
+    RemoveChildren(&m_top, 0, static_cast<int>(m_top.Children.size()) - 1);
+    SetFocused(nullptr);
+}
+
+QString TAgentTree::CellText(const TAgentTreeNode* node, int column) const
+{
+    if (!m_loaded || !node || AppClosing.load())
+        return QString();
+    const TAgentTreeNodeData& d = node->Data;
+    if (column == 3)
+        return d.ConfigText;
+    switch (d.Kind) {
+    case nkNetwork:
+        return column == 0 ? d.Caption : column == 1 ? m_agentListFn : QString();
+    case nkTemplate:
+    case nkRequest: {
+        const TNagiosTemplate* tmpl = d.TemplateEntry;
+        const TNagiosRequest* request = d.RequestEntry;
+        const bool isTemplate = d.Kind == nkTemplate;
+        const bool present = isTemplate ? tmpl != nullptr : request != nullptr;
+        if (!present)
+            return column == 0 || column == 5 || (isTemplate && column == 4) ? QStringLiteral("n/a") : QString();
+        // Run-time fields are written by the Nagios threads under the agent's lock.
+        std::unique_lock<std::mutex> lock;
+        if (d.AgentEntry && d.AgentEntry->Agent)
+            lock = d.AgentEntry->Agent->LockNagios();
+        switch (column) {
+        case 0:
+            return isTemplate ? tmpl->Name : request->Name;
+        case 1:
+            return isTemplate ? tmpl->Info : request->Info;
+        case 4:
+            return isTemplate ? TimeText(tmpl->LastRun) : QString();
+        case 5:
+            return TimeText(isTemplate ? tmpl->LastOk : request->LastOk);
+        case 8:
+            return isTemplate ? tmpl->ResultText : request->Response;
+        default:
+            return QString();
+        }
+    }
+    default:
+        return column == 0 ? d.Caption : column == 1 ? d.InfoText : QString();
+    }
+}
+
+int TAgentTree::NormalImageIndex(const TAgentTreeNode* node, int column) const
+{
+    if (!node)
+        return -1;
+    const TAgentTreeNodeData& d = node->Data;
+    if (column == 0 && d.Kind == nkAgent) {
+        const TAgentData* data = AgentData(d.AgentEntry);
+        if (!data)
+            return -1;
+        return data->Protocol == apNagios ? 16 : data->Protocol == apSnmp ? 12 : -1;
+    }
+    if (column == 6)
+        return d.StatusViewMark;
+    if (column == 7)
+        return d.SiteViewMark;
+    return -1;
+}
+
+int TAgentTree::StateImageIndex(const TAgentTreeNode* node, int column) const
+{
+    if (!node)
+        return -1;
+    const TAgentTreeNodeData& d = node->Data;
+    if (column == 0) {
+        switch (d.Kind) {
+        case nkTemplate:
+        case nkRequest:
+            return -1;
+        case nkAgent: {
+            const TAgentData* data = AgentData(d.AgentEntry);
+            return data && (data->Protocol == apNagios || data->Protocol == apSnmp) ? d.StateImage : -1;
+        }
+        default:
+            return d.StateImage;
+        }
+    }
+    if (column == 2) {
+        std::unique_lock<std::mutex> lock;
+        if (d.AgentEntry && d.AgentEntry->Agent)
+            lock = d.AgentEntry->Agent->LockNagios();
+        if (d.Kind == nkTemplate && d.TemplateEntry)
+            return CheckStateImage(d.TemplateEntry->State);
+        if (d.Kind == nkRequest && d.RequestEntry)
+            return CheckStateImage(d.RequestEntry->State);
+    }
+    return -1;
+}

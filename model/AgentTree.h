@@ -1,0 +1,131 @@
+#pragma once
+// The agent tree as plain data: the network root, its regions, clusters and agents, and the
+// template and request nodes of each Nagios agent, with the walks, texts and cell contents the
+// agent tree frame shows. Widget-free; the frame's item model is a thin adapter that listens to
+// the structural changes through IAgentTreeObserver. Owned by the agent tree frame; lives in the
+// window thread. The walks follow the nodes' Level in display order, so RecalcLevels must run
+// after nodes were moved.
+
+#include "model/AgentTreeBuilder.h"
+#include "model/AgentTreeNode.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IAgentFactory;
+class TVeskAgent;
+
+class IAgentTreeObserver {
+public:
+    virtual ~IAgentTreeObserver() = default;
+    // Rows first..last of parent (Top() for top-level nodes).
+    virtual void NodesAboutToBeInserted(TAgentTreeNode* parent, int first, int last) = 0;
+    virtual void NodesInserted() = 0;
+    virtual void NodesAboutToBeRemoved(TAgentTreeNode* parent, int first, int last) = 0;
+    virtual void NodesRemoved() = 0;
+    // Texts or images of any node may have changed.
+    virtual void NodesChanged() = 0;
+    virtual void FocusChanged(TAgentTreeNode* node) = 0;
+    // expand: show expanded (recursive: with every descendant) or collapsed.
+    virtual void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) = 0;
+};
+
+using TAgentEntryList = std::vector<TAgentEntry*>;
+using TClusterEntryList = std::vector<TClusterEntry*>;
+
+class TAgentTree : public IAgentTreeBuilder {
+public:
+    static constexpr int ColumnCount = 9;
+
+    TAgentTree();
+    ~TAgentTree() override;
+    TAgentTree(const TAgentTree&) = delete;
+    TAgentTree& operator=(const TAgentTree&) = delete;
+
+    void SetFactory(IAgentFactory* factory) { m_factory = factory; }
+    void SetObserver(IAgentTreeObserver* observer) { m_observer = observer; }
+    void SetShowIdx(bool on) { m_showIdx = on; }
+    void SetAgentListFileName(const QString& name) { m_agentListFn = name; }
+    // The agent shown in the visible single-agent site view (left out by CollectAgents on request).
+    std::function<TAgentEntry*()> StaticViewAgent;
+    // Called for every new agent node (status-view mark, site tile).
+    std::function<void(TAgentTreeNode*)> OnAgentNodeAdded;
+
+    bool Loaded() const { return m_loaded; }
+    void SetLoaded(bool loaded) { m_loaded = loaded; }
+
+    // The holder of the top-level nodes; never shown, its record is not a node's.
+    TAgentTreeNode* Top() { return &m_top; }
+    const TAgentTreeNode* Top() const { return &m_top; }
+    TAgentTreeNode* FirstNode() const;
+    std::vector<TAgentTreeNode*> DisplayOrder() const;
+    bool Empty() const { return m_top.Children.empty(); }
+
+    // Building.
+    TAgentTreeNode* AddNetworkRoot() override;
+    TAgentTreeAddResult AddNodeFromData(int level, TAgentTreeNodeKind kind, const TRegionData& region,
+        const TClusterData& cluster, TAgentData& agent, int expanded) override;
+    void ForEachNode(const std::function<void(const TAgentTreeNode&)>& visit) const override;
+    TAgentTreeNode* AddRegionNode(TAgentTreeNode* parent, TRegionData* region, int expanded);
+    TAgentTreeNode* AddClusterNode(TAgentTreeNode* parent, TClusterEntry* cluster, int expanded);
+    TAgentTreeNode* AddAgentNode(TAgentTreeNode* parent, TAgentEntry* agent, int expanded);
+    void AddTemplateNodes(TAgentTreeNode* agentNode, TVeskAgent* agent);
+    // Root, one region, one cluster and one agent at 127.0.0.1, made through the factory.
+    void CreateDefaultTree();
+
+    // Texts.
+    void RefreshCaptions();
+    void RecalcLevels();
+    QString AgentCountText(const TAgentTreeNode* node) const;
+    QString AgentCaption(const TAgentEntry* entry) const;
+
+    // Lookups and walks.
+    // The first node in display order whose record matches.
+    TAgentTreeNode* FindNode(const std::function<bool(const TAgentTreeNodeData&)>& match) const;
+    TAgentTreeNode* FindAgentNode(const TAgentEntry* entry) const;
+    TAgentTreeNode* FindAgentNodeByAgent(const TVeskAgent* agent) const;
+    TAgentTreeNode* FindClusterNode(const TClusterEntry* entry) const;
+    int CountAgents(const TAgentTreeNode* node, bool onlyConnected) const;
+    void CollectAgents(const TAgentTreeNode* node, TAgentEntryList* list, bool excludeStatic) const;
+    void CollectClusterAgents(const TClusterEntry* cluster, TAgentEntryList* list) const;
+    void CollectFocusedAgents(TAgentEntryList* list) const;
+    void CollectRegionClusters(const TAgentTreeNode* regionNode, TClusterEntryList* list) const;
+
+    TAgentTreeNode* Focused() const { return m_focused; }
+    void SetFocused(TAgentTreeNode* node);
+    TAgentTreeNodeKind GetFocusedKind() const;
+
+    // Teardown: the node (and its following siblings when asked) with all descendants.
+    void ClearNodes(TAgentTreeNode* node, bool withSiblings);
+    // Every node; the model objects stay.
+    void ClearTree();
+
+    // Cell contents (empty before the first build).
+    QString CellText(const TAgentTreeNode* node, int column) const;
+    // Column 0: 16 Nagios agent, 12 SNMP agent; 6/7: the view marks; -1 none.
+    int NormalImageIndex(const TAgentTreeNode* node, int column) const;
+    // Column 0: the node's state image; column 2: the template's or request's state; -1 none.
+    int StateImageIndex(const TAgentTreeNode* node, int column) const;
+
+private:
+    // A region or cluster node: data gives kind and model object, info the texts.
+    TAgentTreeNode* AddGroupNode(TAgentTreeNode* parent, TAgentTreeNodeData data, const TInfoData& info, int expanded);
+    TAgentTreeNode* AppendChild(TAgentTreeNode* parent, const TAgentTreeNodeData& data);
+    void RemoveChildren(TAgentTreeNode* parent, int first, int last);
+    // The nodes after node in display order whose Level is greater than level.
+    template <class F>
+    void ForSubtree(const TAgentTreeNode* start, int level, F&& visit) const;
+    void RefreshAgentTexts(TAgentTreeNode* node);
+    void Changed();
+
+    TAgentTreeNode m_top;
+    TAgentTreeNode* m_focused = nullptr;
+    IAgentFactory* m_factory = nullptr;
+    IAgentTreeObserver* m_observer = nullptr;
+    bool m_showIdx = false;
+    bool m_loaded = false;
+    QString m_agentListFn;
+};

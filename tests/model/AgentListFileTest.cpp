@@ -1,0 +1,358 @@
+#include "TreeTestSupport.h"
+
+#include "common/StoredPassword.h"
+#include "model/AgentEntries.h"
+#include "model/AgentListFile.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString Cipher = "Abcdefghijk1";
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+// A model with one server, a region, a cluster and a Nagios agent with one template and request.
+void BuildSmallModel(TTreeModel& m)
+{
+    TNagiosServerRef server = NewNagiosServer(NextServerId);
+    server->Name = "nag1";
+    server->Info = "main server";
+    server->Url = "https://nagios.example/nagios/";
+    server->User = "viewer";
+    server->Password = "s3cret";
+    NagiosServerList.Add(server);
+    NetworkData.Info.Description = "Network\r\nsecond line\r\n";
+    TAgentTreeNode* region = m.AddRegion(m.Root(), "North");
+    TAgentTreeNode* cluster = m.AddCluster(region, "Plant");
+    TAgentData a = m.NewAgent("Pump");
+    a.Info.Info = "pump house";
+    a.Info.Tag = 4;
+    a.Contact.Name = "Ops";
+    a.Connect.IpAddress = "10.0.0.5";
+    a.Connect.AutoConnect = true;
+    a.Latitude = 52.52f;
+    a.Longitude = 13.405f;
+    a.TvId = "123 456";
+    a.TvPassword = "tv<pw>&";
+    a.RdpIpAddress = 0x0A000006;
+    a.NagiosMon.Server.ServerIndex = server->Idx;
+    a.NagiosMon.Server.Host = "pump-host";
+    a.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}}));
+    m.AddAgent(cluster, a);
+}
+
+// The file with every stored password replaced by its plain text, so that two saves (each with a
+// fresh salt) compare equal when they hold the same passwords.
+QString Unciphered(const QByteArray& bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+    static const QRegularExpression pw("<(sPw|PW)>([^<]*)</");
+    QString out;
+    qsizetype last = 0;
+    for (auto it = pw.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        QString plain;
+        const bool ok = TryDecryptString(match.captured(2), Cipher, plain);
+        out += text.mid(last, match.capturedStart(2) - last) + (ok ? "plain:" + plain : "clear:" + match.captured(2));
+        last = match.capturedEnd(2);
+    }
+    return out + text.mid(last);
+}
+
+// A file with a region at level 1 and a cluster at level 2, followed by body.
+QByteArray ListWith(const QByteArray& body, const QByteArray& servers = QByteArray())
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Orvanta_Agent_List>\n<NagiosServer_List>" + servers
+        + "</NagiosServer_List>\n<NETWORK level=\"0\"><IDX>0</IDX><NAME>Net</NAME></NETWORK>\n"
+          "<REGION level=\"1\"><REGION_DATA><IDX>3</IDX><NAME>R</NAME></REGION_DATA></REGION>\n"
+          "<CLUSTER level=\"2\"><CLUSTER_DATA><IDX>0</IDX><NAME>C</NAME></CLUSTER_DATA></CLUSTER>\n"
+        + body + "\n</Orvanta_Agent_List>\n";
+}
+
+struct TLoaded {
+    TTreeModel Model;
+    TAgentListLoadResult Result;
+
+    explicit TLoaded(const QByteArray& bytes, const char* name = "tolerant")
+    {
+        const QString path = TestEnv::freshDir(name) + "/CurrAgentList.xml";
+        WriteAll(path, bytes);
+        TAgentListFile file(Model.Tree, Model.Settings, 1, Cipher);
+        Result = file.LoadAgentList(path);
+    }
+    std::vector<TAgentEntryRef> Agents() { return AgentList.Snapshot(); }
+    TAgentData& Agent(std::size_t i) { return AgentList.Snapshot().at(i)->Agent->Data; }
+};
+
+TEST(AgentListFileTest, SmallListRoundTripGivesTheSameFile)
+{
+    const QString dir = TestEnv::freshDir("roundtrip");
+    const QString first = dir + "/first.xml";
+    const QString second = dir + "/second.xml";
+    {
+        TTreeModel m;
+        BuildSmallModel(m);
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        ASSERT_TRUE(file.SaveAgentList(first));
+    }
+    {
+        TTreeModel m;
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        const TAgentListLoadResult r = file.LoadAgentList(first);
+        ASSERT_EQ(r.Status, TAgentListLoadStatus::Loaded) << r.Error.toStdString();
+        EXPECT_EQ(r.Agents, 1);
+        ASSERT_EQ(AgentList.Count(), 1u);
+        const TAgentData& a = AgentList.Snapshot()[0]->Agent->Data;
+        EXPECT_EQ(a.TvPassword, "tv<pw>&");
+        EXPECT_EQ(a.Latitude, 52.52f);
+        EXPECT_EQ(a.Connect.DisconnectReason, 1) << "AUTOCONNECT marks the agent for the start-up connect";
+        ASSERT_EQ(a.NagiosMon.Templates->size(), 1u);
+        EXPECT_EQ(a.NagiosMon.Templates->at(0)->Requests->at(0)->Service, "disk");
+        ASSERT_EQ(NagiosServerList.Count(), 1u);
+        EXPECT_EQ(NagiosServerList.Snapshot()[0]->Password, "s3cret");
+        ASSERT_TRUE(file.SaveAgentList(second));
+    }
+    const QByteArray firstBytes = ReadAll(first);
+    EXPECT_FALSE(firstBytes.contains("s3cret")) << "passwords are never stored in the clear";
+    EXPECT_TRUE(firstBytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_EQ(Unciphered(firstBytes), Unciphered(ReadAll(second)));
+    EXPECT_TRUE(Unciphered(firstBytes).contains("<sPw>plain:s3cret</sPw>"));
+    struct stat st {};
+    ASSERT_EQ(stat(first.toLocal8Bit().constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by the user only";
+}
+
+TEST(AgentListFileTest, VersionsComeBackEmptyAndEmptiedTextsAsInitialValues)
+{
+    TLoaded l(ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME><VERSION>9.1</VERSION><MIBVERSION>m</MIBVERSION>"
+                       "<AGENT_NAGIOS_MONITORING><NAGIOS_TEMPLATE><NAGIOS_TEMPLATE_ENTRY><sName></sName>"
+                       "</NAGIOS_TEMPLATE_ENTRY></NAGIOS_TEMPLATE></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT>"));
+    ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(l.Agent(0).Info.Version, "");
+    EXPECT_EQ(l.Agent(0).Info.MibVersion, "");
+    EXPECT_EQ(l.Agent(0).NagiosMon.Templates->at(0)->Name, "template_00");
+    EXPECT_EQ(NetworkData.Info.Description, "Network Description");
+}
+
+struct TTolerance {
+    const char* Name;
+    QByteArray Agent; // the AGENT_DATA children after NAME
+    std::function<void(TLoaded&)> Check;
+};
+
+class ToleranceTest : public testing::TestWithParam<TTolerance> {};
+
+TEST_P(ToleranceTest, ReadsWhatItCanAndGoesOn)
+{
+    TLoaded l(ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME>" + GetParam().Agent
+        + "</AGENT_DATA></AGENT>\n<AGENT level=\"3\"><AGENT_DATA><NAME>B</NAME></AGENT_DATA></AGENT>"));
+    ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded) << l.Result.Error.toStdString();
+    ASSERT_EQ(l.Agents().size(), 2u) << "the rest of the file is still read";
+    GetParam().Check(l);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ToleranceTest,
+    testing::Values(
+        TTolerance{"lat_not_a_number", "<AGENT_MAP><LAT>abc</LAT><LONG>7.5</LONG></AGENT_MAP>",
+            [](TLoaded& l) {
+                EXPECT_EQ(l.Agent(0).Latitude, UndefinedCoordinate) << "undefined, not the real place 0.0";
+                EXPECT_EQ(l.Agent(0).Longitude, 7.5f);
+            }},
+        TTolerance{"tag_not_a_number", "<TAG>abc</TAG>", [](TLoaded& l) { EXPECT_EQ(l.Agent(0).Info.Tag, -1); }},
+        TTolerance{"send_interval_not_a_number", "<AGENT_IPC><SEND_IPC>1</SEND_IPC><SEND_INTERVAL>x</SEND_INTERVAL></AGENT_IPC>",
+            [](TLoaded& l) {
+                EXPECT_EQ(l.Agent(0).Ipc.SendInterval, 5);
+                EXPECT_TRUE(l.Agent(0).Ipc.SendStatus);
+            }},
+        TTolerance{"monitoring_before_rdp",
+            "<AGENT_NAGIOS_MONITORING><SERVER><sHost>h</sHost></SERVER></AGENT_NAGIOS_MONITORING>"
+            "<AGENT_RDP><ACTIVE>1</ACTIVE><IP>10.1.2.3</IP></AGENT_RDP>",
+            [](TLoaded& l) {
+                EXPECT_EQ(l.Agent(0).NagiosMon.Server.Host, "h");
+                EXPECT_TRUE(l.Agent(0).RdpActive);
+                EXPECT_EQ(l.Agent(0).RdpIpAddress, 0x0A010203u);
+            }},
+        TTolerance{"plain_password", "<AGENT_TEAMVIEWER><PW>clear-text</PW></AGENT_TEAMVIEWER>",
+            [](TLoaded& l) { EXPECT_EQ(l.Agent(0).TvPassword, "clear-text"); }},
+        TTolerance{"no_templates_gives_twenty", "",
+            [](TLoaded& l) { EXPECT_EQ(l.Agent(0).NagiosMon.Templates->size(), 20u); }},
+        TTolerance{"bad_bool_keeps_value", "<AGENT_CONNECTION><AUTOCONNECT>yes</AUTOCONNECT><IP>1.2.3.4</IP></AGENT_CONNECTION>",
+            [](TLoaded& l) {
+                EXPECT_FALSE(l.Agent(0).Connect.AutoConnect);
+                EXPECT_EQ(l.Agent(0).Connect.IpAddress, "1.2.3.4");
+            }}),
+    [](const testing::TestParamInfo<TTolerance>& info) { return std::string(info.param.Name); });
+
+TEST(AgentListFileTest, ClusterCountsOfZeroOrLessReadAsDefaults)
+{
+    TLoaded l(ListWith("<CLUSTER level=\"2\"><CLUSTER_DATA><NAME>Z</NAME><CLUSTER_STATCOLS>0</CLUSTER_STATCOLS>"
+                       "<CLUSTER_STATSIZE>-2</CLUSTER_STATSIZE><CLUSTER_SITECOLS>0</CLUSTER_SITECOLS></CLUSTER_DATA></CLUSTER>"));
+    ASSERT_EQ(ClusterList.size(), 2u);
+    const TClusterData& c = ClusterList[1]->Cluster->Data;
+    EXPECT_EQ(c.StatCols, 3);
+    EXPECT_EQ(c.StatSize, 3);
+    EXPECT_EQ(c.SiteCols, 1);
+}
+
+TEST(AgentListFileTest, NestedLayoutReadsLikeTheFlatOne)
+{
+    const QByteArray nested = "<?xml version=\"1.0\"?><Orvanta_Agent_List><NagiosServer_List/>"
+                              "<NETWORK level=\"0\"><NAME>Net</NAME></NETWORK>"
+                              "<REGION level=\"1\"><REGION_DATA><NAME>R</NAME></REGION_DATA>"
+                              "  <CLUSTER level=\"2\"><CLUSTER_DATA><NAME>C</NAME></CLUSTER_DATA>"
+                              "    <AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>"
+                              "    <AGENT level=\"3\"><AGENT_DATA><NAME>B</NAME></AGENT_DATA></AGENT>"
+                              "  </CLUSTER>"
+                              "  <CLUSTER level=\"2\"><CLUSTER_DATA><NAME>D</NAME></CLUSTER_DATA></CLUSTER>"
+                              "</REGION></Orvanta_Agent_List>";
+    TLoaded l(nested, "nested");
+    QStringList shape;
+    for (const TAgentTreeNode* n : l.Model.Tree.DisplayOrder())
+        shape << QString::number(n->Data.Level) + n->Data.Caption;
+    EXPECT_EQ(shape.join(' '), "0Monitoring Network 1R 2C 3A 3B 2D");
+    EXPECT_EQ(NetworkData.Info.Name, "Net");
+}
+
+TEST(AgentListFileTest, OrphansAndStrayLevels)
+{
+    const QByteArray body = "<AGENT level=\"5\"><AGENT_DATA><NAME>orphan</NAME></AGENT_DATA></AGENT>"
+                            "<CLUSTER level=\"0\"><CLUSTER_DATA><NAME>zero</NAME></CLUSTER_DATA></CLUSTER>"
+                            "<REGION level=\"x\"><REGION_DATA><NAME>nonumber</NAME></REGION_DATA></REGION>"
+                            "<REGION level=\"1\"><REGION_DATA><NAME>R2</NAME></REGION_DATA></REGION>"
+                            "<AGENT level=\"3\"><AGENT_DATA><NAME>late</NAME></AGENT_DATA></AGENT>";
+    TLoaded l(ListWith(body), "orphans");
+    QStringList shape;
+    for (const TAgentTreeNode* n : l.Model.Tree.DisplayOrder())
+        shape << QString::number(n->Data.Level) + n->Data.Caption;
+    // The agent at level 3 after a new region goes under the last cluster read before it.
+    EXPECT_EQ(shape.join(' '), "0Monitoring Network 1R 2C 3late 1R2");
+    EXPECT_EQ(ClusterList.size(), 1u) << "no model object for skipped elements";
+    EXPECT_EQ(RegionList.size(), 2u);
+    EXPECT_EQ(NextRegionIndex, 6) << "above the index read (3); the skipped region and R2 drew 4 and 5";
+}
+
+TEST(AgentListFileTest, DuplicateServersHandTheirAgentsToTheKeptOne)
+{
+    const QByteArray servers = "<ServerEntry><iIdx>5</iIdx><sUrl>http://N/nagios</sUrl></ServerEntry>"
+                               "<ServerEntry><iIdx>6</iIdx><sUrl>http://n/NAGIOS</sUrl></ServerEntry>"
+                               "<ServerEntry><iIdx>7</iIdx><sUrl>http://n/nagios/</sUrl><sPw>plain</sPw></ServerEntry>";
+    TLoaded l(ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME><AGENT_NAGIOS_MONITORING><SERVER><idxServer>6</idxServer>"
+                       "</SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT>",
+                  servers),
+        "servers");
+    const auto list = NagiosServerList.Snapshot();
+    ASSERT_EQ(list.size(), 2u) << "a URL differing only in case is dropped, a trailing slash is kept";
+    EXPECT_EQ(list[0]->Idx, 5);
+    EXPECT_EQ(list[1]->Idx, 7);
+    EXPECT_EQ(list[1]->Password, "plain");
+    EXPECT_EQ(list[0]->Name, "Nagios-Server_0") << "named after its temporary id";
+    EXPECT_EQ(NextServerId, 8);
+    EXPECT_EQ(l.Agent(0).NagiosMon.Server.ServerIndex, 5);
+}
+
+TEST(AgentListFileTest, ServerListNotFirstIsIgnored)
+{
+    const QByteArray bytes = "<Orvanta_Agent_List><NETWORK level=\"0\"/><NagiosServer_List><ServerEntry><sUrl>u</sUrl>"
+                             "</ServerEntry></NagiosServer_List></Orvanta_Agent_List>";
+    TLoaded l(bytes, "late-servers");
+    EXPECT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(NagiosServerList.Count(), 0u);
+}
+
+TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
+{
+    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>");
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"truncated", good.left(good.size() / 2)},
+        {"wrong-root", "<Other_List><NETWORK level=\"0\"/></Other_List>"},
+        {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE Orvanta_Agent_List [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                    "<Orvanta_Agent_List><NETWORK level=\"0\"><NAME>&x;</NAME></NETWORK></Orvanta_Agent_List>"},
+        {"empty", ""},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        const QString path = TestEnv::freshDir(name) + "/CurrAgentList.xml";
+        WriteAll(path, bytes);
+        TTreeModel m;
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        const TAgentListLoadResult r = file.LoadAgentList(path);
+        EXPECT_EQ(r.Status, TAgentListLoadStatus::ReadFailed);
+        EXPECT_FALSE(r.Error.isEmpty());
+        EXPECT_TRUE(m.Tree.Empty());
+        EXPECT_EQ(AgentList.Count(), 0u);
+        EXPECT_EQ(ReadAll(path), bytes);
+    }
+    TTreeModel m;
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    EXPECT_EQ(file.LoadAgentList(TestEnv::freshDir("missing") + "/none.xml").Status, TAgentListLoadStatus::Missing);
+}
+
+TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
+{
+    TTreeModel m;
+    BuildSmallModel(m);
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    const QString dir = TestEnv::freshDir("failsave");
+
+    // A folder that cannot exist: its parent is a regular file (root cannot get around that).
+    WriteAll(dir + "/plainfile", "x");
+    QString error;
+    EXPECT_FALSE(file.SaveAgentList(dir + "/plainfile/CurrAgentList.xml", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    // A write that fails midway (file size limit, which binds root too) leaves the old file.
+    const QString path = dir + "/CurrAgentList.xml";
+    const QByteArray previous = "<previous/>\n";
+    WriteAll(path, previous);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved512 = file.SaveAgentList(path, &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved512);
+    EXPECT_EQ(ReadAll(path), previous);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"CurrAgentList.xml", "plainfile"})) << "no temporary file left";
+
+    EXPECT_TRUE(file.SaveAgentList(QString())) << "an empty name writes nothing";
+}
+
+TEST(AgentListFileTest, ServerFileHoldsTheServerList)
+{
+    TTreeModel m;
+    BuildSmallModel(m);
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    const QString path = TestEnv::freshDir("srvfile") + "/nagios_srv.xml";
+    ASSERT_TRUE(file.SaveNagiosServerFile(path));
+    const QString text = Unciphered(ReadAll(path));
+    EXPECT_TRUE(text.contains("<NagiosServer_List>\n  <ServerEntry>\n    <iIdx>0</iIdx>"));
+    EXPECT_TRUE(text.contains("<sPw>plain:s3cret</sPw>"));
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+} // namespace

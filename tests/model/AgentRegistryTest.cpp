@@ -1,0 +1,236 @@
+#include "TreeTestSupport.h"
+
+#include "model/AgentEntries.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Records what the registry asks of the window layer; status tiles are plain objects.
+class TFakeViews : public IRegistryViews {
+public:
+    std::vector<std::unique_ptr<QObject>> Tiles;
+    std::vector<int> TileStates;
+    QStringList Calls;
+    int TreeResets = 0;
+
+    QObject* CreateStatusTile(TAgentEntry&, const QString& name) override
+    {
+        Tiles.push_back(std::make_unique<QObject>());
+        Tiles.back()->setObjectName(name);
+        return Tiles.back().get();
+    }
+    void SetStatusTileState(TAgentEntry&, int state) override { TileStates.push_back(state); }
+    void AddToShownViews(TAgentEntry&, TClusterEntry&) override { Calls << "add"; }
+    void RemoveFromShownViews(TAgentEntry&, TClusterEntry&) override { Calls << "remove"; }
+    void SetAgentConnected(TAgentEntry& entry, bool connected) override
+    {
+        // A handler that looks the registry up again, as the tree does.
+        Calls << QString(connected ? "checked:" : "unchecked:") + QString::number(AgentList.Count());
+        (void)entry;
+    }
+    void ResetAgentTreeState(TAgentEntry&) override { ++TreeResets; }
+    void ShowWaitForm() override { Calls << "wait"; }
+    void HideWaitForm() override { Calls << "done"; }
+};
+
+struct TRegistryModel : TTreeModel {
+    TFakeViews Views;
+    TAgentTreeNode* Cluster = nullptr;
+
+    TRegistryModel()
+    {
+        Registry->SetViews(&Views);
+        Cluster = AddCluster(AddRegion(Root(), "R"), "C");
+    }
+    ~TRegistryModel() { Registry->SetViews(nullptr); }
+    TAgentEntry* Add(TAgentData a) { return AddAgent(Cluster, std::move(a))->Data.AgentEntry; }
+};
+
+TEST(AgentRegistryTest, CreateAgentGivesTwentyDefaultTemplates)
+{
+    TRegistryModel m;
+    TAgentEntry* e = m.Add(m.NewAgent("A"));
+    const auto& templates = *e->Agent->Data.NagiosMon.Templates;
+    ASSERT_EQ(templates.size(), 20u);
+    EXPECT_EQ(templates.front()->Name, "template_00");
+    EXPECT_EQ(templates.back()->Name, "template_19");
+    for (const auto& t : templates) {
+        EXPECT_FALSE(t->Active);
+        EXPECT_EQ(t->Agent, e->Agent.get());
+    }
+    EXPECT_EQ(e->StatusTile->objectName(), "StatusViewFrame_" + QString::number(e->Agent->Data.Index));
+    EXPECT_EQ(e->ClusterEntry, m.Cluster->Data.ClusterEntry);
+    EXPECT_EQ(e->Agent->Data.Connect.DisconnectReason, 0);
+}
+
+TEST(AgentRegistryTest, CreateAgentTakesOverTheRecordsTemplates)
+{
+    TRegistryModel m;
+    TAgentData a = m.NewAgent("A");
+    for (int i = 0; i < 3; ++i)
+        a.NagiosMon.Templates->push_back(MakeTemplate(i, false, true, {}));
+    const auto given = *a.NagiosMon.Templates;
+    TAgentEntry* e = m.Registry->CreateAgent(a, nullptr);
+    EXPECT_EQ(*e->Agent->Data.NagiosMon.Templates, given);
+    EXPECT_TRUE(a.NagiosMon.Templates->empty());
+    for (const auto& t : given)
+        EXPECT_EQ(t->Agent, e->Agent.get());
+}
+
+TEST(AgentRegistryTest, AutoConnectSettingMarksEveryNewAgent)
+{
+    TRegistryModel m;
+    m.Settings.General.AgentAutoConnect = true;
+    TAgentData a = m.NewAgent("A");
+    a.Connect.AutoConnect = false;
+    TAgentEntry* e = m.Add(a);
+    EXPECT_EQ(e->Agent->Data.Connect.DisconnectReason, 1);
+    m.Registry->ConnectMarkedAgents();
+    EXPECT_TRUE(e->Agent->Connected());
+}
+
+TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
+{
+    TRegistryModel m;
+    TAgentData a = m.NewAgent("N");
+    a.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, ""}}));
+    a.NagiosMon.Templates->push_back(MakeTemplate(1, true, true, {{true, "disk"}}));
+    TAgentEntry* nagios = m.Add(a);
+    TAgentEntry* snmp = m.Add(m.NewAgent("S", apSnmp));
+
+    const int32_t index = nagios->Agent->Data.Index;
+    m.Registry->ConnectAgentById(index, true);
+    m.Registry->OnAgentConnected(nagios->Agent.get()); // a second connect event
+    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_TRUE(m.Registry->IsNagiosAgent(nagios));
+    const auto& templates = *nagios->Agent->Data.NagiosMon.Templates;
+    EXPECT_FALSE(templates[0]->Active) << "its only request has no service";
+    EXPECT_TRUE(templates[1]->Active);
+    EXPECT_TRUE(m.Views.Calls.contains("checked:2")) << "the connect handler could look the list up";
+
+    m.Registry->ConnectAgentById(snmp->Agent->Data.Index, false);
+    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+
+    m.Registry->DisconnectAgentById(index, 0, false);
+    EXPECT_FALSE(nagios->Agent->Connected());
+    EXPECT_EQ(NagiosAgentList.Count(), 0u);
+    m.Registry->DisconnectAgentById(999, 0, true); // no such agent
+    EXPECT_EQ(m.Views.Calls.mid(m.Views.Calls.size() - 2), QStringList({"wait", "done"}));
+}
+
+TEST(AgentRegistryTest, FocusedConnectAndDisconnectDoNotLockTwice)
+{
+    TRegistryModel m;
+    TAgentEntry* a = m.Add(m.NewAgent("A"));
+    TAgentEntry* b = m.Add(m.NewAgent("B"));
+    m.Tree.SetFocused(m.Cluster);
+    m.Registry->ConnectFocusedAgents(true);
+    EXPECT_TRUE(a->Agent->Connected());
+    EXPECT_TRUE(b->Agent->Connected());
+    m.Registry->ConnectFocusedAgents(false);
+    EXPECT_FALSE(a->Agent->Connected());
+    EXPECT_FALSE(b->Agent->Connected());
+    EXPECT_EQ(m.Views.TileStates, std::vector<int>({asUnknown, asUnknown}));
+}
+
+struct TTileCase {
+    uint8_t Protocol;
+    bool Connected;
+    TAgentStatusBlock Block;
+    int Expected;
+};
+
+TEST(AgentRegistryTest, StatusTileStates)
+{
+    auto block = [](int status, bool server, bool host, bool snmp) {
+        TAgentStatusBlock b;
+        b.Status = status;
+        b.ServerError = server;
+        b.HostError = host;
+        b.SnmpError = snmp;
+        return b;
+    };
+    const std::vector<TTileCase> cases = {
+        {apNagios, false, block(asOk, false, false, false), asUnknown},
+        {apNagios, true, block(asOk, false, true, false), asLinkError},
+        {apNagios, true, block(asWarning, false, false, true), asWarning},
+        {apSnmp, true, block(asOk, true, false, true), asLinkError},
+        {apSnmp, true, block(asError, true, true, false), asError},
+    };
+    for (const TTileCase& c : cases) {
+        TRegistryModel m;
+        TAgentEntry* e = m.Add(m.NewAgent("A", c.Protocol));
+        if (c.Connected)
+            e->Agent->Connect();
+        m.Views.TileStates.clear();
+        m.Registry->UpdateAgentStatusView(e->Agent.get(), c.Block);
+        EXPECT_EQ(m.Views.TileStates, std::vector<int>({c.Expected}));
+    }
+}
+
+TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
+{
+    TRegistryModel m;
+    TAgentData a = m.NewAgent("Source");
+    a.Info.Info = "info";
+    a.MailReceivers->push_back({"ops@example", "Ops"});
+    for (int i = 0; i < 25; ++i)
+        a.NagiosMon.Templates->push_back(MakeTemplate(i, i == 0, true, {{true, "disk"}}));
+    TAgentEntry* source = m.Add(a);
+
+    TAgentEntry* copy = m.Registry->DuplicateAgent(m.Cluster, source->Agent.get(), 3);
+    ASSERT_NE(copy, nullptr);
+    const TAgentData& d = copy->Agent->Data;
+    EXPECT_EQ(d.Info.Name, "Agent_" + QString::number(d.Index));
+    EXPECT_EQ(d.Info.Info, "info");
+    EXPECT_EQ(d.Connect.IpAddress, "127.0.0.1");
+    ASSERT_EQ(d.NagiosMon.Templates->size(), 25u) << "the templates beyond the copy's 20 are appended";
+    EXPECT_TRUE(d.NagiosMon.Templates->at(0)->Active);
+    EXPECT_EQ(d.NagiosMon.Templates->at(24)->Agent, copy->Agent.get());
+
+    d.NagiosMon.Templates->at(0)->Requests->at(0)->Service = "changed";
+    d.MailReceivers->at(0).Name = "changed";
+    EXPECT_EQ(source->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Service, "disk");
+    EXPECT_EQ(source->Agent->Data.MailReceivers->at(0).Name, "Ops");
+    EXPECT_EQ(m.Tree.FindAgentNode(copy)->Children.size(), 1u) << "template nodes rebuilt";
+    EXPECT_EQ(m.Registry->DuplicateAgent(nullptr, source->Agent.get(), 3), nullptr);
+}
+
+TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)
+{
+    TRegistryModel m;
+    TAgentEntry* e = m.Add(m.NewAgent("A"));
+    TClusterEntry* cluster = m.Cluster->Data.ClusterEntry;
+    m.Registry->OnAgentMoved(e, cluster, cluster);
+    EXPECT_TRUE(m.Views.Calls.isEmpty()) << "moving to the same cluster changes nothing";
+
+    TVeskCluster stale(99);
+    m.Registry->ClusterRepaintTick(&stale); // a cluster that is no longer there
+    m.Registry->ClusterTick(&stale);
+    EXPECT_EQ(m.Registry->FindClusterEntry(&stale), nullptr);
+
+    e->Agent->Connect();
+    ASSERT_EQ(NagiosAgentList.Count(), 1u);
+    m.Registry->OnAgentDeleted(e, cluster);
+    EXPECT_EQ(AgentList.Count(), 0u);
+    EXPECT_EQ(NagiosAgentList.Count(), 0u);
+    EXPECT_EQ(TAgentRegistry::MaxAgentCount(), 200);
+}
+
+TEST(AgentRegistryTest, ResetAgentStateIsHandedToTheWindowThreadOnce)
+{
+    TRegistryModel m;
+    TAgentEntry* e = m.Add(m.NewAgent("A"));
+    m.Registry->ResetAgentState(e->Agent.get());
+    m.Registry->ResetAgentState(e->Agent.get());
+    EXPECT_EQ(m.Views.TreeResets, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.Views.TreeResets, 1);
+    EXPECT_FALSE(e->Agent->ResetPending());
+}
+
+} // namespace

@@ -1,0 +1,239 @@
+#include "TreeTestSupport.h"
+
+#include "model/AgentEntries.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Kind and level of every node in display order, as "k@l" words.
+QString Shape(const TAgentTree& tree)
+{
+    QStringList parts;
+    for (const TAgentTreeNode* n : tree.DisplayOrder())
+        parts << QStringLiteral("%1@%2").arg(int(n->Data.Kind)).arg(n->Data.Level);
+    return parts.join(' ');
+}
+
+QStringList Names(const TAgentEntryList& list)
+{
+    QStringList names;
+    for (const TAgentEntry* e : list)
+        names << e->Agent->Data.Info.Name;
+    return names;
+}
+
+struct TAddStep {
+    int Level;
+    TAgentTreeNodeKind Kind;
+};
+
+struct TAddCase {
+    const char* Name;
+    std::vector<TAddStep> Steps;
+    const char* Shape; // after the root
+    int Skipped;
+};
+
+class AddNodeFromDataTest : public testing::TestWithParam<TAddCase> {};
+
+TEST_P(AddNodeFromDataTest, BuildsTheExpectedStructure)
+{
+    TTreeModel m;
+    m.Tree.AddNetworkRoot();
+    int skipped = 0;
+    for (const TAddStep& step : GetParam().Steps) {
+        TAgentData agent = m.NewAgent("a");
+        TRegionData region = m.Registry->NewRegionData();
+        TClusterData cluster = m.Registry->NewClusterData();
+        const TAgentTreeAddResult r = m.Tree.AddNodeFromData(step.Level, step.Kind, region, cluster, agent, 1);
+        if (!r.Parent)
+            ++skipped;
+    }
+    EXPECT_EQ(Shape(m.Tree), QString("0@0 %1").arg(GetParam().Shape).trimmed());
+    EXPECT_EQ(skipped, GetParam().Skipped);
+    EXPECT_EQ(m.Tree.DisplayOrder().front()->Data.Kind, nkNetwork);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, AddNodeFromDataTest,
+    testing::Values(TAddCase{"flat", {{1, nkRegion}, {2, nkCluster}, {3, nkAgent}}, "1@1 2@2 3@3", 0},
+        TAddCase{"missing_parent", {{1, nkRegion}, {3, nkAgent}, {2, nkCluster}}, "1@1 2@2", 1},
+        TAddCase{"level0_not_root", {{0, nkRegion}, {0, nkAgent}, {1, nkRegion}}, "1@1", 2},
+        TAddCase{"negative_level", {{-1, nkCluster}}, "", 1},
+        TAddCase{"agent_under_region", {{1, nkRegion}, {2, nkAgent}}, "1@1 3@2", 0},
+        TAddCase{"orphan_goes_to_last_cluster", {{1, nkRegion}, {2, nkCluster}, {1, nkRegion}, {3, nkAgent}},
+            "1@1 2@2 3@3 1@1", 0}),
+    [](const testing::TestParamInfo<TAddCase>& info) { return std::string(info.param.Name); });
+
+TEST(AgentTreeTest, AgentCountAndCaptions)
+{
+    TTreeModel m;
+    TAgentTreeNode* root = m.Root();
+    TAgentTreeNode* empty = m.AddRegion(root, "R0");
+    TAgentTreeNode* region = m.AddRegion(root, "R1");
+    TAgentTreeNode* cluster = m.AddCluster(region, "C1");
+    TAgentData a = m.NewAgent("Seven");
+    a.Index = 7;
+    TAgentTreeNode* agent = m.AddAgent(cluster, a);
+    m.Tree.RefreshCaptions();
+    EXPECT_EQ(empty->Data.ConfigText, "[0 Agents]");
+    EXPECT_EQ(cluster->Data.ConfigText, "[1 Agents]");
+    EXPECT_EQ(root->Data.ConfigText, "[1 Agents]");
+    EXPECT_EQ(m.Tree.AgentCountText(nullptr), "");
+    EXPECT_EQ(agent->Data.Caption, "Seven");
+    m.Tree.SetShowIdx(true);
+    m.Tree.RefreshCaptions();
+    EXPECT_EQ(agent->Data.Caption, "[7] Seven");
+    m.Tree.SetLoaded(true);
+    EXPECT_EQ(m.Tree.CellText(agent, 0), "[7] Seven");
+}
+
+TEST(AgentTreeTest, RootInfoCellShowsTheAgentListFile)
+{
+    TTreeModel m;
+    NetworkData.Info.Info = "network info";
+    TAgentTreeNode* root = m.Root();
+    m.Tree.SetAgentListFileName("/data/CurrAgentList.xml");
+    EXPECT_EQ(m.Tree.CellText(root, 1), "") << "nothing before the first build";
+    m.Tree.SetLoaded(true);
+    m.Tree.RefreshCaptions();
+    EXPECT_EQ(m.Tree.CellText(root, 1), "/data/CurrAgentList.xml");
+    EXPECT_EQ(m.Tree.CellText(root, 0), "Monitoring Network");
+    EXPECT_EQ(root->Data.InfoText, "network info");
+}
+
+TEST(AgentTreeTest, TemplateNodesOnlyForActiveTemplates)
+{
+    TTreeModel m;
+    TAgentTreeNode* cluster = m.AddCluster(m.AddRegion(m.Root(), "R"), "C");
+    TAgentData a = m.NewAgent("N");
+    a.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}, {false, "load"}}));
+    a.NagiosMon.Templates->push_back(MakeTemplate(1, false, true, {{true, "cpu"}}));
+    a.NagiosMon.Templates->push_back(MakeTemplate(2, true, false, {{true, "mem"}}));
+    TAgentTreeNode* nagios = m.AddAgent(cluster, a);
+    TAgentData inactive = m.NewAgent("I");
+    inactive.NagiosMon.Templates->push_back(MakeTemplate(0, false, true, {{true, "x"}}));
+    m.AddAgent(cluster, inactive);
+    TAgentData snmp = m.NewAgent("S", apSnmp);
+    snmp.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "x"}}));
+    m.AddAgent(cluster, snmp);
+    // Agent N: template 0 with both requests (the inactive one too), template 2 without any.
+    EXPECT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3 5@4 6@5 6@5 5@4 3@3 3@3");
+    EXPECT_EQ(nagios->Children.size(), 2u);
+    m.Tree.SetLoaded(true);
+    EXPECT_EQ(m.Tree.CellText(nagios->Children[0]->Children[1].get(), 0), "load");
+    EXPECT_EQ(m.Tree.CellText(nagios->Children[1].get(), 0), "template_02");
+    EXPECT_EQ(m.Tree.CellText(nagios->Children[0].get(), 4), "n/a");
+    EXPECT_EQ(m.Tree.NormalImageIndex(nagios, 0), 16);
+    EXPECT_EQ(m.Tree.StateImageIndex(nagios->Children[0].get(), 2), 0);
+    EXPECT_EQ(m.Tree.StateImageIndex(nagios->Children[0].get(), 0), -1);
+}
+
+TEST(AgentTreeTest, TemplateLevelsFollowTheAgent)
+{
+    TTreeModel m;
+    TAgentTreeNode* cluster = m.AddCluster(m.Root(), "C at level 1");
+    TAgentData a = m.NewAgent("A");
+    a.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}}));
+    m.AddAgent(cluster, a);
+    EXPECT_EQ(Shape(m.Tree), "0@0 2@1 3@2 5@3 6@4");
+}
+
+TEST(AgentTreeTest, CollectAgentsWalks)
+{
+    TTreeModel m;
+    TAgentTreeNode* root = m.Root();
+    TAgentTreeNode* r1 = m.AddRegion(root, "R1");
+    TAgentTreeNode* c1 = m.AddCluster(r1, "C1");
+    TAgentTreeNode* c2 = m.AddCluster(r1, "C2");
+    TAgentTreeNode* r2 = m.AddRegion(root, "R2");
+    TAgentTreeNode* c3 = m.AddCluster(r2, "C3");
+    TAgentData a1 = m.NewAgent("A1");
+    a1.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}}));
+    TAgentTreeNode* n1 = m.AddAgent(c1, a1);
+    TAgentTreeNode* n2 = m.AddAgent(c1, m.NewAgent("A2"));
+    m.AddAgent(c2, m.NewAgent("A3"));
+    m.AddAgent(c3, m.NewAgent("A4"));
+
+    TAgentEntryList list;
+    m.Tree.CollectAgents(nullptr, &list, false);
+    EXPECT_EQ(Names(list), QStringList({"A1", "A2", "A3", "A4"}));
+    list.clear();
+    m.Tree.CollectAgents(n1->Children[0].get(), &list, false);
+    EXPECT_EQ(Names(list), QStringList({"A1"})) << "a template node stands for its agent";
+    list.clear();
+    m.Tree.CollectAgents(n1->Children[0]->Children[0].get(), &list, false);
+    EXPECT_EQ(Names(list), QStringList({"A1"})) << "a request node stands for its agent";
+    list.clear();
+    m.Tree.StaticViewAgent = [&] { return n2->Data.AgentEntry; };
+    m.Tree.CollectAgents(c1, &list, true);
+    EXPECT_EQ(Names(list), QStringList({"A1"}));
+    list.clear();
+    m.Tree.CollectClusterAgents(c2->Data.ClusterEntry, &list);
+    EXPECT_EQ(Names(list), QStringList({"A3"}));
+    m.Tree.CollectAgents(r1, nullptr, false); // no list: nothing happens
+
+    TClusterEntryList clusters;
+    m.Tree.CollectRegionClusters(r1, &clusters);
+    EXPECT_EQ(clusters, TClusterEntryList({c1->Data.ClusterEntry, c2->Data.ClusterEntry}));
+    clusters.clear();
+    m.Tree.CollectRegionClusters(r2, &clusters);
+    EXPECT_EQ(clusters, TClusterEntryList({c3->Data.ClusterEntry}));
+
+    EXPECT_EQ(m.Tree.CountAgents(r1, false), 3);
+    EXPECT_EQ(m.Tree.CountAgents(r1, true), 0);
+    n2->Data.AgentEntry->Agent->Connect();
+    EXPECT_EQ(m.Tree.CountAgents(r1, true), 1);
+    n2->Data.AgentEntry->Agent->Disconnect(0, false);
+
+    EXPECT_EQ(m.Tree.FindAgentNode(n2->Data.AgentEntry), n2);
+    EXPECT_EQ(m.Tree.FindAgentNodeByAgent(n1->Data.AgentEntry->Agent.get()), n1);
+    EXPECT_EQ(m.Tree.FindAgentNode(nullptr), nullptr);
+
+    m.Tree.SetFocused(c2);
+    EXPECT_EQ(m.Tree.GetFocusedKind(), nkCluster);
+    list.clear();
+    m.Tree.CollectFocusedAgents(&list);
+    EXPECT_EQ(Names(list), QStringList({"A3"}));
+    m.Tree.SetFocused(nullptr);
+    EXPECT_EQ(m.Tree.GetFocusedKind(), nkNone);
+    list.clear();
+    m.Tree.CollectFocusedAgents(&list);
+    EXPECT_TRUE(list.empty());
+}
+
+TEST(AgentTreeTest, RecalcLevelsAfterAMove)
+{
+    TTreeModel m;
+    TAgentTreeNode* root = m.Root();
+    TAgentTreeNode* cluster = m.AddCluster(m.AddRegion(root, "R"), "C");
+    m.AddAgent(cluster, m.NewAgent("A"));
+    // Levels drift as after a drag; RecalcLevels puts them back from the parent chain.
+    for (TAgentTreeNode* n : m.Tree.DisplayOrder())
+        n->Data.Level = 9;
+    m.Tree.RecalcLevels();
+    EXPECT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3");
+}
+
+TEST(AgentTreeTest, DefaultTreeAndClear)
+{
+    TTreeModel m;
+    m.Tree.CreateDefaultTree();
+    EXPECT_TRUE(m.Tree.Loaded());
+    const auto nodes = m.Tree.DisplayOrder();
+    ASSERT_EQ(nodes.size(), 4u + 0u) << "the default agent has 20 inactive templates, so no template nodes";
+    EXPECT_EQ(nodes[1]->Data.Caption, "Region_0");
+    EXPECT_EQ(nodes[1]->Data.Region->Info.ShortName, "Rg_00");
+    EXPECT_EQ(nodes[2]->Data.Caption, "Cluster_0");
+    EXPECT_EQ(nodes[3]->Data.Caption, "Agent_0");
+    EXPECT_EQ(nodes[3]->Data.AgentEntry->Agent->Data.Connect.IpAddress, "127.0.0.1");
+    EXPECT_EQ(nodes[3]->Data.AgentEntry->Agent->Data.NagiosMon.Templates->size(), 20u);
+    m.Tree.ClearNodes(nodes[1], false);
+    EXPECT_EQ(Shape(m.Tree), "0@0");
+    m.Tree.ClearTree();
+    EXPECT_TRUE(m.Tree.Empty());
+    EXPECT_EQ(m.Tree.Focused(), nullptr);
+    EXPECT_EQ(AgentList.Count(), 1u) << "clearing the tree leaves the model";
+}
+
+} // namespace
