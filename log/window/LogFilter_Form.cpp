@@ -1,5 +1,6 @@
 #include "log/window/LogFilter_Form.h"
 
+#include "controls/DialogSeam.h"
 #include "log/window/InstanceCaption.h"
 #include "log/window/LogFilterSet_Form.h"
 #include "log/window/LogToolButton.h"
@@ -74,7 +75,7 @@ bool TLogFilter_Form::LoadFilters()
 {
     const TLogFilterFileResult result = LoadLogFilters(m_fileName, m_filters);
     if (!result.Ok)
-        ShowLogMessage(this, {TLogMsgType::Error, QStringLiteral("Error"), result.Error, {}});
+        ShowLogError(result.Error);
     return result.Ok;
 }
 
@@ -82,7 +83,7 @@ bool TLogFilter_Form::SaveFilters()
 {
     const TLogFilterFileResult result = SaveLogFilters(m_fileName, m_filters);
     if (!result.Ok)
-        ShowLogMessage(this, {TLogMsgType::Error, QStringLiteral("Error"), result.Error, {}});
+        ShowLogError(result.Error);
     return result.Ok;
 }
 
@@ -121,7 +122,7 @@ void TLogFilter_Form::Add_TBClick()
     TLogFilter filter;
     InitFilter(filter);
     FilterSetForm->SetFilter(filter);
-    if (ExecLogDialog(*FilterSetForm) == QDialog::Accepted) {
+    if (ctl::DialogSeam::exec(*FilterSetForm) == QDialog::Accepted) {
         m_filters.push_back(FilterSetForm->Filter());
         FillFilterList(-1);
     }
@@ -136,7 +137,7 @@ void TLogFilter_Form::Edit_TBClick()
         return;
     const int row = Filter_LB->currentRow();
     FilterSetForm->SetFilter(m_filters[std::size_t(id)]);
-    if (ExecLogDialog(*FilterSetForm) != QDialog::Accepted)
+    if (ctl::DialogSeam::exec(*FilterSetForm) != QDialog::Accepted)
         return;
     m_filters[std::size_t(id)] = FilterSetForm->Filter();
     FillFilterList(row);
@@ -147,10 +148,7 @@ void TLogFilter_Form::Del_TBClick()
     const int id = selectedFilter();
     if (id < 0)
         return;
-    const int answer = ShowLogMessage(this, {TLogMsgType::Confirmation, QString(),
-                                             QStringLiteral("The selected Filter will be deleted! Are you sure?"),
-                                             {QStringLiteral("Yes"), QStringLiteral("No")}});
-    if (answer != 1)
+    if (!AskLogQuestion(QStringLiteral("The selected Filter will be deleted! Are you sure?")))
         return;
     m_filters.erase(m_filters.begin() + id);
     FillFilterList(-1);

@@ -1,17 +1,10 @@
 #include "log/window/LogUiSeam.h"
 
-#include <QDialog>
+#include "controls/CommonDialogs.h"
+
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPushButton>
 
 namespace {
-
-std::function<int(const TLogMessageRequest&)>& messageHandler()
-{
-    static std::function<int(const TLogMessageRequest&)> handler;
-    return handler;
-}
 
 std::function<QString(const QString&)>& directoryHandler()
 {
@@ -19,41 +12,18 @@ std::function<QString(const QString&)>& directoryHandler()
     return handler;
 }
 
-std::function<int(QDialog&)>& dialogHandler()
-{
-    static std::function<int(QDialog&)> handler;
-    return handler;
-}
-
-QMessageBox::Icon iconFor(TLogMsgType type)
-{
-    switch (type) {
-    case TLogMsgType::Warning:
-        return QMessageBox::Warning;
-    case TLogMsgType::Error:
-        return QMessageBox::Critical;
-    case TLogMsgType::Confirmation:
-        return QMessageBox::Question;
-    case TLogMsgType::Information:
-        break;
-    }
-    return QMessageBox::Information;
-}
-
 } // namespace
 
-int ShowLogMessage(QWidget* parent, const TLogMessageRequest& request)
+void ShowLogError(const QString& text)
 {
-    if (messageHandler())
-        return messageHandler()(request);
-    QMessageBox box(iconFor(request.Type), request.Caption, request.Text, QMessageBox::NoButton, parent);
-    const QStringList buttons = request.Buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : request.Buttons;
-    QList<QAbstractButton*> added;
-    for (const QString& caption : buttons)
-        added << box.addButton(caption, QMessageBox::AcceptRole);
-    box.exec();
-    const qsizetype chosen = added.indexOf(box.clickedButton());
-    return chosen < 0 ? 0 : int(chosen) + 1;
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtError, QStringLiteral("Error"), text, QStringLiteral("OK"), QString(),
+                    QString(), -1, 0, 0, 1);
+}
+
+bool AskLogQuestion(const QString& text)
+{
+    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, QString(), text, QStringLiteral("Yes"),
+                           QStringLiteral("No"), QString(), -1, -1, 0, 1) == ctl::mrOk;
 }
 
 QString SelectLogDirectory(QWidget* parent, const QString& start)
@@ -63,24 +33,7 @@ QString SelectLogDirectory(QWidget* parent, const QString& start)
     return QFileDialog::getExistingDirectory(parent, QString(), start);
 }
 
-int ExecLogDialog(QDialog& dialog)
-{
-    if (dialogHandler())
-        return dialogHandler()(dialog);
-    return dialog.exec();
-}
-
-void SetLogMessageHandler(std::function<int(const TLogMessageRequest&)> handler)
-{
-    messageHandler() = std::move(handler);
-}
-
 void SetLogDirectoryHandler(std::function<QString(const QString&)> handler)
 {
     directoryHandler() = std::move(handler);
-}
-
-void SetLogDialogHandler(std::function<int(QDialog&)> handler)
-{
-    dialogHandler() = std::move(handler);
 }

@@ -2,6 +2,7 @@
 
 #include "common/AppEnv.h"
 #include "common/PathShorten.h"
+#include "controls/DialogSeam.h"
 #include "log/LogDrain.h"
 #include "log/LogFileNames.h"
 #include "log/window/InstanceCaption.h"
@@ -208,9 +209,7 @@ bool TLog_Form::ConfirmLogSettings()
     LogSettingFrame->ApplyLogSetting();
     if (LogSettingFrame->SaveLogProperties(m_setup.LogIniFile))
         return true;
-    ShowLogMessage(this, {TLogMsgType::Error, QStringLiteral("Error"),
-                          QStringLiteral("The log settings could not be saved to %1.").arg(m_setup.LogIniFile),
-                          {}});
+    ShowLogError(QStringLiteral("The log settings could not be saved to %1.").arg(m_setup.LogIniFile));
     return false;
 }
 
@@ -351,7 +350,7 @@ void TLog_Form::FilterEdit_TBClick()
     const bool wasActive = m_outputActive;
     setOutputActive(false);
     FilterForm->PrepareShow();
-    ExecLogDialog(*FilterForm);
+    ctl::DialogSeam::exec(*FilterForm);
     setOutputActive(wasActive);
 }
 

@@ -1,7 +1,7 @@
 #include "log/LogFilter.h"
 #include "log/window/LogFilterSet_Form.h"
 #include "log/window/LogFilter_Form.h"
-#include "log/window/LogUiSeam.h"
+#include "controls/DialogSeam.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -15,24 +15,25 @@
 
 namespace {
 
-// Answers every dialog and message of the log windows for the life of one test.
+// Every dialog of one test goes through the dialog seam; one nobody answered is cancelled.
 struct Answers {
     Answers()
     {
-        SetLogMessageHandler([this](const TLogMessageRequest& r) {
-            messages << r.Text;
-            return messageAnswer;
-        });
-        SetLogDialogHandler([this](QDialog& d) { return dialog ? dialog(d) : int(QDialog::Rejected); });
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
     }
-    ~Answers()
+    ~Answers() { ctl::DialogSeam::reset(); }
+
+    // The texts of the message dialogs shown so far.
+    static QStringList messages()
     {
-        SetLogMessageHandler({});
-        SetLogDialogHandler({});
+        QStringList texts;
+        for (const auto& shown : ctl::DialogSeam::shown()) {
+            if (!shown.text.isEmpty())
+                texts << shown.text;
+        }
+        return texts;
     }
-    QStringList messages;
-    int messageAnswer = 2;
-    std::function<int(QDialog&)> dialog;
 };
 
 struct FilterFormFixture {
@@ -82,36 +83,36 @@ TEST(LogFilter_FormTest, AddEditAndDeleteThroughTheSetupDialogAndTheQuestion)
 {
     FilterFormFixture f("fform_edit", {{"beta", true, false, false}});
     Answers answers;
-    answers.dialog = [](QDialog& d) {
+    ctl::DialogSeam::setNextHandler([](QDialog& d) {
         auto& set = static_cast<TLogFilterSet_Form&>(d);
         set.Filter_Edit->setText("Gamma");
         set.Case_CB->setChecked(true);
         set.Ok_BitBtnClick();
         return set.result();
-    };
+    });
     f.form.Add_TBClick();
     ASSERT_EQ(f.form.Filters().size(), 2u);
     EXPECT_EQ(f.form.Filters()[1], (TLogFilter{"Gamma", true, true, false}));
     EXPECT_EQ(f.form.Filter_LB->currentRow(), 1);
 
     f.form.Filter_LB->setCurrentItem(f.row("beta"));
-    answers.dialog = [](QDialog& d) {
+    ctl::DialogSeam::setNextHandler([](QDialog& d) {
         auto& set = static_cast<TLogFilterSet_Form&>(d);
         EXPECT_EQ(set.Filter_Edit->text(), "beta");
         set.Not_CB->setChecked(true);
         set.Ok_BitBtnClick();
         return set.result();
-    };
+    });
     f.form.Edit_TBClick();
     EXPECT_EQ(f.form.Filters()[0], (TLogFilter{"beta", true, false, true}));
     ASSERT_TRUE(f.row("beta [NOT]"));
 
     f.form.Filter_LB->setCurrentItem(f.row("beta [NOT]"));
-    answers.messageAnswer = 2; // "No"
+    ctl::DialogSeam::setNextAnswer(2); // "No"
     f.form.Del_TBClick();
     EXPECT_EQ(f.form.Filters().size(), 2u);
-    ASSERT_EQ(answers.messages, QStringList{"The selected Filter will be deleted! Are you sure?"});
-    answers.messageAnswer = 1; // "Yes"
+    ASSERT_EQ(Answers::messages(), QStringList{"The selected Filter will be deleted! Are you sure?"});
+    ctl::DialogSeam::setNextAnswer(1); // "Yes"
     f.form.Del_TBClick();
     ASSERT_EQ(f.form.Filters().size(), 1u);
     EXPECT_EQ(f.form.Filters()[0].sFilter, "Gamma");
@@ -121,18 +122,20 @@ TEST(LogFilter_FormTest, OkSavesAndCancelKeepsTheEditsOnlyUntilTheNextOpening)
 {
     FilterFormFixture f("fform_ok", {{"kept", true, false, false}});
     Answers answers;
-    answers.dialog = [](QDialog& d) {
+    const auto addAdded = [](QDialog& d) {
         auto& set = static_cast<TLogFilterSet_Form&>(d);
         set.Filter_Edit->setText("added");
         set.Ok_BitBtnClick();
         return set.result();
     };
+    ctl::DialogSeam::setNextHandler(addAdded);
     f.form.Add_TBClick();
     f.form.reject(); // Cancel
     EXPECT_EQ(f.form.Filters().size(), 2u);
     f.form.PrepareShow();
     EXPECT_EQ(f.form.Filters().size(), 1u);
 
+    ctl::DialogSeam::setNextHandler(addAdded);
     f.form.Add_TBClick();
     f.form.Ok_BitBtnClick();
     TLogFilterList stored;
@@ -154,8 +157,8 @@ TEST(LogFilter_FormTest, AMalformedFileGivesAMessageAndAnEmptyList)
     form.PrepareShow();
     EXPECT_TRUE(form.Filters().empty());
     EXPECT_EQ(form.Filter_LB->count(), 0);
-    ASSERT_EQ(answers.messages.size(), 1);
-    EXPECT_TRUE(answers.messages[0].contains("not valid XML"));
+    ASSERT_EQ(Answers::messages().size(), 1);
+    EXPECT_TRUE(Answers::messages()[0].contains("not valid XML"));
 }
 
 TEST(LogFilter_FormTest, OkWithAnEmptyTextKeepsTheSetupDialogOpen)

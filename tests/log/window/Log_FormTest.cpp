@@ -7,7 +7,7 @@
 #include "log/window/LogFilter_Form.h"
 #include "log/window/LogListModel.h"
 #include "log/window/LogSetting_Frame.h"
-#include "log/window/LogUiSeam.h"
+#include "controls/DialogSeam.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -276,12 +276,13 @@ TEST(Log_FormTest, EditingFiltersFreezesTheOutputAndRestoresIt)
     TLog_Form& form = f.open();
     form.show();
     bool frozenWhileOpen = false;
-    SetLogDialogHandler([&](QDialog&) {
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setNextHandler([&](QDialog&) {
         frozenWhileOpen = !form.OutputActive() && form.Stop_TB->isChecked();
         return int(QDialog::Rejected);
     });
     form.FilterEdit_TB->click();
-    SetLogDialogHandler({});
+    ctl::DialogSeam::reset();
     EXPECT_TRUE(frozenWhileOpen);
     EXPECT_TRUE(form.OutputActive());
     EXPECT_TRUE(form.Start_TB->isChecked());
@@ -301,6 +302,23 @@ TEST(Log_FormTest, TheProgramsSetupUsesTheInstanceFilesInTheDataFolder)
     EXPECT_EQ(setup.DefaultLogDir, dataDir + "Log_3/");
     EXPECT_EQ(setup.Queue, &LogList());
     EXPECT_EQ(setup.Props, &LogProps());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Log_FormTest, SettingsThatCannotBeSavedAreReported)
+{
+    LogWindowFixture f("form_confirm_fail");
+    TLog_Form& form = f.open();
+    QDir().mkpath(LogIniFileName(f.dataDir, 1)); // a folder where the file should go
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setUnansweredResult(QDialog::Accepted);
+    EXPECT_FALSE(form.ConfirmLogSettings());
+    ASSERT_EQ(ctl::DialogSeam::shown().size(), 1);
+    EXPECT_TRUE(ctl::DialogSeam::shown()[0].text.startsWith("The log settings could not be saved"));
+    ctl::DialogSeam::reset();
 }
 
 } // namespace
