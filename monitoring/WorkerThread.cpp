@@ -1,0 +1,49 @@
+#include "monitoring/WorkerThread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+TWorkerThread::TWorkerThread(std::function<void()> pass, std::chrono::milliseconds pause)
+    : m_pass(std::move(pass)), m_pause(pause)
+{
+}
+
+TWorkerThread::~TWorkerThread()
+{
+    Stop();
+}
+
+void TWorkerThread::Start()
+{
+    std::lock_guard lock(m_controlMutex);
+    if (m_started || m_stop.stop_requested())
+        return;
+    m_started = true;
+    m_thread = std::thread([this] { Loop(); });
+}
+
+void TWorkerThread::Stop()
+{
+    std::lock_guard lock(m_controlMutex);
+    m_stop.request_stop();
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void TWorkerThread::Loop()
+{
+    // The lowest priority of the process's threads; failing leaves the normal one.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
+    const std::stop_token stop = m_stop.get_token();
+    while (!stop.stop_requested()) {
+        try {
+            m_pass();
+        } catch (...) {
+            // No exception leaves a worker thread; the next pass starts afresh.
+        }
+        std::unique_lock lock(m_waitMutex);
+        m_wake.wait_for(lock, stop, m_pause, [] { return false; });
+    }
+}

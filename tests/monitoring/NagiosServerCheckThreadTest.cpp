@@ -1,0 +1,260 @@
+#include "monitoring/NagiosServerCheckThread.h"
+
+#include "model/NagiosServerLookup.h"
+#include "model/VeskAgent.h"
+#include "platform/StatusSink.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/monitoring/FakeStatusServer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+const char* kEnvelope = R"({"format_version":0,"result":{"type_code":0},"data":%1})";
+
+std::string Reply(const QString& data)
+{
+    return QString(kEnvelope).arg(data).toStdString();
+}
+
+class NagiosServerCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake.LoadFixtures();
+        server = servers.Add(fake.BaseUrl(), ssInactive);
+        NagiosServerList.withLock([&](auto&) {
+            server->User = "nagiosadmin";
+            server->Password = "s3cret";
+            server->Name = "main";
+            server->Timeout = 2;
+        });
+    }
+    TNagiosServer Copy()
+    {
+        return NagiosServerList.withLock([&](auto&) { return *server; });
+    }
+    const TNagiosHost* Host(const TNagiosServer& s, const QString& name)
+    {
+        for (const TNagiosHost& h : s.Hosts)
+            if (h.Name == name)
+                return &h;
+        return nullptr;
+    }
+
+    TLogRecorder log;
+    TFakeTicks ticks;
+    TServerListScope servers;
+    TFakeStatusServer fake;
+    TNagiosServerRef server;
+    TRecordingStatusSink sink;
+    TNagiosServerCheckThread check{NagiosServerList, &sink};
+};
+
+} // namespace
+
+TEST_F(NagiosServerCheckTest, ReadsVersionHostsAndServicesOfARealReply)
+{
+    check.RunPass();
+    const TNagiosServer s = Copy();
+    EXPECT_EQ(s.State, ssOk);
+    EXPECT_EQ(s.Version, "4.4.6");
+    EXPECT_NE(s.LastCheck, DateTimeNever);
+    ASSERT_EQ(s.Hosts.size(), 5u);
+    EXPECT_EQ(s.Hosts[0].Name, "branch-fw");
+    EXPECT_EQ(s.Hosts[0].State, hsOther); // 8 unreachable
+    EXPECT_EQ(Host(s, "db01")->State, hsUp);
+    EXPECT_EQ(Host(s, "router-edge")->State, hsDown);
+    ASSERT_TRUE(Host(s, "web 01"));
+    EXPECT_EQ(Host(s, "web 01")->Services, QStringList({"Current Load", "Disk /var", "HTTP"}));
+    EXPECT_EQ(Host(s, "mail01")->Services.size(), 4);
+    EXPECT_EQ(fake.CountKey("query=servicelist&hostname=web+01"), 1);
+    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED, 0), 1);
+    EXPECT_EQ(log.Count("3 check Nagios-Server status: main - version: 4.4.6"), 1);
+    EXPECT_EQ(log.Count("3 check Nagios-Server hostlist: main - host: router-edge state: 3"), 1);
+    EXPECT_EQ(log.Count("3 check host services: web 01 - service: Disk /var"), 1);
+    EXPECT_EQ(log.Count("check Nagios-Server status: main - response data received"), 1);
+    EXPECT_EQ(log.Count("2 check Nagios-Server status: main - password sent without TLS (http)"), 1);
+    for (const TFakeStatusServer::Seen& seen : fake.Requests())
+        EXPECT_EQ(seen.authorization, "Basic bmFnaW9zYWRtaW46czNjcmV0");
+}
+
+TEST_F(NagiosServerCheckTest, HostStatesMapAndDottedNamesResolve)
+{
+    fake.SetReply("query=hostlist", 200, Reply(R"({"hostlist":{"web01.example.org":2,"x":16}})"));
+    fake.SetReply("query=servicelist&hostname=web01.example.org", 200,
+                  Reply(R"({"servicelist":{"web01.example.org":{"HTTP":2,"":2,"SSH":16}}})"));
+    check.RunPass();
+    const TNagiosServer s = Copy();
+    EXPECT_EQ(s.State, ssOk);
+    ASSERT_EQ(s.Hosts.size(), 2u);
+    EXPECT_EQ(s.Hosts[0].State, hsUp);
+    EXPECT_EQ(s.Hosts[1].State, hsOther);
+    EXPECT_EQ(s.Hosts[0].Services, QStringList({"HTTP", "SSH"}));
+}
+
+struct FailureCase {
+    const char* name;
+    const char* query; // which reply is changed
+    int status;
+    const char* body;
+    uint8_t state;
+    const char* line;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NagiosServerCheckFailures : public NagiosServerCheckTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(NagiosServerCheckFailures, StateAndLine)
+{
+    const FailureCase& c = GetParam();
+    fake.SetReply(c.query, c.status, c.body);
+    check.RunPass();
+    EXPECT_EQ(Copy().State, c.state);
+    EXPECT_EQ(log.Count(c.line), 1) << log.Lines().join("\n").toStdString();
+    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NagiosServerCheckFailures,
+    ::testing::Values(
+        FailureCase{"status_500", "query=programstatus", 500, "{\"a\":1}", ssError,
+                    "1 check Nagios-Server status: main - get request error"},
+        FailureCase{"short_reply", "query=programstatus", 200, "{}", ssError,
+                    "1 check Nagios-Server status: main - no response data"},
+        FailureCase{"not_json", "query=programstatus", 200, "<html>", ssError,
+                    "1 check Nagios-Server status: main - jData-error"},
+        FailureCase{"no_path", "query=programstatus", 200, "{\"data\":{}}", ssError,
+                    "1 check Nagios-Server status: main - JSON path not found"},
+        FailureCase{"no_object", "query=programstatus", 200, "{\"data\":{\"programstatus\":3}}", ssError,
+                    "1 check Nagios-Server status: main - jOject-error"},
+        FailureCase{"hostlist_empty", "query=hostlist", 200, "{\"data\":{\"hostlist\":{}}}", ssError,
+                    "1 check Nagios-Server hostlist: main - hostlist empty"},
+        FailureCase{"hostlist_no_object", "query=hostlist", 200, "{\"data\":{\"hostlist\":[1]}}", ssError,
+                    "1 check Nagios-Server hostlist: main - jObject-error"},
+        FailureCase{"hostlist_500", "query=hostlist", 500, "", ssError,
+                    "1 check Nagios-Server hostlist: main - get request error"},
+        FailureCase{"services_missing", "query=servicelist&hostname=db01", 200, "{\"data\":{\"x\":1}}", ssOk,
+                    "1 check host services: db01 - JSON path not found"},
+        FailureCase{"services_empty", "query=servicelist&hostname=db01", 200,
+                    "{\"data\":{\"servicelist\":{\"db01\":{}}}}", ssOk,
+                    "1 check host services: db01 - servicelist empty"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(NagiosServerCheckTest, RefusedLoginIsARequestError)
+{
+    NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; });
+    check.RunPass();
+    EXPECT_EQ(Copy().State, ssError);
+    EXPECT_TRUE(Copy().Hosts.empty());
+}
+
+TEST_F(NagiosServerCheckTest, ProgramStatusWithoutVersionIsNoFailure)
+{
+    NagiosServerList.withLock([&](auto&) { server->Version = "old"; });
+    fake.SetReply("query=programstatus", 200, Reply(R"({"programstatus":{"nagios_pid":1}})"));
+    check.RunPass();
+    EXPECT_EQ(Copy().State, ssOk);
+    EXPECT_EQ(Copy().Version, "old");
+}
+
+TEST_F(NagiosServerCheckTest, DueAfterMoreThanIntervalWholeSeconds)
+{
+    check.RunPass();
+    const int after1 = fake.CountKey("query=programstatus");
+    ticks.AdvanceMs(60'999);
+    check.RunPass();
+    EXPECT_EQ(fake.CountKey("query=programstatus"), after1);
+    ticks.AdvanceMs(1);
+    check.RunPass();
+    EXPECT_EQ(fake.CountKey("query=programstatus"), after1 + 1);
+    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 3);
+}
+
+TEST_F(NagiosServerCheckTest, InactiveServerIsEmptiedAndActiveAgainCheckedAtOnce)
+{
+    check.RunPass();
+    NagiosServerList.withLock([&](auto&) { server->Active = false; });
+    check.RunPass();
+    TNagiosServer s = Copy();
+    EXPECT_EQ(s.State, ssInactive);
+    EXPECT_TRUE(s.Hosts.empty());
+    EXPECT_EQ(s.LastCheck, DateTimeNever);
+    NagiosServerList.withLock([&](auto&) { server->Active = true; });
+    check.RunPass();
+    EXPECT_EQ(Copy().State, ssOk);
+}
+
+TEST_F(NagiosServerCheckTest, EmptyUrlKeepsTheState)
+{
+    NagiosServerList.withLock([&](auto&) {
+        server->Url.clear();
+        server->State = ssError;
+    });
+    check.RunPass();
+    EXPECT_EQ(Copy().State, ssError);
+    EXPECT_EQ(log.Count("1 check Nagios-Server status: main - URL empty"), 1);
+    EXPECT_EQ(fake.RequestCount(), 0);
+}
+
+TEST_F(NagiosServerCheckTest, HangingServerEndsWithinItsTimeoutWithoutHoldingTheList)
+{
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 0; }); // counts as 1 s, never "forever"
+    fake.SetMode(TFakeStatusServer::Mode::Hang);
+    std::atomic<bool> passDone{false};
+    std::thread pass([&] {
+        check.RunPass();
+        passDone = true;
+    });
+    while (fake.RequestCount() == 0)
+        std::this_thread::yield();
+    // The window thread's lookups answer while the server hangs.
+    TVeskAgent agent(1);
+    agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
+    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsDown);
+    EXPECT_FALSE(AgentNagiosServerReady(&agent));
+    EXPECT_FALSE(passDone.load());
+    pass.join();
+    fake.ReleaseHangs();
+    EXPECT_EQ(Copy().State, ssError);
+}
+
+TEST_F(NagiosServerCheckTest, StopEndsAHangingPassAtOnce)
+{
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    fake.SetMode(TFakeStatusServer::Mode::Hang);
+    check.Start();
+    while (fake.RequestCount() == 0)
+        std::this_thread::yield();
+    check.Stop();
+    fake.ReleaseHangs();
+    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 0);
+}
+
+TEST_F(NagiosServerCheckTest, ReadersRunAlongsideThePass)
+{
+    TVeskAgent agent(1);
+    agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
+    agent.Data.NagiosMon.Server.Host = "web 01";
+    std::atomic<bool> done{false};
+    std::thread pass([&] {
+        for (int i = 0; i < 5; ++i) {
+            ticks.AdvanceMs(61'000);
+            check.RunPass();
+        }
+        done = true;
+    });
+    while (!done) {
+        AgentNagiosServerReady(&agent);
+        GetAgentNagiosHostState(&agent);
+        GetNagiosHostServices(&agent, "web 01");
+    }
+    pass.join();
+    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsUp);
+    EXPECT_EQ(GetNagiosHostServices(&agent, "web 01")->size(), 3);
+}
