@@ -58,6 +58,7 @@ TFakeStatusServer::TFakeStatusServer(std::string user, std::string password)
     m_unknownBody = ReadFixture("host_unknown.json").toStdString();
     m_refusedBody = ReadFixture("noauth_programstatus.html").toStdString();
     m_server->set_keep_alive_timeout(2);
+    m_server->set_tcp_nodelay(true);
     m_server->set_read_timeout(2, 0);
     m_server->Get("/nagios/cgi-bin/statusjson.cgi", [this](const httplib::Request& req, httplib::Response& res) {
         Handle(&req, &res);

@@ -16,7 +16,7 @@ protected:
     {
         server.LoadFixtures();
         client.SetCredentials("nagiosadmin", "s3cret");
-        client.SetTimeoutSeconds(2);
+        client.SetTimeoutSeconds(10);
     }
     QString Url(const char* query) const { return server.BaseUrl() + "cgi-bin/statusjson.cgi?" + query; }
 

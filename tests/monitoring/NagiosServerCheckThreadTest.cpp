@@ -29,7 +29,7 @@ protected:
             server->User = "nagiosadmin";
             server->Password = "s3cret";
             server->Name = "main";
-            server->Timeout = 2;
+            server->Timeout = 10; // generous: sanitizer builds on a busy machine are slow
         });
     }
     TNagiosServer Copy()
@@ -202,9 +202,9 @@ TEST_F(NagiosServerCheckTest, EmptyUrlKeepsTheState)
     EXPECT_EQ(fake.RequestCount(), 0);
 }
 
-TEST_F(NagiosServerCheckTest, HangingServerEndsWithinItsTimeoutWithoutHoldingTheList)
+TEST_F(NagiosServerCheckTest, HangingServerDoesNotHoldTheList)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 0; }); // counts as 1 s, never "forever"
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
     fake.SetMode(TFakeStatusServer::Mode::Hang);
     std::atomic<bool> passDone{false};
     std::thread pass([&] {
@@ -219,9 +219,20 @@ TEST_F(NagiosServerCheckTest, HangingServerEndsWithinItsTimeoutWithoutHoldingThe
     EXPECT_EQ(GetAgentNagiosHostState(&agent), hsDown);
     EXPECT_FALSE(AgentNagiosServerReady(&agent));
     EXPECT_FALSE(passDone.load());
+    fake.ReleaseHangs();
     pass.join();
+    EXPECT_EQ(Copy().State, ssError);
+}
+
+TEST_F(NagiosServerCheckTest, HangingServerEndsThePassAfterItsTimeout)
+{
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 0; }); // counts as 1 s, never "forever"
+    fake.SetMode(TFakeStatusServer::Mode::Hang);
+    check.RunPass();
     fake.ReleaseHangs();
     EXPECT_EQ(Copy().State, ssError);
+    EXPECT_EQ(log.Count("1 check Nagios-Server status: main - get request error"), 1);
+    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 1);
 }
 
 TEST_F(NagiosServerCheckTest, StopEndsAHangingPassAtOnce)

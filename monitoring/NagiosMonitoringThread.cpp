@@ -1,0 +1,124 @@
+#include "monitoring/NagiosMonitoringThread.h"
+
+#include "common/LogMessage.h"
+#include "model/NagiosServerLookup.h"
+#include "model/VeskAgent.h"
+#include "monitoring/NagiosHttpClient.h"
+#include "platform/TickCount.h"
+
+#include <QStringList>
+
+#include <optional>
+
+TNagiosMonitoringThread::TNagiosMonitoringThread(TAgentSource agents, IStatusSink* sink,
+                                                 TResetHandOver resetAgentState)
+    : m_agents(std::move(agents)), m_sink(sink), m_resetAgentState(std::move(resetAgentState)),
+      m_worker([this] { RunPass(); }, kPassPause), m_evaluator(sink, m_worker.Token())
+{
+}
+
+TNagiosMonitoringThread::~TNagiosMonitoringThread()
+{
+    m_worker.Stop();
+}
+
+void TNagiosMonitoringThread::RunPass()
+{
+    ScanAgents();
+    DispatchQueue();
+}
+
+std::size_t TNagiosMonitoringThread::QueueCount() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_queue.size();
+}
+
+bool TNagiosMonitoringThread::Due(const TNagiosTemplateRef& tmpl, std::uint64_t now) const
+{
+    if (tmpl->LastRun == DateTimeNever)
+        return true;
+    const auto run = m_lastRun.find(tmpl.get());
+    if (run == m_lastRun.end() || run->second.Template.lock() != tmpl)
+        return true;
+    return static_cast<std::int64_t>((now - run->second.Tick) / 1000) >= tmpl->Interval;
+}
+
+void TNagiosMonitoringThread::ScanAgents()
+{
+    const std::vector<std::shared_ptr<TVeskAgent>> agents = m_agents ? m_agents() : decltype(agents){};
+    const std::uint64_t now = Platform::TickCountMs();
+    std::vector<TQueuedTemplate> due;
+    for (const std::shared_ptr<TVeskAgent>& agent : agents) {
+        if (!agent || agent->Destroying.load())
+            continue;
+        if (!AgentNagiosServerReady(agent.get())) {
+            if (agent->MarkResetPending() && m_resetAgentState)
+                m_resetAgentState(agent);
+            continue;
+        }
+        QStringList lines;
+        {
+            auto lock = agent->LockNagios();
+            for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates) {
+                if (!tmpl || !tmpl->Active || !Due(tmpl, now))
+                    continue;
+                lines << QStringLiteral("monitoring thread [") + agent->Data.Info.Name
+                        + QStringLiteral(" - add tmpl: ") + tmpl->Name + QStringLiteral("]");
+                due.push_back({agent, tmpl});
+            }
+        }
+        for (const QString& line : lines)
+            LogMessage(line, LOG_INFO);
+    }
+
+    std::optional<std::size_t> overflow;
+    {
+        std::lock_guard lock(m_queueMutex);
+        for (TQueuedTemplate& entry : due)
+            m_queue.push_back(std::move(entry));
+        if (m_queue.size() > kMaxQueuedTemplates) {
+            overflow = m_queue.size();
+            while (m_queue.size() > kMaxQueuedTemplates)
+                m_queue.pop_front();
+        }
+    }
+    if (overflow)
+        LogMessage(QStringLiteral("monitoring thread [templateList overflow : %1]").arg(*overflow), LOG_INFO);
+
+    if (m_lastRun.size() > 4 * kMaxQueuedTemplates)
+        std::erase_if(m_lastRun, [](const auto& item) { return item.second.Template.expired(); });
+}
+
+void TNagiosMonitoringThread::DispatchQueue()
+{
+    std::unique_ptr<TNagiosHttpClient> client; // one per pass, made when the first template needs it
+    while (!m_worker.StopRequested()) {
+        TQueuedTemplate entry;
+        {
+            std::lock_guard lock(m_queueMutex);
+            if (m_queue.empty())
+                break;
+            entry = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        TNagiosRequesThread* evaluator = FindIdleRequestThread();
+        const std::shared_ptr<TVeskAgent> agent = entry.Agent.lock();
+        if (!evaluator || !agent || agent->Destroying.load() || !entry.Template)
+            continue;
+        {
+            auto lock = agent->LockNagios();
+            entry.Template->LastRun = NowDateTime();
+            entry.Template->PrevState = entry.Template->State;
+            entry.Template->State = nsUnknown;
+        }
+        m_lastRun[entry.Template.get()] = TRun{entry.Template, Platform::TickCountMs()};
+        if (m_testEvaluator) {
+            m_testEvaluator(*agent, entry.Template);
+            continue;
+        }
+        if (!client)
+            client = std::make_unique<TNagiosHttpClient>(m_worker.Token());
+        evaluator->Evaluate(*agent, entry.Template, *client);
+    }
+}

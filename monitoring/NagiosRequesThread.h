@@ -1,0 +1,49 @@
+#pragma once
+// The evaluator of one Nagios template (named as the original's never-started thread class):
+// asks the agent's server for the service list of the agent's host and the plugin output of each
+// matched service, maps the states, folds them into the template and posts ST_AGENT_CHANGED.
+// It reads what it needs under the agent's Nagios lock, does its HTTP with no lock held, and
+// writes the results back under that lock. Owned by the monitoring thread; runs in its thread.
+
+#include "common/NagiosRecords.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <stop_token>
+#include <string>
+
+class IStatusSink;
+class TNagiosHttpClient;
+class TVeskAgent;
+
+// Service status bit of the status CGI to request state: 2→1, 4→2, 16→3, else 4.
+uint8_t MapServiceStatus(int64_t status);
+
+// The template state folded over its requests (active or not) in list order: critical ends the
+// fold, warning sticks, between ok and unknown the later request decides.
+uint8_t FoldTemplateState(const TNagiosRequestList& requests);
+
+// "OK", "Wrn", "Err", "NA" for 1 to 4; empty otherwise.
+QString NagiosStateWord(int state);
+
+class TNagiosRequesThread {
+public:
+    TNagiosRequesThread(IStatusSink* sink, std::stop_token stop);
+
+    // Evaluates the template, already marked as dispatched (LastRun, PrevState, State 4).
+    void Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& tmpl, TNagiosHttpClient& client);
+
+private:
+    struct Input;
+    struct Outcome;
+
+    bool EvaluateRequest(const Input& in, const QString& base, TNagiosHttpClient& client, Outcome& out,
+                         QString& resultText);
+    QString GetPluginOutput(const Input& in, const QString& base, const QString& service,
+                            TNagiosHttpClient& client, Outcome& out);
+    void LogReply(const QString& prefix, bool debug, const std::string& body) const;
+
+    IStatusSink* m_sink;
+    std::stop_token m_stop;
+};

@@ -1,0 +1,363 @@
+#include "monitoring/NagiosMonitoringThread.h"
+
+#include "model/VeskAgent.h"
+#include "monitoring/NagiosHttpClient.h"
+#include "platform/StatusSink.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/monitoring/FakeStatusServer.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+using TAgentRef = std::shared_ptr<TVeskAgent>;
+
+struct FoldCase {
+    const char* name;
+    std::vector<std::pair<bool, uint8_t>> requests; // active, state
+    uint8_t want;
+};
+
+void PrintTo(const FoldCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class FoldTable : public ::testing::TestWithParam<FoldCase> {};
+
+TEST_P(FoldTable, Folds)
+{
+    TNagiosRequestList requests;
+    for (const auto& [active, state] : GetParam().requests) {
+        requests.push_back(std::make_shared<TNagiosRequest>());
+        requests.back()->Active = active;
+        requests.back()->State = state;
+    }
+    EXPECT_EQ(FoldTemplateState(requests), GetParam().want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FoldTable,
+    ::testing::Values(FoldCase{"ok_warn_ok", {{true, 1}, {true, 2}, {true, 1}}, 2},
+                      FoldCase{"ok_crit_warn", {{true, 1}, {true, 3}, {true, 2}}, 3},
+                      FoldCase{"ok_then_inactive_unknown", {{true, 1}, {false, 4}}, 4},
+                      FoldCase{"inactive_unknown_then_ok", {{false, 4}, {true, 1}}, 1},
+                      FoldCase{"all_inactive", {{false, 1}, {false, 1}}, 1},
+                      FoldCase{"warn_then_ok", {{true, 2}, {true, 1}}, 2},
+                      FoldCase{"none", {}, 4}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NagiosMappingTest, ServiceStatusAndWords)
+{
+    EXPECT_EQ(MapServiceStatus(2), 1);
+    EXPECT_EQ(MapServiceStatus(4), 2);
+    EXPECT_EQ(MapServiceStatus(16), 3);
+    for (int64_t other : {1, 8, 0, 32, -1})
+        EXPECT_EQ(MapServiceStatus(other), 4);
+    EXPECT_EQ(NagiosStateWord(1), "OK");
+    EXPECT_EQ(NagiosStateWord(2), "Wrn");
+    EXPECT_EQ(NagiosStateWord(3), "Err");
+    EXPECT_EQ(NagiosStateWord(4), "NA");
+    EXPECT_EQ(NagiosStateWord(0), "");
+    EXPECT_EQ(NagiosStateWord(5), "");
+}
+
+class NagiosMonitoringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fake.LoadFixtures();
+        server = servers.Add(fake.BaseUrl(), ssOk,
+                             {TNagiosHost{"web 01", hsUp, {}}, TNagiosHost{"no-such-host", hsUp, {}},
+                              TNagiosHost{"web01.example.org", hsUp, {}}});
+        NagiosServerList.withLock([&](auto&) {
+            server->User = "nagiosadmin";
+            server->Password = "s3cret";
+            server->Timeout = 10; // generous: sanitizer builds on a busy machine are slow
+        });
+        agent = NewAgent(1, "web 01");
+    }
+
+    TAgentRef NewAgent(int32_t index, const QString& host)
+    {
+        auto a = std::make_shared<TVeskAgent>(index);
+        a->InitMonitoring();
+        a->Data.Info.Name = QString("agent%1").arg(index);
+        a->Data.NagiosMon.Server.ServerIndex = server->Idx;
+        a->Data.NagiosMon.Server.Host = host;
+        a->Connect();
+        agents.Add(a);
+        return a;
+    }
+    static TNagiosTemplateRef AddTemplate(const TAgentRef& a, std::initializer_list<std::pair<QString, QString>> requests)
+    {
+        TNagiosTemplateRef tmpl = NewNagiosTemplate(static_cast<int32_t>(a->Data.NagiosMon.Templates->size()));
+        tmpl->Active = true;
+        tmpl->Agent = a.get();
+        for (const auto& [name, service] : requests) {
+            TNagiosRequestRef request = NewNagiosRequest(tmpl.get());
+            request->Active = true;
+            request->Name = name;
+            request->Service = service;
+            tmpl->Requests->push_back(request);
+        }
+        auto lock = a->LockNagios();
+        a->Data.NagiosMon.Templates->push_back(tmpl);
+        return tmpl;
+    }
+    TNagiosTemplate Copy(const TNagiosTemplateRef& tmpl)
+    {
+        auto lock = agent->LockNagios();
+        return *tmpl;
+    }
+    TNagiosRequest CopyRequest(const TNagiosTemplateRef& tmpl, std::size_t i)
+    {
+        auto lock = agent->LockNagios();
+        return *(*tmpl->Requests)[i];
+    }
+    TStatusValue Value(const TAgentRef& a) const { return reinterpret_cast<TStatusValue>(a.get()); }
+
+    TLogRecorder log;
+    TFakeTicks ticks;
+    TServerListScope servers;
+    TFakeStatusServer fake;
+    TNagiosServerRef server;
+    TThreadList<TAgentRef> agents;
+    TRecordingStatusSink sink;
+    std::vector<TAgentRef> resets;
+    std::mutex resetMutex;
+    TNagiosMonitoringThread monitor{[this] { return agents.Snapshot(); }, &sink,
+                                    [this](const TAgentRef& a) {
+                                        std::lock_guard lock(resetMutex);
+                                        resets.push_back(a);
+                                    }};
+    TAgentRef agent;
+};
+
+} // namespace
+
+TEST_F(NagiosMonitoringTest, EvaluatesStatesAndPluginOutputsOfRealReplies)
+{
+    const TNagiosTemplateRef tmpl =
+        AddTemplate(agent, {{"load", "Current Load"}, {"disk", "Disk /var"}, {"web", "HTTP"}});
+    monitor.RunPass();
+    const TNagiosTemplate t = Copy(tmpl);
+    EXPECT_EQ(t.State, nsCritical);
+    EXPECT_EQ(t.PrevState, nsUnknown);
+    EXPECT_NE(t.LastRun, DateTimeNever);
+    EXPECT_EQ(t.ResultText, "[load] LOAD WARNING - load average: 5.12, 4.80, 4.33\r\n"
+                            "[disk] DISK CRITICAL - free space: /var 210 MB (3% inode=80%)\r\n"
+                            "[web] \r\n");
+    EXPECT_EQ(CopyRequest(tmpl, 0).State, nsWarning);
+    EXPECT_EQ(CopyRequest(tmpl, 0).PluginOutput, "LOAD WARNING - load average: 5.12, 4.80, 4.33");
+    EXPECT_EQ(CopyRequest(tmpl, 1).State, nsCritical);
+    // HTTP is ok in the list; its service reply is an error page that does not survive the
+    // duplicate-line removal, so its plugin output stays empty and its state ok.
+    EXPECT_EQ(CopyRequest(tmpl, 2).State, nsOk);
+    EXPECT_NE(CopyRequest(tmpl, 2).LastOk, DateTimeNever);
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|serv:HTTP] plugin_output jData-error"), 1);
+    EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|req:load] req-state: Wrn"), 1);
+    EXPECT_EQ(log.Count("3 request thread [tmpl:template_00] template-state: Err"), 1);
+    EXPECT_EQ(log.Count("3 monitoring thread [agent1 - add tmpl: template_00]"), 1);
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, Value(agent)), 1);
+    EXPECT_EQ(fake.CountKey("query=servicelist&hostname=web+01"), 3);
+    EXPECT_EQ(fake.CountKey("query=service&hostname=web+01&servicedescription=Disk+/var"), 1);
+    for (const TFakeStatusServer::Seen& seen : fake.Requests())
+        EXPECT_EQ(seen.authorization, "Basic bmFnaW9zYWRtaW46czNjcmV0");
+}
+
+TEST_F(NagiosMonitoringTest, MissingServiceStaysUnknownWithoutResultLine)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"gone", "No Such Service"}});
+    monitor.RunPass();
+    EXPECT_EQ(Copy(tmpl).State, nsUnknown);
+    EXPECT_EQ(Copy(tmpl).ResultText, "");
+    EXPECT_EQ(log.Count("request thread [tmpl:template_00|req:gone] req-state: NA"), 1);
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+}
+
+TEST_F(NagiosMonitoringTest, MissingHostPathIsLoggedWithThePath)
+{
+    agent->Data.NagiosMon.Server.Host = "no-such-host";
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"p", "PING"}});
+    monitor.RunPass();
+    EXPECT_EQ(Copy(tmpl).State, nsUnknown);
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:p] JSON path not found (data.servicelist.no-such-host)"), 1);
+}
+
+TEST_F(NagiosMonitoringTest, DottedHostAndQueryCharactersAskForThemselves)
+{
+    agent->Data.NagiosMon.Server.Host = "web01.example.org";
+    fake.SetReply("query=servicelist&hostname=web01.example.org", 200,
+                  R"({"data":{"servicelist":{"web01.example.org":{"a&b c+d":2}}}})");
+    fake.SetReply("query=service&hostname=web01.example.org&servicedescription=a%26b+c%2Bd", 200,
+                  "{\n  \"data\": {\n    \"service\": {\n      \"plugin_output\": \"fine\"\n    }\n  }\n}\n");
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"odd", "a&b c+d"}});
+    monitor.RunPass();
+    EXPECT_EQ(Copy(tmpl).State, nsOk);
+    EXPECT_EQ(Copy(tmpl).ResultText, "[odd] fine\r\n");
+    EXPECT_EQ(fake.CountKey("query=service&hostname=web01.example.org&servicedescription=a%26b+c%2Bd"), 1);
+}
+
+TEST_F(NagiosMonitoringTest, RepeatedLinesOfAServiceReplyAreRemovedBeforeParsing)
+{
+    fake.SetReply("query=service&hostname=web+01&servicedescription=Current+Load", 200,
+                  "{\"data\":{\"service\":{\"plugin_output\":\"x\"}}}\r\n"
+                  "{\"DATA\":{\"SERVICE\":{\"plugin_output\":\"X\"}}}\n");
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.RunPass();
+    // Without the removal the reply is no JSON; with it, the repeated lines go and it parses.
+    EXPECT_EQ(CopyRequest(tmpl, 0).PluginOutput, "x");
+}
+
+TEST_F(NagiosMonitoringTest, DueAtIntervalWholeSeconds)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    std::atomic<int> evaluated{0};
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    monitor.RunPass();
+    EXPECT_EQ(evaluated, 1);
+    ticks.AdvanceMs(299'900);
+    monitor.RunPass();
+    EXPECT_EQ(evaluated, 1);
+    ticks.AdvanceMs(100);
+    monitor.RunPass();
+    EXPECT_EQ(evaluated, 2);
+}
+
+TEST_F(NagiosMonitoringTest, QueueIsBoundedAndDroppedTemplatesComeBack)
+{
+    std::vector<TNagiosTemplateRef> templates;
+    for (int i = 0; i < 120; ++i)
+        templates.push_back(AddTemplate(agent, {{"load", "Current Load"}}));
+    std::vector<TNagiosTemplate*> evaluated;
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef& t) { evaluated.push_back(t.get()); });
+    monitor.ScanAgents();
+    EXPECT_EQ(monitor.QueueCount(), 100u);
+    monitor.DispatchQueue();
+    ASSERT_EQ(evaluated.size(), 100u);
+    EXPECT_EQ(evaluated.front(), templates[20].get());
+    EXPECT_EQ(log.Count("3 monitoring thread [templateList overflow : 120]"), 1);
+    monitor.RunPass();
+    ASSERT_EQ(evaluated.size(), 120u);
+    EXPECT_EQ(evaluated[100], templates[0].get());
+    EXPECT_EQ(log.Count("overflow"), 1);
+}
+
+TEST_F(NagiosMonitoringTest, InactiveAndRequestlessTemplatesAreNotQueued)
+{
+    AddTemplate(agent, {})->Active = false;
+    TNagiosTemplateRef inactive = AddTemplate(agent, {{"load", "Current Load"}});
+    inactive->Active = false;
+    monitor.ScanAgents();
+    EXPECT_EQ(monitor.QueueCount(), 0u);
+}
+
+TEST_F(NagiosMonitoringTest, NotReadyAgentResetIsHandedOverOnce)
+{
+    AddTemplate(agent, {{"load", "Current Load"}});
+    NagiosServerList.withLock([&](auto&) { server->State = ssError; });
+    for (int i = 0; i < 50; ++i)
+        monitor.RunPass();
+    EXPECT_EQ(resets.size(), 1u);
+    EXPECT_EQ(fake.RequestCount(), 0);
+    agent->ClearResetPending(); // the window thread performed it
+    monitor.RunPass();
+    EXPECT_EQ(resets.size(), 2u);
+}
+
+TEST_F(NagiosMonitoringTest, ServerProblemsEndTheEvaluationEarly)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.SetEvaluatorForTests([&](TVeskAgent& a, const TNagiosTemplateRef& t) {
+        NagiosServerList.withLock([&](auto&) { server->State = ssError; });
+        TNagiosHttpClient client;
+        monitor.FindIdleRequestThread()->Evaluate(a, t, client);
+    });
+    monitor.RunPass();
+    EXPECT_EQ(Copy(tmpl).State, nsUnknown);
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00] nagios-server state not OK"), 1);
+    EXPECT_EQ(fake.RequestCount(), 0);
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+}
+
+TEST_F(NagiosMonitoringTest, HangingServerEndsTheEvaluationAfterItsTimeout)
+{
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 1; });
+    fake.SetMode(TFakeStatusServer::Mode::Hang);
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.RunPass();
+    fake.ReleaseHangs();
+    EXPECT_EQ(Copy(tmpl).State, nsUnknown);
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:load] get request error"), 1);
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+}
+
+TEST_F(NagiosMonitoringTest, StopDuringAnEvaluationEndsTheThread)
+{
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    fake.SetMode(TFakeStatusServer::Mode::Hang);
+    AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.Start();
+    while (fake.RequestCount() == 0)
+        std::this_thread::yield();
+    monitor.Stop();
+    fake.ReleaseHangs();
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
+}
+
+TEST_F(NagiosMonitoringTest, AgentDeletedDuringItsEvaluationIsLeftAlone)
+{
+    fake.SetDelayMs(100);
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.Start();
+    while (fake.RequestCount() == 0)
+        std::this_thread::yield();
+    // The window thread deletes the agent: marked, removed from the list, its object released.
+    agent->Destroying = true;
+    agents.Remove(agent);
+    TVeskAgent* gone = agent.get();
+    agent.reset();
+    while (tmpl.use_count() > 1) // the queue and the evaluation let go of the template
+        std::this_thread::yield();
+    monitor.Stop();
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, reinterpret_cast<TStatusValue>(gone)), 0);
+    EXPECT_EQ(tmpl->ResultText, "");
+}
+
+TEST_F(NagiosMonitoringTest, DisconnectDuringAnEvaluationKeepsTheResetStates)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.SetEvaluatorForTests([&](TVeskAgent& a, const TNagiosTemplateRef& t) {
+        a.Disconnect(0, false);
+        TNagiosHttpClient client;
+        monitor.FindIdleRequestThread()->Evaluate(a, t, client);
+    });
+    monitor.RunPass();
+    EXPECT_EQ(Copy(tmpl).State, nsUnknown);
+    EXPECT_EQ(Copy(tmpl).ResultText, "");
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
+}
+
+TEST_F(NagiosMonitoringTest, WindowThreadReadsWhileTheThreadEvaluates)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}, {"disk", "Disk /var"}});
+    std::atomic<bool> done{false};
+    std::thread reader([&] {
+        while (!done) {
+            TAgentStatusBlock block;
+            agent->GetStatus(block); // takes the Nagios lock for the template states
+            auto lock = agent->LockNagios();
+            [[maybe_unused]] const QString text = tmpl->ResultText;
+        }
+    });
+    for (int i = 0; i < 5; ++i) {
+        ticks.AdvanceMs(300'000);
+        monitor.RunPass();
+    }
+    done = true;
+    reader.join();
+    EXPECT_EQ(Copy(tmpl).State, nsCritical);
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 5);
+}
