@@ -1,0 +1,169 @@
+#include "tests/model/TreeTestSupport.h"
+
+#include "model/AgentEntries.h"
+#include "model/AgentListFile.h"
+#include "tests/support/TestEnv.h"
+#include "ui/AgentTreeDelegate.h"
+#include "ui/AgentTreeModel.h"
+#include "ui/AgentTree_Frame.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The frame wired to a registry as the main window wires it.
+struct TFrameModel {
+    TSettings Settings = DefaultSettings(1, QString());
+    TAgentTree_Frame Frame;
+    std::unique_ptr<TAgentRegistry> Registry;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+
+    TFrameModel()
+    {
+        ResetModelGlobals();
+        Registry = std::make_unique<TAgentRegistry>(Settings, 1);
+        Registry->SetTree(&Frame.Tree());
+        Frame.Tree().SetFactory(Registry.get());
+        Frame.FreeAllAgents = [this] { Registry->FreeAll(); };
+        Tester = std::make_unique<QAbstractItemModelTester>(&Frame.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Frame.InitTree();
+    }
+    ~TFrameModel()
+    {
+        Frame.ClearTree();
+        Tester.reset();
+        Registry.reset();
+        ResetModelGlobals();
+    }
+};
+
+QStringList Column(TAgentTreeModel& model, int column)
+{
+    QStringList texts;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            const QModelIndex i = model.index(r, column, parent);
+            texts << i.data().toString();
+            walk(model.index(r, 0, parent));
+        }
+    };
+    walk(QModelIndex());
+    return texts;
+}
+
+TEST(AgentTreeFrameTest, ModelTesterCleanOverBuildRebuildAndClear)
+{
+    TFrameModel f;
+    f.Frame.ReloadTree(true);
+    TAgentTreeModel& model = f.Frame.Model();
+    EXPECT_EQ(Column(model, 0), QStringList({"Monitoring Network", "Region_0", "Cluster_0", "Agent_0"}));
+    EXPECT_EQ(Column(model, 3), QStringList({"[1 Agents]", "[1 Agents]", "[1 Agents]", ""}));
+
+    // Rebuild the template nodes with two active templates, one listing its requests.
+    TAgentTreeNode* agentNode = f.Frame.Tree().DisplayOrder()[3];
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    (*agent->Data.NagiosMon.Templates)[0] = MakeTemplate(0, true, true, {{true, "disk"}, {false, "load"}});
+    (*agent->Data.NagiosMon.Templates)[1] = MakeTemplate(1, true, false, {{true, "cpu"}});
+    f.Frame.Tree().AddTemplateNodes(agentNode, agent);
+    EXPECT_EQ(Column(model, 0).mid(4), QStringList({"template_00", "disk", "load", "template_01"}));
+    EXPECT_TRUE(f.Frame.Agent_VST->isExpanded(model.IndexOf(agentNode)));
+    const QModelIndex agentIndex = model.IndexOf(agentNode);
+    EXPECT_EQ(agentIndex.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_TRUE(model.setData(agentIndex, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(agentNode->Data.Checked);
+
+    f.Frame.Tree().ClearNodes(f.Frame.Tree().FirstNode()->Children[0].get(), true);
+    EXPECT_EQ(model.rowCount(model.IndexOf(f.Frame.Tree().FirstNode())), 0);
+    f.Frame.ReloadTree(true); // again over a loaded tree
+    EXPECT_EQ(Column(model, 0), QStringList({"Monitoring Network", "Region_1", "Cluster_1", "Agent_1"}));
+    f.Frame.ClearTree();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(AgentTreeFrameTest, ReloadFromTheAgentListFile)
+{
+    TFrameModel f;
+    const QString path = TestEnv::freshDir("frame-load") + "/CurrAgentList.xml";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<Orvanta_Agent_List><NagiosServer_List/><NETWORK level=\"0\"><NAME>Grid</NAME></NETWORK>"
+              "<REGION level=\"1\"><REGION_DATA><NAME>North</NAME><EXPANDED>0</EXPANDED></REGION_DATA></REGION>"
+              "<CLUSTER level=\"2\"><CLUSTER_DATA><NAME>Plant</NAME><CLUSTER_SITEAUTO>1</CLUSTER_SITEAUTO></CLUSTER_DATA></CLUSTER>"
+              "<AGENT level=\"3\"><AGENT_DATA><NAME>Pump</NAME><INFO>pump house</INFO><AGENT_NAGIOS_MONITORING><SERVER>"
+              "<sHost>pump-host</sHost></SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT></Orvanta_Agent_List>");
+    out.close();
+    TAgentListFile file(f.Frame.Tree(), f.Settings, 1, "Abcdefghijk1");
+    f.Frame.LoadAgentList = [&] { return file.LoadAgentList(path); };
+    QStringList opened;
+    f.Frame.ToggleClusterSiteView = [&](TClusterEntry* c) { opened << "site:" + c->Cluster->Data.Info.Name; };
+    f.Frame.Tree().SetAgentListFileName(path);
+
+    const TAgentListLoadResult r = f.Frame.ReloadTree(false);
+    ASSERT_EQ(r.Status, TAgentListLoadStatus::Loaded);
+    TAgentTreeModel& model = f.Frame.Model();
+    EXPECT_EQ(Column(model, 0), QStringList({"Grid", "North", "Plant", "Pump"}));
+    EXPECT_EQ(Column(model, 1), QStringList({path, "", "", "pump house"}));
+    EXPECT_EQ(Column(model, 3), QStringList({"[1 Agents]", "[1 Agents]", "[1 Agents]", "pump-host"}));
+    EXPECT_EQ(opened, QStringList({"site:Plant"}));
+    const TAgentTreeNode* region = f.Frame.Tree().DisplayOrder()[1];
+    EXPECT_FALSE(f.Frame.Agent_VST->isExpanded(model.IndexOf(region)));
+    EXPECT_TRUE(f.Frame.Agent_VST->isExpanded(model.IndexOf(f.Frame.Tree().FirstNode())));
+    EXPECT_EQ(f.Frame.Agent_VST->currentIndex(), model.IndexOf(f.Frame.Tree().FirstNode()));
+    EXPECT_EQ(f.Frame.Tree().GetFocusedKind(), nkNetwork);
+    EXPECT_FALSE(model.IndexOf(f.Frame.Tree().DisplayOrder()[3]).data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST(AgentTreeFrameTest, CellColours)
+{
+    struct TCase {
+        TAgentTreeNodeKind Kind;
+        int Level;
+        int Column;
+        bool Highlighted;
+        QRgb Expected;
+    };
+    const std::vector<TCase> cases = {
+        {nkNetwork, 0, 0, false, qRgb(0x00, 0x40, 0x00)},
+        {nkNetwork, 0, 0, true, qRgb(0x80, 0xFF, 0x80)},
+        {nkRegion, 1, 0, false, qRgb(0x80, 0x00, 0x00)},
+        {nkRegion, 1, 0, true, qRgb(0xFF, 0x80, 0x80)},
+        {nkCluster, 2, 0, true, qRgb(0xAC, 0xAC, 0x00)},
+        {nkAgent, 3, 0, false, qRgb(0x00, 0x00, 0x80)},
+        {nkAgent, 3, 3, true, qRgb(0x00, 0x00, 0x80)},
+        {nkNone, 1, 0, true, qRgb(0xFF, 0xFF, 0xFF)},
+        {nkNone, 1, 3, false, qRgb(0x40, 0x40, 0x40)},
+        {nkTemplate, 4, 0, false, qRgb(0, 0, 0)},
+        {nkRegion, 1, 1, true, qRgb(0x00, 0x00, 0x80)},
+        {nkAgent, 3, 5, false, qRgb(0, 0, 0)},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TAgentTreeModel::CellColour(c.Kind, c.Level, c.Column, c.Highlighted).rgb(), c.Expected)
+            << int(c.Kind) << " col " << c.Column;
+}
+
+TEST(AgentTreeFrameTest, SelectedRowsPaintWhiteAndTheFocusedRowIsFilled)
+{
+    TFrameModel f;
+    f.Frame.ReloadTree(true);
+    TAgentTreeModel& model = f.Frame.Model();
+    TAgentTreeDelegate delegate(model);
+    const QModelIndex root = model.IndexOf(f.Frame.Tree().FirstNode());
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_Selected;
+    const QStyleOptionViewItem selected = delegate.CellOption(option, root);
+    EXPECT_EQ(selected.palette.color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(selected.backgroundBrush.color(), QColor(0xCD, 0xD5, 0xE4)) << "the root is focused after the build";
+    option.state = QStyle::State_None;
+    const QModelIndex region = model.IndexOf(f.Frame.Tree().DisplayOrder()[1]);
+    const QStyleOptionViewItem plain = delegate.CellOption(option, region);
+    EXPECT_EQ(plain.palette.color(QPalette::Text), QColor(0x80, 0x00, 0x00));
+    EXPECT_EQ(plain.backgroundBrush.style(), Qt::NoBrush);
+    delegate.SetDropTarget(region);
+    EXPECT_EQ(delegate.CellOption(option, region).palette.color(QPalette::Text), QColor(0xFF, 0x80, 0x80));
+}
+
+} // namespace

@@ -1,0 +1,60 @@
+#pragma once
+// The item model of the agent tree view: a thin adapter that turns the rows and columns of the
+// view into nodes of the widget-free TAgentTree and passes the tree's structural changes on to
+// the view. Cell texts and images come from the tree; colours and fonts follow the tree's colour
+// table. Owned by the agent tree frame, next to the tree it adapts.
+
+#include "model/AgentTree.h"
+
+#include <QAbstractItemModel>
+#include <QColor>
+#include <QIcon>
+#include <QVector>
+
+class TAgentTreeModel : public QAbstractItemModel, public IAgentTreeObserver {
+    Q_OBJECT
+public:
+    explicit TAgentTreeModel(TAgentTree& tree, QObject* parent = nullptr);
+    ~TAgentTreeModel() override;
+
+    TAgentTree& Tree() const { return m_tree; }
+    TAgentTreeNode* NodeOf(const QModelIndex& index) const;
+    QModelIndex IndexOf(const TAgentTreeNode* node, int column = 0) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    // The state images (9) and the normal images (17) of the tree, by their fixed indices.
+    static const QVector<QIcon>& AmpelImages();
+    static const QVector<QIcon>& TreeImageList();
+    // The text colour of a cell: normal or highlighted row, as the colour table gives it.
+    static QColor CellColour(TAgentTreeNodeKind kind, int level, int column, bool highlighted);
+
+    // IAgentTreeObserver
+    void NodesAboutToBeInserted(TAgentTreeNode* parent, int first, int last) override;
+    void NodesInserted() override;
+    void NodesAboutToBeRemoved(TAgentTreeNode* parent, int first, int last) override;
+    void NodesRemoved() override;
+    void NodesChanged() override;
+    void FocusChanged(TAgentTreeNode* node) override;
+    void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) override;
+
+signals:
+    void FocusRequested(const QModelIndex& index);
+    void ExpandIndex(const QModelIndex& index, bool expand, bool recursive);
+    // The operator ticked or cleared an agent's check box.
+    void AgentCheckToggled(TAgentTreeNode* node, bool checked);
+
+private:
+    QIcon Column0Icon(const TAgentTreeNode* node) const;
+    void EmitChanged(const TAgentTreeNode* parent);
+
+    TAgentTree& m_tree;
+    mutable QHash<int, QIcon> m_column0Icons;
+};

@@ -1,0 +1,133 @@
+#include "ui/AgentTree_Frame.h"
+
+#include "model/AgentEntries.h"
+#include "ui/AgentTreeDelegate.h"
+#include "ui/AgentTreeModel.h"
+
+#include <QHeaderView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
+    : QWidget(parent), m_tree(std::make_unique<TAgentTree>()), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
+{
+    setObjectName("AgentTree_Frame");
+    Agent_VST = new QTreeView(this);
+    Agent_VST->setObjectName("Agent_VST");
+    Agent_VST->setModel(m_model.get());
+    m_delegate = new TAgentTreeDelegate(*m_model, this);
+    Agent_VST->setItemDelegate(m_delegate);
+    Agent_VST->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Agent_VST->setRootIsDecorated(true);
+    Agent_VST->setUniformRowHeights(true);
+    QPalette palette = Agent_VST->palette();
+    palette.setColor(QPalette::Base, QColor(0xE6, 0xEA, 0xF2));
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x80, 0xC0));
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, QColor(0x00, 0x80, 0xC0));
+    Agent_VST->setPalette(palette);
+    QHeaderView* header = Agent_VST->header();
+    header->setSectionsMovable(true);
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(TAgentTree::ColumnCount - 1, QHeaderView::Stretch);
+    header->resizeSection(0, 485);
+    header->resizeSection(1, 60);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(Agent_VST);
+
+    connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index) {
+        if (!index.isValid())
+            return;
+        Agent_VST->setCurrentIndex(index);
+        Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    });
+    connect(m_model.get(), &TAgentTreeModel::ExpandIndex, this, [this](const QModelIndex& index, bool expand, bool recursive) {
+        if (!index.isValid())
+            return;
+        if (expand && recursive)
+            Agent_VST->expandRecursively(index);
+        else if (expand)
+            Agent_VST->expand(index);
+        else
+            Agent_VST->collapse(index);
+    });
+    connect(Agent_VST->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex& current) { m_tree->SetFocused(m_model->NodeOf(current)); });
+    // Only the operator's expanding counts; the build's own scrolling opens parents on its way.
+    auto remember = [this](const QModelIndex& index, int expanded) {
+        if (m_building)
+            return;
+        if (TAgentTreeNode* node = m_model->NodeOf(index))
+            node->Data.Expanded = expanded;
+    };
+    connect(Agent_VST, &QTreeView::expanded, this, [remember](const QModelIndex& i) { remember(i, 1); });
+    connect(Agent_VST, &QTreeView::collapsed, this, [remember](const QModelIndex& i) { remember(i, 0); });
+}
+
+TAgentTree_Frame::~TAgentTree_Frame()
+{
+    Agent_VST->setModel(nullptr);
+}
+
+void TAgentTree_Frame::InitTree()
+{
+    m_tree->SetLoaded(false);
+}
+
+void TAgentTree_Frame::ApplyExpanded()
+{
+    // Agent nodes keep what their adding gave them (template nodes open).
+    for (TAgentTreeNode* node : m_tree->DisplayOrder()) {
+        if (node->Data.Kind == nkAgent || node->Data.Kind == nkTemplate || node->Data.Kind == nkRequest)
+            continue;
+        const int expanded = node->Data.Expanded;
+        Agent_VST->setExpanded(m_model->IndexOf(node), expanded != 0);
+        node->Data.Expanded = expanded;
+    }
+}
+
+TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
+{
+    m_building = true;
+    if (m_tree->Loaded())
+        m_tree->ClearTree();
+    if (FreeAllAgents)
+        FreeAllAgents();
+    TAgentListLoadResult result;
+    if (createDefault)
+        m_tree->CreateDefaultTree();
+    else if (LoadAgentList)
+        result = LoadAgentList();
+    m_tree->SetLoaded(true);
+    m_tree->RefreshCaptions();
+    ApplyExpanded();
+    m_building = false;
+    if (TAgentTreeNode* root = m_tree->FirstNode()) {
+        const QModelIndex index = m_model->IndexOf(root);
+        Agent_VST->setCurrentIndex(index);
+        Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
+    Agent_VST->viewport()->update();
+    for (TAgentTreeNode* node : m_tree->DisplayOrder()) {
+        TClusterEntry* cluster = node->Data.Kind == nkCluster ? node->Data.ClusterEntry : nullptr;
+        if (!cluster || !cluster->Cluster)
+            continue;
+        if (cluster->Cluster->Data.SiteAuto && ToggleClusterSiteView)
+            ToggleClusterSiteView(cluster);
+        if (cluster->Cluster->Data.StatAuto && ToggleClusterStatusView)
+            ToggleClusterStatusView(cluster);
+    }
+    return result;
+}
+
+void TAgentTree_Frame::ClearTree()
+{
+    m_tree->ClearTree();
+}
+
+void TAgentTree_Frame::FinalizeTree()
+{
+    if (SaveColumnLayout)
+        SaveColumnLayout();
+    m_tree->ClearTree();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The agent tree frame: the operator's tree of the network (root, regions, clusters, agents,
+// template and request nodes) in a QTreeView over the frame's own node tree. It builds the tree
+// from the agent list file or as the default tree, keeps the view's expansion and focus in step
+// with the node records and tears the tree down. Created once by the main window, which sets the
+// factory (its registry) and the hooks below.
+
+#include "model/AgentListFile.h"
+#include "model/AgentTree.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QTreeView;
+class TAgentTreeDelegate;
+class TAgentTreeModel;
+
+class TAgentTree_Frame : public QWidget {
+    Q_OBJECT
+public:
+    explicit TAgentTree_Frame(QWidget* parent = nullptr);
+    ~TAgentTree_Frame() override;
+
+    TAgentTree& Tree() { return *m_tree; }
+    TAgentTreeModel& Model() { return *m_model; }
+    QTreeView* Agent_VST = nullptr;
+
+    // Hooks of the main window.
+    std::function<void()> FreeAllAgents;
+    // Reads the agent list into the tree (through AddNodeFromData).
+    std::function<TAgentListLoadResult()> LoadAgentList;
+    std::function<void(TClusterEntry*)> ToggleClusterSiteView;
+    std::function<void(TClusterEntry*)> ToggleClusterStatusView;
+    // Saves the column layout at shutdown.
+    std::function<void()> SaveColumnLayout;
+
+    void InitTree();
+    // Builds the tree anew: the default tree, or the agent list. A failed read is passed back.
+    TAgentListLoadResult ReloadTree(bool createDefault);
+    void ClearTree();
+    void FinalizeTree();
+
+private:
+    void ApplyExpanded();
+
+    std::unique_ptr<TAgentTree> m_tree;
+    std::unique_ptr<TAgentTreeModel> m_model;
+    TAgentTreeDelegate* m_delegate = nullptr;
+    bool m_building = false;
+};
