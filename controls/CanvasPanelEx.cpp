@@ -181,21 +181,8 @@ void TCanvasPanelEx::paintEvent(QPaintEvent*)
     if (bevelWidth > 0)
         Frame3D(p, r, m_bevel.bpColor1(), m_bevel.bpColor2(), bevelWidth);
 
-    TFaceCaption caption;
-    caption.text = m_captionText;
-    caption.font = font();
-    caption.colour = m_fontColor;
-    caption.enabled = isEnabled();
-    caption.alignment = m_caption.cpAlignment();
-    caption.style = m_caption.cpStyle();
-    caption.vertAlign = m_caption.cpVertAlign();
-    caption.xpos = m_caption.cpXpos();
-    caption.ypos = m_caption.cpYpos();
-    caption.offset = bevelWidth + borderWidth;
-    caption.shadow = m_caption.cpShadow().spShadow();
-    caption.shadowColour = m_caption.cpShadow().spColor();
-    caption.shadowDx = m_caption.cpShadow().spDx();
-    caption.shadowDy = m_caption.cpShadow().spDy();
+    const TFaceCaption caption =
+        faceCaption(m_caption, m_captionText, font(), m_fontColor, isEnabled(), bevelWidth + borderWidth);
     paintFaceCaption(p, r, caption);
 
     if (m_image.ipImage()) {

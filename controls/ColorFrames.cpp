@@ -36,13 +36,6 @@ TColor lightened(TColor c, int amount)
     return HLSToColor(hls.h, std::clamp(hls.l + amount, 0, 240), hls.s);
 }
 
-TColor parentBrushColour(const QWidget* w)
-{
-    const QWidget* parent = w->parentWidget();
-    return fromQColor(parent ? parent->palette().color(parent->backgroundRole())
-                             : w->palette().color(w->backgroundRole()));
-}
-
 } // namespace
 
 void PaintFrameRings(QPainter* p, TRingPen& pen, const TFrameRings& rings)
@@ -257,8 +250,8 @@ QImage TColorFrames::renderImage()
         m_coloursInitialised = true;
     }
     QImage img(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
-    const QColor parentColour = toQColor(parentBrushColour(this));
-    img.fill(parentColour);
+    const QColor inside = toQColor(parentColour(this));
+    img.fill(inside);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
     rebuildRegions();
@@ -271,7 +264,7 @@ QImage TColorFrames::renderImage()
     const TFrameRings r = rings();
     TRingPen measure = ringPen();
     PaintFrameRings(nullptr, measure, r);
-    fillRect(p, measure.rect, fromQColor(parentColour));
+    fillRect(p, measure.rect, fromQColor(inside));
 
     TRingPen pen = ringPen();
     PaintFrameRings(&p, pen, r);

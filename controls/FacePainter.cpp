@@ -130,4 +130,40 @@ void paintFaceCaption(QPainter& p, const TRect& r, const TFaceCaption& c)
     p.restore();
 }
 
+TFaceCaption faceCaption(const CanvasPanelEx::TCaptionProperty& prop, const QString& text, const QFont& font,
+                         TColor colour, bool enabled, int offset)
+{
+    TFaceCaption c;
+    c.text = text;
+    c.font = font;
+    c.colour = colour;
+    c.enabled = enabled;
+    c.alignment = prop.cpAlignment();
+    c.style = prop.cpStyle();
+    c.vertAlign = prop.cpVertAlign();
+    c.xpos = prop.cpXpos();
+    c.ypos = prop.cpYpos();
+    c.offset = offset;
+    c.shadow = prop.cpShadow().spShadow();
+    c.shadowColour = prop.cpShadow().spColor();
+    c.shadowDx = prop.cpShadow().spDx();
+    c.shadowDy = prop.cpShadow().spDy();
+    return c;
+}
+
+TRect paintFaceBevels(QPainter& p, TRect r, const LedLabel::TBevelProp& outer, const LedLabel::TBevelProp& inner)
+{
+    for (const LedLabel::TBevelProp* bevel : {&outer, &inner}) {
+        if (bevel->bpWidth() <= 0)
+            continue;
+        if (bevel->bpStyle() == TBevelStyle::bsRaised)
+            r = Frame3D(p, r, bevel->bpColor1(), bevel->bpColor2(), bevel->bpWidth());
+        else if (bevel->bpStyle() == TBevelStyle::bsLowered)
+            r = Frame3D(p, r, bevel->bpColor2(), bevel->bpColor1(), bevel->bpWidth());
+        else
+            r = r.inset(bevel->bpWidth());
+    }
+    return r;
+}
+
 } // namespace ctl

@@ -4,6 +4,8 @@
 // panel and the bevelled label; plain values in, pixels out, no widget needed.
 
 #include "controls/ControlTypes.h"
+#include "controls/LedProperties.h"
+#include "controls/PanelProperties.h"
 
 #include <QFont>
 #include <QPainter>
@@ -55,5 +57,13 @@ QStringList captionCharacters(const QString& text);
 
 // Where a one-line caption of the given size starts in r.
 QPoint captionOrigin(const TRect& r, const TFaceCaption& caption, int textWidth, int textHeight);
+
+// The caption as a caption property lays it out, with the control's text, font and colour.
+TFaceCaption faceCaption(const CanvasPanelEx::TCaptionProperty& prop, const QString& text, const QFont& font,
+                         TColor colour, bool enabled, int offset);
+
+// The outer bevel, then the inner one inside it, as 3-D frames (raised: top and left in colour 1;
+// lowered: the other way round; none: only its width taken). Returns r inset by both.
+TRect paintFaceBevels(QPainter& p, TRect r, const LedLabel::TBevelProp& outer, const LedLabel::TBevelProp& inner);
 
 } // namespace ctl

@@ -1,6 +1,7 @@
 #include "controls/LedLabel.h"
 
 #include "controls/ControlSeams.h"
+#include "controls/FacePainter.h"
 #include "controls/GdiPaint.h"
 #include "controls/Gradient.h"
 
@@ -16,12 +17,7 @@ TLedLabel::TLedLabel(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     resize(10, 10);
-    m_bevelInner.setBpColor1(clGray);
-    m_bevelInner.setBpColor2(clWhite);
-    m_bevelInner.setBpStyle(TBevelStyle::bsRaised);
-    m_bevelOuter.setBpColor1(clGray);
-    m_bevelOuter.setBpColor2(clWhite);
-    m_bevelOuter.setBpStyle(TBevelStyle::bsLowered);
+    LedLabel::setDefaultBevels(m_bevelInner, m_bevelOuter);
     m_color.llCustomColor().setCcColor1Off(0x00003E);
     m_color.llCustomColor().setCcColor2Off(0x000080);
     m_color.llCustomColor().setCcColor1On(0x5C5C5C);
@@ -160,16 +156,7 @@ void TLedLabel::paintEvent(QPaintEvent*)
     }
 
     if (shape == TPanelShape::psRect) {
-        for (const LedLabel::TBevelProp* bevel : {&m_bevelOuter, &m_bevelInner}) {
-            if (bevel->bpWidth() <= 0)
-                continue;
-            if (bevel->bpStyle() == TBevelStyle::bsRaised)
-                r = Frame3D(p, r, bevel->bpColor1(), bevel->bpColor2(), bevel->bpWidth());
-            else if (bevel->bpStyle() == TBevelStyle::bsLowered)
-                r = Frame3D(p, r, bevel->bpColor2(), bevel->bpColor1(), bevel->bpWidth());
-            else
-                r = r.inset(bevel->bpWidth());
-        }
+        r = paintFaceBevels(p, r, m_bevelOuter, m_bevelInner);
     }
 }
 

@@ -105,4 +105,16 @@ private:
     TFillKind m_kind = TFillKind::fkNone;
 };
 
+// The bevels of the LED and the bevelled label start grey and white, the inner one raised and
+// the outer one lowered.
+inline void setDefaultBevels(TBevelProp& inner, TBevelProp& outer)
+{
+    for (TBevelProp* b : {&inner, &outer}) {
+        b->setBpColor1(clGray);
+        b->setBpColor2(clWhite);
+    }
+    inner.setBpStyle(TBevelStyle::bsRaised);
+    outer.setBpStyle(TBevelStyle::bsLowered);
+}
+
 } // namespace ctl::LedLabel
