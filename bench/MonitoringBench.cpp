@@ -1,6 +1,6 @@
 // Requests per second of the template evaluator against the local fake status CGI, beside a bare
 // libcurl loop doing the same GETs on one reused handle, and their ratio.
-// Usage: orvanta_bench_monitoring [templates=50] [rounds=3]
+// Usage: orvanta_bench_monitoring [templates=50] [rounds=10]
 
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int templates = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
     const QStringList services = {"Current Load", "Disk /var"};
 
     TFakeStatusServer fake;
@@ -73,15 +73,6 @@ int main(int argc, char** argv)
     TNagiosMonitoringThread monitor([&] { return agents; }, &sink, {});
     const int getsPerRound = templates * static_cast<int>(services.size()) * 2;
 
-    double evaluatorSeconds = 0;
-    for (int round = 0; round < rounds; ++round) {
-        for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
-            tmpl->LastRun = DateTimeNever; // due again
-        const auto start = std::chrono::steady_clock::now();
-        monitor.RunPass();
-        evaluatorSeconds += Seconds(start);
-    }
-
     const QString base = NormalizeNagiosBaseUrl(server->Url);
     std::vector<std::string> urls;
     for (int i = 0; i < templates; ++i)
@@ -95,10 +86,18 @@ int main(int argc, char** argv)
     curl_easy_setopt(curl, CURLOPT_PASSWORD, "s3cret");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // Rounds alternate, so that a change in the machine's load hits both alike.
+    double evaluatorSeconds = 0;
     double bareSeconds = 0;
     int failures = 0;
     for (int round = 0; round < rounds; ++round) {
-        const auto start = std::chrono::steady_clock::now();
+        for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
+            tmpl->LastRun = DateTimeNever; // due again
+        auto start = std::chrono::steady_clock::now();
+        monitor.RunPass();
+        evaluatorSeconds += Seconds(start);
+
+        start = std::chrono::steady_clock::now();
         for (const std::string& url : urls) {
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
             failures += curl_easy_perform(curl) == CURLE_OK ? 0 : 1;

@@ -59,6 +59,7 @@ TFakeStatusServer::TFakeStatusServer(std::string user, std::string password)
     m_refusedBody = ReadFixture("noauth_programstatus.html").toStdString();
     m_server->set_keep_alive_timeout(2);
     m_server->set_tcp_nodelay(true);
+    m_server->set_keep_alive_max_count(1000); // as a real web server does
     m_server->set_read_timeout(2, 0);
     m_server->Get("/nagios/cgi-bin/statusjson.cgi", [this](const httplib::Request& req, httplib::Response& res) {
         Handle(&req, &res);
