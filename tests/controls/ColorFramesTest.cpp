@@ -355,3 +355,45 @@ TEST(ColorFrames, DoubleClickWhileHoveringShowsTheHoverLook)
     EXPECT_EQ(f.frame->outerColours().color2, HLSToColor(white.h, 240, white.s));
     EXPECT_EQ(f.frame->outerColours().color1, clGray);
 }
+
+TEST(ColorFrames, OuterLightBrightensOnEnterAndDarkensOnLeave)
+{
+    Fixture f;
+    f.frame->BevelOuterLightEffect().setLeOn(true);
+    f.frame->BkgndLightEffect().setLeOn(true);
+    f.frame->BevelOuterSub().setBpColor2(0x606060);
+    f.frame->repaint();
+    const TColor start = f.frame->outerColours().color2;
+    ctltest::sendEnter(f.frame);
+    ASSERT_TRUE(f.frame->hovering());
+    ASSERT_TRUE(f.frame->BevelOuterLightEffect().isRunning());
+    ASSERT_TRUE(f.frame->BkgndLightEffect().isRunning());
+    const int paints = f.frame->paintCount();
+    for (int i = 0; i < 2; ++i) {
+        f.frame->BevelOuterLightEffect().EffectTimer();
+        f.frame->BkgndLightEffect().EffectTimer();
+    }
+    EXPECT_GT(f.frame->paintCount(), paints);
+    EXPECT_GT(ColorToHLS(f.frame->outerColours().color2).l, ColorToHLS(start).l);
+    EXPECT_GT(ColorToHLS(f.frame->backgroundColour()).l, ColorToHLS(clSilver).l);
+
+    f.cursorAt({-5, -5});
+    ctltest::sendLeave(f.frame);
+    EXPECT_FALSE(f.frame->hovering());
+    EXPECT_TRUE(f.frame->BevelOuterLightEffect().isRunning());
+    EXPECT_TRUE(f.frame->BkgndLightEffect().isRunning());
+}
+
+TEST(ColorFrames, InnerRegionLiesInsideTheRings)
+{
+    Fixture f;
+    f.frame->BevelInnerSub().setBpWidth(2);
+    f.frame->BevelDistanceSub().setBpWidth(1);
+    f.frame->renderImage();
+    EXPECT_EQ(f.frame->innerRegion(), QRegion(QRect(15, 15, 185 - 30, 41 - 30)));
+    f.frame->BevelMain().setBmShape(TBevelShape::bsPolyButton);
+    f.frame->renderImage();
+    EXPECT_EQ(f.frame->innerRegion(), QRegion(octagon({0, 0, 185, 41}, 10, 15), Qt::WindingFill));
+    EXPECT_FALSE(f.frame->innerRegion().contains(QPoint(14, 20)));
+    EXPECT_TRUE(f.frame->innerRegion().contains(QPoint(92, 20)));
+}
