@@ -7,7 +7,13 @@
 #include <QDir>
 #include <QFile>
 
+#include "common/LogMessage.h"
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
 
 namespace {
 
@@ -125,6 +131,46 @@ TEST(DailyLogWriterTest, AnUnwritableFolderDropsTheRestOfTheEntryAndTheNextTries
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].Text, "a");
     EXPECT_EQ(shown[1].Text, "d");
+}
+
+TEST(DailyLogWriterTest, LinesOfManyThreadsAllReachTheFileInEachThreadsOrder)
+{
+    WriterFixture f("writer_threads");
+    // Made once here: the producers only copy it.
+    const QDateTime stamp(QDate(2024, 5, 30), QTime(8, 0));
+    InstallLogQueueSink(f.queue, [stamp] { return stamp; });
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 1000;
+    std::atomic<int> running{kThreads};
+    std::vector<std::thread> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back([t, &running] {
+            for (int i = 0; i < kPerThread; ++i)
+                LogMessage(QStringLiteral("t%1 n%2\ncontinued").arg(t).arg(i), LOG_INFO);
+            --running;
+        });
+    }
+    while (running > 0)
+        f.drain();
+    for (auto& p : producers)
+        p.join();
+    f.drain();
+    SetLogSink({});
+
+    const QList<QByteArray> lines = readAll(f.dir + "1_2024_05_30.log").split('\n');
+    std::map<int, int> next;
+    int entries = 0;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2) {
+        ASSERT_TRUE(lines[i].startsWith("08:00:00,000 [inf] t")) << lines[i].toStdString();
+        ASSERT_EQ(lines[i + 1], "      continued\r");
+        const QList<QByteArray> words = lines[i].mid(20).trimmed().split(' ');
+        const int t = words[0].toInt();
+        const int n = words[1].mid(1).toInt();
+        EXPECT_EQ(n, next[t]) << "thread " << t;
+        next[t] = n + 1;
+        ++entries;
+    }
+    EXPECT_EQ(entries, kThreads * kPerThread);
 }
 
 } // namespace
