@@ -16,6 +16,9 @@
 #include "log/LogProperties.h"
 #include "log/LogQueue.h"
 #include "log/window/Log_Form.h"
+#include "model/AgentListFile.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
 #include "platform/AdminCheck.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/DesktopOpen.h"
@@ -75,6 +78,8 @@ TSnmpClientMain_Form::~TSnmpClientMain_Form()
     // before anything they use goes away.
     if (m_workers)
         m_workers->StopAll();
+    if (m_registry)
+        m_registry->SetViews(nullptr);
     SetLogSink({});
 }
 
@@ -117,6 +122,12 @@ void TSnmpClientMain_Form::FormCreate()
     NextAgentIndex = 0;
     NextRegionIndex = 0;
     NextClusterIndex = 0;
+    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
+    m_tree = std::make_unique<TAgentTree>();
+    m_registry->SetTree(m_tree.get());
+    m_registry->SetViews(static_cast<IRegistryViews*>(this));
+    m_tree->SetFactory(m_registry.get());
+    m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
         TStatusSettings s;
@@ -240,7 +251,7 @@ void TSnmpClientMain_Form::FormShow()
     SetSplashProgress(60);
     const QString agentList = m_settings.General.AgentListFn;
     const TAgentListOpen opened =
-        m_setup.OpenAgentList ? m_setup.OpenAgentList(agentList, true) : TAgentListOpen::Loaded;
+        m_setup.OpenAgentList ? m_setup.OpenAgentList(agentList, true) : OpenAgentList(agentList, true);
     if (opened == TAgentListOpen::Unreadable) {
         m_setup.Dialogs->ShowError(this, APP_TITLE, QStringLiteral("Load Agentlist - General Error"));
         const QString copy = SetAsideAgentList(agentList, Now());
@@ -333,14 +344,20 @@ void TSnmpClientMain_Form::ShutdownConsole()
     QString reason;
     if (!SaveSettingsFile(&reason))
         ReportShutdownFailure(QStringLiteral("The settings could not be saved: ") + reason);
-    if (m_setup.SaveAgentList && !m_setup.SaveAgentList(m_settings.General.AgentListFn, &reason))
+    const bool listSaved = m_setup.SaveAgentList ? m_setup.SaveAgentList(m_settings.General.AgentListFn, &reason)
+                                                 : SaveAgentList(m_settings.General.AgentListFn, &reason);
+    if (!listSaved)
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
     ctl::HideWaitForm();
 
     if (m_setup.DisconnectAllAgents)
         m_setup.DisconnectAllAgents();
+    else
+        DisconnectAllAgents();
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
+    m_tree->SetObserver(nullptr);
+    m_tree->ClearTree();
     ReleaseLists();
     if (m_tray)
         m_tray->hide();
@@ -348,8 +365,77 @@ void TSnmpClientMain_Form::ShutdownConsole()
     m_shutdownDone = true;
 }
 
+QString TSnmpClientMain_Form::AgentListCipher() const
+{
+    // The agent list's passwords are kept under the deployment's first cipher password.
+    return m_setup.Ciphers ? m_setup.Ciphers->Mail : QString();
+}
+
+TAgentListOpen TSnmpClientMain_Form::OpenAgentList(const QString& file, bool createDefault)
+{
+    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    const TAgentListLoadResult loaded = io.LoadAgentList(file);
+    if (loaded.Status == TAgentListLoadStatus::ReadFailed) {
+        LogMessage(QStringLiteral("agent list could not be read: ") + loaded.Error, LOG_ERROR);
+        return TAgentListOpen::Unreadable;
+    }
+    const bool missing = loaded.Status == TAgentListLoadStatus::Missing;
+    // A file without any node gets the default tree; one that holds regions or clusters but no
+    // agent keeps them, so that the next save does not write the operator's structure away.
+    if ((missing && createDefault) || (!missing && m_tree->Empty())) {
+        m_tree->ClearTree();
+        m_tree->CreateDefaultTree();
+    } else if (!missing && AgentList.Count() == 0) {
+        LogMessage(QStringLiteral("agent list holds no agent: ") + file, LOG_WARNING);
+    }
+    m_tree->SetLoaded(true);
+    try {
+        m_registry->ConnectMarkedAgents();
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("connecting the agents failed: ") + QString::fromUtf8(e.what()), LOG_ERROR);
+        return TAgentListOpen::ConnectFailed;
+    }
+    return TAgentListOpen::Loaded;
+}
+
+bool TSnmpClientMain_Form::SaveAgentList(const QString& file, QString* error)
+{
+    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    return io.SaveAgentList(file, error);
+}
+
+void TSnmpClientMain_Form::DisconnectAllAgents()
+{
+    // Unlocked: the agents' disconnect events look the list up again.
+    for (const TAgentEntryRef& entry : AgentList.Snapshot())
+        if (entry && entry->Agent && entry->Agent->Connected())
+            entry->Agent->Disconnect(0, false);
+}
+
+void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
+{
+    const TAgentEntryRef ref = AgentList.withLock([&](auto& items) -> TAgentEntryRef {
+        for (const TAgentEntryRef& item : items)
+            if (item.get() == &entry)
+                return item;
+        return nullptr;
+    });
+    m_status->QueueAgentUpdate(ref);
+}
+
+void TSnmpClientMain_Form::ShowWaitForm()
+{
+    ctl::ShowWaitForm(0, this);
+}
+
+void TSnmpClientMain_Form::HideWaitForm()
+{
+    ctl::HideWaitForm();
+}
+
 void TSnmpClientMain_Form::ReleaseLists()
 {
+    m_registry->FreeAll();
     AgentEventList.withLock([](auto& items) { items.clear(); });
     RegionList.clear();
     ClusterList.clear();
@@ -478,26 +564,30 @@ void TSnmpClientMain_Form::CloseSplash()
     m_splash = nullptr;
 }
 
-// IStatusHost. The agent registry and the views are not part of this window yet; their
-// lookups find nothing, so messages about agents and clusters are dropped.
+// IStatusHost. Agents and clusters are looked up in the registry; the tiles and views are not
+// part of this window yet.
 
-TAgentEntryRef TSnmpClientMain_Form::FindAgentEntry(TStatusValue)
+TAgentEntryRef TSnmpClientMain_Form::FindAgentEntry(TStatusValue agent)
 {
-    return nullptr;
+    // Compared by address against the list; never dereferenced unless found.
+    return m_registry->FindAgentEntry(reinterpret_cast<const TVeskAgent*>(agent));
 }
 
-TAgentEntryRef TSnmpClientMain_Form::FindAgentEntryById(TStatusValue)
+TAgentEntryRef TSnmpClientMain_Form::FindAgentEntryById(TStatusValue index)
 {
-    return nullptr;
+    return m_registry->FindAgentEntryById(static_cast<int32_t>(index));
 }
 
-bool TSnmpClientMain_Form::AgentConnected(const TAgentEntryRef&)
+bool TSnmpClientMain_Form::AgentConnected(const TAgentEntryRef& entry)
 {
-    return false;
+    return entry && entry->Agent && entry->Agent->Connected();
 }
 
 void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef&) {}
-void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue) {}
+void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue cluster)
+{
+    m_registry->ClusterRepaintTick(reinterpret_cast<TVeskCluster*>(cluster));
+}
 void TSnmpClientMain_Form::ClearAgentMark(TStatusValue) {}
 void TSnmpClientMain_Form::RefreshAgentNode(TStatusValue) {}
 

@@ -9,8 +9,10 @@
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "console/DataPaths.h"
+#include "console/Splash_Form.h"
 #include "console/StatusDispatcher.h"
 #include "console/WorkerThreads.h"
+#include "model/RegistryViews.h"
 #include "platform/InstanceMarker.h"
 
 #include <QDateTime>
@@ -28,10 +30,11 @@ class QTimer;
 class TAbout_Form;
 class TLicense_Form;
 class TLog_Form;
-class TSplash_Form;
 class TStatus_Frame;
 
 class IStatusSink;
+class TAgentRegistry;
+class TAgentTree;
 namespace Platform {
 class TConsoleEndpoint;
 class TInstanceMarker;
@@ -55,8 +58,9 @@ struct TConsoleSetup {
     TSplash_Form* Splash = nullptr;                    // taken over; released in the third phase
     TWorkerFactory Workers;
     std::optional<TCipherPasswords> Ciphers;
-    // Loads the agent list into the tree (the default tree when missing and createDefault) and
-    // connects the agents marked so. Empty: the console runs without an agent list.
+    // Replace the window's own agent list handling (tests): loading into the tree (the default
+    // tree when missing and createDefault) with connecting the agents marked so, saving, and
+    // disconnecting every agent at shutdown.
     std::function<TAgentListOpen(const QString& file, bool createDefault)> OpenAgentList;
     std::function<bool(const QString& file, QString* error)> SaveAgentList;
     std::function<void()> DisconnectAllAgents;
@@ -69,7 +73,7 @@ struct TConsoleSetup {
     QString ProgramDir; // empty: the running program's folder
 };
 
-class TSnmpClientMain_Form : public QWidget, private IStatusHost {
+class TSnmpClientMain_Form : public QWidget, private IStatusHost, private IRegistryViews {
     Q_OBJECT
 public:
     explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
@@ -86,6 +90,8 @@ public:
     TAbout_Form* AboutForm() const { return m_about; }
     bool LogButtonDown() const { return m_logButtonDown; }
     bool ShutdownDone() const { return m_shutdownDone; }
+    TAgentTree& Tree() { return *m_tree; }
+    TAgentRegistry& Registry() { return *m_registry; }
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
     QTimer* AgentStateUpdate_Timer = nullptr;
@@ -128,6 +134,15 @@ private:
     void SaveGeometryOnShutdown();
     void ReportShutdownFailure(const QString& text);
     void ReleaseLists();
+    TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
+    bool SaveAgentList(const QString& file, QString* error);
+    void DisconnectAllAgents();
+    QString AgentListCipher() const;
+
+    // IRegistryViews
+    void QueueAgentUpdate(TAgentEntry& entry) override;
+    void ShowWaitForm() override;
+    void HideWaitForm() override;
     void EndProcess();
     QDateTime Now() const;
 
@@ -154,6 +169,8 @@ private:
     std::unique_ptr<IStatusSink> m_sink;
     std::unique_ptr<TStatusDispatcher> m_status;
     std::unique_ptr<TWorkerThreads> m_workers;
+    std::unique_ptr<TAgentTree> m_tree;
+    std::unique_ptr<TAgentRegistry> m_registry;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
     QLabel* m_titlePanel = nullptr;

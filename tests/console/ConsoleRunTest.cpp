@@ -120,6 +120,15 @@ TEST_F(ConsoleRun, FirstStartWithoutFilesThenCloseForUpdate)
     EXPECT_EQ(settings.General.ClientIpPort, 5556);
     EXPECT_TRUE(LogHas(world, 1, "[sys] brakovel-Orvanta stopped"));
 
+    // The default tree was built and written back: root, network, region, cluster and agent.
+    const QString agentList = ReadAll(world.dataDir + "CurrAgentList.xml");
+    EXPECT_TRUE(agentList.contains("<Orvanta_Agent_List"));
+    for (const char* element : {"<NETWORK", "<REGION", "<CLUSTER", "<AGENT"})
+        EXPECT_TRUE(agentList.contains(element)) << element;
+    EXPECT_EQ(QFileInfo(world.dataDir + "CurrAgentList.xml").permissions() &
+                  (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+              0);
+
     // The stored passwords never reach a log file.
     const QString ini = ReadAll(settingsFile);
     EXPECT_TRUE(ini.contains("Pw="));
@@ -127,11 +136,14 @@ TEST_F(ConsoleRun, FirstStartWithoutFilesThenCloseForUpdate)
         if (line.startsWith("Pw=") && line.size() > 3)
             EXPECT_FALSE(ReadAll(world.LogFile(1)).contains(line.mid(3)));
 
-    // The second start finds its settings and runs as instance 1 again.
+    // The second start reads both files back and writes the same tree again.
     auto again = world.Start();
     ASSERT_TRUE(again->waitForStarted(10000));
-    ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(world.Endpoint(1)) && LogHas(world, 1, "start: "); }));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(world.LogFile(1)).count("start: ") == 2; }));
     CloseForUpdate(world, 1, *again);
+    EXPECT_TRUE(QDir(world.dataDir).entryList({"agentlist_*.bak"}).isEmpty());
+    const QString rewritten = ReadAll(world.dataDir + "CurrAgentList.xml");
+    EXPECT_EQ(rewritten.count("<AGENT"), agentList.count("<AGENT"));
 }
 
 TEST_F(ConsoleRun, TwoConsolesStartedTogetherGetOneAndTwo)

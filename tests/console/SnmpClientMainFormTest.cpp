@@ -1,6 +1,7 @@
 // The main window's start phases, its shutdown and the ways into it, with fake threads, a fake
 // agent list and answered dialogs.
 #include "console/SnmpClientMain_Form.h"
+#include "model/AgentEntries.h"
 
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
@@ -61,10 +62,10 @@ private:
     std::vector<QString>& m_trace;
 };
 
+// An entry without an agent object: enough for the lists' counts and their release.
 TAgentEntryRef StandInEntry()
 {
-    auto owner = std::make_shared<int>(1);
-    return TAgentEntryRef(owner, reinterpret_cast<TAgentEntry*>(owner.get()));
+    return std::make_shared<TAgentEntry>();
 }
 
 template <typename Pred>
