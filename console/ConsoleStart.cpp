@@ -5,12 +5,14 @@
 #include "common/LogMessage.h"
 #include "console/ConsoleCommandLine.h"
 #include "console/ConsoleDialogs.h"
+#include "console/ConsoleWorkers.h"
 #include "console/DataPaths.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Splash_Form.h"
 #include "controls/WaitForm.h"
 #include "log/LogQueue.h"
 #include "log/window/Log_Form.h"
+#include "model/AgentRegistry.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
 
@@ -67,8 +69,15 @@ int RunConsole(int argc, char** argv)
     setup.Dialogs = &dialogs;
     setup.LogForm = &logForm;
     setup.Splash = splash;
+    // The threads are made at the first show, when the main window exists.
+    TSnmpClientMain_Form* mainWindow = nullptr;
+    setup.Workers = ConsoleWorkers([&mainWindow](TVeskAgent* agent) {
+        if (mainWindow)
+            mainWindow->Registry().ResetAgentState(agent);
+    });
     setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
     TSnmpClientMain_Form mainForm(std::move(setup));
+    mainWindow = &mainForm;
     ctl::TWait_Form waitForm;
     ctl::Wait_Form = &waitForm;
     mainForm.show();

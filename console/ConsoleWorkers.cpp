@@ -1,0 +1,31 @@
+#include "console/ConsoleWorkers.h"
+
+#include "common/ModelGlobals.h"
+#include "model/AgentEntries.h"
+#include "monitoring/NagiosMonitoringThread.h"
+#include "monitoring/NagiosServerCheckThread.h"
+
+TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
+{
+    TWorkerFactory factory;
+    factory.Make[static_cast<int>(TWorker::NagiosServerCheck)] = [](IStatusSink& sink) {
+        return std::make_unique<TJoiningWorker<TNagiosServerCheckThread>>(NagiosServerList, &sink);
+    };
+    factory.Make[static_cast<int>(TWorker::NagiosMonitoring)] = [reset = std::move(resetAgentState)](IStatusSink& sink) {
+        auto agents = [] {
+            return NagiosAgentList.withLock([](std::vector<TAgentEntryRef>& entries) {
+                std::vector<TVeskAgentRef> result;
+                for (const TAgentEntryRef& entry : entries)
+                    if (entry && entry->Agent)
+                        result.push_back(entry->Agent);
+                return result;
+            });
+        };
+        auto handOver = [reset](const TVeskAgentRef& agent) {
+            if (reset)
+                reset(agent.get());
+        };
+        return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, &sink, handOver);
+    };
+    return factory;
+}
