@@ -1,0 +1,104 @@
+#pragma once
+// The real console program as a process for the end-to-end tests: a private world of data,
+// configuration and runtime folders, the daily log file of an instance, polling with a deadline
+// and the close request of the update downloader.
+
+#include "log/LogFileNames.h"
+#include "platform/ConsoleEndpoint.h"
+#include "platform/WindowMessages.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDate>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace ConsoleProcess {
+
+inline const QString CONSOLE = QString(ORVANTA_BINARY_DIR) + "/console/orvanta";
+
+// One private world for the consoles of a test: data, configuration and runtime folders.
+struct World {
+    explicit World(const QString& name)
+        : root(TestEnv::freshDir(name)), dataDir(root + "appdata/brakovel/Orvanta/"), runtimeDir(root + "run/")
+    {
+        QDir().mkpath(root + "appdata");
+        QDir().mkpath(root + "config");
+        QDir().mkpath(runtimeDir);
+        QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+
+    std::unique_ptr<QProcess> Start(const QStringList& args = {}) const
+    {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("APPDATA", root + "appdata");
+        env.insert("XDG_CONFIG_HOME", root + "config");
+        env.insert("XDG_DATA_HOME", root + "data");
+        env.insert("XDG_RUNTIME_DIR", runtimeDir);
+        process->setProcessEnvironment(env);
+        process->setProgram(CONSOLE);
+        process->setArguments(args);
+        process->start();
+        return process;
+    }
+
+    QString Endpoint(int instance) const { return Platform::ConsoleEndpointName(instance, runtimeDir); }
+    QString LogFile(int instance) const
+    {
+        return DailyLogFileName(dataDir + QString("Log_%1/").arg(instance), instance, QDate::currentDate());
+    }
+
+    QString root;
+    QString dataDir;
+    QString runtimeDir;
+};
+
+inline QString ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Polls for something another process does, within a generous limit.
+template <typename Pred>
+bool WaitFor(Pred pred, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    QProcess idle;
+    while (!pred() && !deadline.hasExpired())
+        idle.waitForFinished(50); // a wait that returns at once without a process; keeps it short
+    return pred();
+}
+
+inline bool LogHas(const World& world, int instance, const QString& text)
+{
+    return ReadAll(world.LogFile(instance)).contains(text);
+}
+
+inline void CloseForUpdate(const World& world, int instance, QProcess& process)
+{
+    ASSERT_TRUE(Platform::PostConsoleMessage(world.Endpoint(instance), UM_CLOSE_FOR_UPDATE));
+    ASSERT_TRUE(process.waitForFinished(20000)) << "console did not end";
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+}
+
+class ConsoleRun : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFileInfo(CONSOLE).isExecutable())
+            GTEST_SKIP() << "not built: " << CONSOLE.toStdString();
+    }
+};
+
+} // namespace ConsoleProcess
