@@ -1,25 +1,19 @@
 #pragma once
 // The agent tree's state lights: each agent's state image, the folding of agent states into
 // cluster, region and root images once a second, and the root's image handed to the main
-// window's global lights. Works on the tree's node records through IStateTree, so the tree frame
+// window's global lights. Works on the tree's node records through IStateTree (TAgentTreeStates
+// adapts the model's agent tree to it), so the tree frame
 // keeps its own node model; everything runs in the window thread.
 
 #include "common/ModelGlobals.h"
 #include "common/ModelRecords.h"
+#include "model/AgentTreeNode.h"
 
 #include <cstdint>
 #include <vector>
 
-// Node kinds of the agent tree.
-enum TNodeKind : int {
-    nkNetwork = 0,
-    nkRegion = 1,
-    nkCluster = 2,
-    nkAgent = 3,
-    nkNone = 4,
-    nkTemplate = 5,
-    nkRequest = 6,
-};
+// The tree's own node kinds.
+using TNodeKind = TAgentTreeNodeKind;
 
 // Folded states of a subtree.
 enum TAgentStateBit : uint32_t {

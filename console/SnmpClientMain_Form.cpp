@@ -19,6 +19,7 @@
 #include "model/AgentListFile.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "console/AgentTreeStates.h"
 #include "platform/AdminCheck.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/DesktopOpen.h"
@@ -128,6 +129,8 @@ void TSnmpClientMain_Form::FormCreate()
     m_registry->SetViews(static_cast<IRegistryViews*>(this));
     m_tree->SetFactory(m_registry.get());
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
+    m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
+    m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
         TStatusSettings s;
@@ -176,11 +179,13 @@ void TSnmpClientMain_Form::FormCreate()
     Start_Timer = MakeTimer(this, 1000, true);
     Status_Timer = MakeTimer(this, 1000, false);
     AgentStateUpdate_Timer = MakeTimer(this, 200, false);
+    Paint_Timer = MakeTimer(this, 1000, false);
     Sys_Timer = MakeTimer(this, 1000, false);
     CloseAction_Timer = MakeTimer(this, CLOSE_FALLBACK_MS, true);
     connect(Start_Timer, &QTimer::timeout, this, &TSnmpClientMain_Form::Start_TimerTimer);
     connect(Status_Timer, &QTimer::timeout, this, [this] { m_status->Status_TimerTimer(); });
     connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_status->AgentStateUpdate_TimerTimer(); });
+    connect(Paint_Timer, &QTimer::timeout, this, [this] { m_treeState->Paint_TimerTimer(); });
     connect(CloseAction_Timer, &QTimer::timeout, this, &TSnmpClientMain_Form::CloseAction_TimerTimer);
 
     m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, *m_sink);
@@ -290,6 +295,7 @@ void TSnmpClientMain_Form::Start_TimerTimer()
     if (m_workers->Create(TWorker::MapAction))
         m_workers->Start(TWorker::MapAction);
     AgentStateUpdate_Timer->start();
+    Paint_Timer->start();
 
     const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
     const bool autoUpdate = ReadRegBool(ProductRegistryKey, QStringLiteral("AutoUpdate"), false);
@@ -334,6 +340,7 @@ void TSnmpClientMain_Form::ShutdownConsole()
     AppClosing = true;
     Status_Timer->stop();
     AgentStateUpdate_Timer->stop();
+    Paint_Timer->stop();
     Sys_Timer->stop();
     Start_Timer->stop();
     SaveGeometryOnShutdown();
@@ -614,7 +621,60 @@ void TSnmpClientMain_Form::ResetLogButton()
     m_logButtonDown = false;
 }
 
-void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef&, bool) {}
+void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)
+{
+    if (!entry || !entry->Agent || !m_treeState)
+        return;
+    TAgentStatusBlock block;
+    entry->Agent->GetStatus(block);
+    m_treeState->SetAgentState(entry, block);
+    if (forceRepaint)
+        RepaintTree();
+}
+
+// IRegistryViews: the tree's state lights.
+
+void TSnmpClientMain_Form::SetAgentConnected(TAgentEntry& entry, bool connected)
+{
+    if (m_treeState)
+        m_treeState->SetAgentConnected(TAgentEntryRef(TAgentEntryRef(), &entry), connected);
+}
+
+void TSnmpClientMain_Form::ResetAgentTreeState(TAgentEntry& entry)
+{
+    if (m_treeState)
+        m_treeState->ResetAgentState(entry.Agent.get());
+}
+
+void TSnmpClientMain_Form::RepaintTree()
+{
+    update();
+}
+
+// IStateHost
+
+void TSnmpClientMain_Form::SetGlobalLeds(TStateImageIndex image)
+{
+    m_status->SetGlobalLeds(image);
+}
+
+void TSnmpClientMain_Form::AgentChanged(const TVeskAgent* agent)
+{
+    m_sink->Post(ST_AGENT_CHANGED, reinterpret_cast<TStatusValue>(agent));
+}
+
+void TSnmpClientMain_Form::ResetAgentRecords(const TVeskAgent* agent)
+{
+    // The tree holds the agent only by address; it is changed through the registry's entry.
+    const TAgentEntryRef entry = m_registry->FindAgentEntry(agent);
+    if (!entry || !entry->Agent)
+        return;
+    {
+        auto lock = entry->Agent->LockNagios();
+        entry->Agent->Data.Status.Status = asUnknown;
+    }
+    entry->Agent->ResetNagiosStates();
+}
 
 void TSnmpClientMain_Form::RepaintMainWindow()
 {

@@ -8,6 +8,7 @@
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
+#include "console/AgentTreeState.h"
 #include "console/DataPaths.h"
 #include "console/Splash_Form.h"
 #include "console/StatusDispatcher.h"
@@ -35,6 +36,7 @@ class TStatus_Frame;
 class IStatusSink;
 class TAgentRegistry;
 class TAgentTree;
+class TAgentTreeStates;
 namespace Platform {
 class TConsoleEndpoint;
 class TInstanceMarker;
@@ -73,7 +75,7 @@ struct TConsoleSetup {
     QString ProgramDir; // empty: the running program's folder
 };
 
-class TSnmpClientMain_Form : public QWidget, private IStatusHost, private IRegistryViews {
+class TSnmpClientMain_Form : public QWidget, private IStatusHost, private IRegistryViews, private IStateHost {
     Q_OBJECT
 public:
     explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
@@ -95,6 +97,7 @@ public:
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
     QTimer* AgentStateUpdate_Timer = nullptr;
+    QTimer* Paint_Timer = nullptr;
     QTimer* Sys_Timer = nullptr;
     QTimer* CloseAction_Timer = nullptr;
 
@@ -141,6 +144,9 @@ private:
 
     // IRegistryViews
     void QueueAgentUpdate(TAgentEntry& entry) override;
+    void SetAgentConnected(TAgentEntry& entry, bool connected) override;
+    void ResetAgentTreeState(TAgentEntry& entry) override;
+    void RepaintTree() override;
     void ShowWaitForm() override;
     void HideWaitForm() override;
     void EndProcess();
@@ -163,6 +169,11 @@ private:
     void RepaintMainWindow() override;
     void CountNagiosServers(int& active, int& failed) override;
 
+    // IStateHost
+    void SetGlobalLeds(TStateImageIndex image) override;
+    void AgentChanged(const TVeskAgent* agent) override;
+    void ResetAgentRecords(const TVeskAgent* agent) override;
+
     TConsoleSetup m_setup;
     TSettings m_settings;
     TSettingsFileState m_settingsState;
@@ -171,6 +182,8 @@ private:
     std::unique_ptr<TWorkerThreads> m_workers;
     std::unique_ptr<TAgentTree> m_tree;
     std::unique_ptr<TAgentRegistry> m_registry;
+    std::unique_ptr<TAgentTreeStates> m_treeNodes;
+    std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
     QLabel* m_titlePanel = nullptr;
