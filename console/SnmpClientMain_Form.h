@@ -94,6 +94,7 @@ public:
     bool ShutdownDone() const { return m_shutdownDone; }
     TAgentTree& Tree() { return *m_tree; }
     TAgentRegistry& Registry() { return *m_registry; }
+    TAgentTreeState& TreeState() { return *m_treeState; }
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
     QTimer* AgentStateUpdate_Timer = nullptr;

@@ -2,6 +2,8 @@
 // agent list and answered dialogs.
 #include "console/SnmpClientMain_Form.h"
 #include "model/AgentEntries.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
 
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
@@ -379,4 +381,42 @@ TEST(ConsoleDialogs, TheClosingQuestionGoesThroughTheMessageDialog)
     EXPECT_EQ(ctl::DialogSeam::shown()[0].title, "brakovel-Orvanta");
     EXPECT_EQ(ctl::DialogSeam::shown()[0].text, "brakovel-Orvanta is terminated! Are you sure?");
     ctl::DialogSeam::reset();
+}
+
+TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
+{
+    Start();
+    form->Start_TimerTimer();
+    EXPECT_TRUE(form->Paint_Timer->isActive());
+    EXPECT_EQ(form->Paint_Timer->interval(), 1000);
+
+    TAgentTree& tree = form->Tree();
+    TAgentRegistry& registry = form->Registry();
+    TAgentTreeNode* root = tree.Empty() ? tree.AddNetworkRoot() : tree.FirstNode();
+    TAgentTreeNode* region = tree.AddRegionNode(root, registry.CreateRegion(registry.NewRegionData()), 1);
+    TAgentTreeNode* cluster = tree.AddClusterNode(region, registry.CreateCluster(registry.NewClusterData()), 1);
+    TAgentData data = registry.NewAgentData();
+    data.Protocol = apNagios;
+    TAgentTreeNode* agent = tree.AddAgentNode(cluster, registry.CreateAgent(data, cluster->Data.ClusterEntry), 1);
+    const TAgentEntryRef entry = registry.FindAgentEntry(agent->Data.AgentEntry->Agent.get());
+    ASSERT_TRUE(entry);
+
+    form->TreeState().SetAgentConnected(entry, true);
+    TAgentStatusBlock block;
+    block.Status = asError;
+    form->TreeState().SetAgentState(entry, block);
+    form->TreeState().Paint_TimerTimer();
+    EXPECT_EQ(agent->Data.StateImage, 1);
+    EXPECT_EQ(cluster->Data.StateImage, 1);
+    EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::GlobalRed_LED));
+    EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::GlobalGreen_LED));
+
+    block.Status = asOk;
+    form->TreeState().SetAgentState(entry, block);
+    form->TreeState().Paint_TimerTimer();
+    EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::GlobalGreen_LED));
+    EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::GlobalRed_LED));
+
+    form->ShutdownConsole();
+    EXPECT_FALSE(form->Paint_Timer->isActive());
 }
