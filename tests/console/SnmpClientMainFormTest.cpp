@@ -417,6 +417,16 @@ TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
     EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::GlobalGreen_LED));
     EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::GlobalRed_LED));
 
+    // The 200 ms refresh takes the agent's own status: never connected, so unknown and grey.
+    form->Status().QueueAgentUpdate(entry);
+    form->Status().AgentStateUpdate_TimerTimer();
+    form->TreeState().Paint_TimerTimer();
+    EXPECT_EQ(agent->Data.AgentState, asUnknown);
+    EXPECT_EQ(agent->Data.StateImage, 0);
+    EXPECT_EQ(cluster->Data.StateImage, 0);
+    for (TStripLed led : {TStripLed::GlobalGreen_LED, TStripLed::GlobalYellow_LED, TStripLed::GlobalRed_LED})
+        EXPECT_FALSE(form->Status_Frame()->LedOn(led));
+
     form->ShutdownConsole();
     EXPECT_FALSE(form->Paint_Timer->isActive());
 }
