@@ -14,6 +14,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,19 +91,23 @@ int main(int argc, char** argv)
     double evaluatorSeconds = 0;
     double bareSeconds = 0;
     int failures = 0;
+    std::vector<double> roundRatios; // a burst of load elsewhere spoils a round, not the median
     for (int round = 0; round < rounds; ++round) {
         for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
             tmpl->LastRun = DateTimeNever; // due again
         auto start = std::chrono::steady_clock::now();
         monitor.RunPass();
-        evaluatorSeconds += Seconds(start);
+        const double evaluatorRound = Seconds(start);
+        evaluatorSeconds += evaluatorRound;
 
         start = std::chrono::steady_clock::now();
         for (const std::string& url : urls) {
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
             failures += curl_easy_perform(curl) == CURLE_OK ? 0 : 1;
         }
-        bareSeconds += Seconds(start);
+        const double bareRound = Seconds(start);
+        bareSeconds += bareRound;
+        roundRatios.push_back(bareRound / evaluatorRound);
     }
     curl_easy_cleanup(curl);
 
@@ -113,6 +118,8 @@ int main(int argc, char** argv)
     std::printf("evaluator:  %10.1f requests/s\n", evaluatorRate);
     std::printf("bare curl:  %10.1f requests/s%s\n", bareRate, failures ? " (with failures)" : "");
     std::printf("ratio:      %10.1f %%\n", 100.0 * evaluatorRate / bareRate);
+    std::sort(roundRatios.begin(), roundRatios.end());
+    std::printf("median:     %10.1f %% (ratio of the median round)\n", 100.0 * roundRatios[roundRatios.size() / 2]);
     NagiosServerList.Clear();
     return 0;
 }

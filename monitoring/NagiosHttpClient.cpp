@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -64,13 +65,20 @@ TNagiosHttpClient::~TNagiosHttpClient() = default;
 
 void TNagiosHttpClient::SetCredentials(const QString& user, const QString& password)
 {
-    m_user = user.toStdString();
-    m_password = password.toStdString();
+    std::string nextUser = user.toStdString();
+    std::string nextPassword = password.toStdString();
+    if (nextUser != m_user || nextPassword != m_password)
+        m_optionsStale = true;
+    m_user = std::move(nextUser);
+    m_password = std::move(nextPassword);
 }
 
 void TNagiosHttpClient::SetTimeoutSeconds(int seconds)
 {
-    m_timeoutMs = (seconds < 1 ? 1 : (seconds > 3600 ? 3600 : seconds)) * 1000;
+    const int next = (seconds < 1 ? 1 : (seconds > 3600 ? 3600 : seconds)) * 1000;
+    if (next != m_timeoutMs)
+        m_optionsStale = true;
+    m_timeoutMs = next;
 }
 
 THttpReply TNagiosHttpClient::Get(const QString& url)
@@ -93,27 +101,33 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
     char errorText[CURL_ERROR_SIZE] = {};
     const std::string target = url.toStdString();
 
-    curl_easy_reset(easy); // keeps the connection cache and session ids
+    if (m_optionsStale) {
+        // Only when credentials or time-out changed: the rest of the options stay set from one
+        // GET to the next, which spares setting them anew for each request of a pass.
+        curl_easy_reset(easy); // keeps the connection cache and session ids
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
+        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferProgress);
+        if (!m_user.empty()) {
+            curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+            curl_easy_setopt(easy, CURLOPT_USERNAME, m_user.c_str());
+            curl_easy_setopt(easy, CURLOPT_PASSWORD, m_password.c_str());
+        }
+        m_optionsStale = false;
+    }
+    // What points into this call's frame is set anew for every GET.
     curl_easy_setopt(easy, CURLOPT_URL, target.c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &state);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-    if (!m_user.empty()) {
-        curl_easy_setopt(easy, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-        curl_easy_setopt(easy, CURLOPT_USERNAME, m_user.c_str());
-        curl_easy_setopt(easy, CURLOPT_PASSWORD, m_password.c_str());
-    }
 
     curl_multi_add_handle(multi, easy);
     std::stop_callback wake(m_stop, [multi] { curl_multi_wakeup(multi); });
@@ -142,6 +156,10 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
         curl_multi_poll(multi, nullptr, 0, 200, nullptr);
     }
     curl_multi_remove_handle(multi, easy);
+    // The options stay on the handle: let none of them point into this frame once it is gone.
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, nullptr);
 
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &reply.status);
     if (stopped || result == CURLE_ABORTED_BY_CALLBACK) {

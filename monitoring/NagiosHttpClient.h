@@ -44,4 +44,5 @@ private:
     std::string m_user;
     std::string m_password;
     int m_timeoutMs = 3000;
+    bool m_optionsStale = true; // the handle's options lag behind credentials or time-out
 };

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 using TJson = nlohmann::ordered_json;
 
@@ -18,6 +19,17 @@ std::optional<TJson> ParseNagiosJson(const std::string& text);
 // The member reached by walking the names in order through nested objects; null when a step is
 // missing or passes through something that is not an object.
 const TJson* FindJsonPath(const TJson& root, std::initializer_list<std::string> names);
+
+// What ParseNagiosJsonPath found: Valid is false when the text is not JSON; Value is the member
+// at the path (as FindJsonPath on the parsed document would give it), nothing when it is missing.
+struct TJsonPathValue {
+    bool Valid = false;
+    std::optional<TJson> Value;
+};
+
+// Checks the whole text as ParseNagiosJson does but builds only the member at the path, which
+// spares building the rest of a large document. Never throws for bad text.
+TJsonPathValue ParseNagiosJsonPath(const std::string& text, std::initializer_list<std::string> names);
 
 // A plain member value (string, number or Boolean) as text; nothing for objects, arrays, null.
 std::optional<QString> JsonValueText(const TJson& value);

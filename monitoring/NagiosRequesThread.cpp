@@ -10,6 +10,7 @@
 #include "platform/StatusSink.h"
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 uint8_t MapServiceStatus(int64_t status)
@@ -181,7 +182,7 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, 
     out.State = nsUnknown;
     const QString url = NagiosServiceListUrl(base, in.Host);
     LogMessage(in.RequestLine(QStringLiteral("] request: ") + NagiosUrlForLog(url)), LOG_INFO);
-    const THttpReply reply = client.Get(url);
+    THttpReply reply = client.Get(url);
     if (m_stop.stop_requested())
         return false;
     if (!reply.ok) {
@@ -189,22 +190,23 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, 
         LogMessage(in.RequestLine(QStringLiteral("] get request error")), LOG_ERROR);
         return true;
     }
-    out.Response = reply.body;
+    out.Response = std::move(reply.body);
     if (out.Response.size() <= 2)
         return true;
     LogReply(in.RequestLine(QString()), in.Debug, out.Response);
 
     try {
-        const std::optional<TJson> doc = ParseNagiosJson(out.Response);
+        const std::string host = in.Host.toStdString();
+        const TJsonPathValue doc = ParseNagiosJsonPath(out.Response, {"data", "servicelist", host});
         LogMessage(in.RequestLine(QStringLiteral("] get JSON servicelist")), LOG_INFO);
-        if (!doc) {
+        if (!doc.Valid) {
             LogMessage(in.RequestLine(QStringLiteral("] JSON general error")), LOG_ERROR);
             return true;
         }
-        const TJson* services = FindJsonPath(*doc, {"data", "servicelist", in.Host.toStdString()});
+        const TJson* services = doc.Value ? &*doc.Value : nullptr;
         if (!services) {
             LogMessage(in.RequestLine(QStringLiteral("] JSON path not found (")
-                                      + JsonPathText({"data", "servicelist", in.Host.toStdString()})
+                                      + JsonPathText({"data", "servicelist", host})
                                       + QStringLiteral(")")),
                        LOG_ERROR);
             return true;
@@ -241,26 +243,26 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& bas
 {
     out.Response.clear();
     const QString url = NagiosServiceUrl(base, in.Host, service);
-    const THttpReply reply = client.Get(url);
+    THttpReply reply = client.Get(url);
     LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") + NagiosUrlForLog(url)), LOG_INFO);
     if (!reply.ok) {
         out.PluginOutput = QString();
         LogMessage(in.ServiceLine(service, QStringLiteral("] request error ")), LOG_INFO);
         return QString();
     }
-    out.Response = reply.body;
+    out.Response = std::move(reply.body);
     if (out.Response.size() <= 2)
         return QString();
     LogReply(in.ServiceLine(service, QString()), in.Debug, out.Response);
 
     // As the original did: duplicate lines go before parsing (a real service reply has none).
     out.Response = RemoveDuplicateLines(out.Response);
-    const std::optional<TJson> doc = ParseNagiosJson(out.Response);
-    if (!doc) {
+    const TJsonPathValue doc = ParseNagiosJsonPath(out.Response, {"data", "service", "plugin_output"});
+    if (!doc.Valid) {
         LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output jData-error")), LOG_ERROR);
         return QString();
     }
-    const TJson* output = FindJsonPath(*doc, {"data", "service", "plugin_output"});
+    const TJson* output = doc.Value ? &*doc.Value : nullptr;
     if (!output) {
         LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output jResponse-error")), LOG_ERROR);
         return QString();
