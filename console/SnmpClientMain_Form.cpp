@@ -1,5 +1,8 @@
 #include "console/SnmpClientMain_Form.h"
 
+#include "ui/AgentTree_Frame.h"
+#include "ui/AgentTreeModel.h"
+
 #include "common/AppEnv.h"
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
@@ -124,13 +127,16 @@ void TSnmpClientMain_Form::FormCreate()
     NextRegionIndex = 0;
     NextClusterIndex = 0;
     m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
-    m_tree = std::make_unique<TAgentTree>();
-    m_registry->SetTree(m_tree.get());
+    m_treeFrame = new TAgentTree_Frame(this);
+    m_tree = &m_treeFrame->Tree();
+    m_registry->SetTree(m_tree);
     m_registry->SetViews(static_cast<IRegistryViews*>(this));
     m_tree->SetFactory(m_registry.get());
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
     m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
     m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
+    // The fold writes the images into the nodes; the view repaints them once per pass.
+    m_treeNodes->OnImagesChanged = [this] { m_treeFrame->Model().NodesChanged(); };
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
         TStatusSettings s;
@@ -142,12 +148,11 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_titlePanel = new QLabel(this);
     m_titlePanel->setAlignment(Qt::AlignCenter);
-    auto* body = new QWidget(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_titlePanel);
-    layout->addWidget(body, 1);
+    layout->addWidget(m_treeFrame, 1);
     layout->addWidget(m_statusFrame);
 
     if (m_settings.General.NotifyIcon)
@@ -363,8 +368,7 @@ void TSnmpClientMain_Form::ShutdownConsole()
         DisconnectAllAgents();
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
-    m_tree->SetObserver(nullptr);
-    m_tree->ClearTree();
+    m_treeFrame->ClearTree();
     ReleaseLists();
     if (m_tray)
         m_tray->hide();

@@ -36,6 +36,7 @@ class TStatus_Frame;
 class IStatusSink;
 class TAgentRegistry;
 class TAgentTree;
+class TAgentTree_Frame;
 class TAgentTreeStates;
 namespace Platform {
 class TConsoleEndpoint;
@@ -181,7 +182,8 @@ private:
     std::unique_ptr<IStatusSink> m_sink;
     std::unique_ptr<TStatusDispatcher> m_status;
     std::unique_ptr<TWorkerThreads> m_workers;
-    std::unique_ptr<TAgentTree> m_tree;
+    TAgentTree_Frame* m_treeFrame = nullptr; // child widget; owns the tree and its item model
+    TAgentTree* m_tree = nullptr;
     std::unique_ptr<TAgentRegistry> m_registry;
     std::unique_ptr<TAgentTreeStates> m_treeNodes;
     std::unique_ptr<TAgentTreeState> m_treeState;
