@@ -13,11 +13,7 @@ namespace {
 
 QByteArray ReadFixture(const QString& name)
 {
-#ifdef ORVANTA_FIXTURES_DIR
     QFile f(QString(ORVANTA_FIXTURES_DIR) + "/nagios/" + name);
-#else
-    QFile f("../shared/fixtures/nagios/" + name);
-#endif
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing fixture " + name.toStdString());
     return f.readAll();

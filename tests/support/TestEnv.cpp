@@ -25,11 +25,7 @@ QString freshDir(const QString& name)
 
 QByteArray fixture(const QString& relativePath)
 {
-#ifdef ORVANTA_FIXTURES_DIR
     QFile f(QString(ORVANTA_FIXTURES_DIR) + "/" + relativePath);
-#else
-    QFile f(QString("../shared/fixtures/") + relativePath);
-#endif
     if (!f.open(QIODevice::ReadOnly))
         throw std::runtime_error("missing fixture " + relativePath.toStdString());
     return f.readAll();

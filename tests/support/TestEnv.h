@@ -12,7 +12,7 @@ QString rootDir();
 // A fresh empty folder below the root, for one test.
 QString freshDir(const QString& name);
 
-// Reads a whole file of ../shared/fixtures (path relative to that folder).
+// Reads a whole file of tests/fixtures (path relative to that folder).
 QByteArray fixture(const QString& relativePath);
 
 // Where a test writes images or files for a person to look at.
