@@ -11,6 +11,8 @@
 #include "console/Splash_Form.h"
 #include "controls/WaitForm.h"
 #include "log/LogQueue.h"
+#include "common/IpcLibBinding.h"
+#include "console/MapStateImages.h"
 #include "log/window/Log_Form.h"
 #include "model/AgentRegistry.h"
 #include "platform/ConsoleEndpoint.h"
@@ -46,6 +48,13 @@ int RunConsole(int argc, char** argv)
         return 1;
     }
 
+    // The map link's library, bound before any thread exists and released after they have ended.
+    struct TIpcLibScope {
+        TIpcLibScope() { LoadIpcLib(); }
+        ~TIpcLibScope() { FreeIpcLib(); }
+    } ipcLib;
+    TMapStateImages mapImages;
+
     TDataPaths& paths = DataPaths();
     SetupDataPaths(GetAppDataDir(), claim.Instance, paths);
     InstallLogQueueSink(LogList());
@@ -75,6 +84,8 @@ int RunConsole(int argc, char** argv)
         if (mainWindow)
             mainWindow->Registry().ResetAgentState(agent);
     });
+    AddMapSender(setup.Workers, claim.Instance, &mapImages);
+    setup.MapImages = &mapImages;
     setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
     TSnmpClientMain_Form mainForm(std::move(setup));
     mainWindow = &mainForm;

@@ -1,7 +1,10 @@
 #include "console/ConsoleWorkers.h"
 
 #include "common/ModelGlobals.h"
+#include "common/Settings.h"
 #include "model/AgentEntries.h"
+#include "console/MapActionThread.h"
+#include "log/LogQueue.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "monitoring/NagiosServerCheckThread.h"
 
@@ -28,4 +31,13 @@ TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
         return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, &sink, handOver);
     };
     return factory;
+}
+
+void AddMapSender(TWorkerFactory& factory, int instance, const TMapStateImages* images)
+{
+    factory.Make[static_cast<int>(TWorker::MapAction)] = [instance, images](IStatusSink& sink) {
+        return std::make_unique<TJoiningWorker<TMapActionThread>>(
+            &sink, instance, images, [] { return LogList().LogLevel(); },
+            [] { return CurrentSettings()->General.IpcStatusAct; });
+    };
 }

@@ -26,3 +26,8 @@ private:
 // Makers of every thread the console has; the others stay empty. resetAgentState hands the
 // monitoring thread's state reset of an agent to the window thread.
 TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState);
+
+// Adds the map sender of console instance `instance`, which reads the agents' state images from
+// `images` (owned by the caller for the whole run).
+class TMapStateImages;
+void AddMapSender(TWorkerFactory& factory, int instance, const TMapStateImages* images);

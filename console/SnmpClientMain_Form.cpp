@@ -18,6 +18,9 @@
 #include "controls/CommonDialogs.h"
 #include "log/LogProperties.h"
 #include "log/LogQueue.h"
+#include "console/MapApp.h"
+#include "console/MapStateImages.h"
+#include "model/XmlDocPool.h"
 #include "log/window/Log_Form.h"
 #include "model/AgentListFile.h"
 #include "model/AgentRegistry.h"
@@ -190,10 +193,14 @@ void TSnmpClientMain_Form::FormCreate()
     connect(Start_Timer, &QTimer::timeout, this, &TSnmpClientMain_Form::Start_TimerTimer);
     connect(Status_Timer, &QTimer::timeout, this, [this] { m_status->Status_TimerTimer(); });
     connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_status->AgentStateUpdate_TimerTimer(); });
-    connect(Paint_Timer, &QTimer::timeout, this, [this] { m_treeState->Paint_TimerTimer(); });
+    connect(Paint_Timer, &QTimer::timeout, this, [this] {
+        m_treeState->Paint_TimerTimer();
+        PublishMapStateImages();
+    });
     connect(CloseAction_Timer, &QTimer::timeout, this, &TSnmpClientMain_Form::CloseAction_TimerTimer);
 
     m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, *m_sink);
+    m_docPool = std::make_unique<TXmlDocPool>(20);
 
     m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
     m_statusFrame->SetLed(TStripLed::SSL_Led, m_tlsAvailable);
@@ -252,6 +259,7 @@ void TSnmpClientMain_Form::FormShow()
     }
     LogMessage(APP_TITLE + QStringLiteral(" start: ") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), LOG_SYS);
     m_titlePanel->setText(WindowTitle);
+    m_statusFrame->SetLed(TStripLed::MapApp_LED, CheckMapApp(m_settings.General.WendlorApp));
     Sys_Timer->start();
     RestoreGeometry();
 
@@ -282,6 +290,21 @@ void TSnmpClientMain_Form::FormShow()
     for (TWorker notifier : {TWorker::NotifyMsg, TWorker::NotifySms})
         if (m_workers->Create(notifier))
             m_workers->Start(notifier);
+}
+
+void TSnmpClientMain_Form::PublishMapStateImages()
+{
+    if (!m_setup.MapImages)
+        return;
+    // The entries are collected under the list's lock and looked up in the tree after it, so the
+    // tree is never walked with the list locked.
+    const std::vector<TAgentEntryRef> entries = AgentList.withLock([](auto& list) { return list; });
+    std::unordered_map<int32_t, int32_t> images;
+    images.reserve(entries.size());
+    for (const TAgentEntryRef& entry : entries)
+        if (entry && entry->Agent)
+            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
+    m_setup.MapImages->Publish(std::move(images));
 }
 
 void TSnmpClientMain_Form::Start_TimerTimer()
@@ -370,6 +393,7 @@ void TSnmpClientMain_Form::ShutdownConsole()
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
     m_treeFrame->ClearTree();
     ReleaseLists();
+    m_docPool.reset();
     if (m_tray)
         m_tray->hide();
     LogMessage(APP_TITLE + QStringLiteral(" stopped"), LOG_SYS);

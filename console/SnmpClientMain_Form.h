@@ -32,6 +32,8 @@ class TAbout_Form;
 class TLicense_Form;
 class TLog_Form;
 class TStatus_Frame;
+class TMapStateImages;
+class TXmlDocPool;
 
 class IStatusSink;
 class TAgentRegistry;
@@ -60,6 +62,7 @@ struct TConsoleSetup {
     TLog_Form* LogForm = nullptr;                      // borrowed; may be absent in tests
     TSplash_Form* Splash = nullptr;                    // taken over; released in the third phase
     TWorkerFactory Workers;
+    TMapStateImages* MapImages = nullptr; // filled after each fold for the map sender; may be absent
     std::optional<TCipherPasswords> Ciphers;
     // Replace the window's own agent list handling (tests): loading into the tree (the default
     // tree when missing and createDefault) with connecting the agents marked so, saving, and
@@ -139,6 +142,7 @@ private:
     void SaveGeometryOnShutdown();
     void ReportShutdownFailure(const QString& text);
     void ReleaseLists();
+    void PublishMapStateImages();
     TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
     bool SaveAgentList(const QString& file, QString* error);
     void DisconnectAllAgents();
@@ -187,6 +191,7 @@ private:
     std::unique_ptr<TAgentRegistry> m_registry;
     std::unique_ptr<TAgentTreeStates> m_treeNodes;
     std::unique_ptr<TAgentTreeState> m_treeState;
+    std::unique_ptr<TXmlDocPool> m_docPool;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
     QLabel* m_titlePanel = nullptr;

@@ -5,9 +5,14 @@
 #include <unistd.h>
 
 TWorkerThread::TWorkerThread(std::function<void()> pass, std::chrono::milliseconds pause)
-    : m_pass(std::move(pass)), m_pause(pause)
+    : m_pass([pass = std::move(pass), pause] {
+        pass();
+        return pause;
+    })
 {
 }
+
+TWorkerThread::TWorkerThread(std::function<std::chrono::milliseconds()> timedPass) : m_pass(std::move(timedPass)) {}
 
 TWorkerThread::~TWorkerThread()
 {
@@ -37,13 +42,15 @@ void TWorkerThread::Loop()
     // The lowest priority of the process's threads; failing leaves the normal one.
     setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 19);
     const std::stop_token stop = m_stop.get_token();
+    // A pass that throws keeps the previous pause.
+    std::chrono::milliseconds pause { 1000 };
     while (!stop.stop_requested()) {
         try {
-            m_pass();
+            pause = m_pass();
         } catch (...) {
             // No exception leaves a worker thread; the next pass starts afresh.
         }
         std::unique_lock lock(m_waitMutex);
-        m_wake.wait_for(lock, stop, m_pause, [] { return false; });
+        m_wake.wait_for(lock, stop, pause, [] { return false; });
     }
 }

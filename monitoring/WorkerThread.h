@@ -14,6 +14,8 @@
 class TWorkerThread {
 public:
     TWorkerThread(std::function<void()> pass, std::chrono::milliseconds pause);
+    // A loop whose pass says how long to wait before the next one.
+    explicit TWorkerThread(std::function<std::chrono::milliseconds()> timedPass);
     ~TWorkerThread();
     TWorkerThread(const TWorkerThread&) = delete;
     TWorkerThread& operator=(const TWorkerThread&) = delete;
@@ -30,8 +32,7 @@ public:
 private:
     void Loop();
 
-    std::function<void()> m_pass;
-    std::chrono::milliseconds m_pause;
+    std::function<std::chrono::milliseconds()> m_pass;
     std::stop_source m_stop;
     std::mutex m_waitMutex;
     std::condition_variable_any m_wake;

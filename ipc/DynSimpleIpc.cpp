@@ -1,0 +1,418 @@
+#include "DynSimpleIpc.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+// A message on the wire: its length as four little-endian bytes, then the text without its
+// terminating zero. The server answers every message with one acknowledgement byte once its
+// message routine has returned, so a sent text is known to have arrived.
+namespace {
+
+constexpr uint32_t MaxMessage = 1u << 20;
+constexpr unsigned char Ack = 0x06;
+constexpr int SendTimeoutMs = 2000;
+constexpr int LibVersion = 0x0100;
+
+bool PlainName(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    size_t n = 0;
+    for (const char* p = name; *p; ++p, ++n) {
+        const char c = *p;
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+            || c == '-' || c == '.';
+        if (!ok || n >= 64)
+            return false;
+    }
+    return name[0] != '.';
+}
+
+// The socket lives in the user's runtime folder, which only the user can enter; without one,
+// in the temporary folder, where the peer check below still keeps other users out.
+std::string SocketPath(const char* name)
+{
+    const char* dir = std::getenv("XDG_RUNTIME_DIR");
+    std::string base = (dir && dir[0] == '/') ? dir : "/tmp";
+    return base + "/dynsimpleipc-" + name;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un& addr)
+{
+    std::memset(&addr, 0, sizeof addr);
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path)
+        return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool SameUser(int fd)
+{
+    ucred cred {};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+}
+
+// Waits for fd to be ready for the events, at most timeoutMs; false on time-out or hang-up.
+bool WaitFor(int fd, short events, int timeoutMs)
+{
+    pollfd p { fd, events, 0 };
+    for (;;) {
+        const int r = poll(&p, 1, timeoutMs);
+        if (r < 0 && errno == EINTR)
+            continue;
+        return r == 1 && (p.revents & events);
+    }
+}
+
+bool WriteAll(int fd, const void* data, size_t size, int timeoutMs)
+{
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (!WaitFor(fd, POLLOUT, timeoutMs))
+            return false;
+        // MSG_NOSIGNAL: a peer that went away gives an error, never SIGPIPE.
+        const ssize_t n = send(fd, p, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR || errno == EAGAIN)
+                continue;
+            return false;
+        }
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+struct Client {
+    std::mutex lock;
+    int fd = -1;
+};
+
+struct Connection {
+    int fd = -1;
+    std::vector<char> buffer;
+};
+
+struct Server {
+    std::mutex lock; // guards the routines and the state below
+    TIpcMsgProc proc = nullptr;
+    TIpcMsgProcExt procExt = nullptr;
+    void* user = nullptr;
+    int listenFd = -1;
+    int wake[2] = { -1, -1 };
+    std::string path;
+    std::thread thread;
+    std::atomic<bool> stop { false };
+
+    void Deliver(const std::string& text)
+    {
+        std::lock_guard g(lock);
+        if (proc)
+            proc(text.c_str());
+        if (procExt)
+            procExt(user, text.c_str());
+    }
+
+    // Takes whole messages out of the connection's buffer; false when the peer broke the framing.
+    bool Drain(Connection& c)
+    {
+        for (;;) {
+            if (c.buffer.size() < 4)
+                return true;
+            uint32_t len = 0;
+            for (int i = 3; i >= 0; --i)
+                len = (len << 8) | static_cast<unsigned char>(c.buffer[static_cast<size_t>(i)]);
+            if (len > MaxMessage)
+                return false;
+            if (c.buffer.size() < 4 + static_cast<size_t>(len))
+                return true;
+            std::string text(c.buffer.data() + 4, len);
+            c.buffer.erase(c.buffer.begin(), c.buffer.begin() + 4 + len);
+            if (text.find('\0') != std::string::npos)
+                return false;
+            Deliver(text);
+            if (!WriteAll(c.fd, &Ack, 1, SendTimeoutMs))
+                return false;
+        }
+    }
+
+    void Run()
+    {
+        std::vector<Connection> conns;
+        while (!stop.load()) {
+            std::vector<pollfd> fds;
+            fds.push_back({ wake[0], POLLIN, 0 });
+            fds.push_back({ listenFd, POLLIN, 0 });
+            for (const Connection& c : conns)
+                fds.push_back({ c.fd, POLLIN, 0 });
+            if (poll(fds.data(), fds.size(), -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (fds[0].revents)
+                break;
+            if (fds[1].revents & POLLIN) {
+                const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+                if (fd >= 0) {
+                    if (SameUser(fd))
+                        conns.push_back({ fd, {} });
+                    else
+                        close(fd);
+                }
+            }
+            for (size_t i = conns.size(); i-- > 0;) {
+                const short ev = fds[2 + i].revents;
+                if (!ev)
+                    continue;
+                Connection& c = conns[i];
+                bool keep = true;
+                char chunk[4096];
+                const ssize_t n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+                if (n > 0) {
+                    c.buffer.insert(c.buffer.end(), chunk, chunk + n);
+                    keep = Drain(c);
+                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
+                    keep = false;
+                }
+                if (!keep) {
+                    close(c.fd);
+                    conns.erase(conns.begin() + static_cast<long>(i));
+                }
+            }
+        }
+        for (const Connection& c : conns)
+            close(c.fd);
+    }
+};
+
+int ConnectTo(const std::string& path, int& result)
+{
+    sockaddr_un addr {};
+    if (!FillAddress(path, addr)) {
+        result = IPC_ERR_ARGUMENT;
+        return -1;
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        result = IPC_ERR_SOCKET;
+        return -1;
+    }
+    if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        close(fd);
+        result = IPC_ERR_CONNECT;
+        return -1;
+    }
+    result = 0;
+    return fd;
+}
+
+} // namespace
+
+extern "C" {
+
+int sIpcCreateServer(TIpcHandle* handle)
+{
+    if (!handle)
+        return IPC_ERR_ARGUMENT;
+    *handle = new Server;
+    return 0;
+}
+
+int sIpcStartServer(TIpcHandle handle, const char* name)
+{
+    auto* s = static_cast<Server*>(handle);
+    if (!s || !PlainName(name))
+        return IPC_ERR_ARGUMENT;
+    if (s->listenFd >= 0)
+        return IPC_ERR_RUNNING;
+    const std::string path = SocketPath(name);
+    sockaddr_un addr {};
+    if (!FillAddress(path, addr))
+        return IPC_ERR_ARGUMENT;
+    // A socket file whose server is gone is left over from a crash: replace it. One that answers
+    // belongs to a running server of that name.
+    int probe = 0;
+    const int other = ConnectTo(path, probe);
+    if (other >= 0) {
+        close(other);
+        return IPC_ERR_RUNNING;
+    }
+    struct stat st {};
+    if (lstat(path.c_str(), &st) == 0) {
+        if (!S_ISSOCK(st.st_mode) || st.st_uid != geteuid())
+            return IPC_ERR_RUNNING;
+        unlink(path.c_str());
+    }
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return IPC_ERR_SOCKET;
+    const mode_t old = umask(0077);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    umask(old);
+    if (!bound || listen(fd, 8) != 0 || pipe2(s->wake, O_CLOEXEC) != 0) {
+        close(fd);
+        return IPC_ERR_SOCKET;
+    }
+    s->listenFd = fd;
+    s->path = path;
+    try {
+        s->thread = std::thread([s] { s->Run(); });
+    } catch (...) {
+        return IPC_ERR_SOCKET;
+    }
+    return 0;
+}
+
+int sIpcFreeServer(TIpcHandle handle)
+{
+    auto* s = static_cast<Server*>(handle);
+    if (!s)
+        return IPC_ERR_ARGUMENT;
+    s->stop = true;
+    if (s->wake[1] >= 0) {
+        const char b = 1;
+        (void)!write(s->wake[1], &b, 1);
+    }
+    if (s->thread.joinable())
+        s->thread.join();
+    if (s->listenFd >= 0) {
+        close(s->listenFd);
+        unlink(s->path.c_str());
+    }
+    for (int fd : s->wake)
+        if (fd >= 0)
+            close(fd);
+    delete s;
+    return 0;
+}
+
+int sIpcExecOnMsg(TIpcHandle handle, TIpcMsgProc proc)
+{
+    auto* s = static_cast<Server*>(handle);
+    if (!s)
+        return IPC_ERR_ARGUMENT;
+    std::lock_guard g(s->lock);
+    s->proc = proc;
+    return 0;
+}
+
+int sIpcExecOnMsgExt(TIpcHandle handle, TIpcMsgProcExt proc, void* user)
+{
+    auto* s = static_cast<Server*>(handle);
+    if (!s)
+        return IPC_ERR_ARGUMENT;
+    std::lock_guard g(s->lock);
+    s->procExt = proc;
+    s->user = user;
+    return 0;
+}
+
+int sIpcCreateClient(TIpcHandle* handle)
+{
+    if (!handle)
+        return IPC_ERR_ARGUMENT;
+    *handle = new Client;
+    return 0;
+}
+
+int sIpcFreeClient(TIpcHandle handle)
+{
+    auto* c = static_cast<Client*>(handle);
+    if (!c)
+        return IPC_ERR_ARGUMENT;
+    if (c->fd >= 0)
+        close(c->fd);
+    delete c;
+    return 0;
+}
+
+int sIpcStartClient(TIpcHandle handle, const char* serverName)
+{
+    auto* c = static_cast<Client*>(handle);
+    if (!c || !PlainName(serverName))
+        return IPC_ERR_ARGUMENT;
+    std::lock_guard g(c->lock);
+    if (c->fd >= 0)
+        return IPC_ERR_RUNNING;
+    int result = 0;
+    const int fd = ConnectTo(SocketPath(serverName), result);
+    if (fd < 0)
+        return result;
+    if (!SameUser(fd)) {
+        close(fd);
+        return IPC_ERR_PEER;
+    }
+    c->fd = fd;
+    return 0;
+}
+
+int sIpcSendStringMsg(TIpcHandle handle, const char* msg)
+{
+    auto* c = static_cast<Client*>(handle);
+    if (!c || !msg)
+        return IPC_ERR_ARGUMENT;
+    std::lock_guard g(c->lock);
+    if (c->fd < 0)
+        return IPC_ERR_CONNECT;
+    const size_t len = std::strlen(msg);
+    if (len > MaxMessage)
+        return IPC_ERR_TOO_LONG;
+    std::string frame(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        frame[static_cast<size_t>(i)] = static_cast<char>((len >> (8 * i)) & 0xFF);
+    frame.append(msg, len);
+    if (!WriteAll(c->fd, frame.data(), frame.size(), SendTimeoutMs))
+        return IPC_ERR_SEND;
+    unsigned char ack = 0;
+    if (!WaitFor(c->fd, POLLIN, SendTimeoutMs))
+        return IPC_ERR_SEND;
+    const ssize_t n = recv(c->fd, &ack, 1, MSG_DONTWAIT);
+    return (n == 1 && ack == Ack) ? 0 : IPC_ERR_SEND;
+}
+
+int sIpcServerRunning(TIpcHandle handle)
+{
+    auto* c = static_cast<Client*>(handle);
+    if (!c)
+        return 0;
+    std::lock_guard g(c->lock);
+    if (c->fd < 0)
+        return 0;
+    pollfd p { c->fd, POLLIN, 0 };
+    if (poll(&p, 1, 0) < 0)
+        return 0;
+    if (p.revents & (POLLHUP | POLLERR))
+        return 0;
+    if (p.revents & POLLIN) {
+        // The server sends nothing unasked: readable means it has closed the link.
+        char b;
+        const ssize_t n = recv(c->fd, &b, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n <= 0)
+            return 0;
+    }
+    return 1;
+}
+
+int sIpcLibVersion(void)
+{
+    return LibVersion;
+}
+
+} // extern "C"
