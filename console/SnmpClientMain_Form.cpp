@@ -179,6 +179,7 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_license = new TLicense_Form(this);
     m_about = new TAbout_Form(m_license, this);
+    m_dialogSet = CreateDialogSet(this);
     if (!m_setup.ProgramDir.isEmpty()) {
         m_license->SetLicenseFileName(m_setup.ProgramDir + QStringLiteral("License/license-readme.txt"));
         m_about->SetCreditsFileName(m_setup.ProgramDir + QStringLiteral("License/MPL-readme.txt"));

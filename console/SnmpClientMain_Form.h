@@ -14,6 +14,7 @@
 #include "console/StatusDispatcher.h"
 #include "console/WorkerThreads.h"
 #include "model/RegistryViews.h"
+#include "ui/DialogSet.h"
 #include "platform/InstanceMarker.h"
 
 #include <QDateTime>
@@ -94,6 +95,7 @@ public:
     TStatus_Frame* Status_Frame() const { return m_statusFrame; }
     IStatusSink& StatusSink() { return *m_sink; }
     TAbout_Form* AboutForm() const { return m_about; }
+    const TDialogSet& DialogSet() const { return m_dialogSet; }
     bool LogButtonDown() const { return m_logButtonDown; }
     bool ShutdownDone() const { return m_shutdownDone; }
     TAgentTree& Tree() { return *m_tree; }
@@ -198,6 +200,7 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     TLicense_Form* m_license = nullptr;
     TAbout_Form* m_about = nullptr;
+    TDialogSet m_dialogSet;
     QPointer<TSplash_Form> m_splash;
     bool m_shownOnce = false;
     bool m_shutdownDone = false;

@@ -1,0 +1,15 @@
+#include "ui/DialogSet.h"
+
+#include "ui/AuxDialogs.h"
+#include "ui/SetupRegionNode_Form.h"
+
+TDialogSet CreateDialogSet(QWidget* owner)
+{
+    TDialogSet set;
+    set.SetupRegionNode_Form = new TSetupRegionNode_Form(owner);
+    set.StatusMon_Form = new TStatusMon_Form(owner);
+    set.AgentIP_Form = new TAgentIP_Form(owner);
+    set.AgentList_Form = new TAgentList_Form(owner);
+    set.SetProps_Form = new TSetProps_Form(owner);
+    return set;
+}
