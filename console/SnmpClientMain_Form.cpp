@@ -261,6 +261,7 @@ void TSnmpClientMain_Form::FormShow()
     LogMessage(APP_TITLE + QStringLiteral(" start: ") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), LOG_SYS);
     m_titlePanel->setText(WindowTitle);
     m_statusFrame->SetLed(TStripLed::MapApp_LED, CheckMapApp(m_settings.General.WendlorApp));
+    m_treeFrame->LoadColumnLayout();
     Sys_Timer->start();
     RestoreGeometry();
 
@@ -373,6 +374,7 @@ void TSnmpClientMain_Form::ShutdownConsole()
     Sys_Timer->stop();
     Start_Timer->stop();
     SaveGeometryOnShutdown();
+    m_treeFrame->SaveColumnLayout();
 
     // A file that cannot be written is reported, and the shutdown goes on: the console must
     // not stay half closed.

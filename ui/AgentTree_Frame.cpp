@@ -1,5 +1,8 @@
 #include "ui/AgentTree_Frame.h"
 
+#include "common/AppEnv.h"
+#include "ui/AgentTreeColumnLayout.h"
+
 #include "model/AgentEntries.h"
 #include "ui/AgentTreeDelegate.h"
 #include "ui/AgentTreeModel.h"
@@ -34,6 +37,7 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Agent_VST);
+    m_columns = new TAgentTreeColumnLayout(header, Platform::CurrentUserRegistry(), GetRegistryKey(), this);
 
     connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index) {
         if (!index.isValid())
@@ -67,6 +71,16 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
 TAgentTree_Frame::~TAgentTree_Frame()
 {
     Agent_VST->setModel(nullptr);
+}
+
+void TAgentTree_Frame::LoadColumnLayout()
+{
+    m_columns->LoadColumnLayout();
+}
+
+void TAgentTree_Frame::SaveColumnLayout()
+{
+    m_columns->SaveColumnLayout();
 }
 
 void TAgentTree_Frame::InitTree()
@@ -127,7 +141,6 @@ void TAgentTree_Frame::ClearTree()
 
 void TAgentTree_Frame::FinalizeTree()
 {
-    if (SaveColumnLayout)
-        SaveColumnLayout();
+    SaveColumnLayout();
     m_tree->ClearTree();
 }

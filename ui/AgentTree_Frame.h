@@ -16,6 +16,7 @@
 class QTreeView;
 class TAgentTreeDelegate;
 class TAgentTreeModel;
+class TAgentTreeColumnLayout;
 
 class TAgentTree_Frame : public QWidget {
     Q_OBJECT
@@ -33,16 +34,19 @@ public:
     std::function<TAgentListLoadResult()> LoadAgentList;
     std::function<void(TClusterEntry*)> ToggleClusterSiteView;
     std::function<void(TClusterEntry*)> ToggleClusterStatusView;
-    // Saves the column layout at shutdown.
-    std::function<void()> SaveColumnLayout;
 
     void InitTree();
+    // The column layout in the registry store: restored at the first show, kept at shutdown.
+    void LoadColumnLayout();
+    void SaveColumnLayout();
+    TAgentTreeColumnLayout& ColumnLayout() { return *m_columns; }
     // Builds the tree anew: the default tree, or the agent list. A failed read is passed back.
     TAgentListLoadResult ReloadTree(bool createDefault);
     void ClearTree();
     void FinalizeTree();
 
 private:
+    TAgentTreeColumnLayout* m_columns = nullptr;
     void ApplyExpanded();
 
     std::unique_ptr<TAgentTree> m_tree;
