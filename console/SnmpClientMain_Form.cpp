@@ -1,6 +1,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "ui/AgentTree_Frame.h"
+#include "ui/AgentTreeInfo_Panel.h"
 #include "ui/AgentTreeModel.h"
 
 #include "common/AppEnv.h"
@@ -132,6 +133,15 @@ void TSnmpClientMain_Form::FormCreate()
     m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
     m_treeFrame = new TAgentTree_Frame(this);
     m_tree = &m_treeFrame->Tree();
+    // The panel's visibility is a setting, saved at once with every change.
+    m_treeFrame->InfoPanelShown = [this](bool shown) {
+        m_settings.General.ShowAgentInfo = shown;
+        QString reason;
+        if (!SaveSettingsFile(&reason))
+            LogMessage(QStringLiteral("The settings could not be saved: ") + reason, LOG_ERROR);
+    };
+    m_treeFrame->Info_Panel->AgentListFileName = [this] { return m_settings.General.AgentListFn; };
+    m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
     m_registry->SetTree(m_tree);
     m_registry->SetViews(static_cast<IRegistryViews*>(this));
     m_tree->SetFactory(m_registry.get());
@@ -262,6 +272,7 @@ void TSnmpClientMain_Form::FormShow()
     m_titlePanel->setText(WindowTitle);
     m_statusFrame->SetLed(TStripLed::MapApp_LED, CheckMapApp(m_settings.General.WendlorApp));
     m_treeFrame->LoadColumnLayout();
+    m_treeFrame->SetInfoPanelVisible(m_settings.General.ShowAgentInfo);
     Sys_Timer->start();
     RestoreGeometry();
 

@@ -2,12 +2,14 @@
 
 #include "common/AppEnv.h"
 #include "ui/AgentTreeColumnLayout.h"
+#include "ui/AgentTreeInfo_Panel.h"
 
 #include "model/AgentEntries.h"
 #include "ui/AgentTreeDelegate.h"
 #include "ui/AgentTreeModel.h"
 
 #include <QHeaderView>
+#include <QSplitter>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -34,9 +36,18 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     header->setSectionResizeMode(TAgentTree::ColumnCount - 1, QHeaderView::Stretch);
     header->resizeSection(0, 485);
     header->resizeSection(1, 60);
+    Info_Splitter = new QSplitter(Qt::Vertical, this);
+    Info_Splitter->setObjectName(QStringLiteral("Info_Splitter"));
+    Info_Splitter->setChildrenCollapsible(false);
+    Info_Panel = new TAgentTreeInfo_Panel;
+    Info_Panel->FocusedNode = [this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); };
+    Info_Splitter->addWidget(Agent_VST);
+    Info_Splitter->addWidget(Info_Panel);
+    Info_Splitter->setStretchFactor(0, 3);
+    Info_Splitter->setStretchFactor(1, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Agent_VST);
+    layout->addWidget(Info_Splitter);
     m_columns = new TAgentTreeColumnLayout(header, Platform::CurrentUserRegistry(), GetRegistryKey(), this);
 
     connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index) {
@@ -56,7 +67,11 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
             Agent_VST->collapse(index);
     });
     connect(Agent_VST->selectionModel(), &QItemSelectionModel::currentChanged, this,
-        [this](const QModelIndex& current) { m_tree->SetFocused(m_model->NodeOf(current)); });
+        [this](const QModelIndex& current) {
+            m_tree->SetFocused(m_model->NodeOf(current));
+            Info_Panel->ShowNodeInfo();
+        });
+    connect(Agent_VST, &QTreeView::clicked, this, [this] { Info_Panel->ShowNodeInfo(); });
     // Only the operator's expanding counts; the build's own scrolling opens parents on its way.
     auto remember = [this](const QModelIndex& index, int expanded) {
         if (m_building)
@@ -71,6 +86,14 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
 TAgentTree_Frame::~TAgentTree_Frame()
 {
     Agent_VST->setModel(nullptr);
+}
+
+void TAgentTree_Frame::SetInfoPanelVisible(bool show)
+{
+    Info_Panel->setVisible(show);
+    m_infoShown = show;
+    if (InfoPanelShown)
+        InfoPanelShown(show);
 }
 
 void TAgentTree_Frame::LoadColumnLayout()

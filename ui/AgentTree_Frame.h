@@ -17,6 +17,8 @@ class QTreeView;
 class TAgentTreeDelegate;
 class TAgentTreeModel;
 class TAgentTreeColumnLayout;
+class TAgentTreeInfo_Panel;
+class QSplitter;
 
 class TAgentTree_Frame : public QWidget {
     Q_OBJECT
@@ -40,6 +42,14 @@ public:
     void LoadColumnLayout();
     void SaveColumnLayout();
     TAgentTreeColumnLayout& ColumnLayout() { return *m_columns; }
+
+    // The info panel below the tree; its visibility is the setting the hook stores.
+    TAgentTreeInfo_Panel* Info_Panel = nullptr;
+    QSplitter* Info_Splitter = nullptr;
+    std::function<void(bool shown)> InfoPanelShown;
+    void SetInfoPanelVisible(bool show);
+    bool InfoPanelVisible() const { return m_infoShown; }
+    void ShowInfo_TBClick() { SetInfoPanelVisible(!m_infoShown); }
     // Builds the tree anew: the default tree, or the agent list. A failed read is passed back.
     TAgentListLoadResult ReloadTree(bool createDefault);
     void ClearTree();
@@ -47,6 +57,7 @@ public:
 
 private:
     TAgentTreeColumnLayout* m_columns = nullptr;
+    bool m_infoShown = true;
     void ApplyExpanded();
 
     std::unique_ptr<TAgentTree> m_tree;
