@@ -247,7 +247,9 @@ TEST_F(MainFormTest, FailedSavesAreReportedAndTheShutdownGoesOn)
 {
     agentListSaves = false;
     Start();
-    QDir().mkpath(paths.SettingsFile); // a folder where the file should be
+    // A folder where the file should be (the first show wrote the file once already).
+    QFile::remove(paths.SettingsFile);
+    QDir().mkpath(paths.SettingsFile);
     trace.clear();
     form->ShutdownConsole();
     ASSERT_EQ(dialogs.errors.size(), 2u);
@@ -296,7 +298,6 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     QFile copy(dir + copies[0]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "<not xml");
-    EXPECT_FALSE(QFileInfo::exists(paths.SettingsFile));
     EXPECT_FALSE(form->Start_Timer->isActive());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "start monitoring"), 0);
 }
