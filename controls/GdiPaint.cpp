@@ -18,26 +18,8 @@ TColor penColour(TColor c) { return c == 0 ? 1 : c; }
 
 void gdiLine(QPainter& p, QPoint from, QPoint to, const QColor& colour)
 {
-    int x = from.x();
-    int y = from.y();
-    const int dx = std::abs(to.x() - x);
-    const int dy = -std::abs(to.y() - y);
-    const int sx = x < to.x() ? 1 : -1;
-    const int sy = y < to.y() ? 1 : -1;
-    int err = dx + dy;
     QPolygon points;
-    while (x != to.x() || y != to.y()) {
-        points << QPoint(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    walkLine(from, to, [&points](int x, int y) { points << QPoint(x, y); });
     if (points.isEmpty())
         return;
     p.save();

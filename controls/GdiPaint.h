@@ -18,6 +18,32 @@ TRect fromQRect(const QRect& r);
 // Black outlines are drawn as colour number 1 (visually black), as the window designs expect.
 TColor penColour(TColor c);
 
+// Calls visit(x, y) for each pixel of a line from `from` towards `to`, leaving out the end point,
+// in the order a pen walks them.
+template <class Visit>
+void walkLine(QPoint from, QPoint to, Visit&& visit)
+{
+    int x = from.x();
+    int y = from.y();
+    const int dx = to.x() > x ? to.x() - x : x - to.x();
+    const int dy = to.y() > y ? y - to.y() : to.y() - y;
+    const int sx = x < to.x() ? 1 : -1;
+    const int sy = y < to.y() ? 1 : -1;
+    int err = dx + dy;
+    while (x != to.x() || y != to.y()) {
+        visit(x, y);
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 // Fills the pixels of a line from `from` towards `to`, leaving out the end point.
 void gdiLine(QPainter& p, QPoint from, QPoint to, const QColor& colour);
 

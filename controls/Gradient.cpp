@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace ctl {
 
@@ -177,12 +178,19 @@ void drawPyramid(QPainter& p, const TRect& r, const StepColours& colours)
     const int cx = r.left + W / 2;
     const int cy = r.top + H / 2;
     const float f = ratioOf(255, W + H);
+    struct Line {
+        QPoint from;
+        QPoint to;
+        int step;
+    };
+    std::vector<Line> lines;
+    lines.reserve(2 * (W + H + 2));
     // GDI keeps a current position; a start point outside the rectangle continues from it.
     QPoint current(cx, cy);
     auto line = [&](int sx, int sy, bool inside, QPoint to, int step) {
         if (inside)
             current = QPoint(sx, sy);
-        gdiLine(p, current, to, colours.at(step));
+        lines.push_back({current, to, step});
         current = to;
     };
     for (int k = 0; k <= W; ++k) {
@@ -195,6 +203,25 @@ void drawPyramid(QPainter& p, const TRect& r, const StepColours& colours)
         line(r.left + W - 1, r.top + k, inside, QPoint(cx, cy), truncToInt(double(W + k) * f));
         line(r.left, r.top + k, inside, QPoint(cx, cy), truncToInt(double(k) * f));
     }
+
+    // Some 2 (W + H + 2) lines cross near the centre, the later one winning. Pixel by pixel
+    // through the painter that is slow on a wide panel, so they are laid into one picture (left
+    // transparent where no line passes) and copied in one go: the same pixels.
+    QRect box;
+    for (const Line& l : lines)
+        box = box.united(QRect(l.from, QSize(1, 1))).united(QRect(l.to, QSize(1, 1)));
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    std::array<QRgb, 256> rgb{};
+    for (int k = 0; k < 256; ++k)
+        rgb[k] = colours.at(k).rgba();
+    const int stride = static_cast<int>(picture.bytesPerLine() / sizeof(QRgb));
+    QRgb* bits = reinterpret_cast<QRgb*>(picture.bits());
+    for (const Line& l : lines) {
+        const QRgb c = rgb[std::clamp(l.step, 0, 255)];
+        walkLine(l.from, l.to, [&](int x, int y) { bits[(y - box.top()) * stride + (x - box.left())] = c; });
+    }
+    p.drawImage(box.topLeft(), picture);
 }
 
 } // namespace
