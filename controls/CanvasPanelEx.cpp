@@ -14,10 +14,14 @@ namespace ctl {
 namespace {
 
 // The picture with its automatic transparent colour (the bottom-left pixel's) made transparent.
+// A picture with an alpha channel already says what is transparent and keeps it: keying its
+// bottom-left pixel (often fully transparent black) would wipe out its black pixels.
 QImage maskedCopy(const QImage& picture)
 {
     if (picture.isNull())
         return QImage();
+    if (picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_ARGB32);
     QImage out = picture.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
     for (int y = 0; y < out.height(); ++y) {

@@ -379,15 +379,17 @@ QImage& GrayscaleBitmap(QImage& img)
 {
     if (img.isNull())
         return img;
-    if (img.format() != QImage::Format_RGB32)
-        img = img.convertToFormat(QImage::Format_RGB32);
+    // The alpha channel of a picture that has one stays as it is; only the colours turn grey.
+    const QImage::Format format = img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (img.format() != format)
+        img = img.convertToFormat(format);
     for (int y = 0; y < img.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const double g = 0.1 * qBlue(row[x]) + 0.6 * qGreen(row[x]) + 0.3 * qRed(row[x]);
             // Halves go to the even neighbour (the default rounding mode), not away from zero.
             const int v = std::clamp(static_cast<int>(std::nearbyint(g)), 0, 255);
-            row[x] = qRgb(v, v, v);
+            row[x] = qRgba(v, v, v, qAlpha(row[x]));
         }
     }
     return img;

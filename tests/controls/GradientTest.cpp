@@ -276,6 +276,17 @@ TEST(Gradient, GrayscaleWeightsAndHalfToEven)
     }
     QImage none;
     EXPECT_TRUE(GrayscaleBitmap(none).isNull());
+
+    // An alpha channel stays: only the colours turn grey.
+    QImage alpha(3, 1, QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(0, 255, 0, 255));
+    alpha.setPixel(1, 0, qRgba(0, 255, 0, 128));
+    alpha.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    GrayscaleBitmap(alpha);
+    ASSERT_TRUE(alpha.hasAlphaChannel());
+    EXPECT_EQ(alpha.pixel(0, 0), qRgba(153, 153, 153, 255));
+    EXPECT_EQ(qAlpha(alpha.pixel(1, 0)), 128);
+    EXPECT_EQ(qAlpha(alpha.pixel(2, 0)), 0);
 }
 
 TEST(Gradient, LightenBitmap)
