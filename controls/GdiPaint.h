@@ -4,6 +4,7 @@
 // and the shape regions that painting is clipped to. All take plain values; no widgets.
 
 #include "controls/ControlTypes.h"
+#include "controls/ShapeLayers.h"
 
 #include <QColor>
 #include <QPainter>
@@ -50,10 +51,10 @@ void gdiLine(QPainter& p, QPoint from, QPoint to, const QColor& colour);
 // Pixels inside r of the shape (corner ellipse ex x ey for the rounded rectangle).
 QRegion shapeRegion(const TRect& r, TPanelShape shape, int ex, int ey);
 
-// Outline of the shape lying inside r, `width` pixels wide; the inside is filled with `fill`
-// (Qt::NoBrush to leave it).
-void outlineShape(QPainter& p, const TRect& r, TPanelShape shape, int ex, int ey, int width,
-                  const QColor& colour, const QBrush& fill = Qt::NoBrush);
+// Outline of the shape: its `width` outermost layers, so it runs along the edge of the shape's
+// region; the inside is filled with `fill` (Qt::NoBrush to leave it).
+void outlineShape(QPainter& p, const TShapeLayers& shape, int width, const QColor& colour,
+                  const QBrush& fill = Qt::NoBrush);
 
 // 3-D frame, `width` passes: top and left in topColour, bottom and right in bottomColour
 // (top-right and bottom-left corners in bottomColour). Returns r inset by width.

@@ -319,13 +319,16 @@ void DrawBevelFrame(QPainter& p, TRect r, TColor c1, TColor c2, int n, int radiu
     }
     if (n < 1)
         return;
+    auto ringColour = [&](int i) {
+        const bool last = (s > 0 && i + s > n) || i == n - 1;
+        return toQColor(last ? c2 : ColorStepColour(n, s + i, c1, c2));
+    };
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (int i = 0; i < n; ++i) {
-        const bool last = (s > 0 && i + s > n) || i == n - 1;
-        const QColor colour = toQColor(last ? c2 : ColorStepColour(n, s + i, c1, c2));
-        const int w = i == 0 ? 1 : 2;
-        if (shape == TPanelShape::psRect) {
+    if (shape == TPanelShape::psRect) {
+        for (int i = 0; i < n; ++i) {
+            const QColor colour = ringColour(i);
+            const int w = i == 0 ? 1 : 2;
             // Closed outline through (left..right, top..bottom) inclusive; a 2-pixel ring grows
             // inwards so every ring keeps its own row and column.
             if (r.right >= r.left && r.bottom >= r.top) {
@@ -336,20 +339,26 @@ void DrawBevelFrame(QPainter& p, TRect r, TColor c1, TColor c2, int n, int radiu
                 p.fillRect(QRect(r.left, r.top, std::min(w, wide), high), colour);
                 p.fillRect(QRect(r.right - std::min(w, wide) + 1, r.top, std::min(w, wide), high), colour);
             }
-        } else if (r.right > r.left && r.bottom > r.top) {
-            const int pw = shape == TPanelShape::psEllipse ? 4 : w;
-            QPen pen(colour, pw);
-            p.setPen(pen);
-            p.setBrush(brush);
-            if (shape == TPanelShape::psEllipse) {
-                p.drawEllipse(QRectF(r.left + 0.5, r.top + 0.5, r.width() - 1, r.height() - 1));
-            } else {
-                const qreal h = pw / 2.0;
-                p.drawRoundedRect(QRectF(r.left + h, r.top + h, r.width() - pw, r.height() - pw),
-                                  radius / 2.0, radius / 2.0);
-            }
+            r = r.inset(1);
         }
-        r = r.inset(1);
+        p.restore();
+        return;
+    }
+    // Ring i is drawn with a pen wider than a pixel (4 for ellipses, 2 after the first ring of a
+    // rounded rectangle) and the brush inside, each ring over the last: what stays visible is
+    // layer i of the shape in ring i's colour, the innermost ring over all its pen covers and the
+    // brush inside that. Painted layer by layer, the rings close without gaps.
+    const TShapeLayers layers(r, shape, radius, radius);
+    int last = -1;
+    for (int i = 0; i < n && !layers.isEmpty(i); ++i)
+        last = i;
+    for (int i = 0; i < last; ++i)
+        layers.fillRing(p, i, i + 1, ringColour(i));
+    if (last >= 0) {
+        const int pen = shape == TPanelShape::psEllipse ? 4 : last == 0 ? 1 : 2;
+        layers.fillRing(p, last, last + pen, ringColour(last));
+        if (brush.style() != Qt::NoBrush)
+            layers.fillInside(p, last + pen, brush);
     }
     p.restore();
 }
