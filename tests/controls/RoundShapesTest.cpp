@@ -377,3 +377,36 @@ TEST(RoundShapes, LedBallCentreIsTheSecondColour)
         EXPECT_GE(around, 1) << s.w;
     }
 }
+
+// The layers themselves: each lies inside the one around it, less that one's edge; the region is
+// the same pixel set; a 14 x 14 circle has six pixels in its top row, centred.
+TEST(RoundShapes, LayersNestAndClose)
+{
+    for (const RoundShape& shape : kPanelShapes) {
+        for (Size s : kSizes) {
+            SCOPED_TRACE(name(shape.name, s));
+            const TRect r{3, 5, 3 + s.w, 5 + s.h};
+            const TShapeLayers layers(r, shape.shape, shape.edge, shape.edge);
+            for (int k = 0; !layers.isEmpty(k); ++k) {
+                const QRegion region = layers.region(k);
+                for (int y = r.top - 1; y <= r.bottom; ++y) {
+                    for (int x = r.left - 1; x <= r.right; ++x) {
+                        const bool in = layers.contains(k, x, y);
+                        ASSERT_EQ(region.contains(QPoint(x, y)), in) << k << ": " << x << "," << y;
+                        if (layers.contains(k + 1, x, y)) {
+                            ASSERT_TRUE(in) << k << ": " << x << "," << y;
+                            ASSERT_TRUE(layers.contains(k, x - 1, y) && layers.contains(k, x + 1, y)
+                                        && layers.contains(k, x, y - 1) && layers.contains(k, x, y + 1))
+                                << k << ": " << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    const TShapeLayers circle({0, 0, 14, 14}, TPanelShape::psEllipse);
+    for (int x = 0; x < 14; ++x)
+        EXPECT_EQ(circle.contains(0, x, 0), x >= 4 && x < 10) << x;
+    EXPECT_TRUE(TShapeLayers({0, 0, 0, 5}, TPanelShape::psEllipse).isEmpty(0));
+    EXPECT_TRUE(TShapeLayers({0, 0, 0, 5}, TPanelShape::psEllipse).region().isEmpty());
+}
