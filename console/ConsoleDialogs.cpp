@@ -6,7 +6,9 @@
 
 void TQtConsoleDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text)
 {
-    QMessageBox::critical(parent, caption, text);
+    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText); // the text may carry file names and server replies
+    box.exec();
 }
 
 bool TQtConsoleDialogs::AskYesNo(QWidget*, const QString& caption, const QString& text)

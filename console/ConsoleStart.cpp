@@ -26,6 +26,7 @@ namespace {
 void PlainMessage(const QString& text)
 {
     QMessageBox box(QMessageBox::NoIcon, TSnmpClientMain_Form::APP_TITLE, text, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 

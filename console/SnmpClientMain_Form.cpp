@@ -161,6 +161,7 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_titlePanel = new QLabel(this);
     m_titlePanel->setAlignment(Qt::AlignCenter);
+    m_titlePanel->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);

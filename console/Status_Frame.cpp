@@ -30,6 +30,7 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
     };
     auto label = [&](TStripLabel id, const QString& initial) {
         auto* widget = new QLabel(initial, this);
+        widget->setTextFormat(Qt::PlainText);
         m_labels[id] = widget;
         row->addWidget(widget);
     };

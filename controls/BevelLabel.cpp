@@ -9,18 +9,6 @@
 
 namespace ctl {
 
-namespace {
-
-// The rounded shapes reach one pixel further right and down than the rectangle.
-QRegion labelRegion(const TRect& r, TPanelShape shape, int edge)
-{
-    if (shape == TPanelShape::psRect)
-        return shapeRegion(r, shape, edge, edge);
-    return shapeRegion({r.left, r.top, r.right + 1, r.bottom + 1}, shape, edge, edge);
-}
-
-} // namespace
-
 TBevelLabel::TBevelLabel(QWidget* parent) : QWidget(parent)
 {
     LedLabel::setDefaultBevels(m_bevelInner, m_bevelOuter);
@@ -73,10 +61,12 @@ void TBevelLabel::paintFace(QPainter& p) const
     const TPanelShape shape = m_shape.shShape();
     const int edge = m_shape.shEdge();
     TRect r{x(), y(), x() + width(), y() + height()};
+    // The same shape as the copy's clip (copyThroughShape), so the border lies on its edge.
+    const TShapeLayers layers(r, shape, edge, edge);
 
     const TFaceFill fill{m_fill.fpKind(), m_fill.fpStyle(), m_fill.fpColor1(), m_fill.fpColor2(), m_fill.fpColor1()};
-    paintFaceFill(p, r, labelRegion(r, shape, edge), fill, shape, edge, height());
-    r = paintFaceBorder(p, r, shape, edge, edge, m_border.fpWidth(), m_border.fpColor());
+    paintFaceFill(p, r, layers.region(), fill, shape, edge, height());
+    r = paintFaceBorder(p, layers, m_border.fpWidth(), m_border.fpColor());
 
     const TFillKind frame = m_frame.frKind();
     if (shape == TPanelShape::psRect) {
@@ -112,7 +102,7 @@ QImage TBevelLabel::faceImage(const QColor& under) const
 // Outside the shape the surface below stays as it is.
 void TBevelLabel::copyThroughShape(QPainter& p, const QImage& face) const
 {
-    p.setClipRegion(labelRegion({0, 0, width(), height()}, m_shape.shShape(), m_shape.shEdge()));
+    p.setClipRegion(shapeRegion({0, 0, width(), height()}, m_shape.shShape(), m_shape.shEdge(), m_shape.shEdge()));
     p.drawImage(0, 0, face);
 }
 

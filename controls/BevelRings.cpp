@@ -23,34 +23,24 @@ void polyline(QPainter* p, std::initializer_list<QPoint> points, const QColor& c
         gdiLine(*p, *prev, *at, colour);
 }
 
-// An outline of an ellipse or a rounded rectangle through the pixels left..right-1 and
-// top..bottom-1 (an aliased Qt outline of a QRect covers its width and height in pixels).
-QRect outlineBox(const TRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-
-void arcHalves(QPainter* p, const TRect& r, const QColor& upperLeft, const QColor& lowerRight, int width)
+// The layer of the round outline that a line at the working rectangle's inset draws. The wider
+// pens that concentric platform outlines need to close their gaps are not needed: the layers of
+// one shape close by themselves, so each line is exactly one pixel layer.
+void roundLine(QPainter* p, TRingPen& pen, const QColor& upperLeft, const QColor& lowerRight)
 {
-    if (!p || r.right - r.left < 1 || r.bottom - r.top < 1)
+    if (!p)
         return;
+    if (!pen.layers) {
+        const TPanelShape shape = pen.shape == TBevelShape::bsRound ? TPanelShape::psEllipse : TPanelShape::psRoundRect;
+        pen.layers = std::make_shared<const TShapeLayers>(pen.client, shape, pen.edge, pen.edge);
+    }
+    const int k = pen.rect.left - pen.client.left;
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
-    p->setBrush(Qt::NoBrush);
-    // The corner directions of the bounding box lie at 45 degrees of the ellipse's parameter.
-    p->setPen(QPen(upperLeft, width));
-    p->drawArc(outlineBox(r), 45 * 16, 180 * 16);
-    p->setPen(QPen(lowerRight, width));
-    p->drawArc(outlineBox(r), 225 * 16, 180 * 16);
-    p->restore();
-}
-
-void roundRectLine(QPainter* p, const TRect& r, int edge, const QColor& colour, int width)
-{
-    if (!p || r.right - r.left < 1 || r.bottom - r.top < 1)
-        return;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->setBrush(Qt::NoBrush);
-    p->setPen(QPen(colour, width));
-    p->drawRoundedRect(outlineBox(r), edge / 2.0, edge / 2.0);
+    if (upperLeft == lowerRight)
+        pen.layers->fillRing(*p, k, k + 1, upperLeft);
+    else
+        pen.layers->fillLayerHalves(*p, k, upperLeft, lowerRight);
     p->restore();
 }
 
@@ -226,7 +216,7 @@ void rightSidePoints(QPolygon& poly, const TSideForms& s, int R, int T, int B, i
 
 } // namespace
 
-void RingCall(QPainter* p, TRingPen& pen, TColor a, TColor b, int n, bool blend, bool border)
+void RingCall(QPainter* p, TRingPen& pen, TColor a, TColor b, int n, bool blend)
 {
     const bool polygonal = pen.shape == TBevelShape::bsPolyButton || pen.shape == TBevelShape::bsPolyBevel
         || pen.shape == TBevelShape::bsVariable;
@@ -244,10 +234,10 @@ void RingCall(QPainter* p, TRingPen& pen, TColor a, TColor b, int n, bool blend,
             break;
         }
         case TBevelShape::bsRound:
-            arcHalves(p, pen.rect, line, second, i > 0 && n > 2 ? 2 : 1);
+            roundLine(p, pen, line, second);
             break;
         case TBevelShape::bsRoundRect:
-            roundRectLine(p, pen.rect, pen.edge, line, i > 0 || border ? 3 : 1);
+            roundLine(p, pen, line, line);
             break;
         case TBevelShape::bsPolyButton:
         case TBevelShape::bsPolyBevel:
@@ -282,9 +272,9 @@ QRegion bevelShapeRegion(const TRect& r, TBevelShape shape, int edge, int c, con
     case TBevelShape::bsRect:
         return shapeRegion(r.inset(c), TPanelShape::psRect, edge, edge);
     case TBevelShape::bsRound:
-        return shapeRegion(r.inset(c), TPanelShape::psEllipse, edge, edge);
+        return TShapeLayers(r, TPanelShape::psEllipse, edge, edge).region(c);
     case TBevelShape::bsRoundRect:
-        return shapeRegion(r.inset(c), TPanelShape::psRoundRect, edge, edge);
+        return TShapeLayers(r, TPanelShape::psRoundRect, edge, edge).region(c);
     case TBevelShape::bsPolyButton:
     case TBevelShape::bsPolyBevel:
         return QRegion(octagon(r, edge, c), Qt::WindingFill);

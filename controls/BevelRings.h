@@ -5,10 +5,13 @@
 // painter only walks the geometry (to learn where the inside ends).
 
 #include "controls/ControlTypes.h"
+#include "controls/ShapeLayers.h"
 
 #include <QPainter>
 #include <QPolygon>
 #include <QRegion>
+
+#include <memory>
 
 namespace ctl {
 
@@ -27,28 +30,32 @@ struct TSideForms {
 };
 
 // What a sequence of ring calls shares: the outline, the working rectangle that shrinks line by
-// line, and the ring position (lines drawn so far, read by the polygon outlines).
+// line, and the ring position (lines drawn so far, read by the polygon outlines). The round
+// outlines draw the layers of one shape of the client rectangle, one layer per line.
 struct TRingPen {
     TBevelShape shape = TBevelShape::bsRect;
     int edge = 0;
     TRect rect;
     int position = 0;
+    TRect client;
+    std::shared_ptr<const TShapeLayers> layers; // made by the first round line
     // Only the shaped button draws the variable outline; the framed panel leaves it blank.
     const TSideForms* sides = nullptr;
     // The variable outline's line count of the main ring, also used during the border's call.
     int sideLineCount = 0;
 
-    void reset(const TRect& client)
+    void reset(const TRect& clientRect)
     {
-        rect = client;
+        rect = clientRect;
+        client = clientRect;
         position = 0;
+        layers.reset();
     }
 };
 
 // N lines from the outside of pen.rect inwards. Line i takes ColorStep(N, i + 1, a, b) when
-// blending, otherwise a, with the bottom and right halves in b; the border's rounded rectangle
-// uses a 3-pixel pen throughout. p may be null.
-void RingCall(QPainter* p, TRingPen& pen, TColor a, TColor b, int n, bool blend, bool border);
+// blending, otherwise a, with the bottom and right halves in b. p may be null.
+void RingCall(QPainter* p, TRingPen& pen, TColor a, TColor b, int n, bool blend);
 
 // The octagon of the polygon outlines in r (right and bottom exclusive), corners cut by edge,
 // moved in by c on each side (the inner octagon's corners lie c div 2 further in).

@@ -14,10 +14,14 @@ namespace ctl {
 namespace {
 
 // The picture with its automatic transparent colour (the bottom-left pixel's) made transparent.
+// A picture with an alpha channel already says what is transparent and keeps it: keying its
+// bottom-left pixel (often fully transparent black) would wipe out its black pixels.
 QImage maskedCopy(const QImage& picture)
 {
     if (picture.isNull())
         return QImage();
+    if (picture.hasAlphaChannel())
+        return picture.convertToFormat(QImage::Format_ARGB32);
     QImage out = picture.convertToFormat(QImage::Format_ARGB32);
     const QRgb key = out.pixel(0, out.height() - 1) | 0xFF000000u;
     for (int y = 0; y < out.height(); ++y) {
@@ -165,21 +169,31 @@ void TCanvasPanelEx::paintEvent(QPaintEvent*)
     const int borderWidth = m_main.bmBorderLineWidth();
 
     // Outside the shape: the parent's colour. Inside: the face, clipped to the shape.
+    // The clip, the background and the border are layers of one shape, so the border runs
+    // along the clip's edge.
+    const TShapeLayers layers(client, shape, ex, ey);
     p.fillRect(rect(), toQColor(parentColour(this)));
-    p.setClipRegion(shapeRegion(client, shape, ex, ey));
+    p.setClipRegion(layers.region());
 
     TRect r = client;
-    if (shape != TPanelShape::psRect && borderWidth > 0)
-        r = r.inset(1);
+    const int fillInset = shape != TPanelShape::psRect && borderWidth > 0 ? 1 : 0;
+    r = r.inset(fillInset);
     const TFaceFill fill{m_fill.fpKind(), m_fill.fpStyle(), m_fill.fpColor1(), m_fill.fpColor2(),
                          m_main.bmBkgndColor()};
-    paintFaceFill(p, r, shapeRegion(r, shape, ex, ey), fill, shape, ex, height());
+    paintFaceFill(p, r, layers.region(fillInset), fill, shape, ex, height());
 
-    r = paintFaceBorder(p, client, shape, ex, ey, borderWidth, m_main.bmBorderLineColor());
+    r = paintFaceBorder(p, layers, borderWidth, m_main.bmBorderLineColor());
 
     const int bevelWidth = m_bevel.bpWidth();
-    if (bevelWidth > 0)
+    if (bevelWidth > 0) {
+        // The bevel is rectangular whatever the shape; on a round shape it stays inside the
+        // border line instead of cutting through it where the curve crosses its rows.
+        p.save();
+        if (shape != TPanelShape::psRect)
+            p.setClipRegion(layers.region(std::max(borderWidth, 0)), Qt::IntersectClip);
         Frame3D(p, r, m_bevel.bpColor1(), m_bevel.bpColor2(), bevelWidth);
+        p.restore();
+    }
 
     const TFaceCaption caption =
         faceCaption(m_caption, m_captionText, font(), m_fontColor, isEnabled(), bevelWidth + borderWidth);

@@ -21,8 +21,8 @@ bool blends(TBevelFill f) { return f != TBevelFill::bfNone; }
 // Outer half from colour 1 towards colour 2, inner half back again.
 void symmetricRing(QPainter* p, TRingPen& pen, const TFrameRing& r)
 {
-    RingCall(p, pen, r.color1, r.color2, r.width / 2 + r.width % 2, blends(r.fill), false);
-    RingCall(p, pen, r.color2, r.color1, r.width / 2, blends(r.fill), false);
+    RingCall(p, pen, r.color1, r.color2, r.width / 2 + r.width % 2, blends(r.fill));
+    RingCall(p, pen, r.color2, r.color1, r.width / 2, blends(r.fill));
 }
 
 bool symmetric(const TFrameRing& r, TBevelShape shape)
@@ -41,24 +41,24 @@ TColor lightened(TColor c, int amount)
 void PaintFrameRings(QPainter* p, TRingPen& pen, const TFrameRings& rings)
 {
     if (rings.borderWidth > 0)
-        RingCall(p, pen, rings.borderColour, rings.borderColour, rings.borderWidth, false, true);
+        RingCall(p, pen, rings.borderColour, rings.borderColour, rings.borderWidth, false);
 
     const TFrameRing& outer = rings.outer;
     if (symmetric(outer, pen.shape))
         symmetricRing(p, pen, outer);
     else if (outer.fill == TBevelFill::bfNone)
-        RingCall(p, pen, outer.color2, outer.color1, outer.width, false, false);
+        RingCall(p, pen, outer.color2, outer.color1, outer.width, false);
     else
-        RingCall(p, pen, outer.color1, outer.color2, outer.width, true, false);
+        RingCall(p, pen, outer.color1, outer.color2, outer.width, true);
 
     const TFrameRing& distance = rings.distance;
     if (distance.width > 0) {
         if (distance.fill == TBevelFill::bfSymm)
             symmetricRing(p, pen, distance);
         else if (distance.fill == TBevelFill::bfUnsymm)
-            RingCall(p, pen, distance.color1, distance.color2, distance.width, true, false);
+            RingCall(p, pen, distance.color1, distance.color2, distance.width, true);
         else
-            RingCall(p, pen, distance.color1, distance.color1, distance.width / 2 + 1, false, false);
+            RingCall(p, pen, distance.color1, distance.color1, distance.width / 2 + 1, false);
     }
 
     const TFrameRing& inner = rings.inner;
@@ -66,7 +66,7 @@ void PaintFrameRings(QPainter* p, TRingPen& pen, const TFrameRings& rings)
         if (symmetric(inner, pen.shape))
             symmetricRing(p, pen, inner);
         else
-            RingCall(p, pen, inner.color1, inner.color2, inner.width, blends(inner.fill), false);
+            RingCall(p, pen, inner.color1, inner.color2, inner.width, blends(inner.fill));
     }
 }
 

@@ -57,12 +57,12 @@ void paintFaceFill(QPainter& p, const TRect& r, const QRegion& area, const TFace
     DrawGradient(p, r, fill.color1, fill.color2, fill.style, fill.kind == TFillKind::fkSym);
 }
 
-TRect paintFaceBorder(QPainter& p, const TRect& r, TPanelShape shape, int ex, int ey, int width, TColor colour)
+TRect paintFaceBorder(QPainter& p, const TShapeLayers& shape, int width, TColor colour)
 {
     if (width < 1)
-        return r;
-    outlineShape(p, r, shape, ex, ey, width, toQColor(penColour(colour)));
-    return r.inset(width);
+        return shape.rect();
+    outlineShape(p, shape, width, toQColor(penColour(colour)));
+    return shape.rect().inset(width);
 }
 
 QStringList captionCharacters(const QString& text)

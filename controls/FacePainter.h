@@ -6,6 +6,7 @@
 #include "controls/ControlTypes.h"
 #include "controls/LedProperties.h"
 #include "controls/PanelProperties.h"
+#include "controls/ShapeLayers.h"
 
 #include <QFont>
 #include <QPainter>
@@ -45,9 +46,9 @@ struct TFaceCaption {
 void paintFaceFill(QPainter& p, const TRect& r, const QRegion& area, const TFaceFill& fill,
                    TPanelShape shape, int radius, int clientHeight);
 
-// Outline of the shape on r, `width` wide (black drawn as colour number 1); returns r inset by
-// the width. Nothing for width < 1.
-TRect paintFaceBorder(QPainter& p, const TRect& r, TPanelShape shape, int ex, int ey, int width, TColor colour);
+// Outline of the shape, its `width` outermost layers (black drawn as colour number 1); returns
+// the shape's rectangle inset by the width. Nothing for width < 1.
+TRect paintFaceBorder(QPainter& p, const TShapeLayers& shape, int width, TColor colour);
 
 // The caption laid out in r (r as left after the border).
 void paintFaceCaption(QPainter& p, const TRect& r, const TFaceCaption& caption);

@@ -2,7 +2,6 @@
 
 #include "controls/Colour.h"
 
-#include <QPainterPath>
 #include <QPolygon>
 
 #include <algorithm>
@@ -18,26 +17,8 @@ TColor penColour(TColor c) { return c == 0 ? 1 : c; }
 
 void gdiLine(QPainter& p, QPoint from, QPoint to, const QColor& colour)
 {
-    int x = from.x();
-    int y = from.y();
-    const int dx = std::abs(to.x() - x);
-    const int dy = -std::abs(to.y() - y);
-    const int sx = x < to.x() ? 1 : -1;
-    const int sy = y < to.y() ? 1 : -1;
-    int err = dx + dy;
     QPolygon points;
-    while (x != to.x() || y != to.y()) {
-        points << QPoint(x, y);
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    walkLine(from, to, [&points](int x, int y) { points << QPoint(x, y); });
     if (points.isEmpty())
         return;
     p.save();
@@ -49,21 +30,7 @@ void gdiLine(QPainter& p, QPoint from, QPoint to, const QColor& colour)
 
 QRegion shapeRegion(const TRect& r, TPanelShape shape, int ex, int ey)
 {
-    if (r.isEmpty())
-        return QRegion();
-    const QRect q = toQRect(r);
-    switch (shape) {
-    case TPanelShape::psRect:
-        return QRegion(q);
-    case TPanelShape::psEllipse:
-        return QRegion(q, QRegion::Ellipse);
-    case TPanelShape::psRoundRect: {
-        QPainterPath path;
-        path.addRoundedRect(QRectF(q), ex / 2.0, ey / 2.0);
-        return QRegion(path.toFillPolygon().toPolygon(), Qt::WindingFill);
-    }
-    }
-    return QRegion(q);
+    return TShapeLayers(r, shape, ex, ey).region();
 }
 
 void fillRect(QPainter& p, const TRect& r, TColor c)
@@ -72,35 +39,13 @@ void fillRect(QPainter& p, const TRect& r, TColor c)
         p.fillRect(toQRect(r), toQColor(c));
 }
 
-void outlineShape(QPainter& p, const TRect& r, TPanelShape shape, int ex, int ey, int width,
-                  const QColor& colour, const QBrush& fill)
+void outlineShape(QPainter& p, const TShapeLayers& shape, int width, const QColor& colour, const QBrush& fill)
 {
-    if (r.isEmpty() || width < 1)
+    if (width < 1)
         return;
-    if (shape == TPanelShape::psRect) {
-        if (fill.style() != Qt::NoBrush)
-            p.fillRect(toQRect(r.inset(width)), fill);
-        const int w = std::min(width, std::min(r.width(), r.height()));
-        p.fillRect(QRect(r.left, r.top, r.width(), w), colour);
-        p.fillRect(QRect(r.left, r.bottom - w, r.width(), w), colour);
-        p.fillRect(QRect(r.left, r.top, w, r.height()), colour);
-        p.fillRect(QRect(r.right - w, r.top, w, r.height()), colour);
-        return;
-    }
-    // The stroke is centred on a rectangle inset by half the width, so it stays inside r.
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing, false);
-    QPen pen(colour, width);
-    pen.setJoinStyle(Qt::MiterJoin);
-    p.setPen(pen);
-    p.setBrush(fill);
-    const qreal h = width / 2.0;
-    const QRectF inner(r.left + h, r.top + h, r.width() - width, r.height() - width);
-    if (shape == TPanelShape::psEllipse)
-        p.drawEllipse(inner);
-    else
-        p.drawRoundedRect(inner, ex / 2.0, ey / 2.0);
-    p.restore();
+    shape.fillRing(p, 0, width, colour);
+    if (fill.style() != Qt::NoBrush)
+        shape.fillInside(p, width, fill);
 }
 
 TRect Frame3D(QPainter& p, TRect r, TColor topColour, TColor bottomColour, int width)

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace ctl {
 
@@ -177,12 +178,19 @@ void drawPyramid(QPainter& p, const TRect& r, const StepColours& colours)
     const int cx = r.left + W / 2;
     const int cy = r.top + H / 2;
     const float f = ratioOf(255, W + H);
+    struct Line {
+        QPoint from;
+        QPoint to;
+        int step;
+    };
+    std::vector<Line> lines;
+    lines.reserve(2 * (W + H + 2));
     // GDI keeps a current position; a start point outside the rectangle continues from it.
     QPoint current(cx, cy);
     auto line = [&](int sx, int sy, bool inside, QPoint to, int step) {
         if (inside)
             current = QPoint(sx, sy);
-        gdiLine(p, current, to, colours.at(step));
+        lines.push_back({current, to, step});
         current = to;
     };
     for (int k = 0; k <= W; ++k) {
@@ -195,6 +203,25 @@ void drawPyramid(QPainter& p, const TRect& r, const StepColours& colours)
         line(r.left + W - 1, r.top + k, inside, QPoint(cx, cy), truncToInt(double(W + k) * f));
         line(r.left, r.top + k, inside, QPoint(cx, cy), truncToInt(double(k) * f));
     }
+
+    // Some 2 (W + H + 2) lines cross near the centre, the later one winning. Pixel by pixel
+    // through the painter that is slow on a wide panel, so they are laid into one picture (left
+    // transparent where no line passes) and copied in one go: the same pixels.
+    QRect box;
+    for (const Line& l : lines)
+        box = box.united(QRect(l.from, QSize(1, 1))).united(QRect(l.to, QSize(1, 1)));
+    QImage picture(box.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    std::array<QRgb, 256> rgb{};
+    for (int k = 0; k < 256; ++k)
+        rgb[k] = colours.at(k).rgba();
+    const int stride = static_cast<int>(picture.bytesPerLine() / sizeof(QRgb));
+    QRgb* bits = reinterpret_cast<QRgb*>(picture.bits());
+    for (const Line& l : lines) {
+        const QRgb c = rgb[std::clamp(l.step, 0, 255)];
+        walkLine(l.from, l.to, [&](int x, int y) { bits[(y - box.top()) * stride + (x - box.left())] = c; });
+    }
+    p.drawImage(box.topLeft(), picture);
 }
 
 } // namespace
@@ -292,13 +319,16 @@ void DrawBevelFrame(QPainter& p, TRect r, TColor c1, TColor c2, int n, int radiu
     }
     if (n < 1)
         return;
+    auto ringColour = [&](int i) {
+        const bool last = (s > 0 && i + s > n) || i == n - 1;
+        return toQColor(last ? c2 : ColorStepColour(n, s + i, c1, c2));
+    };
     p.save();
     p.setRenderHint(QPainter::Antialiasing, false);
-    for (int i = 0; i < n; ++i) {
-        const bool last = (s > 0 && i + s > n) || i == n - 1;
-        const QColor colour = toQColor(last ? c2 : ColorStepColour(n, s + i, c1, c2));
-        const int w = i == 0 ? 1 : 2;
-        if (shape == TPanelShape::psRect) {
+    if (shape == TPanelShape::psRect) {
+        for (int i = 0; i < n; ++i) {
+            const QColor colour = ringColour(i);
+            const int w = i == 0 ? 1 : 2;
             // Closed outline through (left..right, top..bottom) inclusive; a 2-pixel ring grows
             // inwards so every ring keeps its own row and column.
             if (r.right >= r.left && r.bottom >= r.top) {
@@ -309,20 +339,26 @@ void DrawBevelFrame(QPainter& p, TRect r, TColor c1, TColor c2, int n, int radiu
                 p.fillRect(QRect(r.left, r.top, std::min(w, wide), high), colour);
                 p.fillRect(QRect(r.right - std::min(w, wide) + 1, r.top, std::min(w, wide), high), colour);
             }
-        } else if (r.right > r.left && r.bottom > r.top) {
-            const int pw = shape == TPanelShape::psEllipse ? 4 : w;
-            QPen pen(colour, pw);
-            p.setPen(pen);
-            p.setBrush(brush);
-            if (shape == TPanelShape::psEllipse) {
-                p.drawEllipse(QRectF(r.left + 0.5, r.top + 0.5, r.width() - 1, r.height() - 1));
-            } else {
-                const qreal h = pw / 2.0;
-                p.drawRoundedRect(QRectF(r.left + h, r.top + h, r.width() - pw, r.height() - pw),
-                                  radius / 2.0, radius / 2.0);
-            }
+            r = r.inset(1);
         }
-        r = r.inset(1);
+        p.restore();
+        return;
+    }
+    // Ring i is drawn with a pen wider than a pixel (4 for ellipses, 2 after the first ring of a
+    // rounded rectangle) and the brush inside, each ring over the last: what stays visible is
+    // layer i of the shape in ring i's colour, the innermost ring over all its pen covers and the
+    // brush inside that. Painted layer by layer, the rings close without gaps.
+    const TShapeLayers layers(r, shape, radius, radius);
+    int last = -1;
+    for (int i = 0; i < n && !layers.isEmpty(i); ++i)
+        last = i;
+    for (int i = 0; i < last; ++i)
+        layers.fillRing(p, i, i + 1, ringColour(i));
+    if (last >= 0) {
+        const int pen = shape == TPanelShape::psEllipse ? 4 : last == 0 ? 1 : 2;
+        layers.fillRing(p, last, last + pen, ringColour(last));
+        if (brush.style() != Qt::NoBrush)
+            layers.fillInside(p, last + pen, brush);
     }
     p.restore();
 }
@@ -352,15 +388,17 @@ QImage& GrayscaleBitmap(QImage& img)
 {
     if (img.isNull())
         return img;
-    if (img.format() != QImage::Format_RGB32)
-        img = img.convertToFormat(QImage::Format_RGB32);
+    // The alpha channel of a picture that has one stays as it is; only the colours turn grey.
+    const QImage::Format format = img.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+    if (img.format() != format)
+        img = img.convertToFormat(format);
     for (int y = 0; y < img.height(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(img.scanLine(y));
         for (int x = 0; x < img.width(); ++x) {
             const double g = 0.1 * qBlue(row[x]) + 0.6 * qGreen(row[x]) + 0.3 * qRed(row[x]);
             // Halves go to the even neighbour (the default rounding mode), not away from zero.
             const int v = std::clamp(static_cast<int>(std::nearbyint(g)), 0, 255);
-            row[x] = qRgb(v, v, v);
+            row[x] = qRgba(v, v, v, qAlpha(row[x]));
         }
     }
     return img;

@@ -127,8 +127,9 @@ void TLedLabel::paintEvent(QPaintEvent*)
     TRect r = fromQRect(geometry());
     const TPanelShape shape = m_shape.shShape();
     const int edge = m_shape.shEdge();
-    const QRegion region = shapeRegion(r, shape, edge, edge);
-    p.setClipRegion(region);
+    // The clip region, the rings and the border are all layers of this one shape.
+    const TShapeLayers layers(r, shape, edge, edge);
+    p.setClipRegion(layers.region());
 
     if (m_fill.fpKind() != TFillKind::fkNone) {
         const int h = height();
@@ -142,16 +143,12 @@ void TLedLabel::paintEvent(QPaintEvent*)
     }
 
     if (m_color.llBorder() > 0) {
-        TRect ring = r.inset(m_bevelInner.bpWidth() + m_bevelOuter.bpWidth() + m_border.fpWidth());
-        const QColor ringColour = toQColor(penColour(m_colours.main));
-        for (int i = 0; i < m_color.llBorder(); ++i) {
-            outlineShape(p, ring, shape, edge, edge, 1, ringColour);
-            ring = ring.inset(1);
-        }
+        const int first = std::max(0, m_bevelInner.bpWidth() + m_bevelOuter.bpWidth() + m_border.fpWidth());
+        layers.fillRing(p, first, first + m_color.llBorder(), toQColor(penColour(m_colours.main)));
     }
 
     if (m_border.fpWidth() > 0) {
-        outlineShape(p, r, shape, edge, edge, m_border.fpWidth(), toQColor(penColour(m_border.fpColor())));
+        outlineShape(p, layers, m_border.fpWidth(), toQColor(penColour(m_border.fpColor())));
         r = r.inset(m_border.fpWidth());
     }
 

@@ -1,6 +1,7 @@
 #include "controls/MsgDlg.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -50,8 +51,11 @@ TMsgDlg::TMsgDlg(const TMsgDlgOptions& o, QWidget* parent) : QDialog(parent), m_
         iconLabel->setAlignment(Qt::AlignTop);
         top->addWidget(iconLabel);
     }
-    auto* message = new QLabel(o.text, this);
+    auto* message = new QLabel(this);
     message->setObjectName("Message");
+    // The text carries agent names and server replies: never read as markup.
+    message->setTextFormat(Qt::PlainText);
+    message->setText(o.text);
     message->setWordWrap(true);
     top->addWidget(message, 1);
 
@@ -87,15 +91,36 @@ TMsgDlg::TMsgDlg(const TMsgDlgOptions& o, QWidget* parent) : QDialog(parent), m_
         m_buttons.append(b);
     }
     row->addStretch(1);
-    // Button 1 is not the default button: Enter does not answer for the operator.
-    m_buttons.front()->setDefault(false);
-    m_buttons.front()->setAutoDefault(false);
+    // No button answers Enter on its own account: Return and Enter press the focused button,
+    // whichever it is (an auto-default button handles them while it has the focus).
+    for (QPushButton* b : m_buttons) {
+        b->setDefault(false);
+        b->setAutoDefault(true);
+    }
+    m_cancelResult = n == 1 ? mrOk : mrCancel;
 
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(top);
     outer->addSpacing(8);
     outer->addLayout(row);
     setMinimumWidth(minimumWidthFor(n));
+}
+
+void TMsgDlg::reject() { done(m_cancelResult); }
+
+void TMsgDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        for (QPushButton* b : m_buttons) {
+            if (b->hasFocus()) {
+                b->click();
+                return;
+            }
+        }
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TMsgDlg::showEvent(QShowEvent* event)

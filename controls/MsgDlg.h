@@ -2,7 +2,8 @@
 // The message dialog with one, two or three caller-captioned buttons ("Yes" and "Cancel",
 // "OK" ...): an icon by the dialog type, the text, and one centred row of 80 x 25 buttons 20
 // pixels apart; the chosen button is focused on show; the dialog stays on top. Results: the OK
-// button 1, Cancel 2, No 7. Created per question by ShowMsgDlg (ButtonLooks.h) and shown through
+// button 1, Cancel 2, No 7. Return and Enter press the focused button; Escape and closing the
+// window answer as the Cancel button, or as the only button of a notice. Created per question by ShowMsgDlg (ButtonLooks.h) and shown through
 // DialogSeam.
 
 #include <QDialog>
@@ -48,8 +49,12 @@ public:
     static constexpr int ButtonHeight = 25;
     static constexpr int ButtonGap = 20;
 
+    // Escape and the window's close button.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // Focuses button 1, 2 or 3 by the default index.
@@ -57,6 +62,7 @@ private:
 
     QList<QPushButton*> m_buttons;
     int m_defaultIndex = 1;
+    int m_cancelResult = mrCancel;
 };
 
 } // namespace ctl

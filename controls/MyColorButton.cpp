@@ -107,12 +107,11 @@ void TMyColorButton::paintFace(QPainter& p)
     pen.sideLineCount = m_sub.bpWidth();
     pen.reset(client);
     if (m_main.bmBorderLineWidth() > 0)
-        RingCall(&p, pen, m_main.bmBorderLineColor(), m_main.bmBorderLineColor(), m_main.bmBorderLineWidth(), false,
-                 true);
+        RingCall(&p, pen, m_main.bmBorderLineColor(), m_main.bmBorderLineColor(), m_main.bmBorderLineWidth(), false);
     if (m_sub.bpFill())
-        RingCall(&p, pen, m_colour1, m_colour2, m_sub.bpWidth(), true, false);
+        RingCall(&p, pen, m_colour1, m_colour2, m_sub.bpWidth(), true);
     else
-        RingCall(&p, pen, m_colour2, m_colour1, m_sub.bpWidth(), false, false);
+        RingCall(&p, pen, m_colour2, m_colour1, m_sub.bpWidth(), false);
 
     // The font is taken once, and the first drawing always uses caColor.
     if (!m_captionFont) {

@@ -23,6 +23,7 @@ TWait_Form::TWait_Form(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
 
     Info_Label = new QLabel(this);
     Info_Label->setObjectName("Info_Label");
+    Info_Label->setTextFormat(Qt::PlainText);
     Info_Label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     QFont font("Verdana");
     font.setBold(true);

@@ -91,6 +91,9 @@ TLogSetting_Frame::TLogSetting_Frame(QWidget* parent)
     , m_props(FrameDefaultLogProperties())
 {
     setObjectName(QStringLiteral("fr_logset"));
+    // Paths come from the settings files: shown as they are, never read as markup.
+    for (QLabel* label : {LogPath_Label, QuenmarkPath_Label})
+        label->setTextFormat(Qt::PlainText);
     for (const char* level : {"Error", "Warning", "Info", "Debug"})
         Level_ComboBox->addItem(QLatin1String(level));
 

@@ -89,6 +89,7 @@ TLog_Form::TLog_Form(TLogWindowSetup setup, QWidget* parent)
             SaveWindowRect(key, rect.top(), rect.left(), rect.width(), rect.height());
         };
     setObjectName(QStringLiteral("frm_log"));
+    LogStatus_Label->setTextFormat(Qt::PlainText); // a file name, never markup
     setWindowTitle(QStringLiteral("Log"));
     setMinimumWidth(350);
 

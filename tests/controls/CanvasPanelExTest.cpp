@@ -265,6 +265,36 @@ TEST(CanvasPanelEx, PictureMaskAndGreyCopy)
     EXPECT_EQ(f.panel->grayRebuildCount(), 2);
 }
 
+// A picture with an alpha channel says itself what is transparent: its black stays black, in the
+// colour copy and in the grey one, and its transparent pixels show the panel below.
+TEST(CanvasPanelEx, PictureWithAlphaKeepsItsBlack)
+{
+    PanelFixture f(QSize(40, 40));
+    f.plain(0x00FF00);
+    QImage pic(10, 10, QImage::Format_ARGB32);
+    pic.fill(Qt::transparent); // the bottom-left pixel is transparent black
+    for (int i = 2; i < 8; ++i) {
+        pic.setPixelColor(i, 3, QColor(0, 0, 0));       // opaque black
+        pic.setPixelColor(i, 6, QColor(255, 0, 0));     // opaque red
+        pic.setPixelColor(i, 8, QColor(0, 0, 0, 128));  // half-transparent black
+    }
+    f.panel->setPicture(pic);
+    f.panel->ImageProp().setIpImage(true);
+    f.panel->ImageProp().setIpLeft(4);
+    f.panel->ImageProp().setIpTop(6);
+    for (bool grey : {false, true}) {
+        SCOPED_TRACE(grey ? "grey copy" : "colour copy");
+        f.panel->ImageProp().setIpGrayScale(grey);
+        const QImage img = f.image();
+        ctltest::saveImage(img, grey ? "panel-picture-alpha-grey" : "panel-picture-alpha");
+        EXPECT_EQ(pixel(img, 4 + 4, 6 + 3), clBlack);
+        EXPECT_EQ(pixel(img, 4 + 4, 6 + 6), grey ? 0x4C4C4C : clRed); // 0.3 * 255 = 76.5, to even 76
+        EXPECT_LE(ctltest::colourDistance(pixel(img, 4 + 4, 6 + 8), 0x008000), 1); // half the green below
+        EXPECT_EQ(pixel(img, 4, 6 + 9), 0x00FF00);
+        EXPECT_EQ(pixel(img, 4 + 9, 6), 0x00FF00);
+    }
+}
+
 TEST(CanvasPanelEx, ChildrenSitInsideTheBorder)
 {
     PanelFixture f(QSize(80, 40));

@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace ctltest {
@@ -74,10 +75,17 @@ inline QString imageDir()
 #endif
 }
 
+// Small pictures are also saved enlarged, pixel for pixel, so that single pixels can be seen.
 inline void saveImage(const QImage& img, const QString& name)
 {
     QDir().mkpath(imageDir());
     img.save(imageDir() + name + ".png");
+    const int longest = std::max(img.width(), img.height());
+    if (longest > 0 && longest < 200) {
+        const int factor = std::max(2, 400 / longest);
+        img.scaled(img.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+            .save(imageDir() + name + QString("-x%1.png").arg(factor));
+    }
 }
 
 } // namespace ctltest

@@ -150,6 +150,27 @@ TEST(Gradient, SymmetricFlagLeavesPyramidAndConcentricAlone)
     }
 }
 
+// The pyramid was once drawn line by line, pixel by pixel; the pictures of that drawing are kept
+// as fixtures (2 pixels of margin, where the lines that end below the rectangle show).
+TEST(Gradient, PyramidKeepsThePixelsOfTheLineByLineDrawing)
+{
+    const QSize sizes[] = {{1, 1}, {2, 1}, {1, 2},   {3, 3},    {14, 14}, {31, 17},
+                           {60, 7}, {100, 30}, {255, 40}, {17, 60}, {300, 30}};
+    for (const QSize s : sizes) {
+        const QString name = QString("controls/pyramid-%1x%2.png").arg(s.width()).arg(s.height());
+        SCOPED_TRACE(name.toStdString());
+        const QImage expected = QImage::fromData(TestEnv::fixture(name)).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(expected.isNull());
+        QImage img(s.width() + 4, s.height() + 4, QImage::Format_RGB32);
+        img.fill(QColor(10, 200, 30));
+        {
+            QPainter p(&img);
+            DrawGradientRect(p, {2, 2, 2 + s.width(), 2 + s.height()}, 0x0000FF, 0xFF8000, TGradStyle::gsPyramid);
+        }
+        EXPECT_EQ(img, expected);
+    }
+}
+
 TEST(Gradient, BevelFrameRings)
 {
     QImage img = blankImage(40, 40, kSentinel);
@@ -255,6 +276,17 @@ TEST(Gradient, GrayscaleWeightsAndHalfToEven)
     }
     QImage none;
     EXPECT_TRUE(GrayscaleBitmap(none).isNull());
+
+    // An alpha channel stays: only the colours turn grey.
+    QImage alpha(3, 1, QImage::Format_ARGB32);
+    alpha.setPixel(0, 0, qRgba(0, 255, 0, 255));
+    alpha.setPixel(1, 0, qRgba(0, 255, 0, 128));
+    alpha.setPixel(2, 0, qRgba(0, 0, 0, 0));
+    GrayscaleBitmap(alpha);
+    ASSERT_TRUE(alpha.hasAlphaChannel());
+    EXPECT_EQ(alpha.pixel(0, 0), qRgba(153, 153, 153, 255));
+    EXPECT_EQ(qAlpha(alpha.pixel(1, 0)), 128);
+    EXPECT_EQ(qAlpha(alpha.pixel(2, 0)), 0);
 }
 
 TEST(Gradient, LightenBitmap)

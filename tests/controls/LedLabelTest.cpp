@@ -159,7 +159,9 @@ TEST(LedLabel, ThreeDBall)
     EXPECT_LT(rim, mid);
     EXPECT_LT(mid, centre);
     EXPECT_LE(ctltest::colourDistance(pixel(img, 20, 11), 0x0000FF), 45);
-    EXPECT_LE(ctltest::colourDistance(pixel(img, 18, 18), 0x9BCDFF), 10);
+    // Ten rings on 20 pixels: the innermost, the 2 x 2 centre, is the pale colour itself.
+    for (QPoint centre : {QPoint(19, 19), QPoint(20, 19), QPoint(19, 20), QPoint(20, 20)})
+        EXPECT_EQ(pixel(img, centre.x(), centre.y()), 0x9BCDFF);
 }
 
 TEST(LedLabel, OwnVisibleAndHiddenParentPaintNothing)

@@ -57,8 +57,9 @@ TEST(MsgDlg, MinimumWidthsAndCentredRow)
         ASSERT_EQ(buttons.size(), n);
         for (int i = 0; i < n; ++i) {
             EXPECT_EQ(buttons[i]->size(), QSize(80, 25));
-            if (i > 0)
+            if (i > 0) {
                 EXPECT_EQ(buttons[i]->x() - (buttons[i - 1]->x() + 80), 20);
+            }
         }
         const int rowWidth = n * 80 + (n - 1) * 20;
         EXPECT_NEAR(buttons[0]->x(), (dlg.width() - rowWidth) / 2, 1);
@@ -78,7 +79,6 @@ TEST(MsgDlg, CaptionsTitleTextAndFlags)
     EXPECT_EQ(dlg.buttons()[0]->text(), "Yes");
     EXPECT_EQ(dlg.buttons()[1]->text(), "Cancel");
     EXPECT_FALSE(dlg.buttons()[0]->isDefault());
-    EXPECT_FALSE(dlg.buttons()[0]->autoDefault());
     EXPECT_FALSE(dlg.buttons()[0]->icon().isNull());
     EXPECT_TRUE(dlg.buttons()[1]->icon().isNull());
     EXPECT_TRUE(dlg.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -114,6 +114,80 @@ TEST(MsgDlg, ResultsOfTheButtons)
         EXPECT_EQ(dlg.result(), c.result) << c.c1 << c.press;
         EXPECT_FALSE(dlg.isVisible());
     }
+}
+
+// Return and Enter answer the focused button, wherever the focus was put; Escape answers as the
+// Cancel button, or as the only button of a notice.
+TEST(MsgDlg, KeysAnswerTheFocusedButton)
+{
+    struct Case {
+        const char *c1, *c2, *c3;
+        int defaultIndex;
+        int focusMovedTo; // 0: the focus stays where the dialog put it
+        Qt::Key key;
+        int result;
+    };
+    const Case cases[] = {
+        {"Yes", "Cancel", "", 1, 0, Qt::Key_Return, mrOk},
+        {"Yes", "Cancel", "", 1, 0, Qt::Key_Enter, mrOk},
+        {"Yes", "Cancel", "", 2, 0, Qt::Key_Return, mrCancel},
+        {"Yes", "Cancel", "", 2, 0, Qt::Key_Enter, mrCancel},
+        {"Yes", "Cancel", "", 1, 2, Qt::Key_Return, mrCancel},
+        {"Yes", "Cancel", "", 2, 1, Qt::Key_Return, mrOk},
+        {"Yes", "Cancel", "", 2, 1, Qt::Key_Enter, mrOk},
+        {"Yes", "Cancel", "", 1, 0, Qt::Key_Escape, mrCancel},
+        {"Yes", "Cancel", "", 2, 0, Qt::Key_Escape, mrCancel},
+        {"OK", "", "", 1, 0, Qt::Key_Return, mrOk},
+        {"OK", "", "", 1, 0, Qt::Key_Enter, mrOk},
+        {"OK", "", "", 0, 0, Qt::Key_Return, mrOk},
+        {"OK", "", "", 1, 0, Qt::Key_Escape, mrOk},
+        {"x", "y", "z", 1, 0, Qt::Key_Return, mrNo},
+        {"x", "y", "z", 2, 0, Qt::Key_Enter, mrOk},
+        {"x", "y", "z", 3, 0, Qt::Key_Return, mrCancel},
+        {"x", "y", "z", 1, 3, Qt::Key_Return, mrCancel},
+        {"x", "y", "z", 1, 0, Qt::Key_Escape, mrCancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.c1 << "|" << c.c2 << "|" << c.c3 << " default " << c.defaultIndex
+                                        << " focus " << c.focusMovedTo << " key " << std::hex << c.key);
+        TMsgDlg dlg(options(c.c1, c.c2, c.c3, c.defaultIndex));
+        dlg.open();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+        if (c.focusMovedTo > 0)
+            dlg.buttons()[c.focusMovedTo - 1]->setFocus(Qt::TabFocusReason);
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
+        QTest::keyClick(target, c.key);
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), c.result);
+    }
+}
+
+TEST(MsgDlg, ClosingTheWindowAnswersAsEscape)
+{
+    TMsgDlg two(options("Yes", "Cancel", ""));
+    two.open();
+    two.close();
+    EXPECT_EQ(two.result(), mrCancel);
+    TMsgDlg notice(options("OK", "", ""));
+    notice.open();
+    notice.close();
+    EXPECT_EQ(notice.result(), mrOk);
+}
+
+// Agent names and server replies reach the message as they are: markup is shown, not applied.
+TEST(MsgDlg, MessageIsPlainText)
+{
+    TMsgDlgOptions o = options("OK", "", "");
+    o.text = "<b>web01</b> answered <i>&amp;</i>";
+    TMsgDlg dlg(o);
+    auto* label = dlg.findChild<QLabel*>("Message");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(label->text(), o.text);
+    dlg.show();
+    QCoreApplication::processEvents();
+    // Shown as plain text the tags take room: wider than the bold name alone would be.
+    EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance("<b>web01</b>"));
 }
 
 TEST(MsgDlg, ShowMsgDlgGoesThroughTheSeam)

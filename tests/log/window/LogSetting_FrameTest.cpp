@@ -126,3 +126,17 @@ TEST(LogSetting_FrameTest, SaveAndLoadThroughTheFrame)
 }
 
 } // namespace
+
+// A folder name is shown as it is: a name that looks like markup is not rendered.
+TEST(LogSetting_FrameTest, PathLabelsShowPlainText)
+{
+    const QString dir = TestEnv::freshDir("<b>bold</b>");
+    TLogSetting_Frame frame;
+    TLogProperties p;
+    p.LogPath = dir;
+    frame.SetLogProperties(p);
+    frame.ShowLogProperties();
+    EXPECT_TRUE(frame.LogPath_Label->text().contains("<b>bold</b>"));
+    EXPECT_EQ(frame.LogPath_Label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(frame.QuenmarkPath_Label->textFormat(), Qt::PlainText);
+}

@@ -44,6 +44,7 @@ TEST(Log_FormTest, DrainWritesTheFileAndShowsTheListWithLevelsAndCuts)
               "10:00:00,000 [wrn] a rather long first line\r\n      second\r\n"
               "10:00:00,000 [sys] system\r\n");
     EXPECT_EQ(f.form->LogStatus_Label->text(), "Log-File : " + f.dailyFile(f.now.date()));
+    EXPECT_EQ(f.form->LogStatus_Label->textFormat(), Qt::PlainText); // a file name is never markup
     EXPECT_EQ(f.form->LogModel->index(0).data(TLogListModel::LevelRole).toInt(), 2);
     (void)form;
 }
