@@ -1,9 +1,15 @@
 // Requests per second of the template evaluator against the local fake status CGI, beside a bare
-// libcurl loop doing the same GETs on one reused handle, and their ratio.
+// libcurl loop doing the same GETs on one reused handle, and their ratio. Fair to both sides: the
+// two alternate which goes first inside each round, the evaluator logs into the console's own
+// log queue (drained between the sides, as the log window would), and failed requests are
+// counted on both sides (logged errors of the evaluator, curl errors and non-200 replies of the
+// loop).
 // Usage: orvanta_bench_monitoring [templates=50] [rounds=10]
 
 #include "common/ModelGlobals.h"
+#include "common/LogMessage.h"
 #include "common/ModelInit.h"
+#include "log/LogQueue.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
@@ -87,39 +93,69 @@ int main(int argc, char** argv)
     curl_easy_setopt(curl, CURLOPT_PASSWORD, "s3cret");
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    // Rounds alternate, so that a change in the machine's load hits both alike.
-    double evaluatorSeconds = 0;
-    double bareSeconds = 0;
-    int failures = 0;
-    std::vector<double> roundRatios; // a burst of load elsewhere spoils a round, not the median
-    for (int round = 0; round < rounds; ++round) {
+
+    InstallLogQueueSink(LogList());
+    int evaluatorFailures = 0;
+    std::size_t logLines = 0;
+    auto drainLog = [&] {
+        for (const TLogListEntry& entry : LogList().TakeAll()) {
+            ++logLines;
+            evaluatorFailures += entry.Level <= LOG_ERROR ? 1 : 0;
+        }
+    };
+    auto runEvaluator = [&] {
         for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
             tmpl->LastRun = DateTimeNever; // due again
-        auto start = std::chrono::steady_clock::now();
+        const auto start = std::chrono::steady_clock::now();
         monitor.RunPass();
-        const double evaluatorRound = Seconds(start);
-        evaluatorSeconds += evaluatorRound;
-
-        start = std::chrono::steady_clock::now();
+        const double seconds = Seconds(start);
+        drainLog();
+        return seconds;
+    };
+    int bareFailures = 0;
+    auto runBare = [&] {
+        const auto start = std::chrono::steady_clock::now();
         for (const std::string& url : urls) {
             curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            failures += curl_easy_perform(curl) == CURLE_OK ? 0 : 1;
+            long status = 0;
+            const bool ok = curl_easy_perform(curl) == CURLE_OK
+                && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+            bareFailures += ok ? 0 : 1;
         }
-        const double bareRound = Seconds(start);
+        return Seconds(start);
+    };
+
+    // Inside each round the side that goes first alternates, so that warming up and a change in
+    // the machine's load hit both alike.
+    double evaluatorSeconds = 0;
+    double bareSeconds = 0;
+    std::vector<double> roundRatios; // a burst of load elsewhere spoils a round, not the median
+    for (int round = 0; round < rounds; ++round) {
+        double evaluatorRound = 0;
+        double bareRound = 0;
+        if (round % 2 == 0) {
+            evaluatorRound = runEvaluator();
+            bareRound = runBare();
+        } else {
+            bareRound = runBare();
+            evaluatorRound = runEvaluator();
+        }
+        evaluatorSeconds += evaluatorRound;
         bareSeconds += bareRound;
         roundRatios.push_back(bareRound / evaluatorRound);
     }
     curl_easy_cleanup(curl);
+    SetLogSink({});
 
     const double total = static_cast<double>(getsPerRound) * rounds;
     const double evaluatorRate = total / evaluatorSeconds;
     const double bareRate = total / bareSeconds;
     std::printf("templates %d, %d GETs per round, %d rounds\n", templates, getsPerRound, rounds);
-    std::printf("evaluator:  %10.1f requests/s\n", evaluatorRate);
-    std::printf("bare curl:  %10.1f requests/s%s\n", bareRate, failures ? " (with failures)" : "");
-    std::printf("ratio:      %10.1f %%\n", 100.0 * evaluatorRate / bareRate);
+    std::printf("evaluator:  %10.1f requests/s, %d failed, %zu log lines\n", evaluatorRate, evaluatorFailures, logLines);
+    std::printf("bare curl:  %10.1f requests/s, %d failed\n", bareRate, bareFailures);
+    std::printf("ratio:      %10.2f (evaluator / bare curl)\n", evaluatorRate / bareRate);
     std::sort(roundRatios.begin(), roundRatios.end());
-    std::printf("median:     %10.1f %% (ratio of the median round)\n", 100.0 * roundRatios[roundRatios.size() / 2]);
+    std::printf("median:     %10.2f (ratio of the median round)\n", roundRatios[roundRatios.size() / 2]);
     NagiosServerList.Clear();
     return 0;
 }

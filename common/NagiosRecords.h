@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TVeskAgent;
@@ -100,6 +101,10 @@ struct TNagiosTemplate {
     TVeskAgent* Agent = nullptr; // back reference, set when attached to an agent object
     TBoundedString<6> ShortName;
     bool ListRequestsInTree = true;
+    // The scheduler's own, under the agent's Nagios lock: the monotonic time of the last dispatch
+    // (its interval counts from there) and whether its queueing was logged and it has not run since.
+    std::optional<std::uint64_t> DispatchTick;
+    bool AddLogged = false;
 };
 
 using TNagiosTemplateRef = std::shared_ptr<TNagiosTemplate>;

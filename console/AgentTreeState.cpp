@@ -103,24 +103,30 @@ void TAgentTreeState::Paint_TimerTimer()
     }
 }
 
-TStateNode* TAgentTreeState::NodeOf(const TAgentEntryRef& entry)
+TStateNode* IStateTree::AgentNode(const TAgentEntry* entry)
 {
-    if (!entry)
-        return nullptr;
-    for (TStateNode* node : m_tree.Nodes())
-        if (node->Kind == nkAgent && node->AgentEntry == entry)
+    for (TStateNode* node : Nodes())
+        if (node->Kind == nkAgent && node->AgentEntry.get() == entry)
             return node;
     return nullptr;
 }
 
-TStateNode* TAgentTreeState::NodeOf(const TVeskAgent* agent)
+TStateNode* IStateTree::AgentNode(const TVeskAgent* agent)
 {
-    if (!agent)
-        return nullptr;
-    for (TStateNode* node : m_tree.Nodes())
+    for (TStateNode* node : Nodes())
         if (node->Kind == nkAgent && node->Agent == agent)
             return node;
     return nullptr;
+}
+
+TStateNode* TAgentTreeState::NodeOf(const TAgentEntryRef& entry)
+{
+    return entry ? m_tree.AgentNode(entry.get()) : nullptr;
+}
+
+TStateNode* TAgentTreeState::NodeOf(const TVeskAgent* agent)
+{
+    return agent ? m_tree.AgentNode(agent) : nullptr;
 }
 
 void TAgentTreeState::SetAgentState(const TAgentEntryRef& entry, const TAgentStatusBlock& block)

@@ -51,10 +51,14 @@ struct TStateNode {
 class IStateTree {
 public:
     virtual ~IStateTree() = default;
-    // Every node in display order; the first is the network root.
+    // The nodes that carry a state light (root, regions, clusters, agents) in display order; the
+    // first is the network root.
     virtual std::vector<TStateNode*> Nodes() = 0;
     virtual TStateNode* Parent(const TStateNode* node) = 0;
     virtual std::vector<TStateNode*> Children(const TStateNode* node) = 0;
+    // The agent's node; these walk Nodes(), a tree with an index answers at once.
+    virtual TStateNode* AgentNode(const TAgentEntry* entry);
+    virtual TStateNode* AgentNode(const TVeskAgent* agent);
     virtual void RepaintNode(TStateNode* node) = 0;
     virtual void SetPaintingSuspended(bool suspended) = 0;
     // The info panel's texts of the focused node.

@@ -3,8 +3,6 @@
 #include "model/AgentEntries.h"
 #include "model/AgentTree.h"
 
-#include <set>
-
 namespace {
 
 // The state record's view of an entry the registry owns; compared by address only.
@@ -24,16 +22,40 @@ void TakeState(TStateNode& state, const TAgentTreeNodeData& data)
     state.StatusViewMark = data.StatusViewMark;
 }
 
+bool CarriesLight(TAgentTreeNodeKind kind)
+{
+    return kind != nkTemplate && kind != nkRequest;
+}
+
 } // namespace
+
+TAgentTreeStates::TAgentTreeStates(TAgentTree& tree) : m_tree(tree)
+{
+    m_tree.OnNodeRemoving = [this](const TAgentTreeNode* node) { Drop(node); };
+}
+
+TAgentTreeStates::~TAgentTreeStates()
+{
+    m_tree.OnNodeRemoving = nullptr;
+}
+
+void TAgentTreeStates::Drop(const TAgentTreeNode* node)
+{
+    std::erase(m_changed, node);
+    const auto found = m_states.find(node);
+    if (found == m_states.end())
+        return;
+    m_nodes.erase(found->second.get());
+    m_states.erase(found);
+}
 
 TStateNode* TAgentTreeStates::StateOf(const TAgentTreeNode* node)
 {
     if (!node || node == m_tree.Top())
         return nullptr;
     auto& state = m_states[node];
-    TAgentEntry* entry = node->Data.Kind == nkAgent ? node->Data.AgentEntry : nullptr;
-    // A node made at the address of a removed one starts from its own record.
-    if (!state || state->Kind != node->Data.Kind || state->AgentEntry.get() != entry) {
+    if (!state) {
+        TAgentEntry* entry = node->Data.Kind == nkAgent ? node->Data.AgentEntry : nullptr;
         state = std::make_unique<TStateNode>();
         state->Kind = node->Data.Kind;
         state->AgentEntry = Borrowed(entry);
@@ -52,27 +74,23 @@ TAgentTreeNode* TAgentTreeStates::NodeOf(const TStateNode* state) const
 
 std::vector<TStateNode*> TAgentTreeStates::Nodes()
 {
-    const std::vector<TAgentTreeNode*> nodes = m_tree.DisplayOrder();
-    std::set<const TAgentTreeNode*> present(nodes.begin(), nodes.end());
-    for (auto it = m_states.begin(); it != m_states.end();) {
-        if (present.count(it->first)) {
-            ++it;
+    if (m_orderShape == m_tree.ShapeVersion())
+        return m_order;
+    m_order.clear();
+    std::vector<const TAgentTreeNode*> work;
+    for (auto it = m_tree.Top()->Children.rbegin(); it != m_tree.Top()->Children.rend(); ++it)
+        work.push_back(it->get());
+    while (!work.empty()) {
+        const TAgentTreeNode* node = work.back();
+        work.pop_back();
+        if (!CarriesLight(node->Data.Kind))
             continue;
-        }
-        m_nodes.erase(it->second.get());
-        it = m_states.erase(it);
+        m_order.push_back(StateOf(node));
+        for (auto it = node->Children.rbegin(); it != node->Children.rend(); ++it)
+            work.push_back(it->get());
     }
-    std::vector<TStateNode*> states;
-    states.reserve(nodes.size());
-    for (TAgentTreeNode* node : nodes)
-        if (TStateNode* state = StateOf(node))
-            states.push_back(state);
-    // Records replaced above leave their old addresses behind.
-    std::erase_if(m_nodes, [&](const auto& item) {
-        const auto found = m_states.find(item.second);
-        return found == m_states.end() || found->second.get() != item.first;
-    });
-    return states;
+    m_orderShape = m_tree.ShapeVersion();
+    return m_order;
 }
 
 TStateNode* TAgentTreeStates::Parent(const TStateNode* state)
@@ -91,18 +109,31 @@ std::vector<TStateNode*> TAgentTreeStates::Children(const TStateNode* state)
     return children;
 }
 
+TStateNode* TAgentTreeStates::AgentNode(const TAgentEntry* entry)
+{
+    return StateOf(m_tree.FindAgentNode(entry));
+}
+
+TStateNode* TAgentTreeStates::AgentNode(const TVeskAgent* agent)
+{
+    return StateOf(m_tree.FindAgentNodeByAgent(agent));
+}
+
 void TAgentTreeStates::RepaintNode(TStateNode* state)
 {
     TAgentTreeNode* node = NodeOf(state);
     if (!node)
         return;
     TAgentTreeNodeData& data = node->Data;
+    const bool changed = data.Checked != state->Checked || data.StateImage != state->StateImage
+        || data.SiteViewMark != state->SiteViewMark || data.StatusViewMark != state->StatusViewMark;
     data.Checked = state->Checked;
     data.AgentState = state->AgentState;
     data.StateImage = state->StateImage;
     data.SiteViewMark = state->SiteViewMark;
     data.StatusViewMark = state->StatusViewMark;
-    m_repainted = true;
+    if (changed)
+        m_changed.push_back(node);
     if (!m_suspended)
         Flush();
 }
@@ -116,9 +147,9 @@ void TAgentTreeStates::SetPaintingSuspended(bool suspended)
 
 void TAgentTreeStates::Flush()
 {
-    if (!m_repainted)
+    if (m_changed.empty())
         return;
-    m_repainted = false;
-    if (OnImagesChanged)
-        OnImagesChanged();
+    std::vector<TAgentTreeNode*> changed;
+    changed.swap(m_changed);
+    m_tree.NotifyNodesChanged(changed);
 }

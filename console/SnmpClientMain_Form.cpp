@@ -147,9 +147,8 @@ void TSnmpClientMain_Form::FormCreate()
     m_tree->SetFactory(m_registry.get());
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
     m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
+    // The fold writes the images into the nodes and tells the tree's view which rows changed.
     m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
-    // The fold writes the images into the nodes; the view repaints them once per pass.
-    m_treeNodes->OnImagesChanged = [this] { m_treeFrame->Model().NodesChanged(); };
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
         TStatusSettings s;

@@ -1,6 +1,7 @@
 #include "model/AgentTree.h"
 
 #include "common/GenRout.h"
+#include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
@@ -25,6 +26,71 @@ void CollectPreOrder(const TAgentTreeNode& parent, std::vector<TAgentTreeNode*>&
     for (const auto& child : parent.Children) {
         out.push_back(child.get());
         CollectPreOrder(*child, out);
+    }
+}
+
+// The path of rows from the top down to node.
+std::vector<int> RowPath(const TAgentTreeNode* node)
+{
+    std::vector<int> path;
+    for (; node && node->Parent; node = node->Parent)
+        path.push_back(node->Row());
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+// The first of the nodes in display order (a node comes before its descendants).
+TAgentTreeNode* FirstInDisplayOrder(const std::vector<TAgentTreeNode*>& nodes)
+{
+    if (nodes.size() == 1)
+        return nodes.front();
+    TAgentTreeNode* first = nullptr;
+    std::vector<int> firstPath;
+    for (TAgentTreeNode* node : nodes) {
+        std::vector<int> path = RowPath(node);
+        if (!first || path < firstPath) {
+            first = node;
+            firstPath = std::move(path);
+        }
+    }
+    return first;
+}
+
+void EraseNode(std::vector<TAgentTreeNode*>& nodes, const TAgentTreeNode* node)
+{
+    nodes.erase(std::remove(nodes.begin(), nodes.end(), node), nodes.end());
+}
+
+template <class Map, class Key>
+void Unmap(Map& map, const Key* key, const TAgentTreeNode* node)
+{
+    const auto found = map.find(key);
+    if (found == map.end())
+        return;
+    EraseNode(found->second, node);
+    if (found->second.empty())
+        map.erase(found);
+}
+
+// The kind of node an element of the agent list may hang under: the network root, a region or a
+// cluster. Agents hold only their template nodes and templates their requests, which the file
+// does not carry; an element put under one of them would vanish from the next save.
+bool HoldsListElements(TAgentTreeNodeKind kind)
+{
+    return kind == nkNetwork || kind == nkRegion || kind == nkCluster;
+}
+
+const char* ElementName(TAgentTreeNodeKind kind)
+{
+    switch (kind) {
+    case nkRegion:
+        return "REGION";
+    case nkCluster:
+        return "CLUSTER";
+    case nkAgent:
+        return "AGENT";
+    default:
+        return "element";
     }
 }
 
@@ -110,16 +176,121 @@ void TAgentTree::ForEachNode(const std::function<void(const TAgentTreeNode&)>& v
 TAgentTreeNode* TAgentTree::AppendChild(TAgentTreeNode* parent, const TAgentTreeNodeData& data)
 {
     const int row = static_cast<int>(parent->Children.size());
-    if (m_observer)
+    const bool tell = m_observer && !Building();
+    if (tell)
         m_observer->NodesAboutToBeInserted(parent, row, row);
     auto node = std::make_unique<TAgentTreeNode>();
     node->Parent = parent;
     node->Data = data;
     TAgentTreeNode* added = node.get();
     parent->Children.push_back(std::move(node));
-    if (m_observer)
+    ++m_shapeVersion;
+    Indexed(added);
+    if (tell)
         m_observer->NodesInserted();
     return added;
+}
+
+void TAgentTree::MapNode(TAgentTreeNode* node) const
+{
+    const TAgentTreeNodeData& d = node->Data;
+    if (d.Kind == nkAgent && d.AgentEntry) {
+        m_agentNodes[d.AgentEntry].push_back(node);
+        if (d.AgentEntry->Agent) {
+            m_agentObjectNodes[d.AgentEntry->Agent.get()].push_back(node);
+            m_indexedAgent[node] = d.AgentEntry->Agent.get();
+        }
+    } else if (d.Kind == nkCluster && d.ClusterEntry) {
+        m_clusterNodes[d.ClusterEntry].push_back(node);
+    }
+}
+
+void TAgentTree::Indexed(TAgentTreeNode* node)
+{
+    MapNode(node);
+    const TAgentTreeNodeData& d = node->Data;
+
+    // A node appended below the last node one level up is the last of its own level (nothing
+    // after it in display order can sit at that level); anywhere else the record is lost.
+    if (!m_lastValid)
+        return;
+    const int level = d.Level;
+    const bool last = level >= 0
+        && (node->Parent == &m_top ? level == 0
+                                   : level >= 1 && level - 1 < static_cast<int>(m_lastOfLevel.size())
+                   && m_lastOfLevel[level - 1] == node->Parent);
+    if (!last) {
+        m_lastValid = false;
+        return;
+    }
+    if (level >= static_cast<int>(m_lastOfLevel.size()))
+        m_lastOfLevel.resize(level + 1, nullptr);
+    m_lastOfLevel[level] = node;
+}
+
+void TAgentTree::Unindexed(const TAgentTreeNode* node)
+{
+    const TAgentTreeNodeData& d = node->Data;
+    if (d.Kind == nkAgent) {
+        // The entry may be freed already: the agent object is taken from the index, not from it.
+        Unmap(m_agentNodes, d.AgentEntry, node);
+        const auto agent = m_indexedAgent.find(node);
+        if (agent != m_indexedAgent.end()) {
+            Unmap(m_agentObjectNodes, agent->second, node);
+            m_indexedAgent.erase(agent);
+        }
+    } else if (d.Kind == nkCluster) {
+        Unmap(m_clusterNodes, d.ClusterEntry, node);
+    }
+    if (OnNodeRemoving)
+        OnNodeRemoving(node);
+}
+
+void TAgentTree::RebuildIndex() const
+{
+    m_agentNodes.clear();
+    m_agentObjectNodes.clear();
+    m_clusterNodes.clear();
+    m_indexedAgent.clear();
+    for (TAgentTreeNode* node : DisplayOrder())
+        MapNode(node);
+}
+
+TAgentTreeNode* TAgentTree::LastNodeOfLevel(int level)
+{
+    if (!m_lastValid) {
+        m_lastOfLevel.clear();
+        for (TAgentTreeNode* node : DisplayOrder()) {
+            const int l = node->Data.Level;
+            if (l < 0)
+                continue;
+            if (l >= static_cast<int>(m_lastOfLevel.size()))
+                m_lastOfLevel.resize(l + 1, nullptr);
+            m_lastOfLevel[l] = node;
+        }
+        m_lastValid = true;
+    }
+    return level >= 0 && level < static_cast<int>(m_lastOfLevel.size()) ? m_lastOfLevel[level] : nullptr;
+}
+
+void TAgentTree::BeginBuild()
+{
+    if (m_buildDepth++ == 0 && m_observer)
+        m_observer->BuildStarted();
+}
+
+void TAgentTree::EndBuild()
+{
+    if (m_buildDepth == 0)
+        return;
+    if (--m_buildDepth == 0 && m_observer)
+        m_observer->BuildFinished();
+}
+
+void TAgentTree::NotifyNodesChanged(const std::vector<TAgentTreeNode*>& nodes)
+{
+    if (m_observer && !Building() && !nodes.empty())
+        m_observer->NodeRowsChanged(nodes);
 }
 
 void TAgentTree::RemoveChildren(TAgentTreeNode* parent, int first, int last)
@@ -131,16 +302,34 @@ void TAgentTree::RemoveChildren(TAgentTreeNode* parent, int first, int last)
             if (IsInSubtreeOf(m_focused, parent->Children[i].get()))
                 m_focused = nullptr;
     }
-    if (m_observer)
+    const bool tell = m_observer && !Building();
+    if (tell)
         m_observer->NodesAboutToBeRemoved(parent, first, last);
+    // Deepest first, so that a listener never sees a node whose children are already gone.
+    for (int i = first; i <= last; ++i) {
+        std::vector<std::pair<const TAgentTreeNode*, bool>> work{{parent->Children[i].get(), false}};
+        while (!work.empty()) {
+            auto [node, expanded] = work.back();
+            work.pop_back();
+            if (expanded) {
+                Unindexed(node);
+                continue;
+            }
+            work.push_back({node, true});
+            for (const auto& child : node->Children)
+                work.push_back({child.get(), false});
+        }
+    }
+    m_lastValid = false;
+    ++m_shapeVersion;
     parent->Children.erase(parent->Children.begin() + first, parent->Children.begin() + last + 1);
-    if (m_observer)
+    if (tell)
         m_observer->NodesRemoved();
 }
 
 void TAgentTree::Changed()
 {
-    if (m_observer)
+    if (m_observer && !Building())
         m_observer->NodesChanged();
 }
 
@@ -149,7 +338,7 @@ void TAgentTree::SetFocused(TAgentTreeNode* node)
     if (m_focused == node)
         return;
     m_focused = node;
-    if (m_observer)
+    if (m_observer && !Building())
         m_observer->FocusChanged(node);
 }
 
@@ -174,11 +363,17 @@ TAgentTreeAddResult TAgentTree::AddNodeFromData(int level, TAgentTreeNodeKind ki
     // second one and lose its node.
     if (level <= 0 || !m_factory)
         return result;
-    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
-    auto hit = std::find_if(nodes.rbegin(), nodes.rend(), [&](TAgentTreeNode* n) { return n->Data.Level == level - 1; });
-    if (hit == nodes.rend())
+    TAgentTreeNode* parent = LastNodeOfLevel(level - 1);
+    const QString name = kind == nkRegion ? region.Info.Name : kind == nkCluster ? cluster.Info.Name : agent.Info.Name;
+    if (!parent || !HoldsListElements(parent->Data.Kind)) {
+        LogMessage(QStringLiteral("Agent list: %1 \"%2\" at level %3 skipped: %4")
+                       .arg(QLatin1String(ElementName(kind)), name)
+                       .arg(level)
+                       .arg(parent ? QStringLiteral("the node one level up is no network, region or cluster")
+                                   : QStringLiteral("no node one level up")),
+            LOG_WARNING);
         return result;
-    TAgentTreeNode* parent = *hit;
+    }
     result.Parent = parent;
     switch (kind) {
     case nkRegion:
@@ -249,7 +444,7 @@ TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry* ag
     SetFocused(node);
     if (agent->Agent->Data.Protocol == apNagios)
         AddTemplateNodes(node, agent->Agent.get());
-    if (expanded == 0 && m_observer)
+    if (expanded == 0 && m_observer && !Building())
         m_observer->ExpandRequested(node, false, true);
     Changed();
     return node;
@@ -288,7 +483,7 @@ void TAgentTree::AddTemplateNodes(TAgentTreeNode* agentNode, TVeskAgent* agent)
             }
         }
     }
-    if (m_observer)
+    if (m_observer && !Building())
         m_observer->ExpandRequested(agentNode, true, true);
     Changed();
 }
@@ -314,7 +509,7 @@ void TAgentTree::CreateDefaultTree()
     AddAgentNode(clusterNode, m_factory->CreateAgent(agent, clusterEntry), 1);
 
     m_loaded = true;
-    if (m_observer)
+    if (m_observer && !Building())
         m_observer->ExpandRequested(root, true, false);
 }
 
@@ -385,19 +580,49 @@ void TAgentTree::RecalcLevels()
 {
     for (TAgentTreeNode* node : DisplayOrder())
         node->Data.Level = node->Parent && node->Parent != &m_top ? node->Parent->Data.Level + 1 : 0;
+    m_lastValid = false;
     RefreshCaptions();
+}
+
+template <class F>
+void TAgentTree::ForTreeNodes(const TAgentTreeNode* node, F&& visit)
+{
+    std::vector<const TAgentTreeNode*> work{node};
+    while (!work.empty()) {
+        const TAgentTreeNode* n = work.back();
+        work.pop_back();
+        visit(n);
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it)
+            if ((*it)->Data.Kind != nkTemplate && (*it)->Data.Kind != nkRequest)
+                work.push_back(it->get());
+    }
 }
 
 template <class F>
 void TAgentTree::ForSubtree(const TAgentTreeNode* start, int level, F&& visit) const
 {
-    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
-    auto it = std::find(nodes.begin(), nodes.end(), start);
-    if (it == nodes.end())
+    if (!start || !IsInSubtreeOf(start, &m_top) || start == &m_top)
         return;
-    visit(*it);
-    for (++it; it != nodes.end() && (*it)->Data.Level > level; ++it)
-        visit(*it);
+    // Walks on from start in display order without listing the whole tree: the stack holds each
+    // parent on the way with the index of its next child.
+    std::vector<std::pair<const TAgentTreeNode*, std::size_t>> stack;
+    for (const TAgentTreeNode* n = start; n->Parent; n = n->Parent)
+        stack.push_back({n->Parent, static_cast<std::size_t>(n->Row()) + 1});
+    std::reverse(stack.begin(), stack.end());
+    visit(start);
+    stack.push_back({start, 0});
+    while (!stack.empty()) {
+        auto& [parent, next] = stack.back();
+        if (next >= parent->Children.size()) {
+            stack.pop_back();
+            continue;
+        }
+        const TAgentTreeNode* node = parent->Children[next++].get();
+        if (node->Data.Level <= level)
+            return;
+        visit(node);
+        stack.push_back({node, 0});
+    }
 }
 
 TAgentTreeNode* TAgentTree::FindNode(const std::function<bool(const TAgentTreeNodeData&)>& match) const
@@ -408,22 +633,57 @@ TAgentTreeNode* TAgentTree::FindNode(const std::function<bool(const TAgentTreeNo
     return nullptr;
 }
 
+template <class Key>
+TAgentTreeNode* TAgentTree::Lookup(const std::unordered_map<const Key*, std::vector<TAgentTreeNode*>>& map, const Key* key) const
+{
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : FirstInDisplayOrder(found->second);
+}
+
 TAgentTreeNode* TAgentTree::FindAgentNode(const TAgentEntry* entry) const
 {
-    return entry ? FindNode([&](const TAgentTreeNodeData& d) { return d.Kind == nkAgent && d.AgentEntry == entry; }) : nullptr;
+    if (!entry)
+        return nullptr;
+    TAgentTreeNode* node = Lookup(m_agentNodes, entry);
+    // A record changed behind the tree's back is caught here; the index is made anew.
+    if (node && (node->Data.Kind != nkAgent || node->Data.AgentEntry != entry)) {
+        RebuildIndex();
+        node = Lookup(m_agentNodes, entry);
+    }
+    return node;
 }
 
 TAgentTreeNode* TAgentTree::FindAgentNodeByAgent(const TVeskAgent* agent) const
 {
-    return agent ? FindNode([&](const TAgentTreeNodeData& d) {
-        return d.Kind == nkAgent && d.AgentEntry && d.AgentEntry->Agent.get() == agent;
-    })
-                 : nullptr;
+    if (!agent)
+        return nullptr;
+    const auto holds = [agent](const TAgentTreeNode* n) {
+        return n->Data.Kind == nkAgent && n->Data.AgentEntry && n->Data.AgentEntry->Agent.get() == agent;
+    };
+    TAgentTreeNode* node = Lookup(m_agentObjectNodes, agent);
+    if (node && holds(node))
+        return node;
+    // The entry may have been given another agent object since its node was made: look through
+    // the agent nodes (not the whole tree) and index again.
+    for (const auto& item : m_agentNodes)
+        for (TAgentTreeNode* n : item.second)
+            if (holds(n)) {
+                RebuildIndex();
+                return Lookup(m_agentObjectNodes, agent);
+            }
+    return nullptr;
 }
 
 TAgentTreeNode* TAgentTree::FindClusterNode(const TClusterEntry* entry) const
 {
-    return entry ? FindNode([&](const TAgentTreeNodeData& d) { return d.Kind == nkCluster && d.ClusterEntry == entry; }) : nullptr;
+    if (!entry)
+        return nullptr;
+    TAgentTreeNode* node = Lookup(m_clusterNodes, entry);
+    if (node && (node->Data.Kind != nkCluster || node->Data.ClusterEntry != entry)) {
+        RebuildIndex();
+        node = Lookup(m_clusterNodes, entry);
+    }
+    return node;
 }
 
 int TAgentTree::CountAgents(const TAgentTreeNode* node, bool onlyConnected) const
@@ -431,7 +691,7 @@ int TAgentTree::CountAgents(const TAgentTreeNode* node, bool onlyConnected) cons
     if (!node)
         return 0;
     int count = 0;
-    ForSubtree(node, node->Data.Level, [&](const TAgentTreeNode* n) {
+    ForTreeNodes(node, [&](const TAgentTreeNode* n) {
         if (n->Data.Kind != nkAgent)
             return;
         const TAgentData* data = AgentData(n->Data.AgentEntry);

@@ -4,15 +4,18 @@
 // agent tree frame shows. Widget-free; the frame's item model is a thin adapter that listens to
 // the structural changes through IAgentTreeObserver. Owned by the agent tree frame; lives in the
 // window thread. The walks follow the nodes' Level in display order, so RecalcLevels must run
-// after nodes were moved.
+// after nodes were moved. Agent and cluster nodes are found through maps that the tree keeps
+// current as nodes come and go, so lookups cost the same at any size.
 
 #include "model/AgentTreeBuilder.h"
 #include "model/AgentTreeNode.h"
 
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class IAgentFactory;
@@ -28,6 +31,12 @@ public:
     virtual void NodesRemoved() = 0;
     // Texts or images of any node may have changed.
     virtual void NodesChanged() = 0;
+    // Texts or images of these nodes changed, and of no others.
+    virtual void NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes) = 0;
+    // A bulk build starts or ends: between the two, no other call arrives; afterwards everything
+    // may be new.
+    virtual void BuildStarted() = 0;
+    virtual void BuildFinished() = 0;
     virtual void FocusChanged(TAgentTreeNode* node) = 0;
     // expand: show expanded (recursive: with every descendant) or collapsed.
     virtual void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) = 0;
@@ -53,6 +62,9 @@ public:
     std::function<TAgentEntry*()> StaticViewAgent;
     // Called for every new agent node (status-view mark, site tile).
     std::function<void(TAgentTreeNode*)> OnAgentNodeAdded;
+    // Called for every node about to be deleted (descendants before their parent), so that
+    // records kept per node elsewhere go with it.
+    std::function<void(const TAgentTreeNode*)> OnNodeRemoving;
 
     bool Loaded() const { return m_loaded; }
     void SetLoaded(bool loaded) { m_loaded = loaded; }
@@ -63,8 +75,14 @@ public:
     TAgentTreeNode* FirstNode() const;
     std::vector<TAgentTreeNode*> DisplayOrder() const;
     bool Empty() const { return m_top.Children.empty(); }
+    // Counts every insertion and removal of nodes: equal values mean the same shape.
+    std::uint64_t ShapeVersion() const { return m_shapeVersion; }
 
-    // Building.
+    // Building. Between BeginBuild and EndBuild (they nest) the observer hears only that a build
+    // runs, not of each node; the caller sets focus and expansion once at the end.
+    void BeginBuild();
+    void EndBuild();
+    bool Building() const { return m_buildDepth > 0; }
     TAgentTreeNode* AddNetworkRoot() override;
     TAgentTreeAddResult AddNodeFromData(int level, TAgentTreeNodeKind kind, const TRegionData& region,
         const TClusterData& cluster, TAgentData& agent, int expanded) override;
@@ -93,6 +111,8 @@ public:
     void CollectClusterAgents(const TClusterEntry* cluster, TAgentEntryList* list) const;
     void CollectFocusedAgents(TAgentEntryList* list) const;
     void CollectRegionClusters(const TAgentTreeNode* regionNode, TClusterEntryList* list) const;
+    // Tells the observer that the texts or images of these nodes changed.
+    void NotifyNodesChanged(const std::vector<TAgentTreeNode*>& nodes);
 
     TAgentTreeNode* Focused() const { return m_focused; }
     void SetFocused(TAgentTreeNode* node);
@@ -120,6 +140,30 @@ private:
     void ForSubtree(const TAgentTreeNode* start, int level, F&& visit) const;
     void RefreshAgentTexts(TAgentTreeNode* node);
     void Changed();
+    // The node's subtree without the template and request nodes (they hold no other nodes).
+    template <class F>
+    static void ForTreeNodes(const TAgentTreeNode* node, F&& visit);
+    // The most recent node of each level, as the search backwards in display order would find it.
+    TAgentTreeNode* LastNodeOfLevel(int level);
+    void MapNode(TAgentTreeNode* node) const;
+    void Indexed(TAgentTreeNode* node);
+    void Unindexed(const TAgentTreeNode* node);
+    void RebuildIndex() const;
+    template <class Key>
+    TAgentTreeNode* Lookup(const std::unordered_map<const Key*, std::vector<TAgentTreeNode*>>& map, const Key* key) const;
+
+    // Nodes by what they stand for; several nodes for one object are kept in display order's
+    // first-found sense by Lookup.
+    mutable std::unordered_map<const TAgentEntry*, std::vector<TAgentTreeNode*>> m_agentNodes;
+    mutable std::unordered_map<const TVeskAgent*, std::vector<TAgentTreeNode*>> m_agentObjectNodes;
+    mutable std::unordered_map<const TClusterEntry*, std::vector<TAgentTreeNode*>> m_clusterNodes;
+    mutable std::unordered_map<const TAgentTreeNode*, const TVeskAgent*> m_indexedAgent;
+    // m_lastOfLevel[l] is the last node of Level l in display order while m_lastValid holds;
+    // appends under the last node one level up keep it so, anything else makes it invalid.
+    std::vector<TAgentTreeNode*> m_lastOfLevel;
+    bool m_lastValid = true;
+    int m_buildDepth = 0;
+    std::uint64_t m_shapeVersion = 0;
 
     TAgentTreeNode m_top;
     TAgentTreeNode* m_focused = nullptr;

@@ -34,14 +34,13 @@ std::size_t TNagiosMonitoringThread::QueueCount() const
     return m_queue.size();
 }
 
-bool TNagiosMonitoringThread::Due(const TNagiosTemplateRef& tmpl, std::uint64_t now) const
+bool TNagiosMonitoringThread::Due(const TNagiosTemplate& tmpl, std::uint64_t now)
 {
-    if (tmpl->LastRun == DateTimeNever)
+    // A template that has a LastRun but was never dispatched here (read from a file, copied) is
+    // due at once, as before any dispatch.
+    if (tmpl.LastRun == DateTimeNever || !tmpl.DispatchTick)
         return true;
-    const auto run = m_lastRun.find(tmpl.get());
-    if (run == m_lastRun.end() || run->second.Template.lock() != tmpl)
-        return true;
-    return static_cast<std::int64_t>((now - run->second.Tick) / 1000) >= tmpl->Interval;
+    return static_cast<std::int64_t>((now - *tmpl.DispatchTick) / 1000) >= tmpl.Interval;
 }
 
 void TNagiosMonitoringThread::ScanAgents()
@@ -61,10 +60,15 @@ void TNagiosMonitoringThread::ScanAgents()
         {
             auto lock = agent->LockNagios();
             for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates) {
-                if (!tmpl || !tmpl->Active || !Due(tmpl, now))
+                if (!tmpl || !tmpl->Active || !Due(*tmpl, now))
                     continue;
-                lines << QStringLiteral("monitoring thread [") + agent->Data.Info.Name
-                        + QStringLiteral(" - add tmpl: ") + tmpl->Name + QStringLiteral("]");
+                // A template dropped at the overflow comes back every pass until it runs; its
+                // line was written the first time.
+                if (!tmpl->AddLogged) {
+                    lines << QStringLiteral("monitoring thread [") + agent->Data.Info.Name
+                            + QStringLiteral(" - add tmpl: ") + tmpl->Name + QStringLiteral("]");
+                    tmpl->AddLogged = true;
+                }
                 due.push_back({agent, tmpl});
             }
         }
@@ -85,9 +89,6 @@ void TNagiosMonitoringThread::ScanAgents()
     }
     if (overflow)
         LogMessage(QStringLiteral("monitoring thread [templateList overflow : %1]").arg(*overflow), LOG_INFO);
-
-    if (m_lastRun.size() > 4 * kMaxQueuedTemplates)
-        std::erase_if(m_lastRun, [](const auto& item) { return item.second.Template.expired(); });
 }
 
 void TNagiosMonitoringThread::DispatchQueue()
@@ -111,8 +112,9 @@ void TNagiosMonitoringThread::DispatchQueue()
             entry.Template->LastRun = NowDateTime();
             entry.Template->PrevState = entry.Template->State;
             entry.Template->State = nsUnknown;
+            entry.Template->DispatchTick = Platform::TickCountMs();
+            entry.Template->AddLogged = false;
         }
-        m_lastRun[entry.Template.get()] = TRun{entry.Template, Platform::TickCountMs()};
         if (m_testEvaluator) {
             m_testEvaluator(*agent, entry.Template);
             continue;

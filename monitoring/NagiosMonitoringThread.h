@@ -2,8 +2,10 @@
 // The monitoring scheduler: every 10 ms it walks the connected Nagios agents, hands the tree-state
 // reset of an agent whose server is not ready to the window thread (at most one pending per
 // agent), queues every active template whose interval has passed (at most 100 per pass, the
-// oldest dropped and queued again next pass) and evaluates the queued templates one after the
-// other in its own thread. The queue is locked only to append, trim and take one template; no
+// oldest dropped and queued again next pass; a template's queueing is logged once until it has
+// run, so a long backlog does not flood the log queue) and evaluates the queued templates one
+// after the other in its own thread. A pass where nothing is due costs one time comparison per
+// template: no lookups, no allocation. The queue is locked only to append, trim and take one template; no
 // lock is held during HTTP. Queue entries keep the template alive and the agent only weakly, so
 // an agent deleted meanwhile is skipped (or, mid-evaluation, kept alive until it ends).
 // Owned by the main window; created suspended, Start() resumes it, Stop() ends and joins it.
@@ -60,7 +62,8 @@ public:
     void SetEvaluatorForTests(TEvaluator evaluator) { m_testEvaluator = std::move(evaluator); }
 
 private:
-    bool Due(const TNagiosTemplateRef& tmpl, std::uint64_t now) const;
+    // Under the agent's Nagios lock.
+    static bool Due(const TNagiosTemplate& tmpl, std::uint64_t now);
 
     TAgentSource m_agents;
     IStatusSink* m_sink;
@@ -69,13 +72,6 @@ private:
 
     mutable std::mutex m_queueMutex;
     std::deque<TQueuedTemplate> m_queue;
-
-    // Scheduler thread only: monotonic dispatch time of each template, for its interval.
-    struct TRun {
-        std::weak_ptr<TNagiosTemplate> Template;
-        std::uint64_t Tick = 0;
-    };
-    std::unordered_map<const TNagiosTemplate*, TRun> m_lastRun;
 
     TWorkerThread m_worker;
     TNagiosRequesThread m_evaluator;

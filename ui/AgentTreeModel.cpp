@@ -275,6 +275,25 @@ void TAgentTreeModel::NodesChanged()
     EmitChanged(m_tree.Top());
 }
 
+void TAgentTreeModel::NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes)
+{
+    for (const TAgentTreeNode* node : nodes) {
+        const QModelIndex first = IndexOf(node);
+        if (first.isValid())
+            emit dataChanged(first, first.siblingAtColumn(TAgentTree::ColumnCount - 1));
+    }
+}
+
+void TAgentTreeModel::BuildStarted()
+{
+    beginResetModel();
+}
+
+void TAgentTreeModel::BuildFinished()
+{
+    endResetModel();
+}
+
 void TAgentTreeModel::FocusChanged(TAgentTreeNode* node)
 {
     emit FocusRequested(IndexOf(node));

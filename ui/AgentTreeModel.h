@@ -42,6 +42,9 @@ public:
     void NodesAboutToBeRemoved(TAgentTreeNode* parent, int first, int last) override;
     void NodesRemoved() override;
     void NodesChanged() override;
+    void NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes) override;
+    void BuildStarted() override;
+    void BuildFinished() override;
     void FocusChanged(TAgentTreeNode* node) override;
     void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) override;
 

@@ -113,12 +113,28 @@ void TAgentTree_Frame::InitTree()
 
 void TAgentTree_Frame::ApplyExpanded()
 {
-    // Agent nodes keep what their adding gave them (template nodes open).
+    // The build told the view nothing, so every node gets its state here, once, while the view's
+    // layout is still pending: a Nagios agent opens with its template nodes unless it was added
+    // collapsed, request nodes hold nothing to open.
     for (TAgentTreeNode* node : m_tree->DisplayOrder()) {
-        if (node->Data.Kind == nkAgent || node->Data.Kind == nkTemplate || node->Data.Kind == nkRequest)
+        bool expand = node->Data.Expanded != 0;
+        switch (node->Data.Kind) {
+        case nkRequest:
             continue;
+        case nkTemplate:
+            if (node->Children.empty())
+                continue;
+            expand = true;
+            break;
+        case nkAgent:
+            if (node->Children.empty())
+                continue;
+            break;
+        default:
+            break;
+        }
         const int expanded = node->Data.Expanded;
-        Agent_VST->setExpanded(m_model->IndexOf(node), expanded != 0);
+        Agent_VST->setExpanded(m_model->IndexOf(node), expand);
         node->Data.Expanded = expanded;
     }
 }
@@ -126,17 +142,26 @@ void TAgentTree_Frame::ApplyExpanded()
 TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
 {
     m_building = true;
-    if (m_tree->Loaded())
-        m_tree->ClearTree();
-    if (FreeAllAgents)
-        FreeAllAgents();
+    // One model reset around the whole build: the view lays the tree out once, not per node.
+    struct Build {
+        TAgentTree& tree;
+        explicit Build(TAgentTree& t) : tree(t) { tree.BeginBuild(); }
+        ~Build() { tree.EndBuild(); }
+    };
     TAgentListLoadResult result;
-    if (createDefault)
-        m_tree->CreateDefaultTree();
-    else if (LoadAgentList)
-        result = LoadAgentList();
-    m_tree->SetLoaded(true);
-    m_tree->RefreshCaptions();
+    {
+        Build build(*m_tree);
+        if (m_tree->Loaded())
+            m_tree->ClearTree();
+        if (FreeAllAgents)
+            FreeAllAgents();
+        if (createDefault)
+            m_tree->CreateDefaultTree();
+        else if (LoadAgentList)
+            result = LoadAgentList();
+        m_tree->SetLoaded(true);
+        m_tree->RefreshCaptions();
+    }
     ApplyExpanded();
     m_building = false;
     if (TAgentTreeNode* root = m_tree->FirstNode()) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 class RecordingHost : public IStateHost {
@@ -16,6 +18,23 @@ public:
     void ResetAgentRecords(const TVeskAgent*) override {}
     std::vector<TStateImageIndex> globals;
     std::vector<const TVeskAgent*> posted;
+};
+
+// Hears what the tree tells its view.
+class RowsObserver : public IAgentTreeObserver {
+public:
+    void NodesAboutToBeInserted(TAgentTreeNode*, int, int) override {}
+    void NodesInserted() override {}
+    void NodesAboutToBeRemoved(TAgentTreeNode*, int, int) override {}
+    void NodesRemoved() override {}
+    void NodesChanged() override { ++wholeTree; }
+    void NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes) override { rows.push_back(nodes); }
+    void BuildStarted() override {}
+    void BuildFinished() override {}
+    void FocusChanged(TAgentTreeNode*) override {}
+    void ExpandRequested(TAgentTreeNode*, bool, bool) override {}
+    int wholeTree = 0;
+    std::vector<std::vector<TAgentTreeNode*>> rows;
 };
 
 constexpr int kSnmpError = -1;
@@ -67,8 +86,6 @@ TEST_P(AgentTreeStatesTest, FoldsIntoTheTreeNodes)
 {
     const FoldCase& c = GetParam();
     TAgentTreeStates nodes(model.Tree);
-    int changes = 0;
-    nodes.OnImagesChanged = [&] { ++changes; };
     TAgentTreeState state(nodes, host);
     std::vector<TAgentEntryRef> entries;
     for (std::size_t i = 0; i < c.agents.size(); ++i)
@@ -76,6 +93,8 @@ TEST_P(AgentTreeStatesTest, FoldsIntoTheTreeNodes)
     for (std::size_t i = 0; i < c.agents.size(); ++i)
         Set(state, entries[i], c.agents[i]);
 
+    RowsObserver view;
+    model.Tree.SetObserver(&view);
     state.Paint_TimerTimer();
     for (std::size_t i = 0; i < agents.size(); ++i)
         EXPECT_EQ(agents[i]->Data.StateImage, c.agentImages[i]) << i;
@@ -84,7 +103,24 @@ TEST_P(AgentTreeStatesTest, FoldsIntoTheTreeNodes)
     EXPECT_EQ(root->Data.StateImage, c.folded);
     ASSERT_FALSE(host.globals.empty());
     EXPECT_EQ(host.globals.back(), c.folded);
-    EXPECT_EQ(changes, 1); // one repaint of the tree per pass
+    // One repaint per pass, of the rows whose image changed: an agent that stays grey and
+    // folded nodes that stay grey are left alone.
+    EXPECT_EQ(view.wholeTree, 0);
+    std::set<const TAgentTreeNode*> expected;
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        if (c.agentImages[i] != 0)
+            expected.insert(agents[i]);
+    if (c.folded != 0)
+        expected.insert({cluster, region, root});
+    const std::size_t passes = expected.empty() ? 0 : 1;
+    ASSERT_EQ(view.rows.size(), passes);
+    if (passes)
+        EXPECT_EQ(std::set<const TAgentTreeNode*>(view.rows[0].begin(), view.rows[0].end()), expected);
+
+    // Nothing changed: the next pass tells the view nothing.
+    state.Paint_TimerTimer();
+    EXPECT_EQ(view.rows.size(), passes);
+    model.Tree.SetObserver(nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, AgentTreeStatesTest,

@@ -1,3 +1,4 @@
+#include "ModelTestSupport.h"
 #include "TreeTestSupport.h"
 
 #include "model/AgentEntries.h"
@@ -234,6 +235,103 @@ TEST(AgentTreeTest, DefaultTreeAndClear)
     EXPECT_TRUE(m.Tree.Empty());
     EXPECT_EQ(m.Tree.Focused(), nullptr);
     EXPECT_EQ(AgentList.Count(), 1u) << "clearing the tree leaves the model";
+}
+
+// An element whose node one level up is an agent, template or request node would vanish from the
+// next save while its agent is still monitored: it is skipped and logged instead.
+TEST(AgentTreeTest, AnElementOnlyHangsUnderANodeThatHoldsElements)
+{
+    TTreeModel m;
+    TLogRecorder log;
+    m.Tree.AddNetworkRoot();
+    TRegionData region = m.Registry->NewRegionData();
+    TClusterData cluster = m.Registry->NewClusterData();
+    TAgentData agent = m.NewAgent("monitored");
+    agent.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}}));
+    m.Tree.AddNodeFromData(1, nkRegion, region, cluster, agent, 1);
+    m.Tree.AddNodeFromData(2, nkCluster, region, cluster, agent, 1);
+    ASSERT_TRUE(m.Tree.AddNodeFromData(3, nkAgent, region, cluster, agent, 1).Agent);
+    ASSERT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3 5@4 6@5");
+    const std::size_t agents = AgentList.Count();
+    const std::size_t clusters = ClusterList.size();
+    const std::size_t regions = RegionList.size();
+
+    struct TMisplaced {
+        int Level;
+        TAgentTreeNodeKind Kind;
+        const char* Under;
+    };
+    for (const TMisplaced& c : {TMisplaced{5, nkAgent, "template"}, TMisplaced{4, nkCluster, "agent"},
+             TMisplaced{6, nkRegion, "request"}, TMisplaced{4, nkAgent, "agent"}}) {
+        TAgentData crafted = m.NewAgent("crafted");
+        const TAgentTreeAddResult r = m.Tree.AddNodeFromData(c.Level, c.Kind, region, cluster, crafted, 1);
+        EXPECT_EQ(r.Parent, nullptr) << c.Under;
+        EXPECT_EQ(r.Agent, nullptr) << c.Under;
+        EXPECT_EQ(r.Cluster, nullptr) << c.Under;
+        EXPECT_EQ(r.Region, nullptr) << c.Under;
+    }
+    EXPECT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3 5@4 6@5");
+    EXPECT_EQ(AgentList.Count(), agents) << "no model object for a skipped element";
+    EXPECT_EQ(ClusterList.size(), clusters);
+    EXPECT_EQ(RegionList.size(), regions);
+    EXPECT_EQ(log.Count("skipped"), 4);
+    EXPECT_EQ(log.Count("AGENT \"crafted\" at level 5 skipped"), 1);
+
+    // The next well-placed element still finds its cluster.
+    TAgentData second = m.NewAgent("second");
+    EXPECT_TRUE(m.Tree.AddNodeFromData(3, nkAgent, region, cluster, second, 1).Agent);
+    EXPECT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3 5@4 6@5 3@3");
+}
+
+// The node one level up is found as the search backwards in display order finds it, also after
+// nodes went away or were added elsewhere, and agent and cluster lookups follow every change.
+TEST(AgentTreeTest, ParentsAndLookupsFollowTheTreesChanges)
+{
+    TTreeModel m;
+    TRegionData region = m.Registry->NewRegionData();
+    TClusterData cluster = m.Registry->NewClusterData();
+    TAgentData none;
+    m.Tree.AddNetworkRoot();
+    m.Tree.AddNodeFromData(1, nkRegion, region, cluster, none, 1);
+    TClusterEntry* first = m.Tree.AddNodeFromData(2, nkCluster, region, cluster, none, 1).Cluster;
+    TClusterEntry* second = m.Tree.AddNodeFromData(2, nkCluster, region, cluster, none, 1).Cluster;
+    TAgentData a = m.NewAgent("a");
+    TAgentEntry* entryA = m.Tree.AddNodeFromData(3, nkAgent, region, cluster, a, 1).Agent;
+    ASSERT_TRUE(first && second && entryA);
+    TAgentTreeNode* secondNode = m.Tree.FindClusterNode(second);
+    ASSERT_TRUE(secondNode);
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA)->Parent, secondNode);
+    EXPECT_EQ(m.Tree.FindAgentNodeByAgent(entryA->Agent.get()), m.Tree.FindAgentNode(entryA));
+
+    // The last cluster goes: the next agent lands in the one before it, and the removed agent
+    // has no node any more.
+    m.Tree.ClearNodes(secondNode, false);
+    EXPECT_EQ(m.Tree.FindClusterNode(second), nullptr);
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA), nullptr);
+    EXPECT_EQ(m.Tree.FindAgentNodeByAgent(entryA->Agent.get()), nullptr);
+    TAgentData b = m.NewAgent("b");
+    TAgentEntry* entryB = m.Tree.AddNodeFromData(3, nkAgent, region, cluster, b, 1).Agent;
+    ASSERT_TRUE(entryB);
+    EXPECT_EQ(m.Tree.FindAgentNode(entryB)->Parent, m.Tree.FindClusterNode(first));
+
+    // A cluster added by hand under the first region ends the display order: it is the last
+    // cluster now.
+    TAgentTreeNode* regionNode = m.Tree.FirstNode()->Children.front().get();
+    TAgentTreeNode* third = m.AddCluster(m.AddRegion(m.Tree.FirstNode(), "later"), "third");
+    TAgentData c = m.NewAgent("c");
+    TAgentEntry* entryC = m.Tree.AddNodeFromData(3, nkAgent, region, cluster, c, 1).Agent;
+    ASSERT_TRUE(entryC);
+    EXPECT_EQ(m.Tree.FindAgentNode(entryC)->Parent, third);
+    // A cluster added in the middle of the tree is not the last one.
+    m.AddCluster(regionNode, "middle");
+    TAgentData d = m.NewAgent("d");
+    EXPECT_EQ(m.Tree.FindAgentNode(m.Tree.AddNodeFromData(3, nkAgent, region, cluster, d, 1).Agent)->Parent, third);
+    EXPECT_EQ(m.Tree.CountAgents(third, false), 2);
+    EXPECT_EQ(m.Tree.CountAgents(m.Tree.FirstNode(), false), 3);
+
+    m.Tree.ClearTree();
+    EXPECT_EQ(m.Tree.FindAgentNode(entryB), nullptr);
+    EXPECT_EQ(m.Tree.FindClusterNode(first), nullptr);
 }
 
 } // namespace

@@ -245,6 +245,52 @@ TEST_F(NagiosMonitoringTest, QueueIsBoundedAndDroppedTemplatesComeBack)
     EXPECT_EQ(log.Count("overflow"), 1);
 }
 
+// 200 agents' worth of templates due at once must not flood the log queue: a template dropped at
+// the overflow comes back each pass, but its queueing is logged once until it has run.
+TEST_F(NagiosMonitoringTest, ATemplatesQueueingIsLoggedOnceUntilItRuns)
+{
+    std::vector<TNagiosTemplateRef> templates;
+    for (int i = 0; i < 250; ++i)
+        templates.push_back(AddTemplate(agent, {{"load", "Current Load"}}));
+    int evaluated = 0;
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    for (int pass = 1; pass <= 3; ++pass) {
+        monitor.RunPass();
+        EXPECT_EQ(evaluated, 100 * pass - (pass == 3 ? 50 : 0));
+        EXPECT_EQ(log.Count(" - add tmpl: "), 250) << "pass " << pass;
+    }
+    EXPECT_EQ(log.Count("templateList overflow : 250"), 1);
+    EXPECT_EQ(log.Count("templateList overflow : 150"), 1);
+    EXPECT_EQ(log.Count("overflow"), 2);
+    // Every template has run: once due again, each is logged again, once.
+    ticks.AdvanceMs(300'000);
+    log.Clear();
+    monitor.ScanAgents();
+    EXPECT_EQ(log.Count(" - add tmpl: "), 250);
+    EXPECT_EQ(log.Count("3 monitoring thread [agent1 - add tmpl: template_249]"), 1);
+    monitor.ScanAgents();
+    EXPECT_EQ(log.Count(" - add tmpl: "), 250);
+}
+
+// Nothing due: a pass queues nothing and logs nothing, however often it runs.
+TEST_F(NagiosMonitoringTest, AnIdlePassQueuesAndLogsNothing)
+{
+    for (int i = 0; i < 20; ++i)
+        AddTemplate(agent, {{"load", "Current Load"}});
+    int evaluated = 0;
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    monitor.RunPass();
+    ASSERT_EQ(evaluated, 20);
+    log.Clear();
+    for (int pass = 0; pass < 50; ++pass) {
+        ticks.AdvanceMs(1000);
+        monitor.RunPass();
+    }
+    EXPECT_EQ(evaluated, 20);
+    EXPECT_EQ(monitor.QueueCount(), 0u);
+    EXPECT_TRUE(log.Lines().isEmpty()) << log.Lines().join('\n').toStdString();
+}
+
 TEST_F(NagiosMonitoringTest, InactiveAndRequestlessTemplatesAreNotQueued)
 {
     AddTemplate(agent, {})->Active = false;

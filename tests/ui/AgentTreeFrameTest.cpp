@@ -166,4 +166,76 @@ TEST(AgentTreeFrameTest, SelectedRowsPaintWhiteAndTheFocusedRowIsFilled)
     EXPECT_EQ(delegate.CellOption(option, region).palette.color(QPalette::Text), QColor(0xFF, 0x80, 0x80));
 }
 
+// A whole build is one model reset: the view hears of no single node, and expansion and focus
+// are set once at the end, as the nodes' records and the adding asked.
+TEST(AgentTreeFrameTest, ABuildIsOneResetWithExpansionAndFocusSetAtTheEnd)
+{
+    TFrameModel f;
+    TAgentTree& tree = f.Frame.Tree();
+    TAgentTreeNode* collapsedAgent = nullptr;
+    TAgentTreeNode* openAgent = nullptr;
+    TAgentTreeNode* collapsedRegion = nullptr;
+    f.Frame.LoadAgentList = [&] {
+        TRegionData region = f.Registry->NewRegionData();
+        TClusterData cluster = f.Registry->NewClusterData();
+        TAgentData none;
+        tree.AddNetworkRoot();
+        collapsedRegion = tree.AddNodeFromData(1, nkRegion, region, cluster, none, 0).Parent->Children.back().get();
+        tree.AddNodeFromData(2, nkCluster, region, cluster, none, 1);
+        for (int i = 0; i < 3; ++i) {
+            TAgentData agent = f.Registry->NewAgentData();
+            agent.Protocol = apNagios;
+            agent.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}, {true, "load"}}));
+            TAgentTreeNode* cl = tree.AddNodeFromData(3, nkAgent, region, cluster, agent, i == 1 ? 0 : 1).Parent;
+            (i == 1 ? collapsedAgent : openAgent) = cl->Children.back().get();
+        }
+        return TAgentListLoadResult{};
+    };
+    TAgentTreeModel& model = f.Frame.Model();
+    int resets = 0, inserts = 0, changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    int focusRequests = 0;
+    QObject::connect(&model, &TAgentTreeModel::FocusRequested, [&] { ++focusRequests; });
+
+    f.Frame.ReloadTree(false);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(focusRequests, 1) << "the root, once, at the end";
+    EXPECT_EQ(Column(model, 0).size(), 3 + 3 * 4);
+
+    QTreeView& view = *f.Frame.Agent_VST;
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(tree.FirstNode())));
+    EXPECT_FALSE(view.isExpanded(model.IndexOf(collapsedRegion)));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(collapsedRegion->Children.front().get())));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(openAgent)));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(openAgent->Children.front().get())));
+    EXPECT_FALSE(view.isExpanded(model.IndexOf(collapsedAgent)));
+    EXPECT_EQ(view.currentIndex(), model.IndexOf(tree.FirstNode()));
+    EXPECT_EQ(tree.GetFocusedKind(), nkNetwork);
+    // The build's own expanding leaves the records as the file gave them.
+    EXPECT_EQ(collapsedRegion->Data.Expanded, 0);
+    EXPECT_EQ(collapsedAgent->Data.Expanded, 0);
+
+    // After the build, single changes reach the view one by one again.
+    TAgentData later = f.Registry->NewAgentData();
+    tree.AddAgentNode(collapsedRegion->Children.front().get(),
+        f.Registry->CreateAgent(later, collapsedRegion->Children.front()->Data.ClusterEntry), 1);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(focusRequests, 2);
+
+    // A row whose image changed is signalled alone, over all its columns.
+    QList<QModelIndex> topLeft, bottomRight;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+        topLeft << a;
+        bottomRight << b;
+    });
+    tree.NotifyNodesChanged({openAgent});
+    ASSERT_EQ(topLeft.size(), 1);
+    EXPECT_EQ(topLeft[0], model.IndexOf(openAgent, 0));
+    EXPECT_EQ(bottomRight[0], model.IndexOf(openAgent, TAgentTree::ColumnCount - 1));
+}
+
 } // namespace
