@@ -1,6 +1,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "ui/AgentTree_Frame.h"
+#include "ui/NagiosDialogs.h"
 #include "ui/AgentTreeModel.h"
 
 #include "common/AppEnv.h"
@@ -134,6 +135,7 @@ void TSnmpClientMain_Form::FormCreate()
     m_tree->SetFactory(m_registry.get());
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
     m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
+    m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
     // The fold writes the images into the nodes; the view repaints them once per pass.
     m_treeNodes->OnImagesChanged = [this] { m_treeFrame->Model().NodesChanged(); };

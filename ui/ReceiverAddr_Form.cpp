@@ -1,8 +1,8 @@
 #include "ui/ReceiverAddr_Form.h"
 
 #include "controls/DialogSeam.h"
+#include "ui/DialogButtons.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -14,22 +14,15 @@ TReceiverAddr_Form::TReceiverAddr_Form(QWidget* parent) : QDialog(parent)
     Addr_Edit->setObjectName("Addr_Edit");
     Name_Edit = new QLineEdit(this);
     Name_Edit->setObjectName("Name_Edit");
-    OK_BitBtn = new QPushButton(QStringLiteral("OK"), this);
-    OK_BitBtn->setObjectName("OK_BitBtn");
-    OK_BitBtn->setDefault(true);
-    Cancel_BitBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancel_BitBtn->setObjectName("Cancel_BitBtn");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Recipient Address"), this));
     layout->addWidget(Addr_Edit);
     layout->addWidget(new QLabel(QStringLiteral("Recipient Name (optional)"), this));
     layout->addWidget(Name_Edit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OK_BitBtn);
-    buttons->addWidget(Cancel_BitBtn);
-    layout->addLayout(buttons);
+    const ui::TOkCancel buttons = ui::AddOkCancelRow(this, layout);
+    OK_BitBtn = buttons.Ok;
+    Cancel_BitBtn = buttons.Cancel;
     resize(320, 150);
 
     connect(OK_BitBtn, &QPushButton::clicked, this, &TReceiverAddr_Form::OkClick);

@@ -1,9 +1,9 @@
 #include "ui/ValInt_Frame.h"
 
+#include "ui/DialogButtons.h"
 #include "ui/IntValueText.h"
 
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QValidator>
 #include <QVBoxLayout>
 
@@ -31,20 +31,12 @@ TValInt_Frame::TValInt_Frame(QWidget* parent) : QWidget(parent)
     Value_Edit->setObjectName("Value_Edit");
     Value_Edit->setValidator(new TIntTextValidator(Value_Edit));
     Value_Edit->installEventFilter(this);
-    OK_BitBtn = new QPushButton(QStringLiteral("OK"), this);
-    OK_BitBtn->setObjectName("OK_BitBtn");
-    OK_BitBtn->setDefault(true);
-    Cancel_BitBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    Cancel_BitBtn->setObjectName("Cancel_BitBtn");
-
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Name_Label);
     layout->addWidget(Value_Edit);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(OK_BitBtn);
-    buttons->addWidget(Cancel_BitBtn);
-    layout->addLayout(buttons);
+    const ui::TOkCancel buttons = ui::AddOkCancelRow(this, layout);
+    OK_BitBtn = buttons.Ok;
+    Cancel_BitBtn = buttons.Cancel;
 
     connect(OK_BitBtn, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(Value_Edit, &QLineEdit::returnPressed, this, [this] { OkClick(); });
