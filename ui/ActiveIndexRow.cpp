@@ -9,27 +9,25 @@ TActiveIndexRow AddActiveIndexRow(QWidget* owner, QFormLayout* form)
     TActiveIndexRow row;
     row.Active = new QCheckBox(QStringLiteral("Active"), owner);
     row.Active->setObjectName("Act_CB");
-    row.Index = new QLabel(QStringLiteral("00"), owner);
+    row.Index = new ctl::TCanvasPanelEx(owner);
     row.Index->setObjectName("Idx_Panel");
-    row.Index->setTextFormat(Qt::PlainText);
-    row.Index->setAlignment(Qt::AlignCenter);
-    row.Index->setMinimumWidth(32);
+    row.Index->setCaption(QStringLiteral("00"));
+    row.Index->PanelMain().setBmBorderLineWidth(1);
+    row.Index->setFixedSize(32, 20);
     auto* line = new QHBoxLayout;
     line->addWidget(row.Active);
     line->addStretch(1);
     line->addWidget(row.Index);
     form->addRow(line);
-    QLabel* panel = row.Index;
+    ctl::TCanvasPanelEx* panel = row.Index;
     QObject::connect(row.Active, &QCheckBox::toggled, panel, [panel](bool on) { ColourIndexPanel(panel, on); });
     ColourIndexPanel(panel, false);
     return row;
 }
 
-void ColourIndexPanel(QLabel* panel, bool active)
+void ColourIndexPanel(ctl::TCanvasPanelEx* panel, bool active)
 {
-    // 14680031 and 14671871 in the platform's blue-green-red order.
-    panel->setStyleSheet(active ? QStringLiteral("background-color: #DFFFDF;")
-                                : QStringLiteral("background-color: #FFDFDF;"));
+    panel->PanelMain().setBmBkgndColor(active ? 14680031 : 14671871); // light green, light red
 }
 
 } // namespace ui

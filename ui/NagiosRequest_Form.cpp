@@ -1,6 +1,7 @@
 #include "ui/NagiosRequest_Form.h"
 
 #include "common/GenRout.h"
+#include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
@@ -74,7 +75,7 @@ int TNagiosRequest_Form::Execute()
 {
     if (!Request)
         return QDialog::Rejected;
-    Idx_Panel->setText(PadZero(QString::number(No), 2));
+    Idx_Panel->setCaption(PadZero(QString::number(No), 2));
     {
         TVeskAgent* agent = OwningAgent();
         std::unique_lock<std::mutex> lock;
@@ -102,7 +103,7 @@ void TNagiosRequest_Form::OkClick()
         if (agent)
             lock = agent->LockNagios();
         Request->Active = Act_CB->isChecked();
-        Request->Name = Name_Edit->text().isEmpty() ? QStringLiteral("request_") + Idx_Panel->text() : Name_Edit->text();
+        Request->Name = Name_Edit->text().isEmpty() ? QStringLiteral("request_") + Idx_Panel->Caption() : Name_Edit->text();
         Request->Info = Info_Edit->text();
         Request->Service = Request_Edit->text();
     }

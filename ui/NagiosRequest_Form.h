@@ -17,6 +17,9 @@
 class TList_Form;
 class TMemo_Form;
 class TVeskAgent;
+namespace ctl {
+class TCanvasPanelEx;
+}
 
 class TNagiosRequest_Form : public QDialog {
     Q_OBJECT
@@ -36,7 +39,7 @@ public:
     TVeskAgent* OwningAgent() const;
 
     QCheckBox* Act_CB = nullptr;
-    QLabel* Idx_Panel = nullptr;
+    ctl::TCanvasPanelEx* Idx_Panel = nullptr;
     QLineEdit* Name_Edit = nullptr;
     QLineEdit* Info_Edit = nullptr;
     QLineEdit* Request_Edit = nullptr;

@@ -2,6 +2,7 @@
 
 #include "common/GenRout.h"
 #include "common/ModelInit.h"
+#include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "controls/LedLabel.h"
 #include "model/AgentTree.h"
@@ -49,9 +50,13 @@ TNagiosTemplate_Form::TNagiosTemplate_Form(TNagiosRequest_Form* requestForm, QWi
     Id_Edit->setObjectName("Id_Edit");
     Id_Edit->setMaxLength(6);
     // The preview of the short name as a tile shows it.
-    MonShape_0 = new QWidget(options);
+    MonShape_0 = new ctl::TCanvasPanelEx(options);
     MonShape_0->setObjectName("MonShape_0");
-    MonShape_0->setStyleSheet(QStringLiteral("#MonShape_0 { background-color: #303030; border-radius: 6px; }"));
+    MonShape_0->Shape().setShShape(ctl::TPanelShape::psRoundRect);
+    MonShape_0->Shape().setShEdgeX(8);
+    MonShape_0->Shape().setShEdgeY(8);
+    MonShape_0->PanelMain().setBmBkgndColor(0x303030);
+    MonShape_0->setMinimumSize(110, 24);
     auto* cell = new QHBoxLayout(MonShape_0);
     cell->setContentsMargins(6, 2, 6, 2);
     MonLabel_0 = new QLabel(MonShape_0);
@@ -133,7 +138,7 @@ int TNagiosTemplate_Form::Execute()
         return QDialog::Rejected;
     {
         auto lock = LockAgent();
-        Idx_Panel->setText(PadZero(QString::number(Template->Index), 2));
+        Idx_Panel->setCaption(PadZero(QString::number(Template->Index), 2));
         Act_CB->setChecked(Template->Active);
         Name_Edit->setText(Template->Name);
         Interval_SpinEdit->setValue(Template->Interval);

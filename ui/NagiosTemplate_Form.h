@@ -24,6 +24,7 @@ struct TAgentTreeNode;
 class TNagiosRequest_Form;
 class TVeskAgent;
 namespace ctl {
+class TCanvasPanelEx;
 class TLedLabel;
 }
 
@@ -47,11 +48,11 @@ public:
     void DeleteRequest();
 
     QCheckBox* Act_CB = nullptr;
-    QLabel* Idx_Panel = nullptr;
+    ctl::TCanvasPanelEx* Idx_Panel = nullptr;
     QLineEdit* Name_Edit = nullptr;
     QSpinBox* Interval_SpinEdit = nullptr;
     QLineEdit* Id_Edit = nullptr;
-    QWidget* MonShape_0 = nullptr;
+    ctl::TCanvasPanelEx* MonShape_0 = nullptr;
     QLabel* MonLabel_0 = nullptr;
     ctl::TLedLabel* MonLed_0 = nullptr;
     QLineEdit* Info_Edit = nullptr;

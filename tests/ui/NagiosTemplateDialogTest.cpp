@@ -1,5 +1,6 @@
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
+#include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/VeskAgent.h"
@@ -124,7 +125,11 @@ TEST_F(NagiosTemplateDialogTest, DefaultsForEmptyNamesAndShortNameCut)
     };
     for (const Case& c : cases) {
         DialogSeam::setNextHandler([&](QDialog&) {
-            EXPECT_EQ(f.Idx_Panel->text(), "03");
+            EXPECT_EQ(f.Idx_Panel->Caption(), "03");
+            f.Act_CB->setChecked(false);
+            EXPECT_EQ(f.Idx_Panel->PanelMain().bmBkgndColor(), 14671871u); // light red
+            f.Act_CB->setChecked(true);
+            EXPECT_EQ(f.Idx_Panel->PanelMain().bmBkgndColor(), 14680031u); // light green
             f.Name_Edit->setText(c.name);
             f.Id_Edit->clear();
             QTest::keyClicks(f.Id_Edit, c.shortName);
@@ -151,7 +156,7 @@ TEST_F(NagiosTemplateDialogTest, AddedAndDeletedRequestsSurviveCancel)
         EXPECT_EQ(f.Request_VST->topLevelItem(1)->text(0), "01");
         // Add: the request dialog shows the next number and the short default name.
         DialogSeam::setNextHandler([&](QDialog&) {
-            EXPECT_EQ(r.Idx_Panel->text(), "02");
+            EXPECT_EQ(r.Idx_Panel->Caption(), "02");
             EXPECT_EQ(r.Name_Edit->text(), "r2");
             EXPECT_TRUE(r.Act_CB->isChecked());
             r.Request_Edit->setText("Current Load");
