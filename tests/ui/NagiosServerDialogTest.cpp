@@ -164,8 +164,9 @@ TEST_F(NagiosServerDialogTest, AddAndEditTable)
         EXPECT_EQ(said, c.message) << c.name;
         const bool added = c.add && c.result == QDialog::Accepted;
         EXPECT_EQ(static_cast<int>(NagiosServerList.Count()), before + (added ? 1 : 0)) << c.name;
-        if (c.result == QDialog::Accepted)
+        if (c.result == QDialog::Accepted) {
             EXPECT_EQ(server->Name, "typed") << c.name;
+        }
     }
     EXPECT_EQ(other->Url, "http://nagios.example/nagios/");
     EXPECT_EQ(existing->Name.startsWith("Nagios-Server_"), true);
