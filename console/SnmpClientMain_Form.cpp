@@ -2,6 +2,7 @@
 
 #include "ui/AgentTree_Frame.h"
 #include "ui/AgentTreeInfo_Panel.h"
+#include "ui/NagiosDialogs.h"
 #include "ui/AgentTreeModel.h"
 
 #include "common/AppEnv.h"
@@ -148,6 +149,7 @@ void TSnmpClientMain_Form::FormCreate()
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
     m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
     // The fold writes the images into the nodes and tells the tree's view which rows changed.
+    m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {

@@ -41,6 +41,7 @@ class TAgentRegistry;
 class TAgentTree;
 class TAgentTree_Frame;
 class TAgentTreeStates;
+class TNagiosDialogs;
 namespace Platform {
 class TConsoleEndpoint;
 class TInstanceMarker;
@@ -99,6 +100,8 @@ public:
     bool LogButtonDown() const { return m_logButtonDown; }
     bool ShutdownDone() const { return m_shutdownDone; }
     TAgentTree& Tree() { return *m_tree; }
+    // The Nagios and receiver dialogs, created once with the window.
+    TNagiosDialogs& NagiosDialogs() { return *m_nagiosDialogs; }
     TAgentRegistry& Registry() { return *m_registry; }
     TAgentTreeState& TreeState() { return *m_treeState; }
     QTimer* Start_Timer = nullptr;
@@ -192,6 +195,7 @@ private:
     TAgentTree* m_tree = nullptr;
     std::unique_ptr<TAgentRegistry> m_registry;
     std::unique_ptr<TAgentTreeStates> m_treeNodes;
+    std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;
     std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<TXmlDocPool> m_docPool;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;

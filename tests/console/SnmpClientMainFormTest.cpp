@@ -18,6 +18,9 @@
 #include "platform/InstanceMarker.h"
 #include "platform/StatusSink.h"
 #include "tests/support/TestEnv.h"
+#include "ui/NagiosDialogs.h"
+#include "ui/NagiosTemplate_Form.h"
+#include "ui/SetupNagiosSvr_Form.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -430,4 +433,14 @@ TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
 
     form->ShutdownConsole();
     EXPECT_FALSE(form->Paint_Timer->isActive());
+}
+
+TEST_F(MainFormTest, NagiosDialogsAreCreatedOnceWithTheWindowAndRebuildItsTree)
+{
+    Start();
+    TNagiosDialogs& dialogs = form->NagiosDialogs();
+    EXPECT_EQ(&dialogs, &form->NagiosDialogs());
+    EXPECT_EQ(dialogs.TemplateForm().Tree, &form->Tree());
+    EXPECT_EQ(dialogs.ServerForm().windowTitle(), "Setup Nagios-Server");
+    EXPECT_FALSE(dialogs.ServerForm().AddMode);
 }

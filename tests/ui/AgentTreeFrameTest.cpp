@@ -6,6 +6,10 @@
 #include "ui/AgentTreeDelegate.h"
 #include "ui/AgentTreeModel.h"
 #include "ui/AgentTree_Frame.h"
+#include "ui/NagiosDialogs.h"
+#include "ui/NagiosTemplate_Form.h"
+#include "controls/DialogSeam.h"
+#include "controls/MsgDlg.h"
 
 #include <QAbstractItemModelTester>
 #include <QFile>
@@ -236,6 +240,35 @@ TEST(AgentTreeFrameTest, ABuildIsOneResetWithExpansionAndFocusSetAtTheEnd)
     ASSERT_EQ(topLeft.size(), 1);
     EXPECT_EQ(topLeft[0], model.IndexOf(openAgent, 0));
     EXPECT_EQ(bottomRight[0], model.IndexOf(openAgent, TAgentTree::ColumnCount - 1));
+}
+
+TEST(AgentTreeFrameTest, DeletingARequestInTheTemplateDialogRebuildsTheAgentsNodes)
+{
+    TFrameModel f;
+    f.Frame.ReloadTree(true);
+    TAgentTreeNode* agentNode = f.Frame.Tree().DisplayOrder()[3];
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    TNagiosTemplateRef tmpl = MakeTemplate(0, true, true, {{true, "disk"}, {true, "load"}});
+    tmpl->Agent = agent;
+    (*agent->Data.NagiosMon.Templates)[0] = tmpl;
+    f.Frame.Tree().AddTemplateNodes(agentNode, agent);
+    ASSERT_EQ(Column(f.Frame.Model(), 0).mid(4), QStringList({"template_00", "disk", "load"}));
+
+    ctl::DialogSeam::reset();
+    TNagiosDialogs dialogs(&f.Frame.Tree());
+    TNagiosTemplate_Form& form = dialogs.TemplateForm();
+    form.Template = tmpl.get();
+    form.Agent = agent;
+    form.AgentNode = agentNode;
+    ctl::DialogSeam::setNextHandler([&form](QDialog&) {
+        form.Request_VST->setCurrentItem(form.Request_VST->topLevelItem(0));
+        ctl::DialogSeam::setNextAnswer(ctl::mrOk);
+        form.ReqDel_TB->click();
+        return int(QDialog::Rejected);
+    });
+    form.Execute();
+    EXPECT_EQ(Column(f.Frame.Model(), 0).mid(4), QStringList({"template_00", "load"}));
+    ctl::DialogSeam::reset();
 }
 
 } // namespace

@@ -1,0 +1,26 @@
+#include "ui/DialogMessages.h"
+
+#include "controls/CommonDialogs.h"
+
+namespace ui {
+
+void ShowPlainMessage(const QString& text)
+{
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtInformation, kMessageCaption, text, QStringLiteral("OK"), QString(),
+                    QString(), 0, 0, 0, 1);
+}
+
+void ShowErrorMessage(const QString& text)
+{
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtError, kMessageCaption, text, QStringLiteral("OK"), QString(), QString(),
+                    0, 0, 0, 1);
+}
+
+bool AskYesNo(const QString& text)
+{
+    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, kMessageCaption, text, QStringLiteral("Yes"),
+                           QStringLiteral("No"), QString(), -1, -1, 0, 1)
+        == ctl::mrOk;
+}
+
+} // namespace ui

@@ -1,0 +1,18 @@
+#pragma once
+// The messages and questions of the configuration dialogs, all through the message dialog routine
+// (and so through the dialog seam), with the console's caption. GUI thread only.
+
+#include <QString>
+
+namespace ui {
+
+inline const QString kMessageCaption = QStringLiteral("brakovel-Orvanta");
+
+// A failed validation or a failed test: one "OK" button.
+void ShowPlainMessage(const QString& text);
+// The same with the error icon.
+void ShowErrorMessage(const QString& text);
+// A question with "Yes" and "No"; true on "Yes".
+bool AskYesNo(const QString& text);
+
+} // namespace ui
