@@ -114,9 +114,14 @@ QString THttpsTestServer::Base() const
 
 void THttpsTestServer::Serve(const std::string& path, const QByteArray& body)
 {
-    const std::string content = body.toStdString();
-    m_server->Get(path, [content](const httplib::Request&, httplib::Response& res) {
-        res.set_content(content, "application/octet-stream");
+    std::lock_guard lock(m_mutex);
+    const bool known = m_bodies.count(path) > 0;
+    m_bodies[path] = body.toStdString();
+    if (known)
+        return;
+    m_server->Get(path, [this, path](const httplib::Request&, httplib::Response& res) {
+        std::lock_guard lock(m_mutex);
+        res.set_content(m_bodies[path], "application/octet-stream");
     });
 }
 
@@ -146,6 +151,17 @@ void THttpsTestServer::Stall(const std::string& path)
         std::unique_lock lock(m_mutex);
         m_stop.wait(lock, [this] { return m_stopping; });
         res.set_content("late", "text/plain");
+    });
+}
+
+void THttpsTestServer::StallFirst(const std::string& path, const QByteArray& body)
+{
+    const std::string content = body.toStdString();
+    m_server->Get(path, [this, path, content](const httplib::Request&, httplib::Response& res) {
+        std::unique_lock lock(m_mutex);
+        if (m_hits[path] == 1)
+            m_stop.wait(lock, [this] { return m_stopping; });
+        res.set_content(content, "application/octet-stream");
     });
 }
 

@@ -40,6 +40,7 @@ public:
     int Port() const { return m_port; }
     // "https://127.0.0.1:<port>"
     QString Base() const;
+    // Serves body under path; a later call replaces it.
     void Serve(const std::string& path, const QByteArray& body);
     // The path answers with a 302 to location.
     void Redirect(const std::string& path, const std::string& location);
@@ -47,6 +48,8 @@ public:
     void Truncate(const std::string& path, const QByteArray& body, size_t announced);
     // The path sends nothing until the server ends.
     void Stall(const std::string& path);
+    // The first request of path stalls like that; later ones get body.
+    void StallFirst(const std::string& path, const QByteArray& body);
     int Hits(const std::string& path) const;
 
 private:
@@ -57,6 +60,7 @@ private:
     std::condition_variable m_stop;
     bool m_stopping = false;
     std::map<std::string, int> m_hits;
+    std::map<std::string, std::string> m_bodies;
 };
 
 // Sets SSL_CERT_FILE to the test CA while it lives.
