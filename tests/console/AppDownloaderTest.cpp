@@ -2,6 +2,7 @@
 // as one argument, and only when it exists.
 #include "console/AppDownloader.h"
 #include "platform/TickCount.h"
+#include "tests/console/ConsoleProcess.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDeadlineTimer>
@@ -30,11 +31,7 @@ QString StubDownloader(const QString& dir)
 
 bool WaitForFile(const QString& path)
 {
-    QDeadlineTimer deadline(20000);
-    QProcess idle;
-    while (!QFileInfo::exists(path) && !deadline.hasExpired())
-        idle.waitForFinished(50);
-    return QFileInfo::exists(path);
+    return ConsoleProcess::WaitFor([&] { return QFileInfo::exists(path); });
 }
 
 struct TickAt {

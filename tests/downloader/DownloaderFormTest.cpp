@@ -9,6 +9,7 @@
 #include "platform/ConsoleEndpoint.h"
 #include "platform/WindowMessages.h"
 #include "tests/downloader/HttpsTestServer.h"
+#include "tests/console/ConsoleProcess.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -35,11 +36,7 @@ bool RunUntil(Pred pred, int ms = 20000)
 // Another process's file: polled with a deadline.
 bool WaitForFile(const QString& path)
 {
-    QDeadlineTimer deadline(20000);
-    QProcess idle;
-    while (!QFileInfo::exists(path) && !deadline.hasExpired())
-        idle.waitForFinished(50);
-    return QFileInfo::exists(path);
+    return ConsoleProcess::WaitFor([&] { return QFileInfo::exists(path); });
 }
 
 QByteArray Description(const QString& url, const char* fn, const char* ver)
