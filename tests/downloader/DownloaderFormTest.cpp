@@ -8,6 +8,7 @@
 #include "downloader/Downloader_Form.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/WindowMessages.h"
+#include "tests/downloader/EventLoopWait.h"
 #include "tests/downloader/HttpsTestServer.h"
 #include "tests/console/ConsoleProcess.h"
 #include "tests/support/TestEnv.h"
@@ -23,15 +24,6 @@
 using ctl::DialogSeam;
 
 namespace {
-
-template <typename Pred>
-bool RunUntil(Pred pred, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
 
 // Another process's file: polled with a deadline.
 bool WaitForFile(const QString& path)

@@ -9,6 +9,7 @@
 #include "downloader/Downloader_Form.h"
 #include "platform/RegistryStore.h"
 #include "tests/console/ConsoleProcess.h"
+#include "tests/downloader/EventLoopWait.h"
 #include "tests/downloader/HttpsTestServer.h"
 #include "tests/support/TestEnv.h"
 
@@ -30,15 +31,6 @@ QByteArray Description(const QString& url, const char* ver)
 {
     return "<brakovel_download><download_entry><appname>brakovel-Orvanta</appname><fn>setup.sh</fn><ver>" +
            QByteArray(ver) + "</ver><url>" + url.toUtf8() + "</url></download_entry></brakovel_download>";
-}
-
-template <typename Pred>
-bool RunUntil(Pred pred, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
 }
 
 class UpdateEndToEnd : public ConsoleRun {
