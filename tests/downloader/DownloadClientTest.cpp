@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override { Platform::SetTickSource({}); }
 
-    std::unique_ptr<TDownloader> Setup(const QString& base, const QString& fn, QObject* sink = nullptr)
+    std::unique_ptr<TDownloader> SetupDownload(const QString& base, const QString& fn, QObject* sink = nullptr)
     {
         return std::make_unique<TDownloader>("A", base, fn, "", sink, dir);
     }
@@ -78,7 +78,7 @@ TEST_F(DownloadClient, ASetupArrivesWholeWithItsProgress)
     const QByteArray body(300 * 1024, 'x');
     server.Serve("/files/setup.sh", body);
     ProgressSink sink;
-    auto d = Setup(server.Base() + "/files/", "setup.sh", &sink);
+    auto d = SetupDownload(server.Base() + "/files/", "setup.sh", &sink);
     d->DownloadSetup();
     const Outcome o = Await(*d);
     ASSERT_TRUE(o.downloaded) << o.error;
@@ -123,7 +123,7 @@ TEST_F(DownloadClient, RefusedDownloadsByTable)
         {"a name that is no plain file", server.Base() + "/", "..", DownloadError::SaveFailed},
     };
     for (const Case& c : cases) {
-        auto d = Setup(c.base, c.fn);
+        auto d = SetupDownload(c.base, c.fn);
         d->SetMaxBytes(4096, 4096);
         d->DownloadSetup();
         const Outcome o = Await(*d);
@@ -137,7 +137,7 @@ TEST_F(DownloadClient, RefusedDownloadsByTable)
 TEST_F(DownloadClient, TheServersDirectoryNeverChoosesWhereTheFileGoes)
 {
     server.Serve("/sub/setup.sh", "echo\n");
-    auto d = Setup(server.Base() + "/", "sub/setup.sh");
+    auto d = SetupDownload(server.Base() + "/", "sub/setup.sh");
     d->DownloadSetup();
     ASSERT_TRUE(Await(*d).downloaded);
     EXPECT_EQ(d->LocalFile(), dir + "setup.sh");
@@ -180,7 +180,7 @@ TEST_F(DownloadClient, ASetupTimesOutOnlyWithoutProgress)
     server.Stall("/stall.sh");
     uint64_t now = 1000;
     Platform::SetTickSource([&now] { return now; });
-    auto d = Setup(server.Base() + "/", "stall.sh");
+    auto d = SetupDownload(server.Base() + "/", "stall.sh");
     d->SetLimits(10000, 120000);
     QSignalSpy failed(d.get(), &TDownloader::OnDownloadError);
     d->DownloadSetup();
@@ -196,7 +196,7 @@ TEST_F(DownloadClient, ASetupTimesOutOnlyWithoutProgress)
 TEST_F(DownloadClient, ABreakEndsSilentlyAndTheWorkerEnds)
 {
     server.Stall("/stall.sh");
-    auto d = Setup(server.Base() + "/", "stall.sh");
+    auto d = SetupDownload(server.Base() + "/", "stall.sh");
     QSignalSpy failed(d.get(), &TDownloader::OnDownloadError);
     QSignalSpy stopped(d.get(), &TDownloader::OnStopped);
     d->DownloadSetup();
