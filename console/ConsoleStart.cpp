@@ -1,6 +1,7 @@
 #include "console/ConsoleStart.h"
 
 #include "common/AppEnv.h"
+#include "console/AppDownloader.h"
 #include "common/CipherPasswords.h"
 #include "common/LogMessage.h"
 #include "console/ConsoleCommandLine.h"
@@ -17,6 +18,9 @@
 #include "model/AgentRegistry.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
+#include "platform/ProgramPaths.h"
+#include "platform/RegistryStore.h"
+#include "platform/VersionInfo.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -28,6 +32,15 @@ void PlainMessage(const QString& text)
     QMessageBox box(QMessageBox::NoIcon, TSnmpClientMain_Form::APP_TITLE, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+// The update description on the download server; the registry value "UpdateUrl" names another.
+const QString DEFAULT_UPDATE_URL = QStringLiteral("https://download.brakovel.com/Download/download_orvanta.xml");
+
+QString UpdateDescriptionUrl()
+{
+    const std::optional<QString> url = Platform::CurrentUserRegistry().ReadString(ProductRegistryKey, QStringLiteral("UpdateUrl"));
+    return url && !url->isEmpty() ? *url : DEFAULT_UPDATE_URL;
 }
 
 } // namespace
@@ -88,6 +101,22 @@ int RunConsole(int argc, char** argv)
     AddMapSender(setup.Workers, claim.Instance, &mapImages);
     setup.MapImages = &mapImages;
     setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
+    TAppDownloader launcher(TSnmpClientMain_Form::APP_TITLE);
+    launcher.SetUpdUrl(UpdateDescriptionUrl());
+    launcher.SetCurrVersion(Platform::OwnVersionInfo().FileVersion);
+    launcher.SetAppHwnd(static_cast<int32_t>(QCoreApplication::applicationPid()));
+    launcher.SetAppSetup(true);
+    launcher.SetAutoStart(true);
+    launcher.SetFlags(1);
+    launcher.SetDownloaderExe(Platform::ProgramDirectory() + QStringLiteral("fennup"));
+    launcher.SetAppVerHint(0);
+    setup.StartUpdateCheck = [&launcher, &mainWindow](int monitor) {
+        if (mainWindow) {
+            launcher.SetAppEndpoint(mainWindow->CloseEndpointName());
+            launcher.SetCloseToken(mainWindow->CloseToken());
+        }
+        launcher.Start(monitor);
+    };
     TSnmpClientMain_Form mainForm(std::move(setup));
     mainWindow = &mainForm;
     ctl::TWait_Form waitForm;

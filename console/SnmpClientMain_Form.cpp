@@ -517,6 +517,16 @@ void TSnmpClientMain_Form::HandleCloseForUpdate()
     QCoreApplication::quit();
 }
 
+QString TSnmpClientMain_Form::CloseEndpointName() const
+{
+    return m_endpoint ? m_endpoint->Name() : QString();
+}
+
+QByteArray TSnmpClientMain_Form::CloseToken() const
+{
+    return m_endpoint ? m_endpoint->CloseToken() : QByteArray();
+}
+
 void TSnmpClientMain_Form::HandleEndpointMessage(int message)
 {
     if (message == UM_CLOSE_FOR_UPDATE)

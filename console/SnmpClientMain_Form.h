@@ -125,6 +125,10 @@ public:
     void CloseSplash();
     bool SplashOpen() const { return m_splash != nullptr; }
 
+    // The close endpoint's name and its current token, for the update launcher; empty without one.
+    QString CloseEndpointName() const;
+    QByteArray CloseToken() const;
+
     void ShutdownConsole();
     void HandleCloseForUpdate();
     void HandleEndpointMessage(int message);

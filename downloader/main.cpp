@@ -1,12 +1,7 @@
 // The update downloader.
-#include <QApplication>
-#include <QMainWindow>
+#include "downloader/DownloaderStart.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle("brakovel-Orvanta Downloader");
-    window.show();
-    return app.exec();
+    return RunDownloader(argc, argv);
 }

@@ -3,10 +3,14 @@
 // downloader asks the console through it to close for an update (UM_CLOSE_FOR_UPDATE) or simply
 // to close. It is a local socket "brakovel_Orvanta_Console_<n>" in the runtime folder, one per
 // instance; a message is its number in decimal followed by a line feed, posted without reply.
-// Messages from a process of another user are dropped (peer credentials of the socket).
+// Messages from a process of another user are dropped (peer credentials of the socket), and so is
+// a message without the endpoint's current close token ("<number> <token>"): the console writes
+// the token into each downloader configuration, and it also lies beside the socket in
+// "<name>.token", readable by the user only. A token is good for one message, then replaced.
 // The main window owns the endpoint; it is created after the instance marker is held, so a
 // socket file still there belongs to a console that ended and may be removed.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -33,6 +37,11 @@ public:
     bool Listen(const QString& name);
     QString Name() const;
 
+    // The token a message must carry now; empty before Listen.
+    QByteArray CloseToken() const { return m_token; }
+    // True when presented is the current token, which is then replaced by a new one.
+    bool AcceptCloseToken(const QByteArray& presented);
+
 signals:
     // A message from a process of the same user, in the window thread.
     void MessageReceived(int message);
@@ -41,11 +50,23 @@ private:
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
 
+    void RenewCloseToken();
+
     std::unique_ptr<QLocalServer> m_server;
+    QByteArray m_token;
 };
 
-// Posts message to the console listening under name; waits at most timeoutMs for the connection.
-// False when no console listens there or the message could not be written.
+// "<message> <token>", the line a sender writes (without the line feed).
+QByteArray FormatEndpointMessage(int message, const QByteArray& token);
+// The parts of such a line; false when it is not one.
+bool ParseEndpointMessage(const QByteArray& line, int* message, QByteArray* token);
+// The token kept beside the endpoint name; empty when there is none.
+QByteArray ReadCloseToken(const QString& name);
+
+// Posts message with token to the console listening under name; waits at most timeoutMs for the
+// connection. False when no console listens there or the message could not be written.
+bool PostConsoleMessage(const QString& name, int message, const QByteArray& token, int timeoutMs = 2000);
+// The same with the token kept beside the endpoint.
 bool PostConsoleMessage(const QString& name, int message, int timeoutMs = 2000);
 
 // The user id of the process at the other end of a connected local socket; -1 when unknown.

@@ -1,6 +1,7 @@
 // The two built programs start, keep running and can be ended; and ending the own program
 // through one of its windows ends it at once.
 #include "common/ProcessKill.h"
+#include "tests/support/TestEnv.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -41,9 +42,17 @@ TEST(AppStart, ConsoleStartsAndEnds)
     startAndEnd(QString(ORVANTA_BINARY_DIR) + "/console/orvanta");
 }
 
-TEST(AppStart, DownloaderStartsAndEnds)
+TEST(AppStart, DownloaderWithoutItsConfigurationEndsAtOnce)
 {
-    startAndEnd(QString(ORVANTA_BINARY_DIR) + "/downloader/fennup");
+    // The downloader lies beside the console, where the console looks for it.
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(QString(ORVANTA_BINARY_DIR) + "/console/fennup", {"-f", TestEnv::freshDir("no-config") + "1.xml"});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 TEST(AppStart, KillingTheOwnWindowEndsTheProgram)

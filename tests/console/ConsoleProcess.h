@@ -31,11 +31,12 @@ struct World {
     {
         QDir().mkpath(root + "appdata");
         QDir().mkpath(root + "config");
+        QDir().mkpath(root + "home");
         QDir().mkpath(runtimeDir);
         QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
-    std::unique_ptr<QProcess> Start(const QStringList& args = {}) const
+    std::unique_ptr<QProcess> Start(const QStringList& args = {}, const QString& program = CONSOLE) const
     {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -44,8 +45,9 @@ struct World {
         env.insert("XDG_CONFIG_HOME", root + "config");
         env.insert("XDG_DATA_HOME", root + "data");
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
+        env.insert("HOME", root + "home");
         process->setProcessEnvironment(env);
-        process->setProgram(CONSOLE);
+        process->setProgram(program);
         process->setArguments(args);
         process->start();
         return process;

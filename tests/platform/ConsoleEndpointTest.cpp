@@ -110,3 +110,50 @@ TEST(ConsoleEndpoint, DropsMessagesOfAnotherUser)
     QFile::remove(name);
     ::rmdir(pattern);
 }
+
+TEST(ConsoleEndpoint, OnlyTheCurrentTokenClosesAndOnlyOnce)
+{
+    const QString name = ConsoleEndpointName(5, TestEnv::freshDir("endpoint-token"));
+    TConsoleEndpoint endpoint;
+    ASSERT_TRUE(endpoint.Listen(name));
+    const QByteArray token = endpoint.CloseToken();
+    EXPECT_EQ(token.size(), 64);
+    EXPECT_EQ(ReadCloseToken(name), token);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(name + ".token").constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    EXPECT_FALSE(endpoint.AcceptCloseToken(""));
+    EXPECT_FALSE(endpoint.AcceptCloseToken(token.left(63) + "x"));
+    EXPECT_TRUE(endpoint.AcceptCloseToken(token));
+    EXPECT_NE(endpoint.CloseToken(), token) << "a token is good for one message";
+    EXPECT_FALSE(endpoint.AcceptCloseToken(token));
+    EXPECT_EQ(ReadCloseToken(name), endpoint.CloseToken());
+
+    int message = 0;
+    QByteArray parsed;
+    EXPECT_TRUE(ParseEndpointMessage(FormatEndpointMessage(43921, "ab"), &message, &parsed));
+    EXPECT_EQ(message, 43921);
+    EXPECT_EQ(parsed, "ab");
+    for (const char* bad : {"43921", "43921 ", "x ab", "1 a b", ""})
+        EXPECT_FALSE(ParseEndpointMessage(bad, &message, &parsed)) << bad;
+}
+
+TEST(ConsoleEndpoint, AMessageWithAWrongTokenIsDropped)
+{
+    const QString name = ConsoleEndpointName(6, TestEnv::freshDir("endpoint-wrong"));
+    TConsoleEndpoint endpoint;
+    ASSERT_TRUE(endpoint.Listen(name));
+    std::vector<int> received;
+    QObject::connect(&endpoint, &TConsoleEndpoint::MessageReceived, [&](int m) { received.push_back(m); });
+    const pid_t wrong = ::fork();
+    if (wrong == 0)
+        ::_exit(PostConsoleMessage(name, UM_CLOSE_FOR_UPDATE, QByteArray("0123456789")) ? 0 : 1);
+    while (::waitpid(wrong, nullptr, WNOHANG) == 0)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const pid_t right = PostFromChild(name, WM_CLOSE_MESSAGE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return !received.empty(); }));
+    EXPECT_EQ(ExitCode(right), 0);
+    RunUntil([] { return true; });
+    EXPECT_EQ(received, (std::vector<int>{WM_CLOSE_MESSAGE}));
+}

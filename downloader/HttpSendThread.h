@@ -1,0 +1,62 @@
+#pragma once
+// One HTTPS GET streamed into an open file, on a thread of its own (libcurl). Only https is
+// spoken, certificate and host name are checked (against $SSL_CERT_FILE when that names a file,
+// else the system's store), redirects are not followed, and the body may not exceed a cap nor
+// end short of its announced length. The owning TDownloader creates, terminates and joins it;
+// the worker shares only the atomic TDownloadResult and calls its two callbacks from its thread.
+
+#include <QByteArray>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+// Written by the worker, read by the window thread; every field atomic.
+struct TDownloadResult {
+    std::atomic<int32_t> ErrorCode{0};
+    std::atomic<int64_t> ContentLength{0}; // announced body length, 0 when unknown
+    std::atomic<int64_t> Received{0};      // body bytes written to the file
+    std::atomic<bool> Finished{false};
+};
+
+// Progress kinds, as UM_DOWNLOAD_PROGRESS carries them in wParam.
+inline constexpr int PROGRESS_POSITION = 1;
+inline constexpr int PROGRESS_MAXIMUM = 2;
+
+class THttpSendThread {
+public:
+    using Progress = std::function<void(int kind, int64_t value)>;
+    using Done = std::function<void()>;
+
+    // Takes over fd (closed when the transfer ends). maxBytes caps the body.
+    THttpSendThread(QByteArray url, int fd, std::shared_ptr<TDownloadResult> result, int64_t maxBytes,
+                    Progress progress, Done done);
+    // Asks the transfer to stop and waits for the thread.
+    ~THttpSendThread();
+    THttpSendThread(const THttpSendThread&) = delete;
+    THttpSendThread& operator=(const THttpSendThread&) = delete;
+
+    void Start();
+    void Terminate() { m_terminate = true; }
+
+    // The value of a "Content-Length" header line (name compared ignoring case), -1 when the line
+    // is another header or the value is no number that fits.
+    static int64_t ParseContentLength(const QByteArray& line);
+
+private:
+    void Execute();
+    int Transfer();
+
+    QByteArray m_url;
+    int m_fd;
+    std::shared_ptr<TDownloadResult> m_result;
+    int64_t m_maxBytes;
+    Progress m_progress;
+    Done m_done;
+    std::atomic<bool> m_terminate{false};
+    std::thread m_thread;
+
+    friend struct THttpSendCallbacks;
+};

@@ -1,0 +1,28 @@
+#include "downloader/XmlRoot.h"
+
+#include <QFile>
+
+bool OpenXmlRoot(const QString& file, qint64 maxBytes, QStringView root, QXmlStreamReader& xml)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly) || in.size() > maxBytes)
+        return false;
+    xml.clear();
+    xml.setEntityExpansionLimit(0);
+    xml.addData(in.read(maxBytes));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isDTD())
+            return false;
+        if (xml.isStartElement())
+            return xml.name() == root;
+    }
+    return false;
+}
+
+bool FinishXml(QXmlStreamReader& xml)
+{
+    while (!xml.atEnd())
+        xml.readNext();
+    return !xml.hasError();
+}

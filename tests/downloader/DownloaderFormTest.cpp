@@ -1,0 +1,266 @@
+// The downloader window against a local HTTPS server and a console endpoint of its own: the
+// console is asked to close only after the setup arrived whole from the update server, and
+// every refused case runs nothing and leaves the console alone.
+#include "console/AppDownloader.h"
+#include "controls/DialogSeam.h"
+#include "downloader/DownloadErrors.h"
+#include "downloader/Downloader.h"
+#include "downloader/Downloader_Form.h"
+#include "platform/ConsoleEndpoint.h"
+#include "platform/WindowMessages.h"
+#include "tests/downloader/EventLoopWait.h"
+#include "tests/downloader/HttpsTestServer.h"
+#include "tests/console/ConsoleProcess.h"
+#include "tests/support/TestEnv.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+using ctl::DialogSeam;
+
+namespace {
+
+// Another process's file: polled with a deadline.
+bool WaitForFile(const QString& path)
+{
+    return ConsoleProcess::WaitFor([&] { return QFileInfo::exists(path); });
+}
+
+QByteArray Description(const QString& url, const char* fn, const char* ver)
+{
+    return "<?xml version=\"1.0\"?>\n<brakovel_download>\n  <download_entry>\n    <appname>brakovel-Orvanta</appname>\n"
+           "    <fn>" + QByteArray(fn) + "</fn>\n    <ver>" + ver + "</ver>\n    <path>x</path>\n    <url>" +
+           url.toUtf8() + "</url>\n  </download_entry>\n</brakovel_download>\n";
+}
+
+class DownloaderForm : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(TestCertificates().ok);
+        ASSERT_TRUE(server.Running());
+        QApplication::setQuitOnLastWindowClosed(false);
+        DialogSeam::reset();
+        dir = TestEnv::freshDir("form");
+        marker = dir + "installed";
+        setupScript = "#!/bin/sh\necho installed > '" + QFile::encodeName(marker) + "'\n";
+        server.Serve("/files/setup.sh", setupScript);
+        endpoint = std::make_unique<Platform::TConsoleEndpoint>();
+        ASSERT_TRUE(endpoint->Listen(Platform::ConsoleEndpointName(1, dir)));
+        // The console ends on a close request, as the real one does.
+        QObject::connect(endpoint.get(), &Platform::TConsoleEndpoint::MessageReceived, [this](int m) {
+            received.push_back(m);
+            QMetaObject::invokeMethod(qApp, [this] { endpoint.reset(); }, Qt::QueuedConnection);
+        });
+        launcher.SetUpdUrl(server.Base() + "/Download/download_orvanta.xml");
+        launcher.SetCurrVersion("4.1.0.0");
+        launcher.SetAppHwnd(4321);
+        launcher.SetAppSetup(true);
+        launcher.SetAutoStart(true);
+        launcher.SetFlags(1);
+        launcher.SetAppEndpoint(endpoint->Name());
+        launcher.SetCloseToken(endpoint->CloseToken());
+    }
+    void TearDown() override { DialogSeam::reset(); }
+
+    void Offer(const QString& url, const char* fn, const char* ver)
+    {
+        server.Serve("/Download/download_orvanta.xml", Description(url, fn, ver));
+    }
+
+    // The window on the launcher's configuration, through its description download.
+    std::unique_ptr<TDownloader_Form> Open()
+    {
+        const QString config = dir + QString::number(++configs) + ".xml";
+        EXPECT_TRUE(launcher.WriteConfig(config));
+        TDownloaderFormSetup setup;
+        setup.ConfigFile = config;
+        setup.DownloadPage = "https://page.example/download";
+        setup.PrivateBase = dir;
+        auto form = std::make_unique<TDownloader_Form>(std::move(setup));
+        EXPECT_TRUE(form->Created());
+        EXPECT_FALSE(QFileInfo::exists(config));
+        form->BeginUpdate();
+        form->Show_TimerTimer();
+        EXPECT_TRUE(RunUntil([&] { return !form->Downloader() || !form->Downloader()->Running(); }));
+        RunUntil([&] { return form->Closed() || form->isVisible(); });
+        return form;
+    }
+
+    // Through the setup download started by the automatic start.
+    void Install(TDownloader_Form& form)
+    {
+        ASSERT_TRUE(form.isVisible());
+        ASSERT_TRUE(form.Start_Timer->isActive());
+        form.Start_TimerTimer();
+        ASSERT_TRUE(RunUntil([&] { return form.Closed(); }));
+    }
+
+    QStringList DialogTexts() const
+    {
+        QStringList texts;
+        for (const auto& s : DialogSeam::shown())
+            texts << s.text;
+        return texts;
+    }
+
+    TTrustTestCa trust;
+    THttpsTestServer server;
+    QString dir, marker;
+    QByteArray setupScript;
+    std::unique_ptr<Platform::TConsoleEndpoint> endpoint;
+    std::vector<int> received;
+    TAppDownloader launcher{"brakovel-Orvanta"};
+    int configs = 0;
+};
+
+} // namespace
+
+TEST_F(DownloaderForm, ANewerSetupIsCheckedThenTheConsoleClosesThenTheSetupRuns)
+{
+    Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+    DialogSeam::setNextAnswer(1); // install the new version
+    DialogSeam::setNextAnswer(1); // close the console
+    auto form = Open();
+    EXPECT_EQ(DialogTexts(), QStringList{"A new version is available - do you want to install it?"});
+    EXPECT_TRUE(received.empty()) << "nothing is asked of the console before the setup is here";
+    EXPECT_EQ(form->windowTitle(), "Tessmark - plug-in installation");
+    EXPECT_EQ(form->size(), QSize(355, 135));
+    EXPECT_EQ(form->StatusText(), "Ready");
+    Install(*form);
+    EXPECT_EQ(form->DownloadState(), dsInstallation);
+    EXPECT_EQ(DialogTexts().back(), "The current application has to be closed - are you sure?");
+    EXPECT_EQ(received, std::vector<int>{UM_CLOSE_FOR_UPDATE});
+    EXPECT_EQ(form->SizeText(), QString::number(setupScript.size()));
+    ASSERT_TRUE(WaitForFile(marker));
+    QFile f(marker);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), "installed\n");
+    EXPECT_EQ(QFileInfo(QFileInfo(form->SetupFile()).absolutePath()).permissions() & 0x0077, 0) << "a private folder";
+}
+
+TEST_F(DownloaderForm, RefusedUpdatesRunNothingAndLeaveTheConsoleRunning)
+{
+    THttpsTestServer untrusted(THttpsTestServer::TCert::Untrusted);
+    untrusted.Serve("/Download/download_orvanta.xml", Description(untrusted.Base() + "/files/", "setup.sh", "4.2.0.0"));
+    untrusted.Serve("/files/setup.sh", setupScript);
+    server.Truncate("/files/trunc.sh", setupScript, setupScript.size() + 100);
+    server.Redirect("/files/redir.sh", QStringLiteral("http://127.0.0.1:%1/files/setup.sh").arg(server.Port()).toStdString());
+    const QString port = QString::number(server.Port());
+    struct Case {
+        const char* name;
+        QString updUrl; // empty: the server's description
+        QString url;
+        const char* fn;
+        const char* ver;
+        int error; // 0: no failure, the window just closes
+    };
+    const Case cases[] = {
+        {"description over http", "http://127.0.0.1:" + port + "/Download/download_orvanta.xml", server.Base() + "/files/",
+         "setup.sh", "4.2.0.0", DownloadError::NoAnswer},
+        {"setup on another host", "", "https://localhost:" + port + "/files/", "setup.sh", "4.2.0.0",
+         DownloadError::OriginRefused},
+        {"host-suffix trick", "", "https://127.0.0.1.evil.example:" + port + "/files/", "setup.sh", "4.2.0.0",
+         DownloadError::OriginRefused},
+        {"user-part trick", "", "https://127.0.0.1:" + port + "@localhost:" + port + "/files/", "setup.sh", "4.2.0.0",
+         DownloadError::OriginRefused},
+        {"setup over http", "", "http://127.0.0.1:" + port + "/files/", "setup.sh", "4.2.0.0", DownloadError::OriginRefused},
+        {"a directory in the name", "", server.Base() + "/", "files/setup.sh", "4.2.0.0", DownloadError::OriginRefused},
+        {"redirect to http", "", server.Base() + "/files/", "redir.sh", "4.2.0.0", 302},
+        {"truncated body", "", server.Base() + "/files/", "trunc.sh", "4.2.0.0", DownloadError::TransferFailed},
+        {"certificate nobody signed", untrusted.Base() + "/Download/download_orvanta.xml", "", "setup.sh", "4.2.0.0",
+         DownloadError::NoAnswer},
+        {"an older version", "", server.Base() + "/files/", "setup.sh", "4.0.9.0", 0},
+        {"the same version", "", server.Base() + "/files/", "setup.sh", "4.1.0.0", 0},
+    };
+    DialogSeam::setUnansweredResult(1); // yes to every question, OK to every message
+    for (const Case& c : cases) {
+        Offer(c.url, c.fn, c.ver);
+        launcher.SetUpdUrl(c.updUrl.isEmpty() ? server.Base() + "/Download/download_orvanta.xml" : c.updUrl);
+        auto form = Open();
+        if (form->isVisible() && form->Start_Timer->isActive())
+            form->Start_TimerTimer();
+        ASSERT_TRUE(RunUntil([&] { return form->Closed(); })) << c.name;
+        EXPECT_EQ(form->ErrorCode(), c.error) << c.name;
+        if (c.error) {
+            EXPECT_EQ(form->StatusText(), QStringLiteral("Failure (%1)").arg(c.error)) << c.name;
+        }
+        EXPECT_TRUE(received.empty()) << c.name;
+        ASSERT_TRUE(endpoint) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(marker)) << c.name;
+    }
+    EXPECT_EQ(server.Hits("/files/setup.sh"), 0) << "nothing was fetched from elsewhere through a redirect";
+}
+
+TEST_F(DownloaderForm, TheFailureStateShowsTheCodeOfTheDialog)
+{
+    Offer(server.Base() + "/files/", "missing.sh", "4.2.0.0");
+    DialogSeam::setUnansweredResult(1);
+    auto form = Open();
+    Install(*form);
+    EXPECT_EQ(form->StatusText(), "Failure (404)");
+    EXPECT_EQ(DialogTexts().back(),
+              "Error - Download failure! (404)\nPlease try to do download directly from https://page.example/download");
+    EXPECT_TRUE(received.empty());
+}
+
+TEST_F(DownloaderForm, BreakReturnsToReadyAndAFreshDownloadWorks)
+{
+    server.StallFirst("/files/slow.sh", setupScript);
+    Offer(server.Base() + "/files/", "slow.sh", "4.2.0.0");
+    launcher.SetAutoStart(false);
+    DialogSeam::setUnansweredResult(1);
+    auto form = Open();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->Start_Timer->isActive());
+    form->Start_TBClick();
+    EXPECT_EQ(form->StatusText(), "Downloading");
+    ASSERT_TRUE(RunUntil([&] { return server.Hits("/files/slow.sh") == 1; }));
+    form->Start_TBClick(); // Break
+    EXPECT_FALSE(form->isEnabled());
+    form->Downloader()->WaitTick();
+    RunUntil([&] { return form->isEnabled(); });
+    EXPECT_EQ(form->StatusText(), "Ready");
+    EXPECT_EQ(form->ProgressValue(), 0);
+
+    form->Start_TBClick();
+    ASSERT_TRUE(RunUntil([&] { return form->DownloadState() == dsSuccess; }));
+    // Without the automatic start the file is kept and nothing is started or closed.
+    EXPECT_FALSE(form->Closed());
+    EXPECT_TRUE(QFileInfo::exists(form->SetupFile()));
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    form->close();
+}
+
+TEST_F(DownloaderForm, WithoutAConsoleNothingIsAskedOrSent)
+{
+    Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+    launcher.SetAppHwnd(0);
+    DialogSeam::setUnansweredResult(1);
+    auto form = Open();
+    Install(*form);
+    EXPECT_EQ(DialogTexts(), QStringList{"A new version is available - do you want to install it?"});
+    EXPECT_TRUE(received.empty());
+    EXPECT_TRUE(WaitForFile(marker));
+}
+
+TEST_F(DownloaderForm, TheOperatorSaysNo)
+{
+    Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+    DialogSeam::setNextAnswer(7);
+    auto form = Open();
+    EXPECT_TRUE(form->Closed());
+    EXPECT_FALSE(form->isVisible());
+    DialogSeam::setNextAnswer(1);
+    DialogSeam::setNextAnswer(7); // do not close the console
+    auto second = Open();
+    Install(*second);
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(QFileInfo::exists(marker));
+}

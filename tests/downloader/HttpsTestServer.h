@@ -1,0 +1,75 @@
+#pragma once
+// A local HTTPS server on 127.0.0.1 for the update tests, with certificates made by the openssl
+// command at test time: a test CA, a server certificate for 127.0.0.1 signed by it, one for
+// another host name, and one that nobody signed. Files are served from a table the test fills;
+// a few routes misbehave on purpose (truncated body, redirect to http, a stall).
+
+#include <QByteArray>
+#include <QString>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace httplib {
+class SSLServer;
+}
+
+struct TTestCertificates {
+    QString dir;
+    QString caFile;         // the CA that tests trust (SSL_CERT_FILE)
+    QString serverCert, serverKey;     // 127.0.0.1, signed by the CA
+    QString otherHostCert, otherHostKey; // "other.example", signed by the CA
+    QString untrustedCert, untrustedKey; // 127.0.0.1, self-signed
+    bool ok = false;
+};
+
+// Made once per test program.
+const TTestCertificates& TestCertificates();
+
+class THttpsTestServer {
+public:
+    enum class TCert { Good, OtherHost, Untrusted };
+    explicit THttpsTestServer(TCert cert = TCert::Good);
+    ~THttpsTestServer();
+
+    bool Running() const { return m_port > 0; }
+    int Port() const { return m_port; }
+    // "https://127.0.0.1:<port>"
+    QString Base() const;
+    // Serves body under path; a later call replaces it.
+    void Serve(const std::string& path, const QByteArray& body);
+    // The path answers with a 302 to location.
+    void Redirect(const std::string& path, const std::string& location);
+    // The path announces announced bytes but sends only body, then closes.
+    void Truncate(const std::string& path, const QByteArray& body, size_t announced);
+    // The path sends nothing until the server ends.
+    void Stall(const std::string& path);
+    // The first request of path stalls like that; later ones get body.
+    void StallFirst(const std::string& path, const QByteArray& body);
+    int Hits(const std::string& path) const;
+
+private:
+    std::unique_ptr<httplib::SSLServer> m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::map<std::string, int> m_hits;
+    std::map<std::string, std::string> m_bodies;
+};
+
+// Sets SSL_CERT_FILE to the test CA while it lives.
+class TTrustTestCa {
+public:
+    TTrustTestCa();
+    ~TTrustTestCa();
+
+private:
+    QByteArray m_old;
+    bool m_had = false;
+};
