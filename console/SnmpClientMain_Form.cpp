@@ -191,7 +191,7 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_license = new TLicense_Form(this);
     m_about = new TAbout_Form(m_license, this);
-    m_dialogSet = CreateDialogSet(this);
+    m_dialogSet = CreateDialogSet(this, &m_nagiosDialogs->ReceiverAddrForm());
     if (!m_setup.ProgramDir.isEmpty()) {
         m_license->SetLicenseFileName(m_setup.ProgramDir + QStringLiteral("License/license-readme.txt"));
         m_about->SetCreditsFileName(m_setup.ProgramDir + QStringLiteral("License/MPL-readme.txt"));

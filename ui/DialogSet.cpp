@@ -1,9 +1,10 @@
 #include "ui/DialogSet.h"
 
+#include "ui/AgentCollSet_Form.h"
 #include "ui/AuxDialogs.h"
 #include "ui/SetupRegionNode_Form.h"
 
-TDialogSet CreateDialogSet(QWidget* owner)
+TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm)
 {
     TDialogSet set;
     set.SetupRegionNode_Form = new TSetupRegionNode_Form(owner);
@@ -11,5 +12,6 @@ TDialogSet CreateDialogSet(QWidget* owner)
     set.AgentIP_Form = new TAgentIP_Form(owner);
     set.AgentList_Form = new TAgentList_Form(owner);
     set.SetProps_Form = new TSetProps_Form(owner);
+    set.AgentCollSet_Form = new TAgentCollSet_Form(addrForm, owner);
     return set;
 }

@@ -9,6 +9,8 @@ class TAgentList_Form;
 class TSetProps_Form;
 class TSetupRegionNode_Form;
 class TStatusMon_Form;
+class TAgentCollSet_Form;
+class TReceiverAddr_Form;
 
 struct TDialogSet {
     TSetupRegionNode_Form* SetupRegionNode_Form = nullptr;
@@ -16,6 +18,8 @@ struct TDialogSet {
     TAgentIP_Form* AgentIP_Form = nullptr;
     TAgentList_Form* AgentList_Form = nullptr;
     TSetProps_Form* SetProps_Form = nullptr;
+    TAgentCollSet_Form* AgentCollSet_Form = nullptr;
 };
 
-TDialogSet CreateDialogSet(QWidget* owner);
+// The receiver address dialog is borrowed from the Nagios dialogs; it outlives these.
+TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm);
