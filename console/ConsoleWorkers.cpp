@@ -4,6 +4,9 @@
 #include "model/AgentEntries.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "monitoring/NagiosServerCheckThread.h"
+#include "notify/MainDistributionThread.h"
+#include "notify/NotifyMsgThread.h"
+#include "notify/NotifySmsThread.h"
 
 TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
 {
@@ -26,6 +29,15 @@ TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
                 reset(agent.get());
         };
         return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, &sink, handOver);
+    };
+    factory.Make[static_cast<int>(TWorker::MainDistribution)] = [](IStatusSink& sink) {
+        return std::make_unique<TJoiningWorker<TMainDistributionThread>>(&sink);
+    };
+    factory.Make[static_cast<int>(TWorker::NotifyMsg)] = [](IStatusSink&) {
+        return std::make_unique<TJoiningWorker<TNotifyMsgThread>>();
+    };
+    factory.Make[static_cast<int>(TWorker::NotifySms)] = [](IStatusSink&) {
+        return std::make_unique<TJoiningWorker<TNotifySmsThread>>();
     };
     return factory;
 }
