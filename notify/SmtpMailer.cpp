@@ -79,6 +79,7 @@ TSmtpAccount SmtpAccountFrom(const TSmtpSettings& settings)
     account.Port = settings.Port;
     account.User = settings.User;
     account.Password = settings.Pw;
+    account.ImplicitTls = settings.Port == kImplicitTlsPort;
     return account;
 }
 
@@ -102,10 +103,9 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
         return Failed(QStringLiteral("SMTP client could not be created"));
     CURL* easy = handle.get();
 
-    const bool implicitTls = account.Port == kImplicitTlsPort;
     const QString host = account.Host.contains(QChar(':')) ? "[" + account.Host + "]" : account.Host;
     const std::string url =
-        QStringLiteral("%1://%2:%3").arg(implicitTls ? "smtps" : "smtp", host).arg(account.Port).toStdString();
+        QStringLiteral("%1://%2:%3").arg(account.ImplicitTls ? "smtps" : "smtp", host).arg(account.Port).toStdString();
     const std::string from = "<" + message.Sender.toStdString() + ">";
     std::unique_ptr<curl_slist, SlistDeleter> rcpt(
         curl_slist_append(nullptr, ("<" + message.Recipient.toStdString() + ">").c_str()));

@@ -3,6 +3,9 @@
 // the other mails.
 #include "notify/NotifyMsgThread.h"
 
+#include "common/Settings.h"
+#include "notify/SmtpMailer.h"
+
 #include "tests/model/ModelTestSupport.h"
 #include "tests/notify/NotifyTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
@@ -230,6 +233,66 @@ TEST_F(NotifyMsgThreadTest, TheRunningThreadDrainsTheProgramsMailQueue)
     ASSERT_EQ(server.Mails().size(), 1u);
     EXPECT_EQ(server.Mails()[0].Rcpt, QStringList{"z@x.example"});
     EXPECT_EQ(MailQueue.Count(), 0u);
+}
+
+// The one call that sends a mail, as the settings dialog's test mail uses it.
+TEST(SendMail, SendsOneMailWithTheGivenAccountAndSaysWhyNot)
+{
+    TSmtpTestServer::Options options = Opts(true, kUser, kPassword);
+    options.ImplicitTls = true;
+    TSmtpTestServer server(options);
+    ASSERT_TRUE(server.Started());
+    TSmtpAccount account{"127.0.0.1", server.Port(), kUser, kPassword, true, 20, TSmtpTestServer::CertFile()};
+    const TMailMessage message{"console@noc.example", "ops@x.example", "Test", {"NOC Test"}};
+
+    const TMailResult sent = SendMail(account, message);
+    EXPECT_TRUE(sent.Ok) << sent.Error.toStdString();
+    ASSERT_EQ(server.Mails().size(), 1u);
+    EXPECT_TRUE(server.Mails()[0].Tls);
+    EXPECT_EQ(server.Mails()[0].Login, kUser);
+    EXPECT_EQ(server.AuthAttempts(), std::vector<bool>{true});
+
+    const struct {
+        const char* name;
+        QString host;
+        int port;
+        QString recipient;
+        const char* reason;
+    } refused[] = {
+        {"no host", "", 25, "ops@x.example", "no SMTP host set"},
+        {"host that changes the URL", "evil.example/x@127.0.0.1", 25, "ops@x.example", "invalid SMTP host"},
+        {"port out of range", "127.0.0.1", 70000, "ops@x.example", "invalid SMTP port 70000"},
+        {"receiver with a line break", "127.0.0.1", server.Port(), "a@b\r\nDATA", "invalid receiver address"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        TSmtpAccount bad = account;
+        bad.Host = c.host;
+        bad.Port = c.port;
+        TMailMessage m = message;
+        m.Recipient = c.recipient;
+        const TMailResult result = SendMail(bad, m);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_TRUE(result.Error.startsWith(c.reason)) << result.Error.toStdString();
+    }
+    EXPECT_EQ(server.Mails().size(), 1u);
+}
+
+TEST(SendMail, TheSmtpSettingsGiveTheAccount)
+{
+    TSmtpSettings settings;
+    settings.Host = "mail.example";
+    settings.User = "u";
+    settings.Pw = "p";
+    for (const auto& [port, implicitTls] : {std::pair{25, false}, {587, false}, {465, true}}) {
+        settings.Port = port;
+        const TSmtpAccount account = SmtpAccountFrom(settings);
+        EXPECT_EQ(account.Host, "mail.example");
+        EXPECT_EQ(account.Port, port);
+        EXPECT_EQ(account.User, "u");
+        EXPECT_EQ(account.Password, "p");
+        EXPECT_EQ(account.ImplicitTls, implicitTls) << port;
+    }
 }
 
 } // namespace

@@ -56,6 +56,8 @@ TSmtpTestServer::TSmtpTestServer(Options options)
         args << "--delay" << QString::number(options.DelaySeconds);
     if (!options.RejectRcpt.isEmpty())
         args << "--reject-rcpt" << options.RejectRcpt;
+    if (options.ImplicitTls)
+        args << "--implicit-tls";
     // Debian's interpreter, which has the aiosmtpd package.
     m_process.start("/usr/bin/python3", args);
     if (!m_process.waitForStarted(10000))

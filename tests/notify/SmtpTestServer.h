@@ -19,6 +19,7 @@ public:
         QString Password;
         double DelaySeconds = 0;
         QString RejectRcpt;
+        bool ImplicitTls = false;
     };
     struct Mail {
         QString From;

@@ -1,6 +1,6 @@
 """A real SMTP server on 127.0.0.1 for the notifier tests.
 
-Offers STARTTLS with the certificate it is given, takes AUTH only over TLS for one user, and
+Offers STARTTLS (or, with --implicit-tls, TLS from the first byte) with the certificate it is given, takes AUTH only over TLS for one user, and
 appends one JSON line per accepted message (envelope, content, whether TLS was on, the login) to
 --out; every AUTH attempt is noted in --out + ".auth". Prints "READY <port>" when it listens and
 runs until its standard input closes.
@@ -23,7 +23,12 @@ parser.add_argument("--user", default="")
 parser.add_argument("--password", default="")
 parser.add_argument("--delay", type=float, default=0.0)
 parser.add_argument("--reject-rcpt", default="")
+parser.add_argument("--implicit-tls", action="store_true")
 args = parser.parse_args()
+
+
+def on_tls(server):
+    return server.transport.get_extra_info("ssl_object") is not None
 
 
 def note(path, record):
@@ -45,14 +50,14 @@ class Handler:
             "from": envelope.mail_from,
             "rcpt": envelope.rcpt_tos,
             "data": envelope.content.decode("utf-8", "replace"),
-            "tls": session.ssl is not None,
+            "tls": on_tls(server),
             "login": session.auth_data.login.decode() if session.authenticated else "",
         })
         return "250 2.0.0 accepted"
 
 
 def authenticator(server, session, envelope, mechanism, auth_data):
-    note(args.out + ".auth", {"mechanism": mechanism, "tls": session.ssl is not None})
+    note(args.out + ".auth", {"mechanism": mechanism, "tls": on_tls(server)})
     ok = (isinstance(auth_data, LoginPassword) and auth_data.login.decode() == args.user
           and auth_data.password.decode() == args.password)
     return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
@@ -67,10 +72,11 @@ options = {}
 if args.cert:
     context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
     context.load_cert_chain(args.cert, args.key)
-    options["tls_context"] = context
+    options["ssl_context" if args.implicit_tls else "tls_context"] = context
 if args.user:
     options["authenticator"] = authenticator
-    options["auth_require_tls"] = True
+    # aiosmtpd counts only STARTTLS as TLS; over implicit TLS every command is encrypted anyway.
+    options["auth_require_tls"] = not args.implicit_tls
 controller = Controller(Handler(), hostname="127.0.0.1", port=port, **options)
 controller.start()
 print(f"READY {port}", flush=True)
