@@ -4,6 +4,8 @@
 #include "common/Settings.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <memory>
@@ -58,6 +60,42 @@ bool IsValidHost(const QString& host)
     return true;
 }
 
+// The connection's socket, so that a stop request can shut it down: libcurl waits for the
+// server's answer to the message in a loop that no progress callback reaches, and only a dead
+// socket ends that wait before the time-out.
+struct SocketWatch {
+    std::mutex mutex;
+    curl_socket_t fd = CURL_SOCKET_BAD;
+    bool stopped = false;
+
+    void Stop()
+    {
+        std::lock_guard lock(mutex);
+        stopped = true;
+        if (fd != CURL_SOCKET_BAD)
+            ::shutdown(fd, SHUT_RDWR);
+    }
+};
+
+curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
+{
+    auto* watch = static_cast<SocketWatch*>(user);
+    std::lock_guard lock(watch->mutex);
+    if (watch->stopped)
+        return CURL_SOCKET_BAD;
+    watch->fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    return watch->fd;
+}
+
+int CloseSocket(void* user, curl_socket_t fd)
+{
+    auto* watch = static_cast<SocketWatch*>(user);
+    std::lock_guard lock(watch->mutex);
+    if (watch->fd == fd)
+        watch->fd = CURL_SOCKET_BAD;
+    return ::close(fd);
+}
+
 struct CurlDeleter {
     void operator()(CURL* easy) const { curl_easy_cleanup(easy); }
 };
@@ -98,6 +136,7 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
         return Failed(QStringLiteral("stopped"));
 
     GlobalInitOnce();
+    SocketWatch watch; // outlives the handle, whose cleanup closes the socket through it
     std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
     if (!handle)
         return Failed(QStringLiteral("SMTP client could not be created"));
@@ -144,8 +183,18 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, TransferProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &upload);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, OpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, &watch);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &watch);
 
-    const CURLcode result = curl_easy_perform(easy);
+    CURLcode result = CURLE_OK;
+    {
+        std::stop_callback onStop(stop, [&watch] { watch.Stop(); });
+        result = curl_easy_perform(easy);
+    }
+    if (result != CURLE_OK && stop.stop_requested())
+        return Failed(QStringLiteral("stopped"));
     if (result == CURLE_OK)
         return {true, {}};
     if (result == CURLE_ABORTED_BY_CALLBACK)

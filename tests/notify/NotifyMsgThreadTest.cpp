@@ -235,6 +235,28 @@ TEST_F(NotifyMsgThreadTest, TheRunningThreadDrainsTheProgramsMailQueue)
     EXPECT_EQ(MailQueue.Count(), 0u);
 }
 
+TEST_F(NotifyMsgThreadTest, StopEndsAHangingTransferAndKeepsTheEntriesNotBegun)
+{
+    TSmtpTestServer::Options options = Opts(false);
+    options.DelaySeconds = 600; // takes the message and never answers within the test
+    TSmtpTestServer server(options);
+    ASSERT_TRUE(server.Started());
+    UseServer(server, false);
+    queue.Add({NotifyAgent("One", {"a@x.example"}), {"1"}});
+    queue.Add({NotifyAgent("Two", {"b@x.example"}), {"2"}});
+    TNotifyMsgThread thread(queue, Trusting(600));
+    thread.Start();
+    for (int i = 0; i < 1000 && server.MailCommands() == 0; ++i)
+        QThread::msleep(20); // waits for the transfer to begin, not for a timer
+    ASSERT_EQ(server.MailCommands(), 1);
+
+    thread.Stop(); // returns long before the 600 s time-out, or the test runs into its own
+
+    ASSERT_EQ(queue.Count(), 1u);
+    EXPECT_EQ(queue.Snapshot()[0].Message, QStringList{"2"});
+    EXPECT_EQ(log.Count("not sent"), 0); // a stop is no failure
+}
+
 // The one call that sends a mail, as the settings dialog's test mail uses it.
 TEST(SendMail, SendsOneMailWithTheGivenAccountAndSaysWhyNot)
 {

@@ -104,6 +104,11 @@ std::vector<bool> TSmtpTestServer::AuthAttempts() const
     return result;
 }
 
+int TSmtpTestServer::MailCommands() const
+{
+    return static_cast<int>(ReadLines(m_out + ".mail").size());
+}
+
 int ClosedLocalPort()
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);

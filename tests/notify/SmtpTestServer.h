@@ -39,6 +39,8 @@ public:
     std::vector<Mail> Mails() const;
     // AUTH commands the server was given, each with whether TLS was on.
     std::vector<bool> AuthAttempts() const;
+    // MAIL FROM commands so far: a transfer has begun.
+    int MailCommands() const;
 
     // The self-signed certificate the server presents (also the authority that trusts it).
     static QString CertFile();

@@ -2,7 +2,7 @@
 
 Offers STARTTLS (or, with --implicit-tls, TLS from the first byte) with the certificate it is given, takes AUTH only over TLS for one user, and
 appends one JSON line per accepted message (envelope, content, whether TLS was on, the login) to
---out; every AUTH attempt is noted in --out + ".auth". Prints "READY <port>" when it listens and
+--out; every AUTH attempt is noted in --out + ".auth", every MAIL FROM in --out + ".mail". Prints "READY <port>" when it listens and
 runs until its standard input closes.
 """
 import argparse
@@ -37,6 +37,12 @@ def note(path, record):
 
 
 class Handler:
+    async def handle_MAIL(self, server, session, envelope, address, mail_options):
+        note(args.out + ".mail", {"from": address})
+        envelope.mail_from = address
+        envelope.mail_options.extend(mail_options)
+        return "250 OK"
+
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
         if args.reject_rcpt and address == args.reject_rcpt:
             return "550 5.1.1 no such mailbox"
