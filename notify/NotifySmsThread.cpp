@@ -46,13 +46,12 @@ void TNotifySmsThread::Drain()
         }
         const THttpReply reply = client->Get(QString::fromUtf8(url));
         if (!reply.ok) {
-            if (stop.stop_requested()) {
-                PutBackEntries(m_queue, entries, i);
-                return;
-            }
-            LogMessage(QStringLiteral("SMS about \"%1\" not sent: %2")
-                           .arg(target.AgentName, QString::fromStdString(reply.error)),
-                       LOG_ERROR);
+            // A stopped request may have reached the gateway: like a failed one it is not
+            // tried again, and only a failure is worth a log line.
+            if (!stop.stop_requested())
+                LogMessage(QStringLiteral("SMS about \"%1\" not sent: %2")
+                               .arg(target.AgentName, QString::fromStdString(reply.error)),
+                           LOG_ERROR);
             PutBackEntries(m_queue, entries, i + 1);
             return;
         }

@@ -136,12 +136,6 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
         return Failed(QStringLiteral("stopped"));
 
     GlobalInitOnce();
-    SocketWatch watch; // outlives the handle, whose cleanup closes the socket through it
-    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
-    if (!handle)
-        return Failed(QStringLiteral("SMTP client could not be created"));
-    CURL* easy = handle.get();
-
     const QString host = account.Host.contains(QChar(':')) ? "[" + account.Host + "]" : account.Host;
     const std::string url =
         QStringLiteral("%1://%2:%3").arg(account.ImplicitTls ? "smtps" : "smtp", host).arg(account.Port).toStdString();
@@ -157,6 +151,14 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
     upload.data = MailContent(message, QDateTimeFromDateTime(NowDateTime()));
     upload.stop = &stop;
     char errorText[CURL_ERROR_SIZE] = {};
+    SocketWatch watch;
+
+    // Made after everything its options point to: the cleanup of the handle still closes the
+    // connection (QUIT, progress, socket callbacks), so all of that must outlive it.
+    std::unique_ptr<CURL, CurlDeleter> handle(curl_easy_init());
+    if (!handle)
+        return Failed(QStringLiteral("SMTP client could not be created"));
+    CURL* easy = handle.get();
 
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
