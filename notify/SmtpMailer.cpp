@@ -21,10 +21,19 @@ void GlobalInitOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The connection's socket, so that a stop request can shut it down: after the message libcurl
+// waits for the server's answer, and on closing for the answer to QUIT, in loops that a
+// progress callback cannot end before the server's time-out; a dead socket ends them at once.
+// Used by the sending thread only.
+struct SocketWatch {
+    curl_socket_t fd = CURL_SOCKET_BAD;
+};
+
 struct Upload {
     QByteArray data;
     qsizetype sent = 0;
     const std::stop_token* stop = nullptr;
+    SocketWatch* socket = nullptr;
 };
 
 size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
@@ -36,12 +45,6 @@ size_t ReadUpload(char* buffer, size_t size, size_t count, void* user)
     memcpy(buffer, upload->data.constData() + upload->sent, n);
     upload->sent += static_cast<qsizetype>(n);
     return n;
-}
-
-int TransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-{
-    const auto* upload = static_cast<Upload*>(user);
-    return upload->stop->stop_requested() ? 1 : 0;
 }
 
 // A host name or an IP address; anything else (a slash, "@", blanks) would change what the
@@ -60,29 +63,9 @@ bool IsValidHost(const QString& host)
     return true;
 }
 
-// The connection's socket, so that a stop request can shut it down: libcurl waits for the
-// server's answer to the message in a loop that no progress callback reaches, and only a dead
-// socket ends that wait before the time-out.
-struct SocketWatch {
-    std::mutex mutex;
-    curl_socket_t fd = CURL_SOCKET_BAD;
-    bool stopped = false;
-
-    void Stop()
-    {
-        std::lock_guard lock(mutex);
-        stopped = true;
-        if (fd != CURL_SOCKET_BAD)
-            ::shutdown(fd, SHUT_RDWR);
-    }
-};
-
 curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
 {
     auto* watch = static_cast<SocketWatch*>(user);
-    std::lock_guard lock(watch->mutex);
-    if (watch->stopped)
-        return CURL_SOCKET_BAD;
     watch->fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
     return watch->fd;
 }
@@ -90,10 +73,20 @@ curl_socket_t OpenSocket(void* user, curlsocktype, curl_sockaddr* address)
 int CloseSocket(void* user, curl_socket_t fd)
 {
     auto* watch = static_cast<SocketWatch*>(user);
-    std::lock_guard lock(watch->mutex);
     if (watch->fd == fd)
         watch->fd = CURL_SOCKET_BAD;
     return ::close(fd);
+}
+
+// Called about once a second also while libcurl waits for an answer.
+int TransferProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* upload = static_cast<Upload*>(user);
+    if (!upload->stop->stop_requested())
+        return 0;
+    if (upload->socket->fd != CURL_SOCKET_BAD)
+        ::shutdown(upload->socket->fd, SHUT_RDWR);
+    return 1;
 }
 
 struct CurlDeleter {
@@ -147,11 +140,12 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
     const std::string caFile = account.CaFile.toStdString();
     const long timeoutMs = static_cast<long>(account.TimeoutSeconds < 1 ? 1 : account.TimeoutSeconds) * 1000L;
 
+    SocketWatch watch;
     Upload upload;
     upload.data = MailContent(message, QDateTimeFromDateTime(NowDateTime()));
     upload.stop = &stop;
+    upload.socket = &watch;
     char errorText[CURL_ERROR_SIZE] = {};
-    SocketWatch watch;
 
     // Made after everything its options point to: the cleanup of the handle still closes the
     // connection (QUIT, progress, socket callbacks), so all of that must outlive it.
@@ -190,11 +184,7 @@ TMailResult SendMail(const TSmtpAccount& account, const TMailMessage& message, s
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
     curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, &watch);
 
-    CURLcode result = CURLE_OK;
-    {
-        std::stop_callback onStop(stop, [&watch] { watch.Stop(); });
-        result = curl_easy_perform(easy);
-    }
+    const CURLcode result = curl_easy_perform(easy);
     if (result != CURLE_OK && stop.stop_requested())
         return Failed(QStringLiteral("stopped"));
     if (result == CURLE_OK)

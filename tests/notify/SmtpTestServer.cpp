@@ -6,19 +6,46 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+// fork and exec of args[0] with the given standard input and output (-1: inherited).
+pid_t Spawn(const QStringList& args, int in, int out)
+{
+    std::vector<QByteArray> argBytes;
+    for (const QString& a : args)
+        argBytes.push_back(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& a : argBytes)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (in >= 0)
+            ::dup2(in, 0);
+        if (out >= 0)
+            ::dup2(out, 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
 
 QString CertDir()
 {
     static const QString dir = [] {
         const QString d = TestEnv::freshDir("smtp-cert");
-        QProcess::execute("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+        const pid_t pid = Spawn({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
                                       "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout",
-                                      d + "key.pem", "-out", d + "cert.pem"});
+                                      d + "key.pem", "-out", d + "cert.pem"}, -1, -1);
+        if (pid > 0)
+            ::waitpid(pid, nullptr, 0);
         return d;
     }();
     return dir;
@@ -59,24 +86,41 @@ TSmtpTestServer::TSmtpTestServer(Options options)
     if (options.ImplicitTls)
         args << "--implicit-tls";
     // Debian's interpreter, which has the aiosmtpd package.
-    m_process.start("/usr/bin/python3", args);
-    if (!m_process.waitForStarted(10000))
+    args.prepend("/usr/bin/python3");
+    int toChild[2], fromChild[2];
+    if (::pipe2(toChild, O_CLOEXEC) != 0 || ::pipe2(fromChild, O_CLOEXEC) != 0)
         return;
-    while (m_process.waitForReadyRead(20000)) {
-        const QByteArray line = m_process.readLine().trimmed();
-        if (line.startsWith("READY ")) {
-            m_port = line.mid(6).toInt();
-            break;
-        }
+    m_pid = Spawn(args, toChild[0], fromChild[1]);
+    ::close(toChild[0]);
+    ::close(fromChild[1]);
+    m_stdin = toChild[1];
+    if (m_pid < 0) {
+        ::close(fromChild[0]);
+        return;
     }
+    // The first line the server prints says where it listens.
+    QByteArray line;
+    char c = 0;
+    while (::read(fromChild[0], &c, 1) == 1 && c != '\n')
+        line += c;
+    ::close(fromChild[0]);
+    if (line.startsWith("READY "))
+        m_port = line.mid(6).trimmed().toInt();
 }
 
 TSmtpTestServer::~TSmtpTestServer()
 {
-    m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+    if (m_stdin >= 0)
+        ::close(m_stdin);
+    if (m_pid > 0) {
+        // A server that does not end within 10 s of its input closing is killed.
+        for (int i = 0; i < 200; ++i) {
+            if (::waitpid(m_pid, nullptr, WNOHANG) == m_pid)
+                return;
+            ::usleep(50'000);
+        }
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, nullptr, 0);
     }
 }
 

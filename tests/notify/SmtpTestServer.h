@@ -5,9 +5,10 @@
 // test; the destructor ends the server.
 
 #include <QJsonObject>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <sys/types.h>
 
 #include <vector>
 
@@ -46,7 +47,10 @@ public:
     static QString CertFile();
 
 private:
-    QProcess m_process;
+    // Started with fork and exec rather than QProcess: the thread checker follows a fork, not
+    // the clone that QProcess uses.
+    pid_t m_pid = -1;
+    int m_stdin = -1; // closing it ends the server
     QString m_out;
     int m_port = 0;
 };
