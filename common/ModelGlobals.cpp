@@ -8,6 +8,10 @@ TThreadList<TNagiosServerRef> NagiosServerList;
 TThreadList<TAgentEntryRef> NagiosAgentList;
 TThreadList<TVeskAgentRef> AgentEventList;
 TThreadList<TAgentEntryRef> ChangedAgentList;
+TThreadList<TNotifyEntry> MailQueue;
+TThreadList<TNotifyEntry> SmsQueue;
+TThreadList<TTrapEntry> TrapQueue;
+std::atomic<bool> QueueFull{false};
 
 int32_t NextRegionIndex = 0;
 int32_t NextClusterIndex = 0;

@@ -8,7 +8,9 @@
 
 #include "common/ModelRecords.h"
 #include "common/NagiosRecords.h"
+#include "common/NotifyEntry.h"
 #include "common/ThreadList.h"
+#include "common/TrapEntry.h"
 
 #include <atomic>
 #include <cstdint>
@@ -33,6 +35,12 @@ extern TThreadList<TNagiosServerRef> NagiosServerList;
 extern TThreadList<TAgentEntryRef> NagiosAgentList; // entries of connected Nagios agents
 extern TThreadList<TVeskAgentRef> AgentEventList; // agents queued by the agent event handler
 extern TThreadList<TAgentEntryRef> ChangedAgentList; // entries waiting for a repaint
+// Drained by the mail, SMS and distribution threads; nothing in the console fills them yet.
+extern TThreadList<TNotifyEntry> MailQueue;
+extern TThreadList<TNotifyEntry> SmsQueue;
+extern TThreadList<TTrapEntry> TrapQueue;
+// Set by a producer when the agent event list ran full; the distribution thread clears it.
+extern std::atomic<bool> QueueFull;
 
 // The next free index of each node kind, and the counter behind the Nagios server ids; 0 at start.
 extern int32_t NextRegionIndex;

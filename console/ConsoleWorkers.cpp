@@ -7,6 +7,9 @@
 #include "log/LogQueue.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "monitoring/NagiosServerCheckThread.h"
+#include "notify/MainDistributionThread.h"
+#include "notify/NotifyMsgThread.h"
+#include "notify/NotifySmsThread.h"
 
 TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
 {
@@ -29,6 +32,15 @@ TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
                 reset(agent.get());
         };
         return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, &sink, handOver);
+    };
+    factory.Make[static_cast<int>(TWorker::MainDistribution)] = [](IStatusSink& sink) {
+        return std::make_unique<TJoiningWorker<TMainDistributionThread>>(&sink);
+    };
+    factory.Make[static_cast<int>(TWorker::NotifyMsg)] = [](IStatusSink&) {
+        return std::make_unique<TJoiningWorker<TNotifyMsgThread>>();
+    };
+    factory.Make[static_cast<int>(TWorker::NotifySms)] = [](IStatusSink&) {
+        return std::make_unique<TJoiningWorker<TNotifySmsThread>>();
     };
     return factory;
 }

@@ -493,6 +493,9 @@ void TSnmpClientMain_Form::ReleaseLists()
     AgentList.withLock([](auto& items) { items.clear(); });
     NagiosServerList.withLock([](auto& items) { items.clear(); });
     NagiosAgentList.withLock([](auto& items) { items.clear(); });
+    TrapQueue.Clear();
+    MailQueue.Clear();
+    SmsQueue.Clear();
 }
 
 void TSnmpClientMain_Form::closeEvent(QCloseEvent* event)

@@ -1,14 +1,10 @@
 #include "model/NagiosUrl.h"
 
+#include "common/FormEncode.h"
+
 namespace {
 
 const QString kStatusCgi = QStringLiteral("cgi-bin/statusjson.cgi?query=");
-
-bool KeptAsIs(unsigned char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-'
-        || c == '.' || c == '_' || c == '~' || c == '/';
-}
 
 } // namespace
 
@@ -26,23 +22,7 @@ QString NormalizeNagiosBaseUrl(const QString& url)
 
 QString EncodeNagiosQueryValue(const QString& value)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    const QByteArray utf8 = value.toUtf8();
-    QString out;
-    out.reserve(utf8.size() * 3);
-    for (const char ch : utf8) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == ' ') {
-            out += QLatin1Char('+');
-        } else if (KeptAsIs(c)) {
-            out += QLatin1Char(static_cast<char>(c));
-        } else {
-            out += QLatin1Char('%');
-            out += QLatin1Char(kHex[c >> 4]);
-            out += QLatin1Char(kHex[c & 0x0F]);
-        }
-    }
-    return out;
+    return QString::fromLatin1(FormEncode(value, "/"));
 }
 
 QString NagiosProgramStatusUrl(const QString& baseUrl)

@@ -14,6 +14,7 @@ PACKAGES=(
   xvfb libxml2-utils unzip
   # test servers
   nagios4 nagios4-cgi lighttpd apache2-utils
+  python3 python3-aiosmtpd openssl
 )
 
 missing=()

@@ -5,10 +5,13 @@
 #include "common/ModelGlobals.h"
 #include "console/ConsoleDialogs.h"
 #include "console/SnmpClientMain_Form.h"
+#include "model/VeskAgent.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +55,53 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_TRUE(form->ShutdownDone());
     EXPECT_EQ(NagiosServerList.Count(), 0u);
+    form.reset();
+    AppClosing = false;
+}
+
+// The notifier threads start with the console: a queued SMS reaches the gateway set in the
+// settings file, the shutdown stops its unanswered request, and the queues are released.
+TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueues)
+{
+    AppClosing = false;
+    QTcpServer gateway; // reads the request and never answers
+    ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost));
+    const QString dir = TestEnv::freshDir("workers-sms");
+    NoDialogs dialogs;
+    TConsoleSetup setup;
+    SetupDataPaths(dir, 1, setup.Paths);
+    {
+        QFile ini(setup.Paths.SettingsFile);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QString("[Sms]\nSendUrl=http://127.0.0.1:%1/send.php\n").arg(gateway.serverPort()).toLatin1());
+    }
+    setup.Dialogs = &dialogs;
+    setup.Workers = ConsoleWorkers({});
+    setup.TlsAvailable = [] { return true; };
+    auto agent = std::make_shared<TVeskAgent>(7);
+    agent->Data.Info.Name = "Site 1";
+    agent->Data.SmsReceivers->push_back({"4711", {}});
+    SmsQueue.Add({agent, {"disk full"}});
+    TrapQueue.Add({"trap"});
+    std::weak_ptr<TVeskAgent> queued = agent;
+    agent.reset();
+
+    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    form->show(); // the agent list is loaded, then the notifier threads start
+    form->Start_TimerTimer(); // and then the distribution thread
+    ASSERT_TRUE(gateway.waitForNewConnection(20000));
+    QTcpSocket* socket = gateway.nextPendingConnection();
+    QByteArray request;
+    while (!request.contains("\r\n") && socket->waitForReadyRead(20000))
+        request += socket->readAll();
+    EXPECT_TRUE(request.startsWith("GET /send.php?M=ROZ+Error+Notify+%3A+Site+1%0D%0Adisk+full%0D%0A&R=4711 HTTP/1.1"))
+        << request.toStdString();
+
+    form->ShutdownConsole();
+    EXPECT_TRUE(form->ShutdownDone());
+    EXPECT_EQ(SmsQueue.Count(), 0u);
+    EXPECT_EQ(TrapQueue.Count(), 0u);
+    EXPECT_TRUE(queued.expired());
     form.reset();
     AppClosing = false;
 }

@@ -1,0 +1,34 @@
+#include "notify/MainDistributionThread.h"
+
+#include "common/ModelGlobals.h"
+#include "common/Settings.h"
+#include "platform/StatusSink.h"
+
+#include <algorithm>
+#include <iterator>
+
+TMainDistributionThread::TMainDistributionThread(IStatusSink* sink)
+    : m_sink(sink), m_worker([this] { RunPass(); }, kPause)
+{
+}
+
+void TMainDistributionThread::RunPass()
+{
+    std::vector<TTrapEntry> released;
+    TrapQueue.withLock([&](std::vector<TTrapEntry>& items) {
+        const auto count = std::min<std::size_t>(items.size(), kTrapsPerPass);
+        released.assign(std::make_move_iterator(items.begin()),
+                        std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(count)));
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count));
+    });
+    released.clear();
+
+    const int limit = CurrentSettings()->General.MainDistrCnt / 2;
+    AgentEventList.withLock([&](std::vector<TVeskAgentRef>& items) {
+        if (QueueFull.load() && static_cast<long long>(items.size()) < limit) {
+            QueueFull.store(false);
+            if (m_sink)
+                m_sink->Post(ST_QUEUE_RELEASE, 0);
+        }
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Every 10 ms releases up to 100 entries from the front of the trap queue, and once the agent
+// event list has drained below half of [General] MainDistrCnt after a producer set QueueFull,
+// clears the flag and posts ST_QUEUE_RELEASE. Takes TrapQueue and then AgentEventList, never
+// both at once; the released entries are freed after the lock is given back. Owned by the main
+// window's thread set; Start() resumes it, Stop() ends and joins it.
+
+#include "monitoring/WorkerThread.h"
+
+#include <chrono>
+
+class IStatusSink;
+
+class TMainDistributionThread {
+public:
+    static constexpr std::chrono::milliseconds kPause{10};
+    static constexpr int kTrapsPerPass = 100;
+
+    // The sink is borrowed and must outlive the thread.
+    explicit TMainDistributionThread(IStatusSink* sink);
+
+    void Start() { m_worker.Start(); }
+    void Stop() { m_worker.Stop(); }
+
+    // One pass in the calling thread (the thread's loop runs this; tests call it directly).
+    void RunPass();
+
+private:
+    IStatusSink* m_sink;
+    TWorkerThread m_worker;
+};

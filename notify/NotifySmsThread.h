@@ -1,0 +1,34 @@
+#pragma once
+// Hands every entry of the SMS queue to the gateway script with one HTTP GET (see SmsRequest.h)
+// and then rests 100 ms. Only a reply with status 200 counts as sent. A failed request is logged
+// and ends this drain, so a gateway that is down is not asked once per waiting entry; the entries
+// not yet tried go back to the queue for the next drain. Takes the queue's lock only to take the
+// entries out and the agent's Nagios lock to copy its name and receivers. Owned by the main
+// window's thread set; Start() resumes it, Stop() ends and joins it, also during a request.
+
+#include "common/NotifyEntry.h"
+#include "common/ThreadList.h"
+#include "monitoring/WorkerThread.h"
+#include "notify/NotifyOptions.h"
+
+#include <chrono>
+
+class TNotifySmsThread {
+public:
+    static constexpr std::chrono::milliseconds kPause{100};
+
+    // The queue is borrowed and must outlive the thread.
+    explicit TNotifySmsThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options = {});
+    TNotifySmsThread();
+
+    void Start() { m_worker.Start(); }
+    void Stop() { m_worker.Stop(); }
+
+    // One drain in the calling thread (the thread's loop runs this; tests call it directly).
+    void Drain();
+
+private:
+    TThreadList<TNotifyEntry>& m_queue;
+    TNotifyOptions m_options;
+    TWorkerThread m_worker;
+};

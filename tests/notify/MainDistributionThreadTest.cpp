@@ -1,0 +1,61 @@
+// The distribution thread: releases at most 100 trap entries a pass and clears QueueFull, with
+// one ST_QUEUE_RELEASE, once the agent event list is below half of [General] MainDistrCnt.
+#include "notify/MainDistributionThread.h"
+
+#include "common/ModelGlobals.h"
+#include "model/VeskAgent.h"
+#include "platform/StatusSink.h"
+#include "tests/notify/NotifyTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(MainDistributionThread, ReleasesAtMostAHundredTrapsAPass)
+{
+    TRecordingStatusSink sink;
+    TMainDistributionThread thread(&sink);
+    for (int i = 0; i < 250; ++i)
+        TrapQueue.Add({QByteArray::number(i)});
+    thread.RunPass();
+    ASSERT_EQ(TrapQueue.Count(), 150u);
+    EXPECT_EQ(TrapQueue.Snapshot().front().Packet, "100"); // from the front
+    thread.RunPass();
+    thread.RunPass();
+    EXPECT_EQ(TrapQueue.Count(), 0u);
+    EXPECT_TRUE(sink.Messages().empty());
+}
+
+TEST(MainDistributionThread, ClearsQueueFullOnceTheEventListIsBelowHalf)
+{
+    const struct {
+        bool full;
+        int events;
+        int distrCnt;
+        bool cleared;
+    } cases[] = {
+        {true, 0, 5000, true},   {true, 2, 6, true},    {true, 3, 6, false},
+        {true, 3, 7, false},     {false, 0, 5000, false}, {true, 4, 10, true},
+    };
+    TNotifyEnvironment env;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.events << " of " << c.distrCnt);
+        env.Settings.General.MainDistrCnt = c.distrCnt;
+        env.Publish();
+        AgentEventList.Clear();
+        for (int i = 0; i < c.events; ++i)
+            AgentEventList.Add(std::make_shared<TVeskAgent>(i));
+        QueueFull = c.full;
+        TRecordingStatusSink sink;
+
+        TMainDistributionThread(&sink).RunPass();
+
+        EXPECT_EQ(QueueFull.load(), c.full && !c.cleared);
+        EXPECT_EQ(sink.Count(ST_QUEUE_RELEASE, 0), c.cleared ? 1 : 0);
+        EXPECT_EQ(sink.Messages().size(), c.cleared ? 1u : 0u);
+    }
+    AgentEventList.Clear();
+    QueueFull = false;
+}
+
+} // namespace
