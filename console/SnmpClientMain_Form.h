@@ -32,6 +32,7 @@ class TAbout_Form;
 class TLicense_Form;
 class TLog_Form;
 class TStatus_Frame;
+class TConsoleViews;
 
 class IStatusSink;
 class TAgentRegistry;
@@ -96,6 +97,7 @@ public:
     TAgentTree& Tree() { return *m_tree; }
     TAgentRegistry& Registry() { return *m_registry; }
     TAgentTreeState& TreeState() { return *m_treeState; }
+    TConsoleViews& Views() { return *m_views; }
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
     QTimer* AgentStateUpdate_Timer = nullptr;
@@ -134,6 +136,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void CreateViews();
     void CreateTrayIcon();
     void RestoreGeometry();
     void SaveGeometryOnShutdown();
@@ -144,7 +147,17 @@ private:
     void DisconnectAllAgents();
     QString AgentListCipher() const;
 
-    // IRegistryViews
+    // IRegistryViews: the tiles and windows are TConsoleViews'.
+    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
+    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
+    void SetStatusTileState(TAgentEntry& entry, int state) override;
+    void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
+    void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
+    void ReleaseAgentViews(TAgentEntry& entry) override;
+    void SiteTileConnected(TAgentEntry& entry, bool connected) override;
+    void RelayoutSiteTile(TAgentEntry& entry) override;
+    int CloseClusterViews(TClusterEntry& cluster) override;
+    void ShowClusterViews(TClusterEntry& cluster, int shown) override;
     void QueueAgentUpdate(TAgentEntry& entry) override;
     void SetAgentConnected(TAgentEntry& entry, bool connected) override;
     void ResetAgentTreeState(TAgentEntry& entry) override;
@@ -187,6 +200,7 @@ private:
     std::unique_ptr<TAgentRegistry> m_registry;
     std::unique_ptr<TAgentTreeStates> m_treeNodes;
     std::unique_ptr<TAgentTreeState> m_treeState;
+    std::unique_ptr<TConsoleViews> m_views;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
     QLabel* m_titlePanel = nullptr;
