@@ -9,7 +9,7 @@ constexpr unsigned FlagWarning = 4;
 constexpr unsigned FlagOk = 8;
 
 // Tag and flag of a server or host state; false when the walk stops here.
-bool TakeLinkState(int state, bool errorFlag, bool stopOnOther, int& tag, unsigned& flags)
+bool TakeLinkState(int state, bool errorFlag, int& tag, unsigned& flags)
 {
     switch (state) {
     case 1:
@@ -31,7 +31,7 @@ bool TakeLinkState(int state, bool errorFlag, bool stopOnOther, int& tag, unsign
         } else {
             tag = 4;
         }
-        return !stopOnOther;
+        return false;
     }
 }
 
@@ -47,11 +47,11 @@ TSiteTileResult EvaluateNagiosTile(const TSiteTileInput& in, const std::array<in
             out.CellTags[static_cast<std::size_t>(i)] = 4;
     };
     unsigned flags = 0;
-    bool goOn = in.ServerFound && TakeLinkState(in.ServerState, in.ServerError, true, out.ServerTag, flags);
+    bool goOn = in.ServerFound && TakeLinkState(in.ServerState, in.ServerError, out.ServerTag, flags);
     if (!goOn)
         greyCells();
     if (goOn) {
-        goOn = TakeLinkState(in.HostState, in.HostError, true, out.HostTag, flags);
+        goOn = TakeLinkState(in.HostState, in.HostError, out.HostTag, flags);
         if (!goOn)
             greyCells();
     }
