@@ -126,13 +126,14 @@ void TStaticSiteView_Form::SetTitle(const QString& name)
 
 void TStaticSiteView_Form::showEvent(QShowEvent* event)
 {
-    RestoreViewPosition(*this, PositionKey, m_host.WorkArea());
     SNMPClient_Frame1->AttachStatic();
     SNMPClient_Frame1->SetButtonVisible(TSNMPClient_Frame::Minimize_TB, false);
     SNMPClient_Frame1->show();
     Exit_TB->move(430, 6);
     Exit_TB->raise();
     UpdateView();
+    // Placed after the layout, so that a centred window is centred with the size it shows.
+    RestoreViewPosition(*this, PositionKey, m_host.WorkArea());
     QWidget::showEvent(event);
     Show_Timer.start();
     Sys_Timer.start();
