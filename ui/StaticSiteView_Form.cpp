@@ -48,6 +48,9 @@ ctl::TBevelLabel* MakeValue(QWidget* parent, int x, int y, int w)
     auto* label = new ctl::TBevelLabel(parent);
     label->setGeometry(x, y, w, 16);
     label->setFontColor(15792895);
+    QFont font = label->font();
+    font.setPixelSize(11);
+    label->setFont(font);
     label->setCaption(QStringLiteral("000:00:00"));
     return label;
 }
