@@ -173,10 +173,13 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     if (m_static->AgentEntry == &entry)
         m_commands->CloseStaticSiteView(&entry);
     RemoveSiteView(&entry);
+    // A shown window left without agents (the whole list freed) closes like one emptied by hand.
     for (auto& form : m_statusForms)
-        form->Agents.removeAll(&entry);
+        if (form->Agents.removeAll(&entry) > 0 && form->Agents.isEmpty())
+            form->CloseView();
     for (auto& form : m_siteForms)
-        form->SiteViews.removeAll(&entry);
+        if (form->SiteViews.removeAll(&entry) > 0 && form->SiteViews.isEmpty())
+            form->CloseView();
     if (PopupAgentEntry == &entry)
         PopupAgentEntry = nullptr;
     entry.StatusTile = nullptr;

@@ -243,3 +243,20 @@ TEST(TreeViewCommands, OpenCloseCyclesAndDeletionsLeaveNothingBehind)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeViewCommands, FreeingEveryAgentClosesTheShownWindows)
+{
+    TNetwork m;
+    m.Views->Commands().ToggleClusterStatusView(m.C2->Data.ClusterEntry);
+    m.Views->Commands().ToggleClusterSiteView(m.C2->Data.ClusterEntry);
+    m.Views->Commands().ShowStaticSiteView(TViewModel::Agents(m.Tree, m.C3)[0]);
+    m.Registry->FreeAllAgents();
+    EXPECT_FALSE(TViewModel::StatusForm(m.C2)->isVisible());
+    EXPECT_FALSE(TViewModel::SiteForm(m.C2)->isVisible());
+    EXPECT_FALSE(m.Views->StaticView().isVisible());
+    EXPECT_EQ(m.Views->Pool()->InUseCount(), 0);
+}
+
+} // namespace
