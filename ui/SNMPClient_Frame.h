@@ -4,7 +4,9 @@
 // active template. The tile paints all of it in one pass: cells and LEDs are data, not widgets,
 // so that the pool's hundreds of tiles stay cheap to make and lay out. TSiteViewPool owns the
 // pooled tiles, the single-agent view its own one; a site window only parents them. Window
-// thread only; values the worker threads write are read as copies under their locks.
+// thread only. What the worker threads write is read as copies: the server and host states in
+// one step under NagiosServerList's lock, the template states under the agent's Nagios lock,
+// never both at once.
 
 #include "common/ModelGlobals.h"
 #include "model/VeskAgent.h"

@@ -149,7 +149,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
         TVeskAgent& agent = *entries[i]->Agent;
         auto lock = agent.LockNagios();
         for (const TNagiosTemplateRef& t : *agent.Data.NagiosMon.Templates)
-            t->State = &t == &(*agent.Data.NagiosMon.Templates)[1] ? Cases[i].TemplateState : nsOk;
+            t->State = &t == &(*agent.Data.NagiosMon.Templates)[1] ? Cases[i].TemplateState : uint8_t{nsOk};
     }
     // The last agent shows its cells: its tile expanded.
     TConsoleViews::SiteTileOf(entries.back())->Minimize_TBClick();
