@@ -133,6 +133,9 @@ void TClusterStatus_Form::UpdateLayout()
         CloseView();
         return;
     }
+    // Held here too: the fields are public, and a count below 1 must never divide.
+    SetColumns(Columns);
+    SetTileSize(TileSize);
     const int pitch = TileSize * 32 + 32;
     const int top = TopPanelHeight();
     if (Columns < n) {

@@ -327,7 +327,8 @@ QRect TConsoleViews::WorkArea() const
 void TConsoleViews::ShowAgentTree(bool show)
 {
     if (show) {
-        if (m_mainWindow) {
+        // Windows closing during the shutdown leave the closing main window alone.
+        if (m_mainWindow && !AppClosing.load()) {
             m_mainWindow->showNormal();
             m_mainWindow->raise();
         }

@@ -115,6 +115,9 @@ TEST(StatusView, BadColumnsAndSizesAreHeld)
     EXPECT_EQ(form->TileSize, 3);
     m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
     EXPECT_EQ(form->size(), QSize(200, 3 * 128 + form->TopPanelHeight()));
+    form->Columns = 0; // set behind the setter's back
+    form->UpdateLayout();
+    EXPECT_EQ(form->Columns, 1);
     EXPECT_EQ(TConsoleViews::StatusTileOf(TViewModel::Agents(m.Tree, cluster)[2])->geometry(), QRect(0, form->TopPanelHeight() + 256, 128, 128));
 }
 
