@@ -4,6 +4,10 @@
 #include "ui/AgentTreeInfo_Panel.h"
 #include "ui/NagiosDialogs.h"
 #include "ui/AgentTreeModel.h"
+#include "ui/ConsoleViews.h"
+#include "ui/StaticSiteView_Form.h"
+#include "ui/TreeViewCommands.h"
+#include "ui/ViewGlobals.h"
 
 #include "common/AppEnv.h"
 #include "common/LogMessage.h"
@@ -45,6 +49,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -148,9 +153,10 @@ void TSnmpClientMain_Form::FormCreate()
     m_tree->SetFactory(m_registry.get());
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
     m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
-    // The fold writes the images into the nodes and tells the tree's view which rows changed.
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
+    // The fold writes the images into the nodes and tells the tree's view which rows changed.
     m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
+    CreateViews();
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
         TStatusSettings s;
@@ -176,6 +182,13 @@ void TSnmpClientMain_Form::FormCreate()
 
     QApplication::setApplicationName(APP_TITLE);
     WindowTitle = QStringLiteral("[%1] ").arg(m_setup.Instance) + APP_TITLE;
+    // The pool reports its progress straight to the splash handler: posting and pumping events
+    // here would run timers and queued calls in the middle of the window's creation.
+    m_views->CreatePool(m_settings.General.MaxAgentCnt, [this](int position) {
+        m_status->HandleStatusMessage(ST_SPLASH_PROGRESS, position);
+        if (m_splash && m_splash->isVisible())
+            m_splash->Load_Bar->repaint();
+    });
     SetSplashProgress(0);
     if (m_splash && m_splash->isVisible())
         m_splash->Load_Bar->setMaximum(100);
@@ -275,6 +288,7 @@ void TSnmpClientMain_Form::FormShow()
     m_statusFrame->SetLed(TStripLed::MapApp_LED, CheckMapApp(m_settings.General.WendlorApp));
     m_treeFrame->LoadColumnLayout();
     m_treeFrame->SetInfoPanelVisible(m_settings.General.ShowAgentInfo);
+    MainWindowHidden = false;
     Sys_Timer->start();
     RestoreGeometry();
 
@@ -463,6 +477,93 @@ void TSnmpClientMain_Form::DisconnectAllAgents()
             entry->Agent->Disconnect(0, false);
 }
 
+void TSnmpClientMain_Form::CreateViews()
+{
+    m_views = std::make_unique<TConsoleViews>(*m_registry, *m_tree, m_settings, this);
+    const auto ref = [](TAgentEntry* entry) {
+        return AgentList.withLock([&](auto& items) -> TAgentEntryRef {
+            for (const TAgentEntryRef& item : items)
+                if (item.get() == entry)
+                    return item;
+            return nullptr;
+        });
+    };
+    m_views->UpdateSiteViewMarker = [this, ref](TAgentEntry* entry) {
+        if (const TAgentEntryRef r = ref(entry))
+            m_treeState->UpdateSiteViewMarker(r, r->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
+    };
+    m_views->UpdateStatusViewMarker = [this, ref](TAgentEntry* entry) {
+        if (const TAgentEntryRef r = ref(entry); r && r->Agent)
+            m_treeState->UpdateStatusViewMarker(r, r->Agent->Data.StatViewShow);
+    };
+    m_views->ShowError = [this](const QString& caption, const QString& text) { m_setup.Dialogs->ShowError(this, caption, text); };
+    m_views->RevealAgentNode = [this](TAgentEntry* entry) {
+        if (TAgentTreeNode* node = m_tree->FindAgentNode(entry)) {
+            const QModelIndex index = m_treeFrame->Model().IndexOf(node);
+            m_treeFrame->Agent_VST->setCurrentIndex(index);
+            m_treeFrame->Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        }
+    };
+    // A new agent node that keeps its site view gets a tile from the pool.
+    m_tree->OnAgentNodeAdded = [this](TAgentTreeNode* node) {
+        TAgentEntry* entry = node ? node->Data.AgentEntry : nullptr;
+        if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
+            m_views->AddSiteView(entry, false, -1);
+    };
+    m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
+    m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
+}
+
+QObject* TSnmpClientMain_Form::CreateStatusTile(TAgentEntry& entry, const QString& name)
+{
+    return m_views->CreateStatusTile(entry, name);
+}
+
+void TSnmpClientMain_Form::CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName)
+{
+    m_views->CreateClusterWindows(entry, statusName, siteName);
+}
+
+void TSnmpClientMain_Form::SetStatusTileState(TAgentEntry& entry, int state)
+{
+    m_views->SetStatusTileState(entry, state);
+}
+
+void TSnmpClientMain_Form::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
+{
+    m_views->AddToShownViews(entry, cluster);
+}
+
+void TSnmpClientMain_Form::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster)
+{
+    m_views->RemoveFromShownViews(entry, cluster);
+}
+
+void TSnmpClientMain_Form::ReleaseAgentViews(TAgentEntry& entry)
+{
+    m_views->ReleaseAgentViews(entry);
+}
+
+void TSnmpClientMain_Form::SiteTileConnected(TAgentEntry& entry, bool connected)
+{
+    m_views->SiteTileConnected(entry, connected);
+}
+
+void TSnmpClientMain_Form::RelayoutSiteTile(TAgentEntry& entry)
+{
+    m_views->RelayoutSiteTile(entry);
+}
+
+int TSnmpClientMain_Form::CloseClusterViews(TClusterEntry& cluster)
+{
+    return m_views->CloseClusterViews(cluster);
+}
+
+void TSnmpClientMain_Form::ShowClusterViews(TClusterEntry& cluster, int shown)
+{
+    m_views->ShowClusterViews(cluster, shown);
+}
+
 void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
 {
     const TAgentEntryRef ref = AgentList.withLock([&](auto& items) -> TAgentEntryRef {
@@ -647,7 +748,11 @@ bool TSnmpClientMain_Form::AgentConnected(const TAgentEntryRef& entry)
     return entry && entry->Agent && entry->Agent->Connected();
 }
 
-void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef&) {}
+void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)
+{
+    if (entry)
+        m_views->LightSiteTileData(*entry);
+}
 void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue cluster)
 {
     m_registry->ClusterRepaintTick(reinterpret_cast<TVeskCluster*>(cluster));
@@ -685,6 +790,7 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
     TAgentStatusBlock block;
     entry->Agent->GetStatus(block);
     m_treeState->SetAgentState(entry, block);
+    m_views->RefreshAgentViews(*entry, block, forceRepaint);
     if (forceRepaint)
         RepaintTree();
 }

@@ -35,6 +35,7 @@ class TLog_Form;
 class TStatus_Frame;
 class TMapStateImages;
 class TXmlDocPool;
+class TConsoleViews;
 
 class IStatusSink;
 class TAgentRegistry;
@@ -104,6 +105,7 @@ public:
     TNagiosDialogs& NagiosDialogs() { return *m_nagiosDialogs; }
     TAgentRegistry& Registry() { return *m_registry; }
     TAgentTreeState& TreeState() { return *m_treeState; }
+    TConsoleViews& Views() { return *m_views; }
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
     QTimer* AgentStateUpdate_Timer = nullptr;
@@ -146,6 +148,7 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    void CreateViews();
     void CreateTrayIcon();
     void RestoreGeometry();
     void SaveGeometryOnShutdown();
@@ -157,7 +160,17 @@ private:
     void DisconnectAllAgents();
     QString AgentListCipher() const;
 
-    // IRegistryViews
+    // IRegistryViews: the tiles and windows are TConsoleViews'.
+    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
+    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
+    void SetStatusTileState(TAgentEntry& entry, int state) override;
+    void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
+    void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
+    void ReleaseAgentViews(TAgentEntry& entry) override;
+    void SiteTileConnected(TAgentEntry& entry, bool connected) override;
+    void RelayoutSiteTile(TAgentEntry& entry) override;
+    int CloseClusterViews(TClusterEntry& cluster) override;
+    void ShowClusterViews(TClusterEntry& cluster, int shown) override;
     void QueueAgentUpdate(TAgentEntry& entry) override;
     void SetAgentConnected(TAgentEntry& entry, bool connected) override;
     void ResetAgentTreeState(TAgentEntry& entry) override;
@@ -202,6 +215,7 @@ private:
     std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;
     std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<TXmlDocPool> m_docPool;
+    std::unique_ptr<TConsoleViews> m_views;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
     QLabel* m_titlePanel = nullptr;

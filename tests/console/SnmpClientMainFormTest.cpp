@@ -200,10 +200,10 @@ TEST_F(MainFormTest, SplashProgressAndClose)
     setup.Splash = splash;
     form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
     QPointer<TSplash_Form> watch(splash);
-    // The first report shows the bar with its maximum, later ones move it.
-    form->Status().HandleStatusMessage(ST_SPLASH_PROGRESS, 200);
+    // The tile pool's first report showed the hidden bar; the creation then set its scale to 100.
     EXPECT_TRUE(splash->Load_Bar->isVisible());
-    EXPECT_EQ(splash->Load_Bar->maximum(), 200);
+    EXPECT_EQ(splash->Load_Bar->maximum(), 100);
+    EXPECT_EQ(splash->Load_Bar->value(), 50);
     form->Status().HandleStatusMessage(ST_SPLASH_PROGRESS, 17);
     EXPECT_EQ(splash->Load_Bar->value(), 17);
     form->show();

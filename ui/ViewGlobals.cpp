@@ -1,0 +1,4 @@
+#include "ui/ViewGlobals.h"
+
+bool MainWindowHidden = false;
+TAgentEntry* PopupAgentEntry = nullptr;

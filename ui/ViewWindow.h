@@ -1,0 +1,24 @@
+#pragma once
+// The pieces the borderless view windows share: their stored or centred position, a painted tool
+// button with the common looks, and the stay-on-top switch. Window thread only.
+
+#include <QString>
+
+class QRect;
+class QWidget;
+namespace ctl {
+class TCanvasPanelEx;
+}
+
+// Moves the window to the position stored under key, else centres it on the work area.
+void RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea);
+void StoreViewPosition(const QWidget& window, const QString& key);
+
+// A painted button with a hint, the common looks and a click handler's signal OnClick.
+ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int width, int height);
+
+// A painted title bar that drags its window.
+ctl::TCanvasPanelEx* MakeViewTitleBar(QWidget* parent, int height, int colour);
+
+// Applies or clears the stay-on-top flag; a shown window is shown again, as the flag needs.
+void SetStayOnTop(QWidget& window, bool on);
