@@ -1,6 +1,7 @@
 #include "common/CipherPasswords.h"
 
 #include "common/LogMessage.h"
+#include "platform/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ bool CreateFile(const QString& path, bool& existedMeanwhile)
 {
     existedMeanwhile = false;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!Platform::MakePrivateDirectory(info.absolutePath())) {
         LogMessage("The folder of the cipher password file cannot be made: " + info.absolutePath(), LOG_ERROR);
         return false;
     }
