@@ -150,3 +150,10 @@ std::optional<TCipherPasswords> LoadOrCreateCipherPasswords(const QString& path)
     }
     return ReadFile(path);
 }
+
+QString CipherPasswordsUnreadableMessage()
+{
+    return QStringLiteral("The cipher password file %1 cannot be read. Stored passwords are not deciphered and "
+                          "are saved back unchanged until the file is mended; see the log.")
+        .arg(DefaultCipherPasswordsPath());
+}

@@ -142,7 +142,7 @@ private:
     TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
     bool SaveAgentList(const QString& file, QString* error);
     void DisconnectAllAgents();
-    QString AgentListCipher() const;
+    std::optional<QString> AgentListCipher() const;
 
     // IRegistryViews
     void QueueAgentUpdate(TAgentEntry& entry) override;
