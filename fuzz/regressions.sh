@@ -4,7 +4,7 @@
 # brackets each.
 set -euo pipefail
 out=$1
-repeat() { yes "$1" | head -n "$2" | tr -d '\n'; }
+repeat() { awk -v s="$1" -v n="$2" 'BEGIN { for (i = 0; i < n; i++) printf "%s", s }'; }
 
 mkdir -p "$out/FuzzServerCheck" "$out/FuzzAgentList" "$out/FuzzLogFilter"
 # A program status whose version is nested 200,000 arrays deep (it overflowed the check thread's stack).
