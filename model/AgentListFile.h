@@ -6,7 +6,9 @@
 // type declaration, nests deeper than MaxXmlDepth or lacks the root is refused before anything
 // is created. The file is parsed once into a compact tree, walked without recursion. Saving is atomic
 // (a temporary file renamed over the old one), the file readable by the user only, and a failed
-// save is logged and reported. Used by the main window in the window thread.
+// save is logged and reported; characters that XML cannot hold are left out of a save (logged)
+// rather than failing it. Stored passwords that do not decipher are written back as they were.
+// Used by the main window in the window thread.
 
 #include "common/ModelRecords.h"
 #include "common/NagiosRecords.h"
