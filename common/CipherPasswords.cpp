@@ -1,6 +1,7 @@
 #include "common/CipherPasswords.h"
 
 #include "common/LogMessage.h"
+#include "platform/ProgramPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,7 @@ bool CreateFile(const QString& path, bool& existedMeanwhile)
 {
     existedMeanwhile = false;
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!Platform::MakePrivateDirectory(info.absolutePath())) {
         LogMessage("The folder of the cipher password file cannot be made: " + info.absolutePath(), LOG_ERROR);
         return false;
     }
@@ -148,4 +149,11 @@ std::optional<TCipherPasswords> LoadOrCreateCipherPasswords(const QString& path)
             return std::nullopt;
     }
     return ReadFile(path);
+}
+
+QString CipherPasswordsUnreadableMessage()
+{
+    return QStringLiteral("The cipher password file %1 cannot be read. Stored passwords are not deciphered and "
+                          "are saved back unchanged until the file is mended; see the log.")
+        .arg(DefaultCipherPasswordsPath());
 }

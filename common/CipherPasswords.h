@@ -31,3 +31,6 @@ std::optional<QString> GenerateCipherPassword();
 // narrowed to 0600 (with a warning). nullopt, with an error in the log, when the file cannot be
 // read or made, or does not hold two valid passwords; an existing file is never replaced.
 std::optional<TCipherPasswords> LoadOrCreateCipherPasswords(const QString& path);
+
+// What the operator is told once at start when the file exists but cannot be used.
+QString CipherPasswordsUnreadableMessage();

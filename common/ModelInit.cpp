@@ -2,11 +2,14 @@
 
 #include "common/GenRout.h"
 
+#include <limits>
+
 namespace {
 
+// A counter at the highest index stays there (a file can set it so) rather than wrapping.
 int32_t TakeIndex(int32_t& counter)
 {
-    return counter++;
+    return counter < std::numeric_limits<int32_t>::max() ? counter++ : counter;
 }
 
 void WipeText(QString& text)

@@ -169,6 +169,7 @@ struct TAgentData {
     bool TvActive = false;
     TBoundedString<255> TvId;
     TBoundedString<255> TvPassword;
+    QString TvPasswordKept; // as TNagiosServer::PasswordKept
     TAgentMibData Mib;
     uint8_t Protocol = apNagios;
     TAgentIpcData Ipc;

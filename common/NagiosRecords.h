@@ -59,6 +59,9 @@ struct TNagiosServer {
     QString Url;
     QString User;
     QString Password;
+    // The file's stored-password text while it could not be deciphered: saved back as it was
+    // until a new password is set (Password then wins).
+    QString PasswordKept;
     uint8_t State = ssInactive;
     int32_t Interval = 60; // seconds
     int32_t Timeout = 3; // seconds

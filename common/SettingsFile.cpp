@@ -285,10 +285,10 @@ bool SaveSettings(const QString& path, const TSettings& settings, const TCipherP
         if (state && inFile) {
             const auto base = state->BaseTexts.find(StateKey(def));
             const bool unchanged = base != state->BaseTexts.end() && base->second == ours;
-            QString plain;
             // Keep what the file holds (maybe another console's change) for a key this console
-            // did not change; a password only while it is a valid stored text.
-            if (unchanged && (!cipher || TryDecryptString(*inFile, *cipher, plain)))
+            // did not change; a password while it is a stored text, even one that does not
+            // decipher under this key (enciphering the empty reading would destroy it).
+            if (unchanged && (!cipher || IsStoredPasswordText(*inFile)))
                 continue;
         }
         QString text = ours;

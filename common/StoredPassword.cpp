@@ -96,3 +96,54 @@ QString DecryptString(const QString& stored, const QString& password)
         LogMessage("A stored password could not be deciphered and reads as empty", LOG_WARNING);
     return plain;
 }
+
+bool IsStoredPasswordText(const QString& text)
+{
+    // 63 cipher bytes at least (header and the 40-byte padded text) give 84 characters.
+    constexpr qsizetype kShortest = 84;
+    if (text.size() < kShortest || text.size() % 4 != 0)
+        return false;
+    if (!text.startsWith(QLatin1String("UFZDMjAw")) && !text.startsWith(QLatin1String("UFZDMjEw"))) // "PVC200", "PVC210"
+        return false;
+    qsizetype end = text.size();
+    while (end > text.size() - 2 && text.at(end - 1) == QLatin1Char('='))
+        --end;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = text.at(i).unicode();
+        const bool alphabet = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+        if (!alphabet)
+            return false;
+    }
+    return true;
+}
+
+TStoredPasswordValue ReadStoredPassword(const QString& text, const QString* cipher)
+{
+    TStoredPasswordValue value;
+    if (text.isEmpty())
+        return value;
+    if (cipher && TryDecryptString(text, *cipher, value.Plain)) {
+        value.Kind = TStoredPasswordKind::Deciphered;
+        return value;
+    }
+    value.Plain.clear();
+    if (IsStoredPasswordText(text)) {
+        value.Kind = TStoredPasswordKind::Kept;
+        return value;
+    }
+    value.Kind = TStoredPasswordKind::Plain;
+    value.Plain = text;
+    return value;
+}
+
+std::optional<QString> StoredPasswordText(const QString& plain, const QString& kept, const QString* cipher)
+{
+    if (plain.isEmpty() || (!kept.isEmpty() && plain == kept))
+        return kept;
+    if (!cipher)
+        return std::nullopt;
+    const QString stored = EncryptString(plain, *cipher);
+    if (stored.isEmpty())
+        return std::nullopt;
+    return stored;
+}

@@ -3,22 +3,24 @@
 #include "common/Settings.h"
 #include "log/LogFileNames.h"
 
+#include "platform/ProgramPaths.h"
+
 #include <QDir>
 
 bool SetupDataPaths(const QString& dataDir, int instance, TDataPaths& paths)
 {
     const QString dir = WithTrailingSeparator(dataDir);
-    bool created = QDir().mkpath(dir);
+    bool created = Platform::MakePrivateDirectory(dir);
     auto folder = [&](const QString& name) {
         const QString path = dir + name + '/';
-        created = QDir().mkpath(path) && created;
+        created = Platform::MakePrivateDirectory(path) && created;
         return path;
     };
     paths.DataDir = dir;
     paths.SettingsFile = dir + QStringLiteral("brakovel_orvanta.ini");
     paths.AgentListFile = AgentListPathIn(dir);
     paths.LogDir = WithTrailingSeparator(DefaultLogDirName(dir, instance));
-    created = QDir().mkpath(paths.LogDir) && created;
+    created = Platform::MakePrivateDirectory(paths.LogDir) && created;
     paths.LogFilterFile = LogFilterFileName(dir, instance);
     paths.LogIniFile = LogIniFileName(dir, instance);
     paths.TempDir = folder(QStringLiteral("Temp"));

@@ -341,6 +341,8 @@ void TSnmpClientMain_Form::Start_TimerTimer()
     Start_Timer->stop();
     if (!m_tlsAvailable)
         m_setup.Dialogs->ShowError(this, QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
+    if (!m_setup.Ciphers)
+        m_setup.Dialogs->ShowError(this, QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
     m_statusFrame->SetText(TStripLabel::SysStart_CPanel, Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     if (m_workers->Create(TWorker::MainDistribution))
         m_workers->Start(TWorker::MainDistribution);
@@ -430,10 +432,13 @@ void TSnmpClientMain_Form::ShutdownConsole()
     m_shutdownDone = true;
 }
 
-QString TSnmpClientMain_Form::AgentListCipher() const
+std::optional<QString> TSnmpClientMain_Form::AgentListCipher() const
 {
-    // The agent list's passwords are kept under the deployment's first cipher password.
-    return m_setup.Ciphers ? m_setup.Ciphers->Mail : QString();
+    // The agent list's passwords are kept under the deployment's first cipher password; without
+    // the file the list's passwords are neither deciphered nor enciphered (never under no key).
+    if (!m_setup.Ciphers)
+        return std::nullopt;
+    return m_setup.Ciphers->Mail;
 }
 
 TAgentListOpen TSnmpClientMain_Form::OpenAgentList(const QString& file, bool createDefault)

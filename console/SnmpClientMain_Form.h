@@ -158,7 +158,7 @@ private:
     TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
     bool SaveAgentList(const QString& file, QString* error);
     void DisconnectAllAgents();
-    QString AgentListCipher() const;
+    std::optional<QString> AgentListCipher() const;
 
     // IRegistryViews: the tiles and windows are TConsoleViews'.
     QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;

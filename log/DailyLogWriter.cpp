@@ -1,10 +1,14 @@
 #include "log/DailyLogWriter.h"
 
 #include "log/LogFileNames.h"
+#include "platform/ProgramPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 TDailyLogWriter::TDailyLogWriter(Clock clock, FreeSpace freeSpace)
     : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
@@ -41,15 +45,25 @@ bool TDailyLogWriter::openFor(const QString& fileName)
 {
     m_logFileName = fileName;
     const QFileInfo info(fileName);
-    if (!QDir().mkpath(info.absolutePath()))
+    if (!Platform::MakePrivateDirectory(info.absolutePath()))
         return false;
     const bool isNew = !info.exists();
     QStringList oldFiles;
     if (isNew)
         oldFiles = ownDailyFiles();
+    // Log lines hold server addresses, host names and, with debug on, whole replies: a new file is
+    // created readable by the user only.
     auto file = std::make_unique<QFile>(fileName);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append))
+    if (isNew) {
+        const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+        if (fd < 0 || !file->open(fd, QIODevice::WriteOnly | QIODevice::Append, QFileDevice::AutoCloseHandle)) {
+            if (fd >= 0)
+                ::close(fd);
+            return false;
+        }
+    } else if (!file->open(QIODevice::WriteOnly | QIODevice::Append)) {
         return false;
+    }
     m_file = std::move(file);
     if (isNew)
         m_newFile = TNewDailyFile{fileName, oldFiles};

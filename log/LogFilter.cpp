@@ -1,9 +1,11 @@
 #include "log/LogFilter.h"
 
-#include <QDomDocument>
+#include "common/LogMessage.h"
+#include "common/XmlTextWriter.h"
+#include "common/XmlTree.h"
+
 #include <QFile>
 #include <QSaveFile>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 
@@ -16,10 +18,10 @@ bool matchesOne(const TLogFilter& filter, const QString& line)
     return filter.bNot ? !found : found;
 }
 
-void readFlag(const QDomElement& entry, const QString& name, bool& flag)
+void readFlag(const TXmlElement& entry, QStringView name, bool& flag)
 {
     bool ok = false;
-    const int value = entry.firstChildElement(name).text().trimmed().toInt(&ok);
+    const int value = entry.FirstChild(name).Text().trimmed().toInt(&ok);
     if (ok)
         flag = value != 0;
 }
@@ -61,28 +63,22 @@ TLogFilterFileResult LoadLogFilters(const QString& fileName, TLogFilterList& fil
         return {};
     if (!file.open(QIODevice::ReadOnly))
         return {false, QStringLiteral("The filter list %1 cannot be read.").arg(fileName)};
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(&file, &message, &line, &column))
-        return {false, QStringLiteral("The filter list %1 is not valid XML (line %2, column %3: %4).")
-                           .arg(fileName)
-                           .arg(line)
-                           .arg(column)
-                           .arg(message)};
+    // One pass without recursion: a file nested absurdly deep is refused, not walked for minutes.
+    TXmlTree doc;
+    QString why;
+    if (!doc.Parse(file.readAll(), &why))
+        return {false, QStringLiteral("The filter list %1 is not valid XML (%2).").arg(fileName, why)};
     TLogFilterList read;
-    for (QDomElement entry = doc.documentElement().firstChildElement(); !entry.isNull();
-         entry = entry.nextSiblingElement()) {
-        if (entry.tagName() != QLatin1String("logfilter_entry"))
+    for (TXmlElement entry = doc.DocumentElement().FirstChild(); !entry.IsNull(); entry = entry.NextSibling()) {
+        if (entry.TagName() != QLatin1String("logfilter_entry"))
             continue;
         TLogFilter filter;
-        const QString text = entry.firstChildElement(QStringLiteral("sFilter")).text();
+        const QString text = entry.FirstChild(u"sFilter").Text();
         if (!text.isEmpty())
             filter.sFilter = text;
-        readFlag(entry, QStringLiteral("bActive"), filter.bActive);
-        readFlag(entry, QStringLiteral("bCase"), filter.bCase);
-        readFlag(entry, QStringLiteral("bNot"), filter.bNot);
+        readFlag(entry, u"bActive", filter.bActive);
+        readFlag(entry, u"bCase", filter.bCase);
+        readFlag(entry, u"bNot", filter.bNot);
         read.push_back(filter);
     }
     filters.insert(filters.end(), read.begin(), read.end());
@@ -93,24 +89,21 @@ TLogFilterFileResult SaveLogFilters(const QString& fileName, const TLogFilterLis
 {
     if (fileName.isEmpty())
         return {};
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly)) {
-        QXmlStreamWriter xml(&file);
-        xml.setAutoFormatting(true);
-        xml.writeStartDocument();
-        xml.writeStartElement(QStringLiteral("logfilterlist"));
-        for (const TLogFilter& f : filters) {
-            xml.writeStartElement(QStringLiteral("logfilter_entry"));
-            xml.writeTextElement(QStringLiteral("sFilter"), f.sFilter);
-            xml.writeTextElement(QStringLiteral("bActive"), flagText(f.bActive));
-            xml.writeTextElement(QStringLiteral("bCase"), flagText(f.bCase));
-            xml.writeTextElement(QStringLiteral("bNot"), flagText(f.bNot));
-            xml.writeEndElement();
-        }
-        xml.writeEndElement();
-        xml.writeEndDocument();
-        if (!xml.hasError() && file.commit())
-            return {};
+    TXmlTextWriter xml;
+    xml.Start(QStringLiteral("logfilterlist"));
+    for (const TLogFilter& f : filters) {
+        xml.Start(QStringLiteral("logfilter_entry"));
+        xml.Text(QStringLiteral("sFilter"), f.sFilter);
+        xml.Text(QStringLiteral("bActive"), flagText(f.bActive));
+        xml.Text(QStringLiteral("bCase"), flagText(f.bCase));
+        xml.Text(QStringLiteral("bNot"), flagText(f.bNot));
+        xml.End();
     }
+    xml.End();
+    if (xml.Dropped() > 0)
+        LogMessage(QStringLiteral("Filter list: %1 characters that XML cannot hold were left out").arg(xml.Dropped()), LOG_WARNING);
+    QSaveFile file(fileName);
+    if (xml.Finish() && file.open(QIODevice::WriteOnly) && file.write(xml.Bytes()) == xml.Bytes().size() && file.commit())
+        return {};
     return {false, QStringLiteral("The filter list %1 cannot be written.").arg(fileName)};
 }

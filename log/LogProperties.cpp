@@ -1,11 +1,13 @@
 #include "log/LogProperties.h"
 
 #include "log/LogFileNames.h"
+#include "common/LogMessage.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <variant>
 
 namespace {
@@ -42,6 +44,44 @@ template <class... F>
 struct TOverload : F... {
     using F::operator()...;
 };
+// Spelled out: clang 14 does not deduce aggregate class template arguments.
+template <class... F>
+TOverload(F...) -> TOverload<F...>;
+
+// The ranges the settings page offers; a hand-edited file is brought into them, as the page would.
+struct TRange {
+    int TLogProperties::*Field;
+    const char* Name;
+    int Min;
+    int Max;
+};
+
+const TRange kRanges[] = {
+    {&TLogProperties::LogLevel, "LogLevel", 1, 4},
+    {&TLogProperties::DiskSize, "DiskSize", 100, 1000000},
+    {&TLogProperties::NoOfFiles, "NoOfFiles", 0, 1000},
+    {&TLogProperties::OldestFile, "OldestFile", 0, 1000},
+    {&TLogProperties::EntryLen, "EntryLen", 10, 1000},
+    {&TLogProperties::NoOfEntries, "NoOfEntries", 1000, 100000},
+};
+
+void ClampToRanges(const QString& fileName, TLogProperties& props)
+{
+    for (const TRange& r : kRanges) {
+        const int value = props.*r.Field;
+        const int clamped = std::clamp(value, r.Min, r.Max);
+        if (clamped == value)
+            continue;
+        props.*r.Field = clamped;
+        LogMessage(QStringLiteral("Log settings %1: %2=%3 is outside %4..%5, %6 is used")
+                       .arg(QFileInfo(fileName).fileName(), QLatin1String(r.Name))
+                       .arg(value)
+                       .arg(r.Min)
+                       .arg(r.Max)
+                       .arg(clamped),
+                   LOG_WARNING);
+    }
+}
 
 // Paths gain a final separator; integers that do not convert and missing keys keep the value
 // already there (the default); Booleans are true when the text begins with "1".
@@ -96,6 +136,7 @@ void LoadLogProperties(const QString& fileName, TLogProperties& props)
         if (ini.HasValue(kSection, name))
             readKey(ini.Value(kSection, name), key.Field, props);
     }
+    ClampToRanges(fileName, props);
 }
 
 bool SaveLogProperties(const QString& fileName, const TLogProperties& props)

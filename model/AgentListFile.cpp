@@ -5,35 +5,36 @@
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
 #include "common/StoredPassword.h"
+#include "common/XmlTextWriter.h"
+#include "common/XmlTree.h"
 #include "model/AgentEntries.h"
 #include "model/AgentTreeBuilder.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+#include <QUrl>
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace {
 
 // ---- reading ----
 
 // The text of the first child element named name; empty (and no value) when absent or empty.
-bool ChildText(const QDomElement& parent, const char* name, QString& text)
+bool ChildText(const TXmlElement& parent, const char* name, QString& text)
 {
-    const QDomElement e = parent.firstChildElement(QString::fromLatin1(name));
-    if (e.isNull())
+    const TXmlElement e = parent.FirstChild(QString::fromLatin1(name));
+    if (e.IsNull())
         return false;
-    text = e.text();
+    text = e.Text();
     return !text.isEmpty();
 }
 
-void ReadText(const QDomElement& parent, const char* name, QString& field)
+void ReadText(const TXmlElement& parent, const char* name, QString& field)
 {
     QString text;
     if (ChildText(parent, name, text))
@@ -41,14 +42,14 @@ void ReadText(const QDomElement& parent, const char* name, QString& field)
 }
 
 template <int N>
-void ReadText(const QDomElement& parent, const char* name, TBoundedString<N>& field)
+void ReadText(const TXmlElement& parent, const char* name, TBoundedString<N>& field)
 {
     QString text;
     if (ChildText(parent, name, text))
         field = text;
 }
 
-bool ReadInt(const QDomElement& parent, const char* name, int32_t& field)
+bool ReadInt(const TXmlElement& parent, const char* name, int32_t& field)
 {
     QString text;
     if (!ChildText(parent, name, text))
@@ -61,14 +62,14 @@ bool ReadInt(const QDomElement& parent, const char* name, int32_t& field)
 }
 
 template <class T>
-void ReadSmallInt(const QDomElement& parent, const char* name, T& field)
+void ReadSmallInt(const TXmlElement& parent, const char* name, T& field)
 {
     int32_t value = field;
     if (ReadInt(parent, name, value))
         field = static_cast<T>(value);
 }
 
-void ReadBool(const QDomElement& parent, const char* name, bool& field)
+void ReadBool(const TXmlElement& parent, const char* name, bool& field)
 {
     int32_t value = 0;
     if (ReadInt(parent, name, value))
@@ -76,7 +77,7 @@ void ReadBool(const QDomElement& parent, const char* name, bool& field)
 }
 
 // A decimal that does not read is "no position", never the real place 0.0.
-void ReadFloat(const QDomElement& parent, const char* name, float& field)
+void ReadFloat(const TXmlElement& parent, const char* name, float& field)
 {
     QString text;
     if (!ChildText(parent, name, text))
@@ -99,7 +100,7 @@ QString JoinLines(const QString& text)
     return joined;
 }
 
-void ReadInfoBlock(const QDomElement& data, TInfoData& info, TContactData& contact, int32_t& index, bool& indexRead, int& expanded)
+void ReadInfoBlock(const TXmlElement& data, TInfoData& info, TContactData& contact, int32_t& index, bool& indexRead, int& expanded)
 {
     indexRead = ReadInt(data, "IDX", index);
     bool open = expanded != 0;
@@ -115,8 +116,8 @@ void ReadInfoBlock(const QDomElement& data, TInfoData& info, TContactData& conta
     ReadInt(data, "TAG", info.Tag);
     info.Version.clear();
     info.MibVersion.clear();
-    const QDomElement c = data.firstChildElement(QStringLiteral("CONTACT"));
-    if (!c.isNull()) {
+    const TXmlElement c = data.FirstChild(u"CONTACT");
+    if (!c.IsNull()) {
         ReadText(c, "NAME", contact.Name);
         ReadText(c, "EMAIL", contact.EMail);
         ReadText(c, "PHONE", contact.Phone);
@@ -129,8 +130,15 @@ void TakeIndexRead(int32_t& field, int32_t read, bool wasRead, int32_t& counter)
     if (!wasRead)
         return;
     field = read;
-    if (read >= counter)
-        counter = read + 1;
+    if (read < counter)
+        return;
+    if (read == std::numeric_limits<int32_t>::max()) {
+        // No index is left above it: the counter stops there rather than wrapping negative.
+        counter = read;
+        LogMessage(QStringLiteral("Load Agentlist: index %1 is the highest possible; new records share it").arg(read), LOG_WARNING);
+        return;
+    }
+    counter = read + 1;
 }
 
 QString UpperAscii(const QString& text)
@@ -156,44 +164,42 @@ QString BoolText(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
-void WriteInfoBlock(QXmlStreamWriter& w, const TInfoData& info, const TContactData& contact, int32_t index, bool expanded)
+void WriteInfoBlock(TXmlTextWriter& w, const TInfoData& info, const TContactData& contact, int32_t index, bool expanded)
 {
-    w.writeTextElement("IDX", QString::number(index));
-    w.writeTextElement("EXPANDED", BoolText(expanded));
-    w.writeTextElement("NAME", info.Name);
-    w.writeTextElement("SHORTNAME", info.ShortName);
-    w.writeTextElement("INFO", info.Info);
-    w.writeTextElement("DESCRIPTION", info.Description);
-    w.writeTextElement("LINK", info.Link);
-    w.writeTextElement("TAG", QString::number(info.Tag));
-    w.writeTextElement("VERSION", info.Version);
-    w.writeTextElement("MIBVERSION", info.MibVersion);
-    w.writeStartElement("CONTACT");
-    w.writeTextElement("NAME", contact.Name);
-    w.writeTextElement("EMAIL", contact.EMail);
-    w.writeTextElement("PHONE", contact.Phone);
-    w.writeEndElement();
+    w.Text("IDX", QString::number(index));
+    w.Text("EXPANDED", BoolText(expanded));
+    w.Text("NAME", info.Name);
+    w.Text("SHORTNAME", info.ShortName);
+    w.Text("INFO", info.Info);
+    w.Text("DESCRIPTION", info.Description);
+    w.Text("LINK", info.Link);
+    w.Text("TAG", QString::number(info.Tag));
+    w.Text("VERSION", info.Version);
+    w.Text("MIBVERSION", info.MibVersion);
+    w.Start("CONTACT");
+    w.Text("NAME", contact.Name);
+    w.Text("EMAIL", contact.EMail);
+    w.Text("PHONE", contact.Phone);
+    w.End();
 }
 
 // Writes the document that body produces to fileName through a temporary file in the same folder,
 // readable by the user only. The old file stays as it was unless the new one is complete.
-bool WriteDocumentFile(const QString& fileName, const std::function<bool(QXmlStreamWriter&, QString&)>& body, QString* error)
+bool WriteDocumentFile(const QString& fileName, const std::function<bool(TXmlTextWriter&, QString&)>& body, QString* error)
 {
     if (fileName.isEmpty())
         return true;
     QString why;
-    QByteArray bytes;
-    {
-        QXmlStreamWriter w(&bytes);
-        w.setAutoFormatting(true);
-        w.setAutoFormattingIndent(2);
-        w.writeStartDocument();
-        if (body(w, why)) {
-            w.writeEndDocument();
-            if (w.hasError())
-                why = QStringLiteral("the document could not be built");
-        }
-    }
+    TXmlTextWriter w;
+    if (body(w, why) && !w.Finish())
+        why = QStringLiteral("the document could not be built");
+    if (why.isEmpty() && w.Dropped() > 0)
+        LogMessage(QStringLiteral("Save %1: %2 characters that XML cannot hold were left out (in %3)")
+                       .arg(QFileInfo(fileName).fileName())
+                       .arg(w.Dropped())
+                       .arg(w.DroppedIn().join(QStringLiteral(", "))),
+                   LOG_WARNING);
+    const QByteArray& bytes = w.Bytes();
     if (why.isEmpty()) {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly)) {
@@ -220,7 +226,8 @@ bool WriteDocumentFile(const QString& fileName, const std::function<bool(QXmlStr
 
 } // namespace
 
-TAgentListFile::TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo, QString cipherPassword)
+TAgentListFile::TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo,
+                               std::optional<QString> cipherPassword)
     : m_tree(tree), m_settings(settings), m_instanceNo(instanceNo), m_cipherPassword(std::move(cipherPassword))
 {
 }
@@ -233,55 +240,81 @@ bool TAgentListFile::NagiosServerUrlUnique(const TNagiosServer& server)
     });
 }
 
-QString TAgentListFile::ReadPassword(const QDomElement& parent, const char* name, const QString& current) const
+void TAgentListFile::ReadPassword(const TXmlElement& parent, const char* name, const QString& owner, QString& password,
+                                  QString& kept)
 {
     QString text;
     if (!ChildText(parent, name, text))
-        return current;
-    QString plain;
-    // Text that is no stored-password text is a password kept in the clear (an older file); it is
-    // taken as it is and enciphered by the next save.
-    if (TryDecryptString(text, m_cipherPassword, plain) && !plain.isEmpty())
-        return plain;
-    return text;
-}
-
-QString TAgentListFile::WritePassword(const QString& plain, bool& ok) const
-{
-    if (plain.isEmpty())
-        return QString();
-    const QString stored = EncryptString(plain, m_cipherPassword);
-    if (stored.isEmpty())
-        ok = false; // never fall back to the clear text
-    return stored;
-}
-
-void TAgentListFile::ReadNagiosServerList(const QDomElement& element)
-{
-    if (element.tagName() != QLatin1String(ServerListName))
         return;
-    for (QDomElement e = element.firstChildElement(QStringLiteral("ServerEntry")); !e.isNull();
-         e = e.nextSiblingElement(QStringLiteral("ServerEntry"))) {
+    const TStoredPasswordValue value = ReadStoredPassword(text, Cipher());
+    switch (value.Kind) {
+    case TStoredPasswordKind::Kept:
+        // Another key's text (a lost or replaced cipher password file, another user's list):
+        // deciphering it again later must stay possible, so it goes back to the file unchanged.
+        password.clear();
+        kept = text;
+        m_keptPasswords << owner;
+        break;
+    case TStoredPasswordKind::Plain:
+        password = value.Plain;
+        // Without a cipher password it could not be enciphered: it stays as the file has it.
+        kept = Cipher() ? QString() : text;
+        break;
+    case TStoredPasswordKind::Deciphered:
+        password = value.Plain;
+        kept.clear();
+        break;
+    case TStoredPasswordKind::Empty:
+        break;
+    }
+}
+
+QString TAgentListFile::WritePassword(const QString& plain, const QString& kept, const QString& owner, TSaveNotes& notes) const
+{
+    const std::optional<QString> stored = StoredPasswordText(plain, kept, Cipher());
+    if (stored)
+        return *stored;
+    // Never in the clear instead; the rest of the list is still saved.
+    notes.Unsaved << owner;
+    return kept;
+}
+
+void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
+{
+    if (element.TagName() != QLatin1String(ServerListName))
+        return;
+    for (TXmlElement e = element.FirstChild(u"ServerEntry"); !e.IsNull();
+         e = e.NextSibling(u"ServerEntry")) {
         TNagiosServerRef server = NewNagiosServer(NextServerId);
         int32_t idx = 0;
-        TakeIndexRead(server->Idx, idx, ReadInt(e, "iIdx", idx), NextServerId);
+        // Read before it is taken: one call that both fills and passes idx would leave the order
+        // to the compiler.
+        const bool idxRead = ReadInt(e, "iIdx", idx);
+        TakeIndexRead(server->Idx, idx, idxRead, NextServerId);
         ReadText(e, "sName", server->Name);
         ReadText(e, "sInfo", server->Info);
         ReadText(e, "sUrl", server->Url);
         ReadText(e, "sUser", server->User);
-        server->Password = ReadPassword(e, "sPw", server->Password);
+        ReadPassword(e, "sPw", QStringLiteral("Nagios server ") + server->Name, server->Password, server->PasswordKept);
+        // A password inside the URL is stored in the clear: say so (never what it is).
+        const QUrl url(server->Url);
+        if (!url.userName().isEmpty() || !url.password().isEmpty())
+            LogMessage(QStringLiteral("Nagios server %1: its URL holds a user part, which the agent list keeps in the clear; "
+                                      "put the user and password into the server's own fields")
+                           .arg(server->Name),
+                       LOG_WARNING);
         ReadInt(e, "iTimeout", server->Timeout);
         ReadInt(e, "iInterval", server->Interval);
         ReadBool(e, "bAct", server->Active);
 
-        const QString url = UpperAscii(server->Url);
+        const QString upperUrl = UpperAscii(server->Url);
         int32_t keptId = -1;
         bool idTaken = false;
         NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
             for (const TNagiosServerRef& s : items) {
                 if (!s)
                     continue;
-                if (keptId < 0 && UpperAscii(s->Url) == url)
+                if (keptId < 0 && UpperAscii(s->Url) == upperUrl)
                     keptId = s->Idx;
                 if (s->Idx == server->Idx)
                     idTaken = true;
@@ -319,45 +352,46 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
     const QByteArray bytes = file.readAll();
     file.close();
 
-    // Agent lists come from outside: a document type declaration (and with it every entity
-    // definition) is refused rather than resolved.
-    QXmlStreamReader scan(bytes);
-    while (!scan.atEnd()) {
-        if (scan.readNext() == QXmlStreamReader::DTD)
-            return fail(QStringLiteral("the file holds a document type declaration, which is not accepted"));
-    }
-    if (scan.hasError())
-        return fail(QStringLiteral("the file is not well-formed XML (line %1, column %2: %3)")
-                        .arg(scan.lineNumber())
-                        .arg(scan.columnNumber())
-                        .arg(scan.errorString()));
-    QDomDocument doc;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!doc.setContent(bytes, &message, &line, &column))
-        return fail(QStringLiteral("the file is not well-formed XML (line %1, column %2: %3)").arg(line).arg(column).arg(message));
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String(RootName))
+    // Agent lists come from outside: the one pass refuses a document type declaration (and with
+    // it every entity definition) and nesting beyond the limit, so nothing is created from a file
+    // that is not read whole.
+    TXmlTree doc;
+    QString why;
+    if (!doc.Parse(bytes, &why))
+        return fail(QStringLiteral("the file is not well-formed XML or not accepted (%1)").arg(why));
+    const TXmlElement root = doc.DocumentElement();
+    if (root.TagName() != QLatin1String(RootName))
         return fail(QStringLiteral("the root element is not %1").arg(QLatin1String(RootName)));
 
     m_serverRemap.clear();
+    m_keptPasswords.clear();
     m_agents = 0;
-    const QDomElement first = root.firstChildElement();
-    if (first.tagName() == QLatin1String(ServerListName))
+    const TXmlElement first = root.FirstChild();
+    if (first.TagName() == QLatin1String(ServerListName))
         ReadNagiosServerList(first);
     m_tree.AddNetworkRoot();
     InitNetworkData(NetworkData);
     m_level = 0;
-    Visit(first);
+    Visit(root);
+    if (!m_keptPasswords.isEmpty()) {
+        result.PasswordsKept = m_keptPasswords.size();
+        LogMessage(QStringLiteral("Load Agentlist %1: the stored passwords of %2 cannot be deciphered with %3; they are kept as "
+                                  "they are and not used")
+                       .arg(QFileInfo(fileName).fileName(), m_keptPasswords.join(QStringLiteral(", ")),
+                            Cipher() ? QStringLiteral("the current cipher password") : QStringLiteral("no cipher password")),
+                   LOG_WARNING);
+    }
     result.Agents = m_agents;
     return result;
 }
 
-void TAgentListFile::Visit(QDomElement e)
+// Document order, entering only node elements; iterative, so the depth of the file costs no stack.
+void TAgentListFile::Visit(const TXmlElement& root)
 {
-    for (; !e.isNull(); e = e.nextSiblingElement()) {
-        const QString tag = e.tagName();
+    TXmlElement e = root.FirstChild();
+    while (!e.IsNull()) {
+        const QString tag = e.TagName();
+        bool enter = false;
         if (tag == QLatin1String("NETWORK")) {
             int32_t index = 0;
             bool read = false;
@@ -367,9 +401,9 @@ void TAgentListFile::Visit(QDomElement e)
                 NetworkData.Index = index;
         } else if (tag == QLatin1String("REGION") || tag == QLatin1String("CLUSTER") || tag == QLatin1String("AGENT")) {
             bool ok = false;
-            const int level = e.attribute(QStringLiteral("level")).trimmed().toInt(&ok);
+            const int level = e.Attribute(u"level").trimmed().toInt(&ok);
             m_level = ok ? level : 0;
-            Visit(e.firstChildElement());
+            enter = true;
         } else if (tag == QLatin1String("REGION_DATA")) {
             ReadRegion(e);
         } else if (tag == QLatin1String("CLUSTER_DATA")) {
@@ -377,10 +411,22 @@ void TAgentListFile::Visit(QDomElement e)
         } else if (tag == QLatin1String("AGENT_DATA")) {
             ReadAgent(e);
         }
+        if (enter && !e.FirstChild().IsNull()) {
+            e = e.FirstChild();
+            continue;
+        }
+        // The next sibling, else the next sibling of the nearest ancestor below the root.
+        while (!e.IsNull() && e.NextSibling().IsNull()) {
+            e = e.Parent();
+            if (e == root)
+                e = TXmlElement();
+        }
+        if (!e.IsNull())
+            e = e.NextSibling();
     }
 }
 
-void TAgentListFile::ReadRegion(const QDomElement& data)
+void TAgentListFile::ReadRegion(const TXmlElement& data)
 {
     TRegionData region;
     InitRegionData(region, NextRegionIndex);
@@ -393,7 +439,7 @@ void TAgentListFile::ReadRegion(const QDomElement& data)
     m_tree.AddNodeFromData(m_level, nkRegion, region, TClusterData{}, noAgent, expanded);
 }
 
-void TAgentListFile::ReadCluster(const QDomElement& data)
+void TAgentListFile::ReadCluster(const TXmlElement& data)
 {
     TClusterData cluster;
     InitClusterData(cluster, m_settings, NextClusterIndex);
@@ -420,7 +466,7 @@ void TAgentListFile::ReadCluster(const QDomElement& data)
         OnClusterRead(added.Cluster, cluster);
 }
 
-void TAgentListFile::ReadAgent(const QDomElement& data)
+void TAgentListFile::ReadAgent(const TXmlElement& data)
 {
     TAgentData agent;
     InitAgentData(agent, m_settings, m_instanceNo, NextAgentIndex);
@@ -430,11 +476,11 @@ void TAgentListFile::ReadAgent(const QDomElement& data)
     ReadInfoBlock(data, agent.Info, agent.Contact, index, read, expanded);
     TakeIndexRead(agent.Index, index, read, NextAgentIndex);
 
-    for (QDomElement g = data.firstChildElement(); !g.isNull(); g = g.nextSiblingElement()) {
-        const QString tag = g.tagName();
+    for (TXmlElement g = data.FirstChild(); !g.IsNull(); g = g.NextSibling()) {
+        const QString tag = g.TagName();
         if (tag == QLatin1String("AGENT_PROTOCOL")) {
             bool ok = false;
-            const int value = g.text().trimmed().toInt(&ok);
+            const int value = g.Text().trimmed().toInt(&ok);
             if (ok)
                 agent.Protocol = static_cast<uint8_t>(value);
         } else if (tag == QLatin1String("AGENT_IPC")) {
@@ -450,7 +496,9 @@ void TAgentListFile::ReadAgent(const QDomElement& data)
         } else if (tag == QLatin1String("AGENT_TEAMVIEWER")) {
             ReadBool(g, "ACTIVE", agent.TvActive);
             ReadText(g, "ID", agent.TvId);
-            agent.TvPassword = ReadPassword(g, "PW", agent.TvPassword);
+            QString tvPassword = agent.TvPassword;
+            ReadPassword(g, "PW", QStringLiteral("agent ") + agent.Info.Name, tvPassword, agent.TvPasswordKept);
+            agent.TvPassword = tvPassword;
         } else if (tag == QLatin1String("AGENT_RDP")) {
             ReadBool(g, "ACTIVE", agent.RdpActive);
             ReadBool(g, "IP_ACTIVE", agent.RdpUseIp);
@@ -461,8 +509,8 @@ void TAgentListFile::ReadAgent(const QDomElement& data)
             }
             ReadText(g, "FILE", agent.RdpFile);
         } else if (tag == QLatin1String("AGENT_NAGIOS_MONITORING")) {
-            const QDomElement s = g.firstChildElement(QStringLiteral("SERVER"));
-            if (!s.isNull()) {
+            const TXmlElement s = g.FirstChild(u"SERVER");
+            if (!s.IsNull()) {
                 TAgentNagiosServer& server = agent.NagiosMon.Server;
                 ReadText(s, "sName", server.Name);
                 ReadText(s, "sInfo", server.Info);
@@ -473,9 +521,9 @@ void TAgentListFile::ReadAgent(const QDomElement& data)
                 ReadInt(s, "iInterval", server.Interval);
                 ReadBool(s, "bDebug", server.Debug);
             }
-            const QDomElement list = g.firstChildElement(QStringLiteral("NAGIOS_TEMPLATE"));
-            for (QDomElement t = list.firstChildElement(QStringLiteral("NAGIOS_TEMPLATE_ENTRY")); !t.isNull();
-                 t = t.nextSiblingElement(QStringLiteral("NAGIOS_TEMPLATE_ENTRY"))) {
+            const TXmlElement list = g.FirstChild(u"NAGIOS_TEMPLATE");
+            for (TXmlElement t = list.FirstChild(u"NAGIOS_TEMPLATE_ENTRY"); !t.IsNull();
+                 t = t.NextSibling(u"NAGIOS_TEMPLATE_ENTRY")) {
                 TNagiosTemplateRef tmpl = NewNagiosTemplate(static_cast<int32_t>(agent.NagiosMon.Templates->size()));
                 ReadText(t, "sName", tmpl->Name);
                 ReadText(t, "sInfo", tmpl->Info);
@@ -483,9 +531,9 @@ void TAgentListFile::ReadAgent(const QDomElement& data)
                 ReadBool(t, "bActive", tmpl->Active);
                 ReadText(t, "sId", tmpl->ShortName);
                 ReadBool(t, "bListServReq", tmpl->ListRequestsInTree);
-                const QDomElement requests = t.firstChildElement(QStringLiteral("RequestList"));
-                for (QDomElement r = requests.firstChildElement(QStringLiteral("RequestList_ENTRY")); !r.isNull();
-                     r = r.nextSiblingElement(QStringLiteral("RequestList_ENTRY"))) {
+                const TXmlElement requests = t.FirstChild(u"RequestList");
+                for (TXmlElement r = requests.FirstChild(u"RequestList_ENTRY"); !r.IsNull();
+                     r = r.NextSibling(u"RequestList_ENTRY")) {
                     TNagiosRequestRef request = NewNagiosRequest(tmpl.get());
                     ReadBool(r, "bActive", request->Active);
                     ReadText(r, "sRequest", request->Service);
@@ -502,113 +550,120 @@ void TAgentListFile::ReadAgent(const QDomElement& data)
         ++m_agents;
 }
 
-bool TAgentListFile::WriteNagiosServerList(QXmlStreamWriter& w) const
+void TAgentListFile::WriteNagiosServerList(TXmlTextWriter& w, TSaveNotes& notes) const
 {
-    bool ok = true;
-    w.writeStartElement(ServerListName);
+    w.Start(ServerListName);
     NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
         for (const TNagiosServerRef& s : items) {
             if (!s)
                 continue;
-            w.writeStartElement("ServerEntry");
-            w.writeTextElement("iIdx", QString::number(s->Idx));
-            w.writeTextElement("sName", s->Name);
-            w.writeTextElement("sInfo", s->Info);
-            w.writeTextElement("sUrl", s->Url);
-            w.writeTextElement("sUser", s->User);
-            w.writeTextElement("sPw", WritePassword(s->Password, ok));
-            w.writeTextElement("iTimeout", QString::number(s->Timeout));
-            w.writeTextElement("iInterval", QString::number(s->Interval));
-            w.writeTextElement("bAct", BoolText(s->Active));
-            w.writeEndElement();
+            w.Start("ServerEntry");
+            w.Text("iIdx", QString::number(s->Idx));
+            w.Text("sName", s->Name);
+            w.Text("sInfo", s->Info);
+            w.Text("sUrl", s->Url);
+            w.Text("sUser", s->User);
+            w.Text("sPw", WritePassword(s->Password, s->PasswordKept, QStringLiteral("Nagios server ") + s->Name, notes));
+            w.Text("iTimeout", QString::number(s->Timeout));
+            w.Text("iInterval", QString::number(s->Interval));
+            w.Text("bAct", BoolText(s->Active));
+            w.End();
         }
     });
-    w.writeEndElement();
-    return ok;
+    w.End();
 }
 
 namespace {
 
 // Writes one agent's data element.
-void WriteAgentData(QXmlStreamWriter& w, const TAgentData& a, bool expanded, const QString& tvPassword)
+void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const QString& tvPassword)
 {
-    w.writeStartElement("AGENT_DATA");
+    w.Start("AGENT_DATA");
     WriteInfoBlock(w, a.Info, a.Contact, a.Index, expanded);
-    w.writeTextElement("AGENT_PROTOCOL", QString::number(a.Protocol));
-    w.writeStartElement("AGENT_IPC");
-    w.writeTextElement("SEND_IPC", BoolText(a.Ipc.SendStatus));
-    w.writeTextElement("SEND_INTERVAL", QString::number(a.Ipc.SendInterval));
-    w.writeEndElement();
-    w.writeStartElement("AGENT_CONNECTION");
-    w.writeTextElement("IP", a.Connect.IpAddress);
-    w.writeTextElement("AUTOCONNECT", BoolText(a.Connect.AutoConnect));
-    w.writeEndElement();
-    w.writeStartElement("AGENT_MAP");
-    w.writeTextElement("LAT", FloatText(a.Latitude));
-    w.writeTextElement("LONG", FloatText(a.Longitude));
-    w.writeEndElement();
-    w.writeStartElement("AGENT_TEAMVIEWER");
-    w.writeTextElement("ACTIVE", BoolText(a.TvActive));
-    w.writeTextElement("ID", a.TvId);
-    w.writeTextElement("PW", tvPassword);
-    w.writeEndElement();
-    w.writeStartElement("AGENT_RDP");
-    w.writeTextElement("ACTIVE", BoolText(a.RdpActive));
-    w.writeTextElement("IP_ACTIVE", BoolText(a.RdpUseIp));
-    w.writeTextElement("IP", IntToIpStr(a.RdpIpAddress));
-    w.writeTextElement("FILE", a.RdpFile);
-    w.writeEndElement();
-    w.writeStartElement("AGENT_NAGIOS_MONITORING");
+    w.Text("AGENT_PROTOCOL", QString::number(a.Protocol));
+    w.Start("AGENT_IPC");
+    w.Text("SEND_IPC", BoolText(a.Ipc.SendStatus));
+    w.Text("SEND_INTERVAL", QString::number(a.Ipc.SendInterval));
+    w.End();
+    w.Start("AGENT_CONNECTION");
+    w.Text("IP", a.Connect.IpAddress);
+    w.Text("AUTOCONNECT", BoolText(a.Connect.AutoConnect));
+    w.End();
+    w.Start("AGENT_MAP");
+    w.Text("LAT", FloatText(a.Latitude));
+    w.Text("LONG", FloatText(a.Longitude));
+    w.End();
+    w.Start("AGENT_TEAMVIEWER");
+    w.Text("ACTIVE", BoolText(a.TvActive));
+    w.Text("ID", a.TvId);
+    w.Text("PW", tvPassword);
+    w.End();
+    w.Start("AGENT_RDP");
+    w.Text("ACTIVE", BoolText(a.RdpActive));
+    w.Text("IP_ACTIVE", BoolText(a.RdpUseIp));
+    w.Text("IP", IntToIpStr(a.RdpIpAddress));
+    w.Text("FILE", a.RdpFile);
+    w.End();
+    w.Start("AGENT_NAGIOS_MONITORING");
     const TAgentNagiosServer& s = a.NagiosMon.Server;
-    w.writeStartElement("SERVER");
-    w.writeTextElement("sName", s.Name);
-    w.writeTextElement("sInfo", s.Info);
-    w.writeTextElement("idxServer", QString::number(s.ServerIndex));
-    w.writeTextElement("sHost", s.Host);
-    w.writeTextElement("iTimeout", QString::number(s.Timeout));
-    w.writeTextElement("iInterval", QString::number(s.Interval));
-    w.writeTextElement("bDebug", BoolText(s.Debug));
-    w.writeEndElement();
-    w.writeStartElement("NAGIOS_TEMPLATE");
+    w.Start("SERVER");
+    w.Text("sName", s.Name);
+    w.Text("sInfo", s.Info);
+    w.Text("idxServer", QString::number(s.ServerIndex));
+    w.Text("sHost", s.Host);
+    w.Text("iTimeout", QString::number(s.Timeout));
+    w.Text("iInterval", QString::number(s.Interval));
+    w.Text("bDebug", BoolText(s.Debug));
+    w.End();
+    w.Start("NAGIOS_TEMPLATE");
     for (const TNagiosTemplateRef& t : *a.NagiosMon.Templates) {
         if (!t)
             continue;
-        w.writeStartElement("NAGIOS_TEMPLATE_ENTRY");
-        w.writeTextElement("sName", t->Name);
-        w.writeTextElement("sInfo", t->Info);
-        w.writeTextElement("monInterval", QString::number(t->Interval));
-        w.writeTextElement("bActive", BoolText(t->Active));
-        w.writeTextElement("sId", t->ShortName);
-        w.writeTextElement("bListServReq", BoolText(t->ListRequestsInTree));
-        w.writeStartElement("RequestList");
+        w.Start("NAGIOS_TEMPLATE_ENTRY");
+        w.Text("sName", t->Name);
+        w.Text("sInfo", t->Info);
+        w.Text("monInterval", QString::number(t->Interval));
+        w.Text("bActive", BoolText(t->Active));
+        w.Text("sId", t->ShortName);
+        w.Text("bListServReq", BoolText(t->ListRequestsInTree));
+        w.Start("RequestList");
         for (const TNagiosRequestRef& r : *t->Requests) {
             if (!r)
                 continue;
-            w.writeStartElement("RequestList_ENTRY");
-            w.writeTextElement("bActive", BoolText(r->Active));
-            w.writeTextElement("sRequest", r->Service);
-            w.writeTextElement("sName", r->Name);
-            w.writeTextElement("sInfo", r->Info);
-            w.writeEndElement();
+            w.Start("RequestList_ENTRY");
+            w.Text("bActive", BoolText(r->Active));
+            w.Text("sRequest", r->Service);
+            w.Text("sName", r->Name);
+            w.Text("sInfo", r->Info);
+            w.End();
         }
-        w.writeEndElement();
-        w.writeEndElement();
+        w.End();
+        w.End();
     }
-    w.writeEndElement();
-    w.writeEndElement();
-    w.writeEndElement();
+    w.End();
+    w.End();
+    w.End();
 }
 
 } // namespace
+
+void TAgentListFile::LogUnsavedPasswords(const QString& fileName, const TSaveNotes& notes)
+{
+    if (!notes.Unsaved.isEmpty())
+        LogMessage(QStringLiteral("Save %1: the new passwords of %2 cannot be enciphered (no cipher password) and are not saved")
+                       .arg(QFileInfo(fileName).fileName(), notes.Unsaved.join(QStringLiteral(", "))),
+                   LOG_ERROR);
+}
 
 bool TAgentListFile::SaveNagiosServerFile(const QString& fileName, QString* error) const
 {
     return WriteDocumentFile(
         fileName,
-        [&](QXmlStreamWriter& w, QString& why) {
-            if (!WriteNagiosServerList(w))
-                why = QStringLiteral("a password could not be enciphered");
-            return why.isEmpty();
+        [&](TXmlTextWriter& w, QString&) {
+            TSaveNotes notes;
+            WriteNagiosServerList(w, notes);
+            LogUnsavedPasswords(fileName, notes);
+            return true;
         },
         error);
 }
@@ -617,38 +672,38 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
 {
     return WriteDocumentFile(
         fileName,
-        [&](QXmlStreamWriter& w, QString& why) {
-            bool ok = true;
-            w.writeStartElement(RootName);
-            ok = WriteNagiosServerList(w);
-            w.writeStartElement("NETWORK");
-            w.writeAttribute("level", "0");
+        [&](TXmlTextWriter& w, QString&) {
+            TSaveNotes notes;
+            w.Start(RootName);
+            WriteNagiosServerList(w, notes);
+            w.Start("NETWORK");
+            w.Attribute("level", "0");
             WriteInfoBlock(w, NetworkData.Info, NetworkData.Contact, NetworkData.Index, true);
-            w.writeEndElement();
+            w.End();
             m_tree.ForEachNode([&](const TAgentTreeNode& node) {
                 const TAgentTreeNodeData& d = node.Data;
                 const bool expanded = d.Expanded != 0;
                 const QString level = QString::number(d.Level);
                 if (d.Kind == nkRegion && d.Region) {
-                    w.writeStartElement("REGION");
-                    w.writeAttribute("level", level);
-                    w.writeStartElement("REGION_DATA");
+                    w.Start("REGION");
+                    w.Attribute("level", level);
+                    w.Start("REGION_DATA");
                     WriteInfoBlock(w, d.Region->Info, d.Region->Contact, d.Region->Index, expanded);
-                    w.writeEndElement();
-                    w.writeEndElement();
+                    w.End();
+                    w.End();
                 } else if (d.Kind == nkCluster && d.ClusterEntry && d.ClusterEntry->Cluster) {
                     const TClusterData& c = d.ClusterEntry->Cluster->Data;
-                    w.writeStartElement("CLUSTER");
-                    w.writeAttribute("level", level);
-                    w.writeStartElement("CLUSTER_DATA");
+                    w.Start("CLUSTER");
+                    w.Attribute("level", level);
+                    w.Start("CLUSTER_DATA");
                     WriteInfoBlock(w, c.Info, c.Contact, c.Index, expanded);
-                    w.writeTextElement("CLUSTER_STATCOLS", QString::number(c.StatCols));
-                    w.writeTextElement("CLUSTER_STATSIZE", QString::number(c.StatSize));
-                    w.writeTextElement("CLUSTER_STATAUTO", BoolText(c.StatAuto));
-                    w.writeTextElement("CLUSTER_SITECOLS", QString::number(c.SiteCols));
-                    w.writeTextElement("CLUSTER_SITEAUTO", BoolText(c.SiteAuto));
-                    w.writeEndElement();
-                    w.writeEndElement();
+                    w.Text("CLUSTER_STATCOLS", QString::number(c.StatCols));
+                    w.Text("CLUSTER_STATSIZE", QString::number(c.StatSize));
+                    w.Text("CLUSTER_STATAUTO", BoolText(c.StatAuto));
+                    w.Text("CLUSTER_SITECOLS", QString::number(c.SiteCols));
+                    w.Text("CLUSTER_SITEAUTO", BoolText(c.SiteAuto));
+                    w.End();
+                    w.End();
                 } else if (d.Kind == nkAgent && d.AgentEntry && d.AgentEntry->Agent) {
                     TVeskAgent& agent = *d.AgentEntry->Agent;
                     TAgentData data;
@@ -669,17 +724,17 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
                         }
                     }
                     data.NagiosMon.Templates = std::make_shared<TNagiosTemplateList>(std::move(templates));
-                    const QString tvPassword = WritePassword(data.TvPassword, ok);
-                    w.writeStartElement("AGENT");
-                    w.writeAttribute("level", level);
+                    const QString tvPassword =
+                        WritePassword(data.TvPassword, data.TvPasswordKept, QStringLiteral("agent ") + data.Info.Name, notes);
+                    w.Start("AGENT");
+                    w.Attribute("level", level);
                     WriteAgentData(w, data, expanded, tvPassword);
-                    w.writeEndElement();
+                    w.End();
                 }
             });
-            w.writeEndElement();
-            if (!ok)
-                why = QStringLiteral("a password could not be enciphered");
-            return why.isEmpty();
+            w.End();
+            LogUnsavedPasswords(fileName, notes);
+            return true;
         },
         error);
 }

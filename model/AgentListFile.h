@@ -3,9 +3,12 @@
 // file ("nagios_srv.xml"): the whole configured network in XML, read into the agent tree and the
 // program-wide lists, and written back from them. Reading is tolerant (values by name, bad values
 // keep their field, flat or nested node elements); a file that is not well-formed, has a document
-// type declaration or lacks the root is refused before anything is created. Saving is atomic
+// type declaration, nests deeper than MaxXmlDepth or lacks the root is refused before anything
+// is created. The file is parsed once into a compact tree, walked without recursion. Saving is atomic
 // (a temporary file renamed over the old one), the file readable by the user only, and a failed
-// save is logged and reported. Used by the main window in the window thread.
+// save is logged and reported; characters that XML cannot hold are left out of a save (logged)
+// rather than failing it. Stored passwords that do not decipher are written back as they were.
+// Used by the main window in the window thread.
 
 #include "common/ModelRecords.h"
 #include "common/NagiosRecords.h"
@@ -14,11 +17,14 @@
 #include <QHash>
 #include <QString>
 
+#include <QStringList>
+
 #include <functional>
+#include <optional>
 
 class IAgentTreeBuilder;
-class QDomElement;
-class QXmlStreamWriter;
+class TXmlElement;
+class TXmlTextWriter;
 struct TClusterEntry;
 
 enum class TAgentListLoadStatus {
@@ -31,6 +37,7 @@ struct TAgentListLoadResult {
     TAgentListLoadStatus Status = TAgentListLoadStatus::Loaded;
     QString Error; // why reading failed
     int Agents = 0; // agent nodes created
+    int PasswordsKept = 0; // stored passwords that could not be deciphered (kept as they were)
 };
 
 class TAgentListFile {
@@ -38,9 +45,11 @@ public:
     static constexpr const char* RootName = "Orvanta_Agent_List";
     static constexpr const char* ServerListName = "NagiosServer_List";
 
-    // The passwords of the file are stored-password texts under cipherPassword. Settings give the
-    // initial values of new records (borrowed).
-    TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo, QString cipherPassword);
+    // The passwords of the file are stored-password texts under cipherPassword. Without one (the
+    // cipher password file is unreadable) no password is deciphered or enciphered: the file's
+    // texts are written back as they were. Settings give the initial values of new records
+    // (borrowed).
+    TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo, std::optional<QString> cipherPassword);
 
     // Called for every cluster created from the file (its windows take the columns read).
     std::function<void(TClusterEntry*, const TClusterData&)> OnClusterRead;
@@ -50,24 +59,33 @@ public:
     bool SaveAgentList(const QString& fileName, QString* error = nullptr) const;
     bool SaveNagiosServerFile(const QString& fileName, QString* error = nullptr) const;
 
-    // False when a password could not be enciphered (nothing is written in the clear instead).
-    bool WriteNagiosServerList(QXmlStreamWriter& writer) const;
-    void ReadNagiosServerList(const QDomElement& element);
+    // What a save could not do without failing: passwords that could not be enciphered (they are
+    // never written in the clear; the record's kept text, if any, is written instead).
+    struct TSaveNotes {
+        QStringList Unsaved; // "Nagios server x", "agent y"
+    };
+    void WriteNagiosServerList(TXmlTextWriter& writer, TSaveNotes& notes) const;
+    void ReadNagiosServerList(const TXmlElement& element);
     // No server of NagiosServerList has the same Url, ASCII letters compared in upper case.
     static bool NagiosServerUrlUnique(const TNagiosServer& server);
 
 private:
-    void Visit(QDomElement element);
-    void ReadRegion(const QDomElement& data);
-    void ReadCluster(const QDomElement& data);
-    void ReadAgent(const QDomElement& data);
-    QString ReadPassword(const QDomElement& parent, const char* name, const QString& current) const;
-    QString WritePassword(const QString& plain, bool& ok) const;
+    void Visit(const TXmlElement& root);
+    void ReadRegion(const TXmlElement& data);
+    void ReadCluster(const TXmlElement& data);
+    void ReadAgent(const TXmlElement& data);
+    // Sets password (and kept, the text held back unchanged) from the child name; owner names
+    // the record in the log.
+    void ReadPassword(const TXmlElement& parent, const char* name, const QString& owner, QString& password, QString& kept);
+    QString WritePassword(const QString& plain, const QString& kept, const QString& owner, TSaveNotes& notes) const;
+    static void LogUnsavedPasswords(const QString& fileName, const TSaveNotes& notes);
+    const QString* Cipher() const { return m_cipherPassword ? &*m_cipherPassword : nullptr; }
 
     IAgentTreeBuilder& m_tree;
     const TSettings& m_settings;
     int m_instanceNo;
-    QString m_cipherPassword;
+    std::optional<QString> m_cipherPassword;
+    QStringList m_keptPasswords; // records whose stored password did not decipher, this load
     int m_level = 0;
     int m_agents = 0;
     QHash<int32_t, int32_t> m_serverRemap; // dropped duplicate server id -> kept server id

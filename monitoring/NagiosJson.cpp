@@ -3,8 +3,42 @@
 #include <memory>
 #include <utility>
 
+namespace {
+
+// Copying, comparing and dumping a parsed document recurse once per nesting level, so a reply
+// nested deeper than any status CGI answer is refused before it is parsed. The scan follows
+// strings (with their escapes) so that brackets inside texts do not count.
+bool NestingWithinLimit(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char ch : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inString = false;
+        } else if (ch == '"') {
+            inString = true;
+        } else if (ch == '[' || ch == '{') {
+            if (++depth > MaxNagiosJsonDepth)
+                return false;
+        } else if (ch == ']' || ch == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 std::optional<TJson> ParseNagiosJson(const std::string& text)
 {
+    if (!NestingWithinLimit(text))
+        return std::nullopt;
     TJson doc = TJson::parse(text, nullptr, false);
     if (doc.is_discarded())
         return std::nullopt;
@@ -182,6 +216,8 @@ TJsonPathValue ParseNagiosJsonPath(const std::string& text, std::initializer_lis
         result.Value = doc;
         return result;
     }
+    if (!NestingWithinLimit(text))
+        return result;
     TPathSax sax(names);
     result.Valid = TJson::sax_parse(text, &sax, TJson::input_format_t::json, true, false);
     if (result.Valid)

@@ -13,7 +13,12 @@
 
 using TJson = nlohmann::ordered_json;
 
-// The parsed document, or nothing when the text is not JSON. Never throws.
+// Deepest nesting of arrays and objects accepted in a reply; the status CGI's answers nest about
+// six levels.
+inline constexpr int MaxNagiosJsonDepth = 100;
+
+// The parsed document, or nothing when the text is not JSON or nests deeper than
+// MaxNagiosJsonDepth. Never throws.
 std::optional<TJson> ParseNagiosJson(const std::string& text);
 
 // The member reached by walking the names in order through nested objects; null when a step is

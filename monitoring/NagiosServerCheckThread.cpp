@@ -141,7 +141,8 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
         }
         const auto version = status->find("version");
         if (version != status->end()) {
-            const QString text = JsonValueText(*version).value_or(QString::fromStdString(version->dump()));
+            const std::optional<QString> plain = JsonValueText(*version);
+            const QString text = plain ? *plain : QString::fromStdString(version->dump());
             result.Version = text;
             LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - version: ") + text, LOG_INFO);
         }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace Platform {
 
@@ -48,14 +49,33 @@ QString UserDataBase()
     return withSlash(QDir::homePath()) + ".local/share/";
 }
 
+bool MakePrivateDirectory(const QString& path)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (QFileInfo(clean).isDir())
+        return true;
+    // The missing folders from the deepest existing one down, each made 0700 as it is created
+    // (never created wider and narrowed later, when another user could already have entered).
+    QStringList missing;
+    for (QString p = clean; !QFileInfo::exists(p); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path())
+            break;
+    }
+    for (const QString& p : missing) {
+        if (::mkdir(QFile::encodeName(p).constData(), 0700) != 0 && !QFileInfo(p).isDir())
+            return false;
+    }
+    return QFileInfo(clean).isDir();
+}
+
 QString AppDataDirectory()
 {
     const QString dir = UserDataBase() + "brakovel/Orvanta/";
     if (QFileInfo(dir).isDir())
         return dir;
-    if (!QDir().mkpath(dir))
+    if (!MakePrivateDirectory(dir))
         return {};
-    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return dir;
 }
 

@@ -21,4 +21,9 @@ QString UserDataBase();
 // neither found nor created. Every call looks again.
 QString AppDataDirectory();
 
+// Creates path with every missing parent, each new folder readable by the user only (0700), as
+// the data folders hold stored passwords and the logs. Folders that exist are left as they are.
+// True when path is a folder afterwards.
+bool MakePrivateDirectory(const QString& path);
+
 } // namespace Platform

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
+  # the second compiler, and libFuzzer with the sanitizer runtimes for fuzz/
+  clang libclang-rt-14-dev
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libzip-dev libsimpleini-dev libicu-dev

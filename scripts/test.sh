@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build, then the engine's tests
-# again under ThreadSanitizer.
+# again under ThreadSanitizer, then the fuzz targets of fuzz/ (clang, ASan, UBSan; about 15 s
+# each, scripts/fuzz.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -18,4 +19,8 @@ if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
   BUILD_DIR=build-tsan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_TSAN=ON -DORVANTA_ENGINE_ONLY=ON
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      ctest --output-on-failure -j "$JOBS" --timeout 600)
+fi
+
+if [ "${ORVANTA_SKIP_FUZZ:-0}" != 1 ]; then
+  JOBS=$JOBS bash scripts/fuzz.sh
 fi

@@ -234,6 +234,25 @@ TEST_F(SettingsFileTest, SavingWithoutCipherPasswordsLeavesTheStoredTexts)
     EXPECT_EQ(FileValue(ReadAll(path), "SMTP", "Pw"), stored);
 }
 
+// A stored password that does not decipher under this console's key reads as empty, and the
+// next save writes it back as it was instead of enciphering the empty reading.
+TEST_F(SettingsFileTest, AStoredPasswordOfAnotherKeyIsKeptByteForByte)
+{
+    TSettings s = LoadSettings(path, 1, &kCiphers);
+    s.Smtp.Pw = "mailpw";
+    ASSERT_TRUE(SaveSettings(path, s, &kCiphers));
+    const QString stored = FileValue(ReadAll(path), "SMTP", "Pw");
+
+    const TCipherPasswords other{"Other#Key-12", "Other#Key-34"};
+    TSettingsFileState state;
+    TSettings t = LoadSettings(path, 1, &other, &state);
+    EXPECT_TRUE(t.Smtp.Pw.isEmpty());
+    t.Smtp.Host = "mail.example"; // some other change makes the save write the file
+    ASSERT_TRUE(SaveSettings(path, t, &other, &state));
+    EXPECT_EQ(FileValue(ReadAll(path), "SMTP", "Pw"), stored);
+    EXPECT_EQ(LoadSettings(path, 1, &kCiphers).Smtp.Pw, "mailpw");
+}
+
 TEST_F(SettingsFileTest, AFailedSaveReportsAndLeavesTheOldFile)
 {
     WriteText(path, "[General]\nAskClosing=0\n");

@@ -90,3 +90,44 @@ TEST(StoredPassword, UndecipherableTextsReadEmptyWithAWarning)
     EXPECT_NE(DecryptString(flipped(good.size() - 1), kKey), "topsecret");
     SetLogSink({});
 }
+
+TEST(StoredPasswordTest, WhatAFileValueIs)
+{
+    const QString key = "Key-of-12-ch";
+    const QString mine = EncryptString("pw", key);
+    const QString foreign = EncryptString("pw", "Another-key!");
+    const QString longer = EncryptString(QString(41, 'x'), "Another-key!");
+    struct Case {
+        QString text;
+        bool withKey;
+        TStoredPasswordKind kind;
+        QString plain;
+    };
+    const Case cases[] = {
+        {"", true, TStoredPasswordKind::Empty, ""},
+        {mine, true, TStoredPasswordKind::Deciphered, "pw"},
+        {foreign, true, TStoredPasswordKind::Kept, ""},
+        {longer, true, TStoredPasswordKind::Kept, ""},
+        {mine, false, TStoredPasswordKind::Kept, ""},
+        {"clear-text", true, TStoredPasswordKind::Plain, "clear-text"},
+        {"clear-text", false, TStoredPasswordKind::Plain, "clear-text"},
+        {foreign.left(80), true, TStoredPasswordKind::Plain, foreign.left(80)}, // too short for a stored text
+        {foreign.left(83) + "!", true, TStoredPasswordKind::Plain, foreign.left(83) + "!"}, // not Base64
+    };
+    for (const Case& c : cases) {
+        const TStoredPasswordValue v = ReadStoredPassword(c.text, c.withKey ? &key : nullptr);
+        EXPECT_EQ(v.Kind, c.kind) << c.text.toStdString();
+        EXPECT_EQ(v.Plain, c.plain) << c.text.toStdString();
+    }
+    EXPECT_TRUE(IsStoredPasswordText(longer));
+    EXPECT_EQ(longer.size(), 88);
+
+    // Writing: the kept text while no new password was set, never the clear text.
+    EXPECT_EQ(StoredPasswordText("", foreign, &key), foreign);
+    EXPECT_EQ(StoredPasswordText("", "", &key), "");
+    EXPECT_EQ(StoredPasswordText("clear", "clear", nullptr), "clear");
+    EXPECT_FALSE(StoredPasswordText("new", "", nullptr).has_value());
+    QString plain;
+    ASSERT_TRUE(TryDecryptString(*StoredPasswordText("new", foreign, &key), key, plain));
+    EXPECT_EQ(plain, "new");
+}

@@ -51,7 +51,11 @@ TEST(DataPaths, TableOfInstanceThree)
     EXPECT_EQ(paths.LogIniFile, dir + "/log_3.ini");
     EXPECT_EQ(paths.LogFilterFile, dir + "/logfltlist_3.xml");
     EXPECT_EQ(paths.NagiosServerFile, dir + "/nagios_srv.xml");
-    for (const QString& folder : {paths.LogDir, paths.TempDir, paths.RdpDir, paths.BackupDir, paths.AgentListsDir})
+    // The data folders hold stored passwords and the logs: only the user may enter them.
+    for (const QString& folder : {dir + "/", paths.LogDir, paths.TempDir, paths.RdpDir, paths.BackupDir, paths.AgentListsDir}) {
         EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_EQ(QFileInfo(folder).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)
+            << folder.toStdString();
+    }
     EXPECT_FALSE(QFileInfo::exists(paths.SettingsFile));
 }

@@ -119,3 +119,27 @@ TEST_F(ConsoleRun, PollsTheStatusServerAndWritesBackWhatItRead)
         EXPECT_FALSE(text.contains(stored));
     }
 }
+
+// A status CGI whose version is nested 200,000 arrays deep once overflowed the check thread's
+// stack and ended the console at every start: now the reply is a logged parse error and the
+// console runs on until it is closed.
+TEST_F(ConsoleRun, ADeeplyNestedReplyIsAParseErrorAndTheConsoleRunsOn)
+{
+    TFakeStatusServer server;
+    server.LoadFixtures();
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    server.SetReply("query=programstatus", 200,
+                    R"({"format_version":0,"result":{"type_code":0},"data":{"programstatus":{"version":)" + deep + "}}}");
+    World world("run-deep-reply");
+    QDir().mkpath(world.dataDir);
+    ASSERT_TRUE(WriteFile(world.dataDir + "CurrAgentList.xml", AgentListXml(server.BaseUrl())));
+
+    auto console = world.Start();
+    ASSERT_TRUE(console->waitForStarted(10000));
+    const QString parseError = "[err] check Nagios-Server status: local-cgi - jData-error";
+    ASSERT_TRUE(WaitFor([&] { return LogHas(world, 1, parseError); }))
+        << ReadAll(world.LogFile(1)).toStdString() << console->readAllStandardError().toStdString();
+    EXPECT_EQ(console->state(), QProcess::Running);
+    CloseForUpdate(world, 1, *console);
+    EXPECT_TRUE(LogHas(world, 1, "[sys] brakovel-Orvanta stopped"));
+}

@@ -108,7 +108,8 @@ protected:
         setup.Instance = 1;
         setup.Paths = paths;
         setup.Dialogs = &dialogs;
-        setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
+        if (ciphers)
+            setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
         setup.TlsAvailable = [this] { return tls; };
         setup.EndProcess = [this] { ++ended; };
         setup.ProgramDir = dir + "program/";
@@ -149,6 +150,7 @@ protected:
     QString openedFile;
     bool agentListSaves = true;
     bool tls = true;
+    bool ciphers = true;
     int ended = 0;
 };
 
@@ -189,6 +191,15 @@ TEST_F(MainFormTest, MissingTlsIsReportedAndTheStartGoesOn)
     form->Start_TimerTimer();
     EXPECT_EQ(dialogs.errors, (std::vector<QString>{"Error|SSL could not be initialized!"}));
     EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::SSL_Led));
+    EXPECT_TRUE(form->Status_Timer->isActive());
+}
+
+TEST_F(MainFormTest, AnUnreadableCipherPasswordFileIsReportedOnceAndTheStartGoesOn)
+{
+    ciphers = false;
+    Start();
+    form->Start_TimerTimer();
+    EXPECT_EQ(dialogs.errors, (std::vector<QString>{"Error|" + CipherPasswordsUnreadableMessage()}));
     EXPECT_TRUE(form->Status_Timer->isActive());
 }
 

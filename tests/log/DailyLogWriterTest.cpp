@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "common/LogMessage.h"
 
@@ -54,6 +55,10 @@ TEST(DailyLogWriterTest, WritesEachEntryIntoTheDailyFileOfItsInstance)
     EXPECT_EQ(f.writer.LogFileName(), f.dir + "3_2024_05_30.log");
     EXPECT_EQ(readAll(f.dir + "3_2024_05_30.log"),
               "23:59:59,500 [err] first\r\n      second\r\n23:59:58,500 [inf] third\r\n");
+    // Logs hold server addresses and replies: only the user may read them.
+    const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    EXPECT_EQ(QFileInfo(f.dir + "3_2024_05_30.log").permissions() & 0x7077, owner);
+    EXPECT_EQ(QFileInfo(f.dir).permissions() & 0x7077, owner | QFileDevice::ExeOwner);
 }
 
 TEST(DailyLogWriterTest, TheDayChangeStartsANewFileAndReportsTheOldOnes)

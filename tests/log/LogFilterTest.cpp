@@ -10,7 +10,7 @@
 
 namespace {
 
-TLogFilter filter(const char* text, bool active = true, bool caseSensitive = false, bool isNot = false)
+TLogFilter filter(const QString& text, bool active = true, bool caseSensitive = false, bool isNot = false)
 {
     return {text, active, caseSensitive, isNot};
 }
@@ -113,6 +113,28 @@ TEST(LogFilterTest, MalformedFileIsReportedAndAddsNothing)
     EXPECT_FALSE(result.Ok);
     EXPECT_TRUE(result.Error.contains("not valid XML"));
     EXPECT_TRUE(in.empty());
+}
+
+TEST(LogFilterTest, DeepNestingIsRefusedAtOnce)
+{
+    const QByteArray deep = QByteArray("<logfilterlist>") + QByteArray("<x>").repeated(200000) + QByteArray("</x>").repeated(200000) +
+                            "<logfilter_entry><sFilter>a</sFilter></logfilter_entry></logfilterlist>";
+    const QString name = writeFile("flt_deep", deep);
+    TLogFilterList in;
+    const auto result = LoadLogFilters(name, in);
+    EXPECT_FALSE(result.Ok);
+    EXPECT_TRUE(result.Error.contains("deeper than")) << result.Error.toStdString();
+    EXPECT_TRUE(in.empty());
+}
+
+TEST(LogFilterTest, CharactersXmlCannotHoldAreLeftOutAndTheSaveIsDone)
+{
+    const QString name = TestEnv::freshDir("flt_odd") + "logfltlist_1.xml";
+    ASSERT_TRUE(SaveLogFilters(name, {filter(QString("a\vb") + QChar(0x0002))}).Ok);
+    TLogFilterList in;
+    ASSERT_TRUE(LoadLogFilters(name, in).Ok);
+    ASSERT_EQ(in.size(), 1u);
+    EXPECT_EQ(in[0].sFilter, "ab");
 }
 
 TEST(LogFilterTest, AnUnwritableFileIsReported)

@@ -87,6 +87,38 @@ TEST(LogPropertiesTest, ValuesThatDoNotConvertKeepTheirDefaults)
     EXPECT_EQ(in.NoOfEntries, 5000);
 }
 
+TEST(LogPropertiesTest, HandEditedValuesAreBroughtIntoTheSettingsPageRanges)
+{
+    struct Case {
+        const char* key;
+        const char* text;
+        int TLogProperties::*field;
+        int expected;
+    };
+    const Case cases[] = {
+        {"EntryLen", "-5", &TLogProperties::EntryLen, 10},
+        {"EntryLen", "5000", &TLogProperties::EntryLen, 1000},
+        {"NoOfEntries", "0", &TLogProperties::NoOfEntries, 1000},
+        {"NoOfEntries", "2000000", &TLogProperties::NoOfEntries, 100000},
+        {"LogLevel", "0", &TLogProperties::LogLevel, 1},
+        {"LogLevel", "9", &TLogProperties::LogLevel, 4},
+        {"DiskSize", "5", &TLogProperties::DiskSize, 100},
+        {"DiskSize", "9999999", &TLogProperties::DiskSize, 1000000},
+        {"NoOfFiles", "-1", &TLogProperties::NoOfFiles, 0},
+        {"NoOfFiles", "1001", &TLogProperties::NoOfFiles, 1000},
+        {"OldestFile", "-3", &TLogProperties::OldestFile, 0},
+        {"OldestFile", "70000", &TLogProperties::OldestFile, 1000},
+        {"EntryLen", "10", &TLogProperties::EntryLen, 10},
+        {"NoOfEntries", "100000", &TLogProperties::NoOfEntries, 100000},
+    };
+    for (const Case& c : cases) {
+        const QString name = writeIni("props_ranges", QByteArray("[General]\n") + c.key + "=" + c.text + "\n");
+        TLogProperties in;
+        LoadLogProperties(name, in);
+        EXPECT_EQ(in.*c.field, c.expected) << c.key << "=" << c.text;
+    }
+}
+
 TEST(LogPropertiesTest, AnUnwritableFileReportsFailureAndKeepsTheOldOne)
 {
     const QString dir = TestEnv::freshDir("props_unwritable");

@@ -1,6 +1,9 @@
 #include "TreeTestSupport.h"
 
+#include "ModelTestSupport.h"
+
 #include "common/StoredPassword.h"
+#include "common/XmlTree.h"
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
 #include "tests/support/TestEnv.h"
@@ -353,6 +356,174 @@ TEST(AgentListFileTest, ServerFileHoldsTheServerList)
     EXPECT_TRUE(text.contains("<NagiosServer_List>\n  <ServerEntry>\n    <iIdx>0</iIdx>"));
     EXPECT_TRUE(text.contains("<sPw>plain:s3cret</sPw>"));
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+// Passwords enciphered under another key (a replaced cipher password file, another user's list)
+// are kept byte for byte through a load and a save, so that the right key still reads them.
+TEST(AgentListFileTest, ForeignKeyPasswordsAreKeptByteForByte)
+{
+    const QString foreign = "Other-key-12";
+    const QString serverText = EncryptString("srv-secret", foreign);
+    const QString agentText = EncryptString("tv-secret", foreign);
+    ASSERT_TRUE(IsStoredPasswordText(serverText));
+    const QString dir = TestEnv::freshDir("foreign-key");
+    const QString path = dir + "/CurrAgentList.xml";
+    TLogRecorder log;
+    {
+        TLoaded l(ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>Pump</NAME><AGENT_TEAMVIEWER><PW>" + agentText.toUtf8()
+                               + "</PW></AGENT_TEAMVIEWER></AGENT_DATA></AGENT>",
+                           "<ServerEntry><iIdx>4</iIdx><sName>main</sName><sUrl>http://n/</sUrl><sPw>" + serverText.toUtf8()
+                               + "</sPw></ServerEntry>"),
+                  "foreign-load");
+        ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
+        EXPECT_EQ(l.Result.PasswordsKept, 2);
+        EXPECT_EQ(l.Agent(0).TvPassword, "") << "not taken for a plain password";
+        EXPECT_EQ(NagiosServerList.Snapshot()[0]->Password, "");
+        const QStringList warnings = log.Lines().filter("cannot be deciphered");
+        ASSERT_EQ(warnings.size(), 1) << log.Lines().join("\n").toStdString();
+        EXPECT_TRUE(warnings[0].startsWith(QString::number(LOG_WARNING) + " "));
+        EXPECT_TRUE(warnings[0].contains("Nagios server main") && warnings[0].contains("agent Pump"));
+        EXPECT_FALSE(warnings[0].contains(serverText.left(20)));
+        TAgentListFile file(l.Model.Tree, l.Model.Settings, 1, Cipher);
+        ASSERT_TRUE(file.SaveAgentList(path));
+    }
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.contains("<sPw>" + serverText.toUtf8() + "</sPw>"));
+    EXPECT_TRUE(saved.contains("<PW>" + agentText.toUtf8() + "</PW>"));
+    // The right key reads them back.
+    TTreeModel m;
+    TAgentListFile file(m.Tree, m.Settings, 1, foreign);
+    ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(NagiosServerList.Snapshot()[0]->Password, "srv-secret");
+    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.TvPassword, "tv-secret");
+}
+
+// Without a cipher password (its file unreadable) nothing is deciphered, nothing is enciphered
+// under an empty key, and the file's texts go back as they were; a new password is not saved.
+TEST(AgentListFileTest, WithoutCipherPasswordTheStoredTextsStayAsTheyAre)
+{
+    const QString stored = EncryptString("srv-secret", Cipher);
+    const QString path = TestEnv::freshDir("no-cipher") + "/CurrAgentList.xml";
+    WriteAll(path, ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>Pump</NAME><AGENT_TEAMVIEWER><PW>clear-tv</PW>"
+                            "</AGENT_TEAMVIEWER></AGENT_DATA></AGENT>",
+                            "<ServerEntry><sName>a</sName><sUrl>http://a/</sUrl><sPw>" + stored.toUtf8() + "</sPw></ServerEntry>"
+                            "<ServerEntry><sName>b</sName><sUrl>http://b/</sUrl></ServerEntry>"));
+    TLogRecorder log;
+    TTreeModel m;
+    TAgentListFile file(m.Tree, m.Settings, 1, std::nullopt);
+    ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
+    const auto servers = NagiosServerList.Snapshot();
+    ASSERT_EQ(servers.size(), 2u);
+    EXPECT_EQ(servers[0]->Password, "");
+    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.TvPassword, "clear-tv") << "a plain password is still a password";
+    servers[1]->Password = "new-one"; // set in a dialog: cannot be enciphered now
+    ASSERT_TRUE(file.SaveAgentList(path)) << "the rest of the list is saved";
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.contains("<sPw>" + stored.toUtf8() + "</sPw>"));
+    EXPECT_TRUE(saved.contains("<PW>clear-tv</PW>"));
+    EXPECT_FALSE(saved.contains("new-one"));
+    EXPECT_EQ(log.Count("Nagios server b"), 1) << log.Lines().join("\n").toStdString();
+}
+
+// A character that XML 1.0 cannot hold is left out of the value, the drop is logged and the
+// save goes through.
+TEST(AgentListFileTest, CharactersXmlCannotHoldAreDroppedAndTheSaveGoesOn)
+{
+    const QString dir = TestEnv::freshDir("odd-chars");
+    TLogRecorder log;
+    {
+        TTreeModel m;
+        BuildSmallModel(m);
+        TAgentData& a = AgentList.Snapshot()[0]->Agent->Data;
+        a.Info.Name = QString("Pu\vmp\f") + QChar(0x0001) + QChar(0xFFFE) + QChar(0xD800) + "!";
+        a.Info.Info = QString::fromUtf8("keeps \t tab and \xF0\x9F\x98\x80");
+        NagiosServerList.Snapshot()[0]->Info = QString("x") + QChar(0x001B);
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        ASSERT_TRUE(file.SaveAgentList(dir + "/CurrAgentList.xml"));
+    }
+    const QStringList lines = log.Lines().filter("characters that XML cannot hold");
+    ASSERT_EQ(lines.size(), 1) << log.Lines().join("\n").toStdString();
+    EXPECT_TRUE(lines[0].contains(" 6 ") && lines[0].contains("NAME") && lines[0].contains("sInfo")) << lines[0].toStdString();
+    TTreeModel m;
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    ASSERT_EQ(file.LoadAgentList(dir + "/CurrAgentList.xml").Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.Info.Name, "Pump!");
+    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.Info.Info, QString::fromUtf8("keeps \t tab and \xF0\x9F\x98\x80"));
+    EXPECT_EQ(NagiosServerList.Snapshot()[0]->Info, "x");
+}
+
+// A file nested deeper than the limit is refused like an unreadable one: no crash, nothing made.
+TEST(AgentListFileTest, DeepNestingIsRefusedWithoutACrash)
+{
+    auto nested = [](int depth) {
+        QByteArray open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<AGENT level=\"3\">";
+            close += "</AGENT>";
+        }
+        return ListWith(open + "<AGENT_DATA><NAME>deep</NAME></AGENT_DATA>" + close);
+    };
+    {
+        TLoaded l(nested(40000), "deep-refused");
+        EXPECT_EQ(l.Result.Status, TAgentListLoadStatus::ReadFailed);
+        EXPECT_TRUE(l.Result.Error.contains("deeper than")) << l.Result.Error.toStdString();
+        EXPECT_TRUE(l.Model.Tree.Empty());
+        EXPECT_EQ(NagiosServerList.Count(), 0u);
+    }
+    TLoaded l(nested(MaxXmlDepth - 4), "deep-accepted"); // root, AGENT_DATA, NAME and the limit
+    ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded) << l.Result.Error.toStdString();
+    EXPECT_EQ(l.Agents().size(), 1u);
+}
+
+TEST(AgentListFileTest, ServerIndexesAndTheirBindingsSurviveASave)
+{
+    const QByteArray servers = "<ServerEntry><iIdx>7</iIdx><sUrl>http://a/</sUrl></ServerEntry>"
+                               "<ServerEntry><iIdx>9</iIdx><sUrl>http://b/</sUrl></ServerEntry>";
+    auto agent = [](const char* name, const char* idx) {
+        return QByteArray("<AGENT level=\"3\"><AGENT_DATA><NAME>") + name + "</NAME><AGENT_NAGIOS_MONITORING><SERVER><idxServer>" +
+               idx + "</idxServer></SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT>";
+    };
+    TLoaded l(ListWith(agent("A", "7") + agent("B", "9"), servers), "server-indexes");
+    const auto list = NagiosServerList.Snapshot();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]->Idx, 7);
+    EXPECT_EQ(list[1]->Idx, 9);
+    EXPECT_EQ(NextServerId, 10);
+    const QString path = TestEnv::freshDir("server-indexes-saved") + "/CurrAgentList.xml";
+    TAgentListFile file(l.Model.Tree, l.Model.Settings, 1, Cipher);
+    ASSERT_TRUE(file.SaveAgentList(path));
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.contains("<iIdx>7</iIdx>") && saved.contains("<iIdx>9</iIdx>"));
+    EXPECT_TRUE(saved.contains("<idxServer>7</idxServer>") && saved.contains("<idxServer>9</idxServer>"));
+}
+
+TEST(AgentListFileTest, TheHighestIndexStopsTheCountersInsteadOfWrapping)
+{
+    TLogRecorder log;
+    TLoaded l(ListWith("<REGION level=\"1\"><REGION_DATA><IDX>2147483647</IDX><NAME>top</NAME></REGION_DATA></REGION>",
+                       "<ServerEntry><iIdx>2147483647</iIdx><sUrl>http://a/</sUrl></ServerEntry>"
+                       "<ServerEntry><sUrl>http://b/</sUrl></ServerEntry>"),
+              "index-overflow");
+    ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(NextRegionIndex, 2147483647);
+    EXPECT_EQ(NextServerId, 2147483647);
+    for (const TNagiosServerRef& s : NagiosServerList.Snapshot())
+        EXPECT_GE(s->Idx, 0);
+    EXPECT_EQ(l.Model.Registry->NewRegionData().Index, 2147483647) << "never negative";
+    EXPECT_GE(log.Count("highest possible"), 2);
+}
+
+TEST(AgentListFileTest, AUrlWithAUserPartIsLoggedOnceWithoutItsPassword)
+{
+    TLogRecorder log;
+    TLoaded l(ListWith("", "<ServerEntry><sName>main</sName><sUrl>http://viewer:T0pSecret@nagios.example/nagios/</sUrl>"
+                           "</ServerEntry><ServerEntry><sName>other</sName><sUrl>http://nagios2.example/</sUrl></ServerEntry>"),
+              "url-user");
+    ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
+    const QStringList lines = log.Lines().filter("user part");
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QString::number(LOG_WARNING) + " Nagios server main"));
+    EXPECT_FALSE(log.Lines().join("\n").contains("T0pSecret"));
 }
 
 } // namespace

@@ -44,3 +44,30 @@ TEST(NagiosJsonTest, PlainValuesAsText)
     EXPECT_FALSE(JsonValueText((*doc)["a"]));
     EXPECT_FALSE(JsonValueText((*doc)["z"]));
 }
+
+namespace {
+
+// A reply whose member is nested depth arrays deep; brackets inside a text do not nest.
+std::string Nested(int depth)
+{
+    return R"({"t":"[[[[{{{{","data":{"v":)" + std::string(static_cast<size_t>(depth), '[') +
+           std::string(static_cast<size_t>(depth), ']') + "}}";
+}
+
+} // namespace
+
+TEST(NagiosJsonTest, NestingBeyondTheLimitIsNoJson)
+{
+    struct Case {
+        int depth;
+        bool valid;
+    };
+    // The member sits two objects down, so the limit leaves room for MaxNagiosJsonDepth - 2 arrays.
+    for (const Case c : {Case{MaxNagiosJsonDepth - 2, true}, Case{MaxNagiosJsonDepth - 1, false}, Case{200000, false}}) {
+        const std::string text = Nested(c.depth);
+        EXPECT_EQ(ParseNagiosJson(text).has_value(), c.valid) << c.depth;
+        const TJsonPathValue v = ParseNagiosJsonPath(text, {"data", "v"});
+        EXPECT_EQ(v.Valid, c.valid) << c.depth;
+        EXPECT_EQ(v.Value.has_value(), c.valid) << c.depth;
+    }
+}

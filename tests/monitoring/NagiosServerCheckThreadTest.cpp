@@ -154,6 +154,22 @@ TEST_F(NagiosServerCheckTest, RefusedLoginIsARequestError)
     EXPECT_TRUE(Copy().Hosts.empty());
 }
 
+// A version nested 200,000 arrays deep once overflowed the thread's stack when it was turned
+// into text: now the reply is a parse error with its line, and the next pass runs as before.
+TEST_F(NagiosServerCheckTest, DeeplyNestedVersionIsAParseError)
+{
+    const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+    fake.SetReply("query=programstatus", 200, Reply(QString::fromStdString(R"({"programstatus":{"version":)" + deep + "}}")));
+    check.RunPass();
+    EXPECT_EQ(Copy().State, ssError);
+    EXPECT_EQ(log.Count("1 check Nagios-Server status: main - jData-error"), 1);
+    fake.SetReply("query=programstatus", 200, Reply(R"({"programstatus":{"version":"4.4.6"}})"));
+    ticks.AdvanceMs(61'000);
+    check.RunPass();
+    EXPECT_EQ(Copy().State, ssOk);
+    EXPECT_EQ(Copy().Version, "4.4.6");
+}
+
 TEST_F(NagiosServerCheckTest, ProgramStatusWithoutVersionIsNoFailure)
 {
     NagiosServerList.withLock([&](auto&) { server->Version = "old"; });

@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -48,4 +51,30 @@ TEST(AtomicFile, FailureLeavesOldFileAndNoTemporary)
     QDir().mkpath(dir + "taken");
     EXPECT_FALSE(Platform::WriteFileAtomically(dir + "taken", "x"));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
+}
+
+TEST(AtomicFile, LeftoversOfKilledSavesGoAtTheNextSave)
+{
+    const QString dir = TestEnv::freshDir("atomic-leftovers");
+    const QString path = dir + "s.ini";
+    auto make = [&](const QString& name) {
+        QFile f(dir + name);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Password=enciphered");
+    };
+    make("s.ini.tmp-Ab12Cd"); // a killed save
+    make("s.ini.tmp-zz99yy"); // another
+    make("s.ini.tmp-longer1"); // not a name of ours
+    make("t.ini.tmp-Ab12Cd"); // another file's
+    make("s.ini.tmp-Live00"); // a save still running in another process holds its lock
+    const int busy = ::open(QFile::encodeName(dir + "s.ini.tmp-Live00").constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(busy, 0);
+    ASSERT_EQ(::flock(busy, LOCK_EX), 0);
+
+    ASSERT_TRUE(Platform::WriteFileAtomically(path, "new"));
+    ::close(busy);
+    QStringList left = QDir(dir).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"s.ini", "s.ini.tmp-Live00", "s.ini.tmp-longer1", "t.ini.tmp-Ab12Cd"}));
+    EXPECT_EQ(readAll(path), "new");
 }

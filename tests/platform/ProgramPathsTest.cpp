@@ -64,6 +64,27 @@ TEST(ProgramPaths, CreatedDataDirectoryIsPrivate)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST(ProgramPaths, PrivateDirectoryMakesEveryMissingFolder0700AndLeavesOthers)
+{
+    const QString root = TestEnv::freshDir("private-dirs");
+    QDir().mkpath(root + "open");
+    QFile::setPermissions(root + "open", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ReadOther | QFileDevice::ExeOther);
+    ASSERT_TRUE(Platform::MakePrivateDirectory(root + "open/a/b/"));
+    auto mode = [](const QString& p) {
+        struct stat st {};
+        ::stat(QFile::encodeName(p).constData(), &st);
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(root + "open"), 0705u);
+    EXPECT_EQ(mode(root + "open/a"), 0700u);
+    EXPECT_EQ(mode(root + "open/a/b"), 0700u);
+    EXPECT_TRUE(Platform::MakePrivateDirectory(root + "open/a"));
+    QFile file(root + "file");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(Platform::MakePrivateDirectory(root + "file/below"));
+}
+
 TEST(ProgramPaths, UncreatableDataDirectoryIsEmpty)
 {
     const QString root = TestEnv::freshDir("datadir-blocked");

@@ -1,0 +1,41 @@
+// The server check on replies from a local status CGI: the input holds the program status, the
+// host list and the service list reply, cut at "\n--\n".
+#include "fuzz/FuzzReplyServer.h"
+#include "fuzz/FuzzSupport.h"
+#include "monitoring/NagiosServerCheckThread.h"
+#include "platform/StatusSink.h"
+
+#include "common/ModelGlobals.h"
+#include "common/ModelInit.h"
+
+namespace {
+
+class TNoSink : public IStatusSink {
+public:
+    void Post(int, TStatusValue) noexcept override {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz::Setup();
+    static Fuzz::TReplyServer cgi;
+    static TNoSink sink;
+    static TNagiosServerCheckThread check(NagiosServerList, &sink);
+    static const TNagiosServerRef server = [] {
+        TNagiosServerRef s = NewNagiosServer(NextServerId);
+        s->Url = cgi.BaseUrl();
+        s->User = QStringLiteral("nagiosadmin");
+        s->Password = QStringLiteral("s3cret");
+        NagiosServerList.Add(s);
+        return s;
+    }();
+    const std::vector<std::string> parts = Fuzz::Parts(data, size, 3);
+    cgi.SetReply("programstatus", parts[0]);
+    cgi.SetReply("hostlist", parts[1]);
+    cgi.SetReply("servicelist", parts[2]);
+    NagiosServerList.withLock([](auto&) { server->LastCheck = DateTimeNever; }); // due at once
+    check.RunPass();
+    return 0;
+}

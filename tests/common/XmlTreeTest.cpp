@@ -1,0 +1,91 @@
+#include "common/XmlTextWriter.h"
+#include "common/XmlTree.h"
+
+#include <gtest/gtest.h>
+
+TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
+{
+    TXmlTree tree;
+    QString error;
+    ASSERT_TRUE(tree.Parse("<?xml version=\"1.0\"?>\n<r a=\"1\">\n  <x level=\" 3 \">a &amp; b</x>\n  <y><![CDATA[ ]]></y>"
+                           "<x>two<z/>parts</x><w>  </w></r>",
+                           &error))
+        << error.toStdString();
+    const TXmlElement root = tree.DocumentElement();
+    EXPECT_EQ(root.TagName(), "r");
+    EXPECT_EQ(root.Attribute(u"a"), "1");
+    EXPECT_EQ(root.Attribute(u"b"), "");
+    const TXmlElement x = root.FirstChild(u"x");
+    EXPECT_EQ(x.Text(), "a & b");
+    EXPECT_EQ(x.Attribute(u"level"), " 3 ");
+    EXPECT_EQ(root.FirstChild().TagName(), "x");
+    EXPECT_EQ(x.NextSibling().TagName(), "y");
+    EXPECT_EQ(x.NextSibling().Text(), " ") << "CDATA is text even when it is blank";
+    EXPECT_EQ(x.NextSibling(u"x").Text(), "twoparts");
+    EXPECT_EQ(root.FirstChild(u"w").Text(), "") << "blank runs between elements are no text";
+    EXPECT_TRUE(root.FirstChild(u"none").IsNull());
+    EXPECT_TRUE(x.NextSibling(u"x").NextSibling(u"x").IsNull());
+    EXPECT_EQ(x.Parent(), root);
+    EXPECT_TRUE(root.Parent().IsNull());
+    EXPECT_TRUE(TXmlElement().FirstChild().IsNull());
+}
+
+TEST(XmlTree, RefusedDocuments)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"doctype", "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", "document type declaration"},
+        {"truncated", "<r><x>", ""},
+        {"two roots", "<r/><s/>", ""},
+        {"empty", "", ""},
+        {"too deep", QByteArray("<a>").repeated(MaxXmlDepth + 1) + QByteArray("</a>").repeated(MaxXmlDepth + 1), "deeper than 256"},
+        {"very deep", QByteArray("<a>").repeated(200000), "deeper than"},
+    };
+    for (const Case& c : cases) {
+        TXmlTree tree;
+        QString error;
+        EXPECT_FALSE(tree.Parse(c.bytes, &error)) << c.name;
+        EXPECT_TRUE(error.contains(c.reason)) << c.name << ": " << error.toStdString();
+        EXPECT_TRUE(error.startsWith("line ")) << c.name;
+        EXPECT_TRUE(tree.DocumentElement().IsNull()) << c.name;
+    }
+    TXmlTree tree;
+    EXPECT_TRUE(tree.Parse(QByteArray("<a>").repeated(MaxXmlDepth) + QByteArray("</a>").repeated(MaxXmlDepth), nullptr));
+}
+
+TEST(XmlTextWriter, CharactersXmlCannotHoldAreDroppedAndCounted)
+{
+    struct Case {
+        QString in;
+        QString out;
+        int dropped;
+    };
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const Case cases[] = {
+        {"plain\ttext\r\n", "plain\ttext\r\n", 0},
+        {QString("a\vb\fc") + QChar(0x0001), "abc", 3},
+        {emoji + QChar(0xD800) + "x" + QChar(0xDC00), emoji + "x", 2},
+        {QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xFFFD), QString(QChar(0xFFFD)), 2},
+    };
+    for (const Case& c : cases) {
+        int dropped = 0;
+        EXPECT_EQ(TXmlTextWriter::XmlSafe(c.in, dropped), c.out);
+        EXPECT_EQ(dropped, c.dropped);
+    }
+    TXmlTextWriter w;
+    w.Start("r");
+    w.Text("a", QString("x") + QChar(0x0007));
+    w.Text("b", "y");
+    w.Text("a", QString(QChar(0x0008)));
+    w.End();
+    ASSERT_TRUE(w.Finish());
+    EXPECT_EQ(w.Dropped(), 2);
+    EXPECT_EQ(w.DroppedIn(), QStringList{"a"});
+    TXmlTree tree;
+    ASSERT_TRUE(tree.Parse(w.Bytes(), nullptr));
+    EXPECT_EQ(tree.DocumentElement().FirstChild(u"a").Text(), "x");
+}
