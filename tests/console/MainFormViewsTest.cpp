@@ -74,6 +74,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     setup.Paths = paths;
     setup.Dialogs = &dialogs;
     setup.TlsAvailable = [] { return true; };
+    setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
     setup.EndProcess = [] {};
     setup.ProgramDir = dir;
     setup.OpenAgentList = [](const QString&, bool) { return TAgentListOpen::Loaded; };
