@@ -16,13 +16,13 @@ namespace {
 
 class IpcLibBindingTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(LoadIpcLib()); }
+    void SetUp() override { ASSERT_TRUE(LoadTestIpcLib()); }
     void TearDown() override { FreeIpcLib(); }
 
     ScopedEnv runtime { "XDG_RUNTIME_DIR", TestEnv::freshDir("ipc").toStdString() };
 };
 
-TEST_F(IpcLibBindingTest, LoadsEveryEntryPointByName)
+TEST_F(IpcLibBindingTest, LoadsEveryEntryPoint)
 {
     EXPECT_TRUE(IpcLibLoaded());
     for (const void* entry : { (void*)sIpcCreateServer, (void*)sIpcStartServer, (void*)sIpcFreeServer,

@@ -40,7 +40,7 @@ TEST_F(ConsoleRun, SendsTheMarkedAgentToTheMapServerOfItsInstance)
 
     // The map application's server, as the map application would run it for console 1.
     ScopedEnv runtime("XDG_RUNTIME_DIR", world.runtimeDir.toStdString());
-    ASSERT_TRUE(LoadIpcLib());
+    ASSERT_TRUE(LoadTestIpcLib());
     auto server = std::make_unique<TTestMapServer>("orvanta_1");
     ASSERT_TRUE(server->Started());
 

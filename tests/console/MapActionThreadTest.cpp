@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(LoadIpcLib());
+        ASSERT_TRUE(LoadTestIpcLib());
     }
     void TearDown() override
     {
@@ -127,7 +127,7 @@ TEST_F(MapActionThreadTest, WithoutLibraryOrServerTheLinkStaysInError)
         EXPECT_EQ(thread.Pass(), 5000ms);
         EXPECT_EQ(log.Count("1 IPC create general error"), 1);
         EXPECT_EQ(sink.Count(ST_MAP_IPC_ERROR, 1), 1);
-        ASSERT_TRUE(LoadIpcLib());
+        ASSERT_TRUE(LoadTestIpcLib());
     }
     auto thread = MakeThread();
     EXPECT_EQ(thread.Pass(), 5000ms);

@@ -11,6 +11,12 @@
 #include <string>
 #include <vector>
 
+// Binds the library the build made, by its path.
+inline bool LoadTestIpcLib()
+{
+    return LoadIpcLib(ORVANTA_IPC_LIB);
+}
+
 class TTestMapServer {
 public:
     explicit TTestMapServer(const QString& name)
