@@ -2,11 +2,10 @@
 
 #include "controls/CommonDialogs.h"
 
-#include <QMessageBox>
-
-void TQtConsoleDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text)
+void TQtConsoleDialogs::ShowError(QWidget*, const QString& caption, const QString& text)
 {
-    QMessageBox::critical(parent, caption, text);
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtError, caption, text, QStringLiteral("OK"), QString(), QString(), -1, -1,
+                    -1, 1);
 }
 
 bool TQtConsoleDialogs::AskYesNo(QWidget*, const QString& caption, const QString& text)

@@ -4,15 +4,12 @@
 #include "common/CipherPasswords.h"
 #include "common/LogMessage.h"
 #include "console/ConsoleCommandLine.h"
-#include "console/ConsoleDialogs.h"
-#include "console/ConsoleWorkers.h"
 #include "console/DataPaths.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Splash_Form.h"
 #include "controls/WaitForm.h"
 #include "log/LogQueue.h"
 #include "log/window/Log_Form.h"
-#include "model/AgentRegistry.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
 
@@ -60,24 +57,15 @@ int RunConsole(int argc, char** argv)
     logSetup.DefaultLogDir = paths.LogDir;
     TLog_Form logForm(logSetup);
 
-    TQtConsoleDialogs dialogs;
     TConsoleSetup setup;
     setup.Instance = claim.Instance;
     setup.Paths = paths;
     setup.Marker = std::move(claim.Marker);
     setup.EndpointName = Platform::ConsoleEndpointName(claim.Instance, runtimeDir);
-    setup.Dialogs = &dialogs;
     setup.LogForm = &logForm;
     setup.Splash = splash;
-    // The threads are made at the first show, when the main window exists.
-    TSnmpClientMain_Form* mainWindow = nullptr;
-    setup.Workers = ConsoleWorkers([&mainWindow](TVeskAgent* agent) {
-        if (mainWindow)
-            mainWindow->Registry().ResetAgentState(agent);
-    });
     setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
     TSnmpClientMain_Form mainForm(std::move(setup));
-    mainWindow = &mainForm;
     ctl::TWait_Form waitForm;
     ctl::Wait_Form = &waitForm;
     mainForm.show();

@@ -14,14 +14,14 @@
 class IStatusHost {
 public:
     virtual ~IStatusHost() = default;
-    // The entry whose agent object is the one referenced (compared by address only, never
-    // dereferenced before found); empty when the agent is gone.
+    // The entry of the agent with that index (threads name agents by index, so a message about
+    // an agent deleted meanwhile finds nothing); empty when the agent is gone.
     virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
     virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
     virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
     // Lights the data LED of the agent's site tile when it has one.
     virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
-    // The cluster's repaint tick; a cluster no longer in the list is ignored there.
+    // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
     virtual void ClearAgentMark(TStatusValue agent) = 0;
     virtual void RefreshAgentNode(TStatusValue index) = 0;

@@ -3,7 +3,6 @@
 #include "console/ConsoleWorkers.h"
 
 #include "common/ModelGlobals.h"
-#include "console/ConsoleDialogs.h"
 #include "console/SnmpClientMain_Form.h"
 #include "tests/support/TestEnv.h"
 
@@ -11,16 +10,6 @@
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class NoDialogs : public IConsoleDialogs {
-public:
-    void ShowError(QWidget*, const QString&, const QString&) override {}
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
-};
-
-} // namespace
 
 TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
 {
@@ -35,11 +24,8 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     NagiosServerList.Add(server);
 
     const QString dir = TestEnv::freshDir("workers-hang");
-    NoDialogs dialogs;
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
-    setup.Dialogs = &dialogs;
-    setup.Workers = ConsoleWorkers({});
     setup.TlsAvailable = [] { return true; };
     auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
     form->show(); // starts the server check, which connects and waits for an answer
