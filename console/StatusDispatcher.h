@@ -8,6 +8,8 @@
 #include "console/StatusStrip.h"
 #include "platform/WindowMessages.h"
 
+#include <QObject>
+
 #include <functional>
 
 // What the status handling asks of the main window and its views.
@@ -75,5 +77,6 @@ private:
     IStatusStrip& m_strip;
     TSettingsSource m_settings;
     TLater m_later;
+    QObject m_timerContext; // context of the delayed LED switches
     bool m_receptionPaused = false;
 };

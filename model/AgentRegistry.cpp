@@ -432,6 +432,11 @@ void TAgentRegistry::HandOverPendingReset(TVeskAgent* agent)
             if (!ref)
                 return;
             ref->ClearResetPending();
+            // Asked for because the agent's server was not ready. When it has become ready while
+            // the request waited, the agent may already have fresh results that a reset would
+            // wipe until its templates are due again.
+            if (AgentNagiosServerReady(ref.get()))
+                return;
             if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
                 m_views->ResetAgentTreeState(*entry);
         },

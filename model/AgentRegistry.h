@@ -75,7 +75,8 @@ public:
 
     void PrepareAgentNagios(TAgentEntry* entry);
     // Any thread: hands the tree's state reset for the agent to the window thread (once while one
-    // is pending); an agent deleted meanwhile is dropped.
+    // is pending); an agent deleted meanwhile, or whose server has become ready meanwhile, is
+    // dropped.
     void ResetAgentState(TVeskAgent* agent);
     // Any thread, for a caller that has already marked the reset pending on the agent (the
     // monitoring thread marks it itself, so that it hands over at most one per agent).

@@ -11,6 +11,8 @@
 #include "console/About_Form.h"
 #include "console/ConsoleDialogs.h"
 #include "controls/DialogSeam.h"
+#include "controls/WaitForm.h"
+#include "log/LogProperties.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "platform/ConsoleEndpoint.h"
@@ -29,16 +31,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/console/WindowTestSupport.h"
 
-// The dialogs shown so far, as "caption|text".
-std::vector<QString> ShownDialogs()
-{
-    std::vector<QString> shown;
-    for (const ctl::DialogSeam::Shown& d : ctl::DialogSeam::shown())
-        shown.push_back(d.title + "|" + d.text);
-    return shown;
-}
+using WindowTest::RunUntil;
+using WindowTest::ShownDialogs;
+
+namespace {
 
 // Records what happens to each thread, in one trace shared by all.
 class FakeThread : public IWorkerThread {
@@ -61,15 +59,6 @@ private:
 TAgentEntryRef StandInEntry()
 {
     return std::make_shared<TAgentEntry>();
-}
-
-template <typename Pred>
-bool RunUntil(Pred pred)
-{
-    QDeadlineTimer deadline(10000);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
 }
 
 class MainFormTest : public ::testing::Test {
@@ -403,4 +392,22 @@ TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
 
     form->ShutdownConsole();
     EXPECT_FALSE(form->Session().Paint_Timer->isActive());
+}
+
+TEST_F(MainFormTest, TheLogSettingsShowTheirDataOptions)
+{
+    LogProps().DataOptionsVisible = false;
+    Start();
+    EXPECT_TRUE(LogProps().DataOptionsVisible);
+}
+
+TEST_F(MainFormTest, TheShutdownsWaitWindowSaysPleaseWait)
+{
+    ctl::TWait_Form waitForm;
+    ctl::Wait_Form = &waitForm;
+    Start();
+    form->ShutdownConsole();
+    EXPECT_EQ(waitForm.Mode, 1);
+    EXPECT_EQ(waitForm.Info_Label->text(), "... please wait ...");
+    ctl::Wait_Form = nullptr;
 }
