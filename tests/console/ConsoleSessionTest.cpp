@@ -1,6 +1,5 @@
-// The console as it runs: the real main window with its session, its own worker threads and
-// timers, against a local status CGI that answers recorded replies of a real Nagios 4. Only the
-// dialogs (through the dialog seam) and the servers are the test's.
+// The console as it runs against a local status CGI that answers recorded replies of a real
+// Nagios 4.
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"
@@ -10,7 +9,7 @@
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "platform/ConsoleEndpoint.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/console/RunningConsole.h"
 #include "tests/monitoring/FakeStatusServer.h"
 #include "tests/support/TestEnv.h"
 #include "ui/AgentTree_Frame.h"
@@ -45,110 +44,22 @@ ctl::DialogSeam::Handler AnswerAfterEvents(int answer)
     };
 }
 
-class ConsoleSessionTest : public ::testing::Test {
+class ConsoleSessionTest : public TRunningConsole {
 protected:
     void SetUp() override
     {
-        AppClosing = false;
-        dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        SetupDataPaths(dir, 1, paths);
-        ctl::DialogSeam::reset();
-        ctl::DialogSeam::setUnansweredResult(1);
+        TRunningConsole::SetUp();
         server.LoadFixtures();
         options.BaseUrl = server.BaseUrl();
-        if (qEnvironmentVariableIsSet("ORVANTA_TEST_LOG"))
-            SetLogSink([](const QString& text, int) { fprintf(stderr, "%s\n", qPrintable(text)); });
     }
-    void TearDown() override
-    {
-        form.reset();
-        ctl::DialogSeam::reset();
-        SetLogSink({});
-        AppClosing = false;
-    }
-
-    void WriteAgentList() { ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make(options))); }
-
-    void Start(bool withEndpoint = false)
-    {
-        TConsoleSetup setup;
-        setup.Instance = 1;
-        setup.Paths = paths;
-        setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [this] { ++ended; };
-        if (withEndpoint)
-            setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
-        form->show();
-        form->Start_TimerTimer();
-    }
-
-    TAgentTreeNode* NodeOfKind(TAgentTreeNodeKind kind)
-    {
-        for (TAgentTreeNode* node : form->Tree().DisplayOrder())
-            if (node->Data.Kind == kind)
-                return node;
-        return nullptr;
-    }
-
-    int Image(TAgentTreeNodeKind kind)
-    {
-        TAgentTreeNode* node = NodeOfKind(kind);
-        return node ? node->Data.StateImage : -2;
-    }
-
-    bool GlobalLightsDim()
-    {
-        for (TStripLed led : {TStripLed::GlobalGreen_LED, TStripLed::GlobalYellow_LED, TStripLed::GlobalRed_LED})
-            if (form->Status_Frame()->LedOn(led))
-                return false;
-        return true;
-    }
-
-    QString dir;
-    TDataPaths paths;
     TFakeStatusServer server;
-    AgentListXml::TOptions options;
-    std::unique_ptr<TSnmpClientMain_Form> form;
-    int ended = 0;
 };
 
 } // namespace
 
 TEST_F(ConsoleSessionTest, AServerThatStopsAnsweringTurnsItsAgentsClusterAndRootGrey)
 {
-    options.ServerInterval = 0;      // every pass of the server check
-    options.TemplateInterval = 3600; // not due again during the test
-    WriteAgentList();
-    Start();
-
-    // "Current Load" is warning and "Disk /var" critical in the recorded replies: red everywhere.
-    ASSERT_TRUE(RunUntil([&] { return Image(nkAgent) == 1 && Image(nkNetwork) == 1; }))
-        << "agent " << Image(nkAgent) << " root " << Image(nkNetwork) << " checked " << NodeOfKind(nkAgent)->Data.Checked
-        << " state " << int(NodeOfKind(nkAgent)->Data.AgentState);
-    EXPECT_EQ(Image(nkCluster), 1);
-    EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::GlobalRed_LED));
-    // The request rows show their result texts, not the server's replies.
-    std::vector<QString> results;
-    for (TAgentTreeNode* node : form->Tree().DisplayOrder())
-        if (node->Data.Kind == nkRequest)
-            results.push_back(form->Tree().CellText(node, 8));
-    ASSERT_EQ(results.size(), 2u);
-    EXPECT_TRUE(results[0].startsWith("LOAD WARNING")) << results[0].toStdString();
-    EXPECT_TRUE(results[1].startsWith("DISK CRITICAL")) << results[1].toStdString();
-
-    server.SetMode(TFakeStatusServer::Mode::Status500);
-    ASSERT_TRUE(RunUntil([&] { return Image(nkNetwork) == 0; }))
-        << "agent " << Image(nkAgent) << " root " << Image(nkNetwork);
-    EXPECT_EQ(Image(nkAgent), 0);
-    EXPECT_EQ(Image(nkCluster), 0);
-    EXPECT_EQ(Image(nkRegion), 0);
-    EXPECT_TRUE(GlobalLightsDim());
-    const TAgentEntryRef entry = form->Registry().FindAgentEntryById(0);
-    ASSERT_TRUE(entry);
-    EXPECT_EQ(NodeOfKind(nkAgent)->Data.AgentState, asUnknown);
-    form->ShutdownConsole();
+    ExpectAServerThatStopsAnsweringTurnsGrey([this] { server.SetMode(TFakeStatusServer::Mode::Status500); });
 }
 
 TEST_F(ConsoleSessionTest, TheTreeFromAFileShowsItsNamesCountsAndExpansionAndSavesThemBack)
