@@ -2,28 +2,11 @@
 // agent over real services turns red, and grey once the server no longer answers.
 #include "tests/console/RunningConsole.h"
 
-#include <QFile>
-#include <QMap>
+#include "tests/monitoring/nagios/PeerEnv.h"
+
 #include <QTcpServer>
 
-#include <cstdlib>
-
 namespace {
-
-QMap<QString, QString> PeerEnv()
-{
-    QMap<QString, QString> env;
-    const char* path = std::getenv("ORVANTA_NAGIOS_PEER_ENV");
-    QFile f(path ? path : "");
-    if (!path || !f.open(QIODevice::ReadOnly))
-        return env;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            env[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1)).trimmed();
-    }
-    return env;
-}
 
 class ConsoleNagiosPeerTest : public TRunningConsole {};
 
@@ -31,7 +14,7 @@ class ConsoleNagiosPeerTest : public TRunningConsole {};
 
 TEST_F(ConsoleNagiosPeerTest, AServerThatStopsAnsweringTurnsItsAgentsClusterAndRootGrey)
 {
-    const QMap<QString, QString> env = PeerEnv();
+    const QMap<QString, QString> env = NagiosPeerEnv();
     ASSERT_FALSE(env.value("NAGIOS_URL").isEmpty()) << "the Nagios peer is not up (ORVANTA_NAGIOS_PEER_ENV)";
     options.BaseUrl = env["NAGIOS_URL"];
     options.User = env["NAGIOS_USER"];
