@@ -10,11 +10,10 @@
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "model/VeskCluster.h"
+#include "monitoring/NagiosHttpClient.h"
 
 #include <QFileInfo>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 namespace {
 
@@ -26,12 +25,6 @@ QTimer* MakeTimer(QObject* owner, int interval, bool singleShot)
     timer->setInterval(interval);
     timer->setSingleShot(singleShot);
     return timer;
-}
-
-bool CurlHasTls()
-{
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    return info && (info->features & CURL_VERSION_SSL);
 }
 
 } // namespace
@@ -69,7 +62,7 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     connect(Paint_Timer, &QTimer::timeout, this, [this] { m_window.FoldTick(); });
     connect(CloseAction_Timer, &QTimer::timeout, this, &TConsoleSession::CloseAction_TimerTimer);
 
-    m_tlsAvailable = m_setup.TlsAvailable ? m_setup.TlsAvailable() : CurlHasTls();
+    m_tlsAvailable = m_setup.TlsAvailable ? m_setup.TlsAvailable() : TNagiosHttpClient::TlsAvailable();
 }
 
 TConsoleSession::~TConsoleSession()
