@@ -133,6 +133,7 @@ struct CloseCase {
     int answer;        // to the closing question
     bool saveFails;    // the agent list cannot be written
     bool shutdownDone; // the console has ended its run
+    friend void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ConsoleCloseTest : public ConsoleSessionTest, public ::testing::WithParamInterface<CloseCase> {};
