@@ -432,7 +432,6 @@ bool TSnmpClientMain_Form::AgentConnected(const TAgentEntryRef& entry)
     return entry && entry->Agent && entry->Agent->Connected();
 }
 
-void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef&) {}
 void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue cluster)
 {
     // By the cluster's index: a cluster deleted meanwhile is not found, and nothing happens.
@@ -441,8 +440,6 @@ void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue cluster)
     if (TClusterEntry* entry = Registry().FindClusterEntryById(static_cast<int32_t>(cluster)))
         Registry().ClusterRepaintTick(entry->Cluster.get());
 }
-void TSnmpClientMain_Form::ClearAgentMark(TStatusValue) {}
-void TSnmpClientMain_Form::RefreshAgentNode(TStatusValue) {}
 
 void TSnmpClientMain_Form::SplashProgress(TStatusValue position)
 {
@@ -458,9 +455,6 @@ void TSnmpClientMain_Form::SplashProgress(TStatusValue position)
     }
 }
 
-void TSnmpClientMain_Form::NagiosServersChecked() {}
-void TSnmpClientMain_Form::ShowSetupAgentDialog() {}
-void TSnmpClientMain_Form::ResetToolButton(TStatusValue) {}
 
 void TSnmpClientMain_Form::ResetLogButton()
 {

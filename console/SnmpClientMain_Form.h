@@ -149,14 +149,8 @@ private:
     TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
     bool AgentConnected(const TAgentEntryRef& entry) override;
-    void LightSiteTileData(const TAgentEntryRef& entry) override;
     void ClusterRepaintTick(TStatusValue cluster) override;
-    void ClearAgentMark(TStatusValue agent) override;
-    void RefreshAgentNode(TStatusValue index) override;
     void SplashProgress(TStatusValue position) override;
-    void NagiosServersChecked() override;
-    void ShowSetupAgentDialog() override;
-    void ResetToolButton(TStatusValue buttonVariable) override;
     void ResetLogButton() override;
     void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
     void RepaintMainWindow() override;

@@ -21,16 +21,17 @@ public:
     virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
     virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
     virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
-    // Lights the data LED of the agent's site tile when it has one.
-    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
+    // Lights the data LED of the agent's site tile when it has one. The views that a window does
+    // not have keep the defaults, which do nothing.
+    virtual void LightSiteTileData(const TAgentEntryRef& /*entry*/) {}
     // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
-    virtual void ClearAgentMark(TStatusValue agent) = 0;
-    virtual void RefreshAgentNode(TStatusValue index) = 0;
+    virtual void ClearAgentMark(TStatusValue /*agent*/) {}
+    virtual void RefreshAgentNode(TStatusValue /*index*/) {}
     virtual void SplashProgress(TStatusValue position) = 0;
-    virtual void NagiosServersChecked() = 0;   // the settings dialog's server tree, when visible
-    virtual void ShowSetupAgentDialog() = 0;
-    virtual void ResetToolButton(TStatusValue buttonVariable) = 0;
+    virtual void NagiosServersChecked() {} // the settings dialog's server tree, when visible
+    virtual void ShowSetupAgentDialog() {}
+    virtual void ResetToolButton(TStatusValue /*buttonVariable*/) {}
     virtual void ResetLogButton() = 0;
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
