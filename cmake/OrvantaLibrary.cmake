@@ -1,18 +1,22 @@
-# orvanta_library(<target> LIBS <deps...> [DEFS <compile definitions...>])
+# orvanta_library(<target> LIBS <deps...> [PRIVATE_LIBS <deps...>] [DEFS <compile definitions...>])
 # A static library of every .cpp/.h directly in the calling folder, except main.cpp, so that a
-# new file needs no CMake edit.
+# new file needs no CMake edit. LIBS are what its headers need and its users get too;
+# PRIVATE_LIBS (libcurl, OpenSSL, libzip) are used by its sources only. Its users include its
+# headers from the source root ("common/GenRout.h").
 function(orvanta_library target)
-  cmake_parse_arguments(L "" "" "LIBS;DEFS" ${ARGN})
+  cmake_parse_arguments(L "" "" "LIBS;PRIVATE_LIBS;DEFS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources MATCHES "\\.cpp")
     add_library(${target} STATIC ${sources})
-    target_link_libraries(${target} PUBLIC ${L_LIBS})
+    target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} PUBLIC ${L_LIBS} PRIVATE ${L_PRIVATE_LIBS})
     target_compile_definitions(${target} PUBLIC ${L_DEFS})
   else()
     add_library(${target} INTERFACE)
-    target_link_libraries(${target} INTERFACE ${L_LIBS})
+    target_include_directories(${target} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${target} INTERFACE ${L_LIBS} ${L_PRIVATE_LIBS})
     target_compile_definitions(${target} INTERFACE ${L_DEFS})
   endif()
 endfunction()

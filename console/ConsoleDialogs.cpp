@@ -2,13 +2,10 @@
 
 #include "controls/CommonDialogs.h"
 
-#include <QMessageBox>
-
-void TQtConsoleDialogs::ShowError(QWidget* parent, const QString& caption, const QString& text)
+void TQtConsoleDialogs::ShowError(QWidget*, const QString& caption, const QString& text)
 {
-    QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText); // the text may carry file names and server replies
-    box.exec();
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtError, caption, text, QStringLiteral("OK"), QString(), QString(), -1, -1,
+                    -1, 1);
 }
 
 bool TQtConsoleDialogs::AskYesNo(QWidget*, const QString& caption, const QString& text)

@@ -1,22 +1,15 @@
 #pragma once
-// The one way the main window puts a message or a question to the operator, so that tests can
-// answer instead of a modal box. The main window borrows it; the start-up owns it.
+// The main window's messages and questions to the operator, all through the console's message
+// dialog and so through the one dialog seam (controls/DialogSeam.h), which tests answer.
+// The main window owns it; window thread only.
 
 #include <QString>
 
 class QWidget;
 
-class IConsoleDialogs {
+class TQtConsoleDialogs {
 public:
-    virtual ~IConsoleDialogs() = default;
-    virtual void ShowError(QWidget* parent, const QString& caption, const QString& text) = 0;
+    void ShowError(QWidget* parent, const QString& caption, const QString& text);
     // True when the operator answered "Yes".
-    virtual bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) = 0;
-};
-
-// Message boxes of the desktop.
-class TQtConsoleDialogs : public IConsoleDialogs {
-public:
-    void ShowError(QWidget* parent, const QString& caption, const QString& text) override;
-    bool AskYesNo(QWidget* parent, const QString& caption, const QString& text) override;
+    bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
 };

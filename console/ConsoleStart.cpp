@@ -1,26 +1,19 @@
 #include "console/ConsoleStart.h"
 
 #include "common/AppEnv.h"
-#include "console/AppDownloader.h"
 #include "common/CipherPasswords.h"
 #include "common/LogMessage.h"
 #include "console/ConsoleCommandLine.h"
-#include "console/ConsoleDialogs.h"
-#include "console/ConsoleWorkers.h"
 #include "console/DataPaths.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Splash_Form.h"
 #include "controls/WaitForm.h"
 #include "log/LogQueue.h"
 #include "common/IpcLibBinding.h"
-#include "console/MapStateImages.h"
 #include "log/window/Log_Form.h"
-#include "model/AgentRegistry.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
 #include "platform/ProgramPaths.h"
-#include "platform/RegistryStore.h"
-#include "platform/VersionInfo.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -32,15 +25,6 @@ void PlainMessage(const QString& text)
     QMessageBox box(QMessageBox::NoIcon, TSnmpClientMain_Form::APP_TITLE, text, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.exec();
-}
-
-// The update description on the download server; the registry value "UpdateUrl" names another.
-const QString DEFAULT_UPDATE_URL = QStringLiteral("https://download.brakovel.com/Download/download_orvanta.xml");
-
-QString UpdateDescriptionUrl()
-{
-    const std::optional<QString> url = Platform::CurrentUserRegistry().ReadString(ProductRegistryKey, QStringLiteral("UpdateUrl"));
-    return url && !url->isEmpty() ? *url : DEFAULT_UPDATE_URL;
 }
 
 } // namespace
@@ -67,7 +51,6 @@ int RunConsole(int argc, char** argv)
         TIpcLibScope() { LoadIpcLib(); }
         ~TIpcLibScope() { FreeIpcLib(); }
     } ipcLib;
-    TMapStateImages mapImages;
 
     TDataPaths& paths = DataPaths();
     SetupDataPaths(GetAppDataDir(), claim.Instance, paths);
@@ -83,42 +66,15 @@ int RunConsole(int argc, char** argv)
     logSetup.DefaultLogDir = paths.LogDir;
     TLog_Form logForm(logSetup);
 
-    TQtConsoleDialogs dialogs;
     TConsoleSetup setup;
     setup.Instance = claim.Instance;
     setup.Paths = paths;
     setup.Marker = std::move(claim.Marker);
     setup.EndpointName = Platform::ConsoleEndpointName(claim.Instance, runtimeDir);
-    setup.Dialogs = &dialogs;
     setup.LogForm = &logForm;
     setup.Splash = splash;
-    // The threads are made at the first show, when the main window exists.
-    TSnmpClientMain_Form* mainWindow = nullptr;
-    setup.Workers = ConsoleWorkers([&mainWindow](TVeskAgent* agent) {
-        if (mainWindow)
-            mainWindow->Registry().ResetAgentState(agent);
-    });
-    AddMapSender(setup.Workers, claim.Instance, &mapImages);
-    setup.MapImages = &mapImages;
     setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
-    TAppDownloader launcher(TSnmpClientMain_Form::APP_TITLE);
-    launcher.SetUpdUrl(UpdateDescriptionUrl());
-    launcher.SetCurrVersion(Platform::OwnVersionInfo().FileVersion);
-    launcher.SetAppHwnd(static_cast<int32_t>(QCoreApplication::applicationPid()));
-    launcher.SetAppSetup(true);
-    launcher.SetAutoStart(true);
-    launcher.SetFlags(1);
-    launcher.SetDownloaderExe(Platform::ProgramDirectory() + QStringLiteral("fennup"));
-    launcher.SetAppVerHint(0);
-    setup.StartUpdateCheck = [&launcher, &mainWindow](int monitor) {
-        if (mainWindow) {
-            launcher.SetAppEndpoint(mainWindow->CloseEndpointName());
-            launcher.SetCloseToken(mainWindow->CloseToken());
-        }
-        launcher.Start(monitor);
-    };
     TSnmpClientMain_Form mainForm(std::move(setup));
-    mainWindow = &mainForm;
     ctl::TWait_Form waitForm;
     ctl::Wait_Form = &waitForm;
     mainForm.show();

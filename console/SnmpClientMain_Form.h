@@ -1,14 +1,17 @@
 #pragma once
-// The console's main window: it owns the program-wide lists for the run, the worker threads,
-// the timers, the status strip and the small windows, runs the three start phases (creation,
-// first show, the start timer one second later) and the shutdown, and receives the private
-// messages of the threads (UM_STATUS) and of the update downloader. Created once by the
-// start-up; everything here runs in the window thread.
+// The console's main window: layout, tray icon, splash, geometry, the status strip, the agent
+// tree frame and the views it really has. It owns the console session (ConsoleSession.h), which
+// runs the lists, threads, timers, start phases and shutdown, and shows it; it receives the
+// private messages of the threads (UM_STATUS) and of the update downloader. Created once by the
+// start-up; everything here runs in the window thread. A new view plugs in through
+// IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
 
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "console/AgentTreeState.h"
+#include "console/ConsoleDialogs.h"
+#include "console/ConsoleSession.h"
 #include "console/DataPaths.h"
 #include "console/Splash_Form.h"
 #include "console/StatusDispatcher.h"
@@ -25,7 +28,6 @@
 #include <memory>
 #include <optional>
 
-class IConsoleDialogs;
 class QLabel;
 class QSystemTrayIcon;
 class QTimer;
@@ -33,27 +35,20 @@ class TAbout_Form;
 class TLicense_Form;
 class TLog_Form;
 class TStatus_Frame;
-class TMapStateImages;
-class TXmlDocPool;
+class TAppDownloader;
 class TConsoleViews;
+class TNagiosDialogs;
+class TXmlDocPool;
 
 class IStatusSink;
 class TAgentRegistry;
 class TAgentTree;
 class TAgentTree_Frame;
 class TAgentTreeStates;
-class TNagiosDialogs;
 namespace Platform {
 class TConsoleEndpoint;
 class TInstanceMarker;
 } // namespace Platform
-
-// How an attempt to open the agent list ended.
-enum class TAgentListOpen {
-    Loaded,        // the file (or the default tree) is in the tree
-    Unreadable,    // the file exists but cannot be read as an agent list
-    ConnectFailed, // loaded, but connecting an agent failed
-};
 
 // What the main window works with; the start-up fills it, tests replace the outside world.
 struct TConsoleSetup {
@@ -61,28 +56,23 @@ struct TConsoleSetup {
     TDataPaths Paths;
     std::unique_ptr<Platform::TInstanceMarker> Marker; // held for the run
     QString EndpointName;                              // the close endpoint; empty: none
-    IConsoleDialogs* Dialogs = nullptr;                // required
     TLog_Form* LogForm = nullptr;                      // borrowed; may be absent in tests
     TSplash_Form* Splash = nullptr;                    // taken over; released in the third phase
+    // Empty makers: the console's own threads.
     TWorkerFactory Workers;
-    TMapStateImages* MapImages = nullptr; // filled after each fold for the map sender; may be absent
     std::optional<TCipherPasswords> Ciphers;
-    // Replace the window's own agent list handling (tests): loading into the tree (the default
-    // tree when missing and createDefault) with connecting the agents marked so, saving, and
-    // disconnecting every agent at shutdown.
-    std::function<TAgentListOpen(const QString& file, bool createDefault)> OpenAgentList;
-    std::function<bool(const QString& file, QString* error)> SaveAgentList;
-    std::function<void()> DisconnectAllAgents;
-    std::function<void()> StartClusterTimers;
-    std::function<void(int monitor)> StartUpdateCheck;
+    // Whether TLS can be used; empty: libcurl's answer.
     std::function<bool()> TlsAvailable;
     // Ends the process at once, without shutdown. Default: the process of the main window.
     std::function<void()> EndProcess;
-    std::function<QDateTime()> Clock;
     QString ProgramDir; // empty: the running program's folder
 };
 
-class TSnmpClientMain_Form : public QWidget, private IStatusHost, private IRegistryViews, private IStateHost {
+class TSnmpClientMain_Form : public QWidget,
+                             private IConsoleWindow,
+                             private IStatusHost,
+                             private IRegistryViews,
+                             private IStateHost {
     Q_OBJECT
 public:
     explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
@@ -91,30 +81,29 @@ public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
 
     int Instance() const { return m_setup.Instance; }
-    const TSettings& Settings() const { return m_settings; }
-    TSettings& EditSettings() { return m_settings; }
+    TConsoleSession& Session() { return *m_session; }
+    const TSettings& Settings() const { return m_session->Settings(); }
+    TSettings& EditSettings() { return m_session->EditSettings(); }
     TStatusDispatcher& Status() { return *m_status; }
     TStatus_Frame* Status_Frame() const { return m_statusFrame; }
     IStatusSink& StatusSink() { return *m_sink; }
     TAbout_Form* AboutForm() const { return m_about; }
-    const TDialogSet& DialogSet() const { return m_dialogSet; }
     bool LogButtonDown() const { return m_logButtonDown; }
-    bool ShutdownDone() const { return m_shutdownDone; }
+    bool ShutdownDone() const { return m_session->ShutdownDone(); }
     TAgentTree& Tree() { return *m_tree; }
-    // The Nagios and receiver dialogs, created once with the window.
-    TNagiosDialogs& NagiosDialogs() { return *m_nagiosDialogs; }
-    TAgentRegistry& Registry() { return *m_registry; }
+    TAgentTree_Frame& TreeFrame() { return *m_treeFrame; }
+    TAgentRegistry& Registry() { return m_session->Registry(); }
     TAgentTreeState& TreeState() { return *m_treeState; }
     TConsoleViews& Views() { return *m_views; }
-    QTimer* Start_Timer = nullptr;
-    QTimer* Status_Timer = nullptr;
-    QTimer* AgentStateUpdate_Timer = nullptr;
-    QTimer* Paint_Timer = nullptr;
-    QTimer* Sys_Timer = nullptr;
-    QTimer* CloseAction_Timer = nullptr;
+    // The dialogs, created once with the window.
+    TNagiosDialogs& NagiosDialogs() { return *m_nagiosDialogs; }
+    const TDialogSet& DialogSet() const { return m_dialogSet; }
+    // The close endpoint's name and its current token, for the update launcher; empty without one.
+    QString CloseEndpointName() const;
+    QByteArray CloseToken() const;
 
     // Saves the settings file now; false (logged and reported to the caller) when it failed.
-    bool SaveSettingsFile(QString* error = nullptr);
+    bool SaveSettingsFile(QString* error = nullptr) { return m_session->SaveSettingsFile(error); }
 
     // Frame commands.
     void ToggleShowHide();
@@ -123,21 +112,17 @@ public:
     void ShowLogWindow(bool show);
     void ShowAboutBox();
     void CloseMainWindow();
-    void SetSplashProgress(int position);
-    void CloseSplash();
+    void SetSplashProgress(int position) override;
+    void CloseSplash() override;
     bool SplashOpen() const { return m_splash != nullptr; }
 
-    // The close endpoint's name and its current token, for the update launcher; empty without one.
-    QString CloseEndpointName() const;
-    QByteArray CloseToken() const;
-
-    void ShutdownConsole();
+    void ShutdownConsole() { m_session->ShutdownConsole(); }
     void HandleCloseForUpdate();
     void HandleEndpointMessage(int message);
 
 public slots:
-    void Start_TimerTimer();
-    void CloseAction_TimerTimer();
+    void Start_TimerTimer() { m_session->Start_TimerTimer(); }
+    void CloseAction_TimerTimer() { m_session->CloseAction_TimerTimer(); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -148,17 +133,26 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    void CreateViews();
     void CreateTrayIcon();
     void RestoreGeometry();
-    void SaveGeometryOnShutdown();
-    void ReportShutdownFailure(const QString& text);
-    void ReleaseLists();
+    void RunClose();
+
+    // IConsoleWindow
+    TAgentListLoadResult ReloadTree(bool createDefault) override;
+    void ShowError(const QString& caption, const QString& text) override;
+    void SaveWindowStates() override;
+    void SaveColumnLayout() override;
+    void ShowStartTime(const QString& text) override;
+    void StatusTick() override;
+    void RefreshTick() override;
+    void FoldTick() override;
+    void FinalizeTree() override;
+    void KillProcess() override;
+    void StartUpdateCheck() override;
+
+    void CreateViews();
     void PublishMapStateImages();
-    TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
-    bool SaveAgentList(const QString& file, QString* error);
-    void DisconnectAllAgents();
-    std::optional<QString> AgentListCipher() const;
+    static QString UpdateDescriptionUrl();
 
     // IRegistryViews: the tiles and windows are TConsoleViews'.
     QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
@@ -171,27 +165,22 @@ private:
     void RelayoutSiteTile(TAgentEntry& entry) override;
     int CloseClusterViews(TClusterEntry& cluster) override;
     void ShowClusterViews(TClusterEntry& cluster, int shown) override;
+    void LightSiteTileData(const TAgentEntryRef& entry) override;
+
+    // IRegistryViews
     void QueueAgentUpdate(TAgentEntry& entry) override;
     void SetAgentConnected(TAgentEntry& entry, bool connected) override;
     void ResetAgentTreeState(TAgentEntry& entry) override;
     void RepaintTree() override;
     void ShowWaitForm() override;
     void HideWaitForm() override;
-    void EndProcess();
-    QDateTime Now() const;
 
     // IStatusHost
     TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
     bool AgentConnected(const TAgentEntryRef& entry) override;
-    void LightSiteTileData(const TAgentEntryRef& entry) override;
     void ClusterRepaintTick(TStatusValue cluster) override;
-    void ClearAgentMark(TStatusValue agent) override;
-    void RefreshAgentNode(TStatusValue index) override;
     void SplashProgress(TStatusValue position) override;
-    void NagiosServersChecked() override;
-    void ShowSetupAgentDialog() override;
-    void ResetToolButton(TStatusValue buttonVariable) override;
     void ResetLogButton() override;
     void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
     void RepaintMainWindow() override;
@@ -203,29 +192,26 @@ private:
     void ResetAgentRecords(const TVeskAgent* agent) override;
 
     TConsoleSetup m_setup;
-    TSettings m_settings;
-    TSettingsFileState m_settingsState;
+    TQtConsoleDialogs m_dialogs;
     std::unique_ptr<IStatusSink> m_sink;
+    std::unique_ptr<TConsoleSession> m_session;
     std::unique_ptr<TStatusDispatcher> m_status;
-    std::unique_ptr<TWorkerThreads> m_workers;
     TAgentTree_Frame* m_treeFrame = nullptr; // child widget; owns the tree and its item model
     TAgentTree* m_tree = nullptr;
-    std::unique_ptr<TAgentRegistry> m_registry;
     std::unique_ptr<TAgentTreeStates> m_treeNodes;
     std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;
     std::unique_ptr<TAgentTreeState> m_treeState;
-    std::unique_ptr<TXmlDocPool> m_docPool;
     std::unique_ptr<TConsoleViews> m_views;
+    std::unique_ptr<TXmlDocPool> m_docPool;
+    std::unique_ptr<TAppDownloader> m_launcher;
+    TDialogSet m_dialogSet;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
     QLabel* m_titlePanel = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     TLicense_Form* m_license = nullptr;
     TAbout_Form* m_about = nullptr;
-    TDialogSet m_dialogSet;
     QPointer<TSplash_Form> m_splash;
     bool m_shownOnce = false;
-    bool m_shutdownDone = false;
     bool m_logButtonDown = false;
-    bool m_tlsAvailable = false;
 };

@@ -10,7 +10,9 @@ constexpr int LOG_WINDOW_CLOSED = 103;
 
 TStatusDispatcher::TStatusDispatcher(IStatusHost& host, IStatusStrip& strip, TSettingsSource settings)
     : m_host(host), m_strip(strip), m_settings(std::move(settings)),
-      m_later([](int ms, std::function<void()> action) { QTimer::singleShot(ms, std::move(action)); })
+      // Bound to the dispatcher's lifetime: a light that is due to go dark after the window was
+      // destroyed is simply forgotten.
+      m_later([this](int ms, std::function<void()> action) { QTimer::singleShot(ms, &m_timerContext, std::move(action)); })
 {
 }
 

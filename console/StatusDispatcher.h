@@ -8,27 +8,30 @@
 #include "console/StatusStrip.h"
 #include "platform/WindowMessages.h"
 
+#include <QObject>
+
 #include <functional>
 
 // What the status handling asks of the main window and its views.
 class IStatusHost {
 public:
     virtual ~IStatusHost() = default;
-    // The entry whose agent object is the one referenced (compared by address only, never
-    // dereferenced before found); empty when the agent is gone.
+    // The entry of the agent with that index (threads name agents by index, so a message about
+    // an agent deleted meanwhile finds nothing); empty when the agent is gone.
     virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
     virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
     virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
-    // Lights the data LED of the agent's site tile when it has one.
-    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
-    // The cluster's repaint tick; a cluster no longer in the list is ignored there.
+    // Lights the data LED of the agent's site tile when it has one. The views that a window does
+    // not have keep the defaults, which do nothing.
+    virtual void LightSiteTileData(const TAgentEntryRef& /*entry*/) {}
+    // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
-    virtual void ClearAgentMark(TStatusValue agent) = 0;
-    virtual void RefreshAgentNode(TStatusValue index) = 0;
+    virtual void ClearAgentMark(TStatusValue /*agent*/) {}
+    virtual void RefreshAgentNode(TStatusValue /*index*/) {}
     virtual void SplashProgress(TStatusValue position) = 0;
-    virtual void NagiosServersChecked() = 0;   // the settings dialog's server tree, when visible
-    virtual void ShowSetupAgentDialog() = 0;
-    virtual void ResetToolButton(TStatusValue buttonVariable) = 0;
+    virtual void NagiosServersChecked() {} // the settings dialog's server tree, when visible
+    virtual void ShowSetupAgentDialog() {}
+    virtual void ResetToolButton(TStatusValue /*buttonVariable*/) {}
     virtual void ResetLogButton() = 0;
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
@@ -75,5 +78,6 @@ private:
     IStatusStrip& m_strip;
     TSettingsSource m_settings;
     TLater m_later;
+    QObject m_timerContext; // context of the delayed LED switches
     bool m_receptionPaused = false;
 };

@@ -171,6 +171,14 @@ TClusterEntry* TAgentRegistry::FindClusterEntry(const TVeskCluster* cluster) con
     return nullptr;
 }
 
+TClusterEntry* TAgentRegistry::FindClusterEntryById(int32_t index) const
+{
+    for (const TClusterEntryRef& entry : ClusterList)
+        if (entry && entry->Cluster && entry->Cluster->Data.Index == index)
+            return entry.get();
+    return nullptr;
+}
+
 TAgentEntryRef TAgentRegistry::FindAgentEntry(const TVeskAgent* agent) const
 {
     if (!agent)
@@ -408,7 +416,13 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
 
 void TAgentRegistry::ResetAgentState(TVeskAgent* agent)
 {
-    if (!agent || !agent->MarkResetPending())
+    if (agent && agent->MarkResetPending())
+        HandOverPendingReset(agent);
+}
+
+void TAgentRegistry::HandOverPendingReset(TVeskAgent* agent)
+{
+    if (!agent)
         return;
     std::weak_ptr<TVeskAgent> weak = agent->weak_from_this();
     QMetaObject::invokeMethod(
@@ -418,6 +432,11 @@ void TAgentRegistry::ResetAgentState(TVeskAgent* agent)
             if (!ref)
                 return;
             ref->ClearResetPending();
+            // Asked for because the agent's server was not ready. When it has become ready while
+            // the request waited, the agent may already have fresh results that a reset would
+            // wipe until its templates are due again.
+            if (AgentNagiosServerReady(ref.get()))
+                return;
             if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
                 m_views->ResetAgentTreeState(*entry);
         },

@@ -51,6 +51,7 @@ public:
 
     // Lookups.
     TClusterEntry* FindClusterEntry(const TVeskCluster* cluster) const;
+    TClusterEntry* FindClusterEntryById(int32_t index) const;
     TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) const;
     TAgentEntryRef FindAgentEntryById(int32_t index) const;
     TVeskAgentRef FindAgentById(int32_t index) const;
@@ -74,8 +75,12 @@ public:
 
     void PrepareAgentNagios(TAgentEntry* entry);
     // Any thread: hands the tree's state reset for the agent to the window thread (once while one
-    // is pending); an agent deleted meanwhile is dropped.
+    // is pending); an agent deleted meanwhile, or whose server has become ready meanwhile, is
+    // dropped.
     void ResetAgentState(TVeskAgent* agent);
+    // Any thread, for a caller that has already marked the reset pending on the agent (the
+    // monitoring thread marks it itself, so that it hands over at most one per agent).
+    void HandOverPendingReset(TVeskAgent* agent);
     void UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatusBlock& status);
     void LogAgentList();
 

@@ -809,7 +809,8 @@ QString TAgentTree::CellText(const TAgentTreeNode* node, int column) const
         case 5:
             return TimeText(isTemplate ? tmpl->LastOk : request->LastOk);
         case 8:
-            return isTemplate ? tmpl->ResultText : request->Response;
+            // A request's result is its plugin output; Response is the raw reply it came in.
+            return isTemplate ? tmpl->ResultText : request->PluginOutput;
         default:
             return QString();
         }

@@ -103,5 +103,5 @@ void TVeskCluster::NotifyTimerTick()
 void TVeskCluster::RepaintTimerTick()
 {
     if (m_sink)
-        m_sink->Post(ST_CLUSTER_TICK, reinterpret_cast<TStatusValue>(this));
+        m_sink->Post(ST_CLUSTER_TICK, static_cast<TStatusValue>(Data.Index));
 }

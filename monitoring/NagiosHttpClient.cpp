@@ -175,3 +175,9 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
     }
     return reply;
 }
+
+bool TNagiosHttpClient::TlsAvailable()
+{
+    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+    return info && (info->features & CURL_VERSION_SSL);
+}

@@ -37,6 +37,9 @@ public:
 
     THttpReply Get(const QString& url);
 
+    // Whether HTTPS can be used: libcurl was built with a TLS library that it could load.
+    static bool TlsAvailable();
+
 private:
     struct Handles;
     std::unique_ptr<Handles> m_handles;

@@ -56,6 +56,7 @@ struct TNagiosRequesThread::Input {
     QString Host;
     bool Debug = false;
     int32_t ServerIndex = -1;
+    int32_t AgentIndex = -1;
     struct Request {
         TNagiosRequestRef Ref;
         QString Name;
@@ -114,11 +115,13 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
         in.Host = binding.Host;
         in.Debug = binding.Debug;
         in.ServerIndex = binding.ServerIndex;
+        in.AgentIndex = agent.Data.Index;
         for (const TNagiosRequestRef& request : *tmpl->Requests)
             if (request && request->Active)
                 in.Requests.push_back({request, request->Name, request->Service, request->State});
     }
-    const auto agentValue = reinterpret_cast<TStatusValue>(&agent);
+    // The window thread looks the agent up by its index: it may have been deleted meanwhile.
+    const auto agentValue = static_cast<TStatusValue>(in.AgentIndex);
 
     const std::optional<TNagiosServerAccess> server = TakeNagiosServerAccess(in.ServerIndex);
     QString failure;

@@ -1,7 +1,8 @@
 #pragma once
 // The evaluator of one Nagios template (named as the original's never-started thread class):
 // asks the agent's server for the service list of the agent's host and the plugin output of each
-// matched service, maps the states, folds them into the template and posts ST_AGENT_CHANGED.
+// matched service, maps the states, folds them into the template and posts ST_AGENT_CHANGED
+// with the agent's index.
 // It reads what it needs under the agent's Nagios lock, does its HTTP with no lock held, and
 // writes the results back under that lock. Owned by the monitoring thread; runs in its thread.
 

@@ -6,11 +6,14 @@
 
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaObject>
 #include <QRandomGenerator>
 
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
+
+#include <vector>
 
 namespace Platform {
 
@@ -138,15 +141,20 @@ void TConsoleEndpoint::OnNewConnection()
 
 void TConsoleEndpoint::OnReadyRead(QLocalSocket* socket)
 {
+    // The lines are taken whole first and handed on after this handler has returned: a receiver
+    // may run a dialog with its own event loop, in which the socket can be closed and freed.
+    std::vector<int> messages;
     while (socket->canReadLine()) {
         const QByteArray line = socket->readLine(MAX_MESSAGE_BYTES + 1).trimmed();
         int message = 0;
         QByteArray token;
         if (ParseEndpointMessage(line, &message, &token) && AcceptCloseToken(token))
-            emit MessageReceived(message);
+            messages.push_back(message);
     }
     if (socket->bytesAvailable() > MAX_MESSAGE_BYTES)
         socket->abort();
+    for (const int message : messages)
+        QMetaObject::invokeMethod(this, [this, message] { emit MessageReceived(message); }, Qt::QueuedConnection);
 }
 
 bool PostConsoleMessage(const QString& name, int message, int timeoutMs)

@@ -43,7 +43,8 @@ public:
     bool AcceptCloseToken(const QByteArray& presented);
 
 signals:
-    // A message from a process of the same user, in the window thread.
+    // A message from a process of the same user, in the window thread, always from a queued
+    // call after the socket's read handler has returned.
     void MessageReceived(int message);
 
 private:

@@ -26,7 +26,7 @@ enum TStatusCode : int {
     ST_MAP_CONNECTED = 809,
 };
 
-// The value that goes with an event code: an object reference at full pointer width, an index
-// or a flag. Object references are only compared against the owning list, never dereferenced
-// before they are found there.
+// The value that goes with an event code: an index, a position or a flag. Agents (776) and
+// clusters (791) are named by their index, never by their address: the window thread looks the
+// index up in its lists, so a message about an object deleted meanwhile finds nothing.
 using TStatusValue = std::intptr_t;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build, then the engine's tests
 # again under ThreadSanitizer, then the fuzz targets of fuzz/ (clang, ASan, UBSan; about 15 s
-# each, scripts/fuzz.sh).
+# each, scripts/fuzz.sh). With ORVANTA_ASAN_PASS=1 the console's and the windows' tests run once
+# more under AddressSanitizer (a build of its own: about a quarter of an hour on four cores, so it
+# is not part of the default run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -23,4 +25,11 @@ fi
 
 if [ "${ORVANTA_SKIP_FUZZ:-0}" != 1 ]; then
   JOBS=$JOBS bash scripts/fuzz.sh
+fi
+
+if [ "${ORVANTA_ASAN_PASS:-0}" = 1 ]; then
+  # Qt keeps some allocations until the process ends; leaks are not what this pass looks for.
+  export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+  BUILD_DIR=build-asan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_ASAN=ON
+  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 600 -R '^(ConsoleRun|ConsoleSession|ConsoleClose|Answers|MainForm|ConsoleWorkers|ConsoleEndpoint|AgentTreeFrame)')
 fi

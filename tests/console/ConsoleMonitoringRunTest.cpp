@@ -3,6 +3,7 @@
 // log, the console closes by itself and writes back files that a second run reads again, with the
 // server's password enciphered and in no log file.
 #include "common/SettingsFile.h"
+#include "tests/console/AgentListXml.h"
 #include "tests/console/ConsoleProcess.h"
 #include "tests/monitoring/FakeStatusServer.h"
 
@@ -13,46 +14,6 @@ using namespace ConsoleProcess;
 namespace {
 
 const QString kPassword = "s3cret";
-
-// One region, one cluster and one Nagios agent bound to server 0 on host "web 01", connected at
-// start-up; its template asks two services of that host. The password is in the clear, as an
-// older file holds it; the console enciphers it when it saves.
-QString AgentListXml(const QString& baseUrl)
-{
-    return QString(R"(<?xml version="1.0" encoding="UTF-8"?>
-<Orvanta_Agent_List>
- <NagiosServer_List>
-  <ServerEntry><iIdx>0</iIdx><sName>local-cgi</sName><sInfo/><sUrl>%1</sUrl><sUser>nagiosadmin</sUser>
-   <sPw>%2</sPw><iTimeout>5</iTimeout><iInterval>60</iInterval><bAct>1</bAct></ServerEntry>
- </NagiosServer_List>
- <NETWORK level="0"><IDX>0</IDX><NAME>Network</NAME></NETWORK>
- <REGION level="1"><REGION_DATA><IDX>0</IDX><NAME>North</NAME></REGION_DATA></REGION>
- <CLUSTER level="2"><CLUSTER_DATA><IDX>0</IDX><NAME>Plant</NAME></CLUSTER_DATA></CLUSTER>
- <AGENT level="3"><AGENT_DATA><IDX>0</IDX><NAME>web-agent</NAME>
-  <AGENT_PROTOCOL>0</AGENT_PROTOCOL>
-  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>1</AUTOCONNECT></AGENT_CONNECTION>
-  <AGENT_NAGIOS_MONITORING>
-   <SERVER><sName>local-cgi</sName><idxServer>0</idxServer><sHost>web 01</sHost><iTimeout>5</iTimeout><iInterval>60</iInterval><bDebug>0</bDebug></SERVER>
-   <NAGIOS_TEMPLATE>
-    <NAGIOS_TEMPLATE_ENTRY><sName>web-services</sName><monInterval>60</monInterval><bActive>1</bActive><sId>web</sId><bListServReq>1</bListServReq>
-     <RequestList>
-      <RequestList_ENTRY><bActive>1</bActive><sRequest>Current Load</sRequest><sName>load</sName></RequestList_ENTRY>
-      <RequestList_ENTRY><bActive>1</bActive><sRequest>Disk /var</sRequest><sName>disk</sName></RequestList_ENTRY>
-     </RequestList>
-    </NAGIOS_TEMPLATE_ENTRY>
-   </NAGIOS_TEMPLATE>
-  </AGENT_NAGIOS_MONITORING>
- </AGENT_DATA></AGENT>
-</Orvanta_Agent_List>
-)")
-        .arg(baseUrl, kPassword);
-}
-
-bool WriteFile(const QString& path, const QString& text)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
-}
 
 // Every file below the log folders, read whole.
 QStringList AllLogTexts(const World& world)
@@ -87,7 +48,11 @@ TEST_F(ConsoleRun, PollsTheStatusServerAndWritesBackWhatItRead)
     World world("run-monitoring");
     QDir().mkpath(world.dataDir);
     const QString agentListFile = world.dataDir + "CurrAgentList.xml";
-    ASSERT_TRUE(WriteFile(agentListFile, AgentListXml(server.BaseUrl())));
+    AgentListXml::TOptions options;
+    options.BaseUrl = server.BaseUrl();
+    options.Password = kPassword;
+    options.RegionExpanded = false; // stored collapsed, and saved back so
+    ASSERT_TRUE(AgentListXml::Write(agentListFile, AgentListXml::Make(options)));
 
     RunUntilEvaluated(world, 1);
     EXPECT_TRUE(LogHas(world, 1, "[sys] brakovel-Orvanta stopped"));
@@ -107,6 +72,10 @@ TEST_F(ConsoleRun, PollsTheStatusServerAndWritesBackWhatItRead)
     EXPECT_NE(stored, kPassword);
     EXPECT_FALSE(written.contains(kPassword));
     EXPECT_TRUE(written.contains("<sName>web-services</sName>"));
+    const QDomElement root = doc.documentElement();
+    EXPECT_EQ(root.firstChildElement("NETWORK").firstChildElement("NAME").text(), "Plant Network");
+    EXPECT_EQ(root.firstChildElement("REGION").firstChildElement("REGION_DATA").firstChildElement("EXPANDED").text(), "0");
+    EXPECT_EQ(root.firstChildElement("CLUSTER").firstChildElement("CLUSTER_DATA").firstChildElement("EXPANDED").text(), "1");
 
     // A second run reads them back: the enciphered password still logs in to the server.
     RunUntilEvaluated(world, 2);
@@ -132,7 +101,10 @@ TEST_F(ConsoleRun, ADeeplyNestedReplyIsAParseErrorAndTheConsoleRunsOn)
                     R"({"format_version":0,"result":{"type_code":0},"data":{"programstatus":{"version":)" + deep + "}}}");
     World world("run-deep-reply");
     QDir().mkpath(world.dataDir);
-    ASSERT_TRUE(WriteFile(world.dataDir + "CurrAgentList.xml", AgentListXml(server.BaseUrl())));
+    AgentListXml::TOptions options;
+    options.BaseUrl = server.BaseUrl();
+    options.Password = kPassword;
+    ASSERT_TRUE(AgentListXml::Write(world.dataDir + "CurrAgentList.xml", AgentListXml::Make(options)));
 
     auto console = world.Start();
     ASSERT_TRUE(console->waitForStarted(10000));

@@ -3,8 +3,8 @@
 #include "console/ConsoleWorkers.h"
 
 #include "common/ModelGlobals.h"
-#include "console/ConsoleDialogs.h"
 #include "console/SnmpClientMain_Form.h"
+#include "controls/DialogSeam.h"
 #include "model/VeskAgent.h"
 #include "tests/support/TestEnv.h"
 
@@ -14,16 +14,6 @@
 #include <QTcpSocket>
 
 #include <gtest/gtest.h>
-
-namespace {
-
-class NoDialogs : public IConsoleDialogs {
-public:
-    void ShowError(QWidget*, const QString&, const QString&) override {}
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
-};
-
-} // namespace
 
 TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
 {
@@ -38,11 +28,8 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     NagiosServerList.Add(server);
 
     const QString dir = TestEnv::freshDir("workers-hang");
-    NoDialogs dialogs;
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
-    setup.Dialogs = &dialogs;
-    setup.Workers = ConsoleWorkers({});
     setup.TlsAvailable = [] { return true; };
     auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
     form->show(); // starts the server check, which connects and waits for an answer
@@ -67,7 +54,6 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
     QTcpServer gateway; // reads the request and never answers
     ASSERT_TRUE(gateway.listen(QHostAddress::LocalHost));
     const QString dir = TestEnv::freshDir("workers-sms");
-    NoDialogs dialogs;
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
     {
@@ -75,9 +61,11 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QString("[Sms]\nSendUrl=http://127.0.0.1:%1/send.php\n").arg(gateway.serverPort()).toLatin1());
     }
-    setup.Dialogs = &dialogs;
-    setup.Workers = ConsoleWorkers({});
     setup.TlsAvailable = [] { return true; };
+    setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
+    // A dialog nobody expects must not block the test.
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setUnansweredResult(1);
     auto agent = std::make_shared<TVeskAgent>(7);
     agent->Data.Info.Name = "Site 1";
     agent->Data.SmsReceivers->push_back({"4711", {}});

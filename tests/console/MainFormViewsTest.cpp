@@ -8,6 +8,7 @@
 #include "platform/StatusSink.h"
 #include "common/VeskDataDefs.h"
 #include "console/ConsoleDialogs.h"
+#include "controls/DialogSeam.h"
 #include "console/StatusDispatcher.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
@@ -30,13 +31,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoDialogs : public IConsoleDialogs {
-public:
-    void ShowError(QWidget*, const QString& caption, const QString& text) override { errors.push_back(caption + "|" + text); }
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return true; }
-    std::vector<QString> errors;
-};
 
 class NoThread : public IWorkerThread {
 public:
@@ -69,16 +63,14 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     const QString dir = TestEnv::freshDir("main-form-views");
     TDataPaths paths;
     SetupDataPaths(dir, 1, paths);
-    NoDialogs dialogs;
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setUnansweredResult(1);
     TConsoleSetup setup;
     setup.Paths = paths;
-    setup.Dialogs = &dialogs;
     setup.TlsAvailable = [] { return true; };
     setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
     setup.EndProcess = [] {};
     setup.ProgramDir = dir;
-    setup.OpenAgentList = [](const QString&, bool) { return TAgentListOpen::Loaded; };
-    setup.SaveAgentList = [](const QString&, QString*) { return true; };
     for (auto& make : setup.Workers.Make)
         make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
     auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
@@ -100,7 +92,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     clusterData.SiteCols = 2;
     TAgentTreeNode* cluster = tree.AddClusterNode(region, registry.CreateCluster(clusterData), 1);
     auto server = std::make_shared<TNagiosServer>();
-    server->Idx = 1;
+    server->Idx = 77; // beside the default tree's own server
     server->Active = true;
     server->State = ssOk;
     server->Name = QStringLiteral("Central");
@@ -111,7 +103,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
         data.Info.Name = QString::fromLatin1(c.Name) + QStringLiteral(" site");
         data.Info.ShortName = QString::fromLatin1(c.Name).left(5);
         data.Protocol = apNagios;
-        data.NagiosMon.Server.ServerIndex = 1;
+        data.NagiosMon.Server.ServerIndex = 77;
         data.NagiosMon.Server.Host = QString::fromLatin1(c.Name).toLower();
         for (int t = 0; t < 3; ++t) {
             TNagiosTemplateRef tmpl = NewNagiosTemplate(t);
@@ -157,9 +149,9 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
 
     // The worker threads report changes; the 200 ms refresh repaints the agents everywhere.
     for (TAgentEntry* e : entries)
-        form->StatusSink().Post(ST_AGENT_CHANGED, reinterpret_cast<TStatusValue>(e->Agent.get()));
+        form->StatusSink().Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(e->Agent->Data.Index));
     QCoreApplication::processEvents();
-    form->AgentStateUpdate_Timer->stop();
+    form->Session().AgentStateUpdate_Timer->stop();
     form->Status().AgentStateUpdate_TimerTimer();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(Cases[i].Name);
@@ -191,7 +183,8 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     EXPECT_TRUE(form->Views().StaticView().grab().save(out + "/single_agent_view.png"));
 
     form->ShutdownConsole();
-    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(ctl::DialogSeam::shown().isEmpty());
+    ctl::DialogSeam::reset();
     form.reset();
     AgentList.Clear();
     NagiosServerList.Clear();

@@ -1,5 +1,5 @@
-// The main window's start phases, its shutdown and the ways into it, with fake threads, a fake
-// agent list and answered dialogs.
+// The main window's start phases, its shutdown and the ways into it, with recording threads, real
+// agent list files and dialogs answered through the dialog seam.
 #include "console/SnmpClientMain_Form.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
@@ -11,6 +11,8 @@
 #include "console/About_Form.h"
 #include "console/ConsoleDialogs.h"
 #include "controls/DialogSeam.h"
+#include "controls/WaitForm.h"
+#include "log/LogProperties.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "platform/ConsoleEndpoint.h"
@@ -32,23 +34,12 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/console/WindowTestSupport.h"
 
-class FakeDialogs : public IConsoleDialogs {
-public:
-    void ShowError(QWidget*, const QString& caption, const QString& text) override
-    {
-        errors.push_back(caption + "|" + text);
-    }
-    bool AskYesNo(QWidget*, const QString& caption, const QString& text) override
-    {
-        questions.push_back(caption + "|" + text);
-        return answer;
-    }
-    std::vector<QString> errors;
-    std::vector<QString> questions;
-    bool answer = true;
-};
+using WindowTest::RunUntil;
+using WindowTest::ShownDialogs;
+
+namespace {
 
 // Records what happens to each thread, in one trace shared by all.
 class FakeThread : public IWorkerThread {
@@ -73,15 +64,6 @@ TAgentEntryRef StandInEntry()
     return std::make_shared<TAgentEntry>();
 }
 
-template <typename Pred>
-bool RunUntil(Pred pred)
-{
-    QDeadlineTimer deadline(10000);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return pred();
-}
-
 class MainFormTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -92,10 +74,14 @@ protected:
         AgentList.Add(StandInEntry());
         NagiosServerList.Add(std::make_shared<TNagiosServer>());
         SetLogSink([this](const QString& text, int) { logLines.push_back(text); });
+        ctl::DialogSeam::reset();
+        // A dialog that a test did not expect must not block it.
+        ctl::DialogSeam::setUnansweredResult(1);
     }
     void TearDown() override
     {
         form.reset();
+        ctl::DialogSeam::reset();
         SetLogSink({});
         AgentList.withLock([](auto& items) { items.clear(); });
         NagiosServerList.withLock([](auto& items) { items.clear(); });
@@ -107,23 +93,11 @@ protected:
         TConsoleSetup setup;
         setup.Instance = 1;
         setup.Paths = paths;
-        setup.Dialogs = &dialogs;
         if (ciphers)
             setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
         setup.TlsAvailable = [this] { return tls; };
         setup.EndProcess = [this] { ++ended; };
         setup.ProgramDir = dir + "program/";
-        setup.OpenAgentList = [this](const QString& file, bool createDefault) {
-            openedFile = file;
-            EXPECT_TRUE(createDefault);
-            return openResult;
-        };
-        setup.SaveAgentList = [this](const QString& file, QString* error) {
-            trace.push_back("save agent list " + QFileInfo(file).fileName());
-            if (!agentListSaves && error)
-                *error = "disk full";
-            return agentListSaves;
-        };
         const char* names[WORKER_COUNT] = {"monitoring", "map", "servercheck", "distribution", "mail", "sms"};
         for (int i = 0; i < WORKER_COUNT; ++i) {
             setup.Workers.Make[i] = [this, name = QString(names[i])](IStatusSink&) {
@@ -142,13 +116,9 @@ protected:
 
     QString dir;
     TDataPaths paths;
-    FakeDialogs dialogs;
     std::vector<QString> trace;
     std::vector<QString> logLines;
     std::unique_ptr<TSnmpClientMain_Form> form;
-    TAgentListOpen openResult = TAgentListOpen::Loaded;
-    QString openedFile;
-    bool agentListSaves = true;
     bool tls = true;
     bool ciphers = true;
     int ended = 0;
@@ -162,11 +132,12 @@ TEST_F(MainFormTest, StartPhasesCreateAndStartThreadsInOrder)
     EXPECT_EQ(form->Instance(), 1);
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(WindowTitle, "[1] brakovel-Orvanta");
-    EXPECT_EQ(openedFile, paths.AgentListFile);
+    // No agent list yet: the default tree.
+    EXPECT_EQ(AgentList.Count(), 1u);
     EXPECT_EQ(form->size(), QSize(850, 600));
-    EXPECT_TRUE(form->Start_Timer->isActive());
-    EXPECT_TRUE(form->Sys_Timer->isActive());
-    EXPECT_FALSE(form->Status_Timer->isActive());
+    EXPECT_TRUE(form->Session().Start_Timer->isActive());
+    EXPECT_TRUE(form->Session().Sys_Timer->isActive());
+    EXPECT_FALSE(form->Session().Status_Timer->isActive());
     EXPECT_EQ(trace, (std::vector<QString>{"create servercheck", "create monitoring", "start servercheck",
                                            "start monitoring", "create mail", "start mail", "create sms",
                                            "start sms"}));
@@ -174,12 +145,12 @@ TEST_F(MainFormTest, StartPhasesCreateAndStartThreadsInOrder)
     EXPECT_TRUE(logLines.front().startsWith("brakovel-Orvanta start: "));
 
     trace.clear();
-    form->Start_TimerTimer();
-    EXPECT_FALSE(form->Start_Timer->isActive());
-    EXPECT_TRUE(form->Status_Timer->isActive());
-    EXPECT_TRUE(form->AgentStateUpdate_Timer->isActive());
+    form->Session().Start_TimerTimer();
+    EXPECT_FALSE(form->Session().Start_Timer->isActive());
+    EXPECT_TRUE(form->Session().Status_Timer->isActive());
+    EXPECT_TRUE(form->Session().AgentStateUpdate_Timer->isActive());
     EXPECT_EQ(trace, (std::vector<QString>{"create distribution", "start distribution", "create map", "start map"}));
-    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(ShownDialogs().empty());
     EXPECT_FALSE(form->Status_Frame()->Text(TStripLabel::SysStart_CPanel).isEmpty());
     EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::SSL_Led));
 }
@@ -188,19 +159,19 @@ TEST_F(MainFormTest, MissingTlsIsReportedAndTheStartGoesOn)
 {
     tls = false;
     Start();
-    form->Start_TimerTimer();
-    EXPECT_EQ(dialogs.errors, (std::vector<QString>{"Error|SSL could not be initialized!"}));
+    form->Session().Start_TimerTimer();
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"Error|SSL could not be initialized!"}));
     EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::SSL_Led));
-    EXPECT_TRUE(form->Status_Timer->isActive());
+    EXPECT_TRUE(form->Session().Status_Timer->isActive());
 }
 
 TEST_F(MainFormTest, AnUnreadableCipherPasswordFileIsReportedOnceAndTheStartGoesOn)
 {
     ciphers = false;
     Start();
-    form->Start_TimerTimer();
-    EXPECT_EQ(dialogs.errors, (std::vector<QString>{"Error|" + CipherPasswordsUnreadableMessage()}));
-    EXPECT_TRUE(form->Status_Timer->isActive());
+    form->Session().Start_TimerTimer();
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"Error|" + CipherPasswordsUnreadableMessage()}));
+    EXPECT_TRUE(form->Session().Status_Timer->isActive());
 }
 
 TEST_F(MainFormTest, SplashProgressAndClose)
@@ -219,7 +190,7 @@ TEST_F(MainFormTest, SplashProgressAndClose)
     EXPECT_EQ(splash->Load_Bar->value(), 17);
     form->show();
     EXPECT_EQ(splash->Load_Bar->value(), 90);
-    form->Start_TimerTimer();
+    form->Session().Start_TimerTimer();
     EXPECT_FALSE(form->SplashOpen());
     EXPECT_TRUE(watch.isNull());
     form->Status().HandleStatusMessage(ST_SPLASH_PROGRESS, 5); // closed: nothing
@@ -229,16 +200,16 @@ TEST_F(MainFormTest, SplashProgressAndClose)
 TEST_F(MainFormTest, ShutdownSavesStopsAllThreadsThenReleasesTheLists)
 {
     Start();
-    form->Start_TimerTimer();
+    form->Session().Start_TimerTimer();
     form->EditSettings().General.TvApp = "/opt/tv";
     trace.clear();
     form->ShutdownConsole();
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(form->ShutdownDone());
-    EXPECT_FALSE(form->Status_Timer->isActive());
-    EXPECT_FALSE(form->AgentStateUpdate_Timer->isActive());
+    EXPECT_FALSE(form->Session().Status_Timer->isActive());
+    EXPECT_FALSE(form->Session().AgentStateUpdate_Timer->isActive());
     EXPECT_EQ(trace, (std::vector<QString>{
-                         "save agent list CurrAgentList.xml", "stop monitoring", "stop map", "stop servercheck",
+                         "stop monitoring", "stop map", "stop servercheck",
                          "stop distribution", "stop mail", "stop sms", "join monitoring lists=2",
                          "join map lists=2", "join servercheck lists=2", "join distribution lists=2",
                          "join mail lists=2", "join sms lists=2"}));
@@ -246,29 +217,31 @@ TEST_F(MainFormTest, ShutdownSavesStopsAllThreadsThenReleasesTheLists)
     EXPECT_EQ(NagiosServerList.Count(), 0u);
     const TSettings reread = LoadSettings(paths.SettingsFile, 1, nullptr);
     EXPECT_EQ(reread.General.TvApp, "/opt/tv");
-    EXPECT_TRUE(dialogs.errors.empty());
+    EXPECT_TRUE(QFileInfo::exists(paths.AgentListFile));
+    EXPECT_TRUE(ShownDialogs().empty());
 
     // A second request only arms the fallback, which ends the process.
     form->ShutdownConsole();
-    EXPECT_TRUE(form->CloseAction_Timer->isActive());
-    EXPECT_EQ(form->CloseAction_Timer->interval(), 3000);
+    EXPECT_TRUE(form->Session().CloseAction_Timer->isActive());
+    EXPECT_EQ(form->Session().CloseAction_Timer->interval(), 3000);
     EXPECT_EQ(ended, 0);
-    form->CloseAction_TimerTimer();
+    form->Session().CloseAction_TimerTimer();
     EXPECT_EQ(ended, 1);
 }
 
 TEST_F(MainFormTest, FailedSavesAreReportedAndTheShutdownGoesOn)
 {
-    agentListSaves = false;
     Start();
-    // A folder where the file should be (the first show wrote the file once already).
+    // Folders where the files should be (the first show wrote the settings file once already).
     QFile::remove(paths.SettingsFile);
     QDir().mkpath(paths.SettingsFile);
+    QDir().mkpath(paths.AgentListFile);
     trace.clear();
     form->ShutdownConsole();
-    ASSERT_EQ(dialogs.errors.size(), 2u);
-    EXPECT_TRUE(dialogs.errors[0].startsWith("Error|The settings could not be saved"));
-    EXPECT_EQ(dialogs.errors[1], "Error|The agent list could not be saved: disk full");
+    const std::vector<QString> errors = ShownDialogs();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_TRUE(errors[0].startsWith("Error|The settings could not be saved"));
+    EXPECT_TRUE(errors[1].startsWith("Error|The agent list could not be saved"));
     EXPECT_TRUE(form->ShutdownDone());
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const QString& s) { return s.startsWith("join"); }), 4);
     EXPECT_EQ(AgentList.Count(), 0u);
@@ -277,14 +250,14 @@ TEST_F(MainFormTest, FailedSavesAreReportedAndTheShutdownGoesOn)
 TEST_F(MainFormTest, AskClosingAnsweredNoKeepsRunning)
 {
     Start();
-    dialogs.answer = false;
+    ctl::DialogSeam::setNextAnswer(7);
     form->CloseMainWindow();
-    ASSERT_EQ(dialogs.questions.size(), 1u);
-    EXPECT_EQ(dialogs.questions[0], "brakovel-Orvanta|brakovel-Orvanta is terminated! Are you sure?");
+    ASSERT_EQ(ShownDialogs().size(), 1u);
+    EXPECT_EQ(ShownDialogs()[0], "brakovel-Orvanta|brakovel-Orvanta is terminated! Are you sure?");
     EXPECT_FALSE(AppClosing);
     EXPECT_TRUE(form->isVisible());
 
-    dialogs.answer = true;
+    ctl::DialogSeam::setNextAnswer(1);
     form->CloseMainWindow();
     EXPECT_TRUE(AppClosing);
     EXPECT_TRUE(form->ShutdownDone());
@@ -292,7 +265,6 @@ TEST_F(MainFormTest, AskClosingAnsweredNoKeepsRunning)
 
 TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
 {
-    openResult = TAgentListOpen::Unreadable;
     QFile file(paths.AgentListFile);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("<not xml");
@@ -304,7 +276,7 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     earlier.close();
 
     Start();
-    EXPECT_EQ(dialogs.errors, (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error"}));
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error"}));
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(paths.AgentListFile));
     const QStringList copies = QDir(dir).entryList({"agentlist_*.bak"});
@@ -312,18 +284,8 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     QFile copy(dir + copies[0]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "<not xml");
-    EXPECT_FALSE(form->Start_Timer->isActive());
+    EXPECT_FALSE(form->Session().Start_Timer->isActive());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "start monitoring"), 0);
-}
-
-TEST_F(MainFormTest, AFailedConnectKeepsTheAgentList)
-{
-    openResult = TAgentListOpen::ConnectFailed;
-    Start();
-    EXPECT_EQ(ended, 0);
-    EXPECT_TRUE(dialogs.errors.empty());
-    EXPECT_TRUE(form->Start_Timer->isActive());
-    EXPECT_TRUE(QDir(dir).entryList({"agentlist_*.bak"}).isEmpty());
 }
 
 TEST_F(MainFormTest, PostedStatusMessagesReachTheStrip)
@@ -347,7 +309,7 @@ TEST_F(MainFormTest, CloseForUpdateThroughTheEndpoint)
     form->show();
     ASSERT_TRUE(Platform::PostConsoleMessage(Platform::ConsoleEndpointName(1, dir), UM_CLOSE_FOR_UPDATE));
     ASSERT_TRUE(RunUntil([&] { return form->ShutdownDone(); }));
-    EXPECT_TRUE(dialogs.questions.empty());
+    EXPECT_TRUE(ShownDialogs().empty());
 }
 
 TEST_F(MainFormTest, HelpLogWindowSwitchAndAbout)
@@ -401,9 +363,9 @@ TEST(ConsoleDialogs, TheClosingQuestionGoesThroughTheMessageDialog)
 TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
 {
     Start();
-    form->Start_TimerTimer();
-    EXPECT_TRUE(form->Paint_Timer->isActive());
-    EXPECT_EQ(form->Paint_Timer->interval(), 1000);
+    form->Session().Start_TimerTimer();
+    EXPECT_TRUE(form->Session().Paint_Timer->isActive());
+    EXPECT_EQ(form->Session().Paint_Timer->interval(), 1000);
 
     TAgentTree& tree = form->Tree();
     TAgentRegistry& registry = form->Registry();
@@ -443,7 +405,25 @@ TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
         EXPECT_FALSE(form->Status_Frame()->LedOn(led));
 
     form->ShutdownConsole();
-    EXPECT_FALSE(form->Paint_Timer->isActive());
+    EXPECT_FALSE(form->Session().Paint_Timer->isActive());
+}
+
+TEST_F(MainFormTest, TheLogSettingsShowTheirDataOptions)
+{
+    LogProps().DataOptionsVisible = false;
+    Start();
+    EXPECT_TRUE(LogProps().DataOptionsVisible);
+}
+
+TEST_F(MainFormTest, TheShutdownsWaitWindowSaysPleaseWait)
+{
+    ctl::TWait_Form waitForm;
+    ctl::Wait_Form = &waitForm;
+    Start();
+    form->ShutdownConsole();
+    EXPECT_EQ(waitForm.Mode, 1);
+    EXPECT_EQ(waitForm.Info_Label->text(), "... please wait ...");
+    ctl::Wait_Form = nullptr;
 }
 
 TEST_F(MainFormTest, NagiosDialogsAreCreatedOnceWithTheWindowAndRebuildItsTree)
@@ -454,4 +434,6 @@ TEST_F(MainFormTest, NagiosDialogsAreCreatedOnceWithTheWindowAndRebuildItsTree)
     EXPECT_EQ(dialogs.TemplateForm().Tree, &form->Tree());
     EXPECT_EQ(dialogs.ServerForm().windowTitle(), "Setup Nagios-Server");
     EXPECT_FALSE(dialogs.ServerForm().AddMode);
+    EXPECT_NE(form->DialogSet().SetupRegionNode_Form, nullptr);
+    EXPECT_NE(form->DialogSet().AgentCollSet_Form, nullptr);
 }

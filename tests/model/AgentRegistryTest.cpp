@@ -234,3 +234,37 @@ TEST(AgentRegistryTest, ResetAgentStateIsHandedToTheWindowThreadOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST(AgentRegistryTest, AResetMarkedByTheMonitoringThreadReachesTheWindowThreadUnlessTheServerIsReadyAgain)
+{
+    TRegistryModel m;
+    TAgentEntry* e = m.Add(m.NewAgent("A"));
+    // The monitoring thread marks the agent itself, then hands it over.
+    ASSERT_TRUE(e->Agent->MarkResetPending());
+    m.Registry->HandOverPendingReset(e->Agent.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.Views.TreeResets, 1);
+    EXPECT_FALSE(e->Agent->ResetPending());
+
+    // The server became ready while the request waited: the fresh results stay.
+    auto server = std::make_shared<TNagiosServer>();
+    server->Idx = 7;
+    server->Active = true;
+    server->State = ssOk;
+    server->Hosts.push_back(TNagiosHost{});
+    NagiosServerList.Add(server);
+    {
+        auto lock = e->Agent->LockNagios();
+        e->Agent->Data.NagiosMon.Server.ServerIndex = 7;
+    }
+    ASSERT_TRUE(e->Agent->MarkResetPending());
+    m.Registry->HandOverPendingReset(e->Agent.get());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m.Views.TreeResets, 1);
+    EXPECT_FALSE(e->Agent->ResetPending());
+    NagiosServerList.Remove(server);
+}
+
+} // namespace

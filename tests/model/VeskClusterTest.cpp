@@ -101,10 +101,10 @@ TEST_F(VeskClusterTest, RemovedOrFreedAgentsAreNotServed)
     EXPECT_EQ(cluster.PendingCount(), 0u);
 }
 
-TEST_F(VeskClusterTest, RepaintTickPostsTheCluster)
+TEST_F(VeskClusterTest, RepaintTickPostsTheClusterByItsIndex)
 {
     cluster.RepaintTimerTick();
-    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK, reinterpret_cast<TStatusValue>(&cluster)), 1);
+    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK, static_cast<TStatusValue>(cluster.Data.Index)), 1);
 }
 
 TEST_F(VeskClusterTest, TimersStartOffAndStopTicking)

@@ -116,7 +116,7 @@ protected:
         auto lock = agent->LockNagios();
         return *(*tmpl->Requests)[i];
     }
-    TStatusValue Value(const TAgentRef& a) const { return reinterpret_cast<TStatusValue>(a.get()); }
+    TStatusValue Value(const TAgentRef& a) const { return static_cast<TStatusValue>(a->Data.Index); }
 
     TLogRecorder log;
     TFakeTicks ticks;
@@ -363,12 +363,12 @@ TEST_F(NagiosMonitoringTest, AgentDeletedDuringItsEvaluationIsLeftAlone)
     // The window thread deletes the agent: marked, removed from the list, its object released.
     agent->Destroying = true;
     agents.Remove(agent);
-    TVeskAgent* gone = agent.get();
+    const TStatusValue gone = Value(agent);
     agent.reset();
     while (tmpl.use_count() > 1) // the queue and the evaluation let go of the template
         std::this_thread::yield();
     monitor.Stop();
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, reinterpret_cast<TStatusValue>(gone)), 0);
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, gone), 0);
     EXPECT_EQ(tmpl->ResultText, "");
 }
 

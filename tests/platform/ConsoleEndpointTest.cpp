@@ -157,3 +157,27 @@ TEST(ConsoleEndpoint, AMessageWithAWrongTokenIsDropped)
     RunUntil([] { return true; });
     EXPECT_EQ(received, (std::vector<int>{WM_CLOSE_MESSAGE}));
 }
+
+TEST(ConsoleEndpoint, AReceiverMayRunItsOwnEventLoopWhileTheSocketGoesAway)
+{
+    const QString name = ConsoleEndpointName(6, TestEnv::freshDir("endpoint-loop"));
+    TConsoleEndpoint endpoint;
+    ASSERT_TRUE(endpoint.Listen(name));
+    std::vector<int> received;
+    // A direct connection, as a dialog would run it: the event loop turns, the client's
+    // disconnect arrives and the socket is deleted before the handler returns.
+    QObject::connect(&endpoint, &TConsoleEndpoint::MessageReceived, [&](int m) {
+        received.push_back(m);
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    });
+    const pid_t child = PostFromChild(name, WM_CLOSE_MESSAGE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(ExitCode(child), 0);
+    const pid_t second = PostFromChild(name, UM_CLOSE_FOR_UPDATE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return received.size() == 2; }));
+    EXPECT_EQ(ExitCode(second), 0);
+    EXPECT_EQ(received, (std::vector<int>{WM_CLOSE_MESSAGE, UM_CLOSE_FOR_UPDATE}));
+}

@@ -9,6 +9,7 @@
 #include "monitoring/NagiosMonitoringThread.h"
 #include "monitoring/NagiosServerCheckThread.h"
 #include "platform/StatusSink.h"
+#include "tests/monitoring/nagios/PeerEnv.h"
 
 #include <QFile>
 #include <QMap>
@@ -19,28 +20,11 @@
 
 namespace {
 
-QMap<QString, QString> PeerEnv()
-{
-    QMap<QString, QString> env;
-    const char* path = std::getenv("ORVANTA_NAGIOS_PEER_ENV");
-    if (!path)
-        return env;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return env;
-    for (const QByteArray& line : f.readAll().split('\n')) {
-        const int eq = line.indexOf('=');
-        if (eq > 0)
-            env[QString::fromUtf8(line.left(eq))] = QString::fromUtf8(line.mid(eq + 1)).trimmed();
-    }
-    return env;
-}
-
 class NagiosPeerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QMap<QString, QString> env = PeerEnv();
+        const QMap<QString, QString> env = NagiosPeerEnv();
         ASSERT_FALSE(env.value("NAGIOS_URL").isEmpty()) << "the Nagios peer is not up (ORVANTA_NAGIOS_PEER_ENV)";
         NagiosServerList.Clear();
         server = NewNagiosServer(NextServerId);

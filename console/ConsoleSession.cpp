@@ -1,0 +1,316 @@
+#include "console/ConsoleSession.h"
+
+#include "common/AppEnv.h"
+#include "common/DateTime.h"
+#include "common/LogMessage.h"
+#include "common/ModelGlobals.h"
+#include "common/ModelInit.h"
+#include "console/AgentListBackup.h"
+#include "console/ConsoleWorkers.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
+#include "model/VeskCluster.h"
+#include "monitoring/NagiosHttpClient.h"
+
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+constexpr int CLOSE_FALLBACK_MS = 3000;
+
+QTimer* MakeTimer(QObject* owner, int interval, bool singleShot)
+{
+    auto* timer = new QTimer(owner);
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+} // namespace
+
+TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IStatusSink& sink, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_window(window), m_sink(sink)
+{
+    m_settings = LoadSettings(m_setup.Paths.SettingsFile, m_setup.Instance,
+                              m_setup.Ciphers ? &*m_setup.Ciphers : nullptr, &m_settingsState);
+    PublishSettings(m_settings);
+
+    AppClosing = false;
+    NextAgentIndex = 0;
+    NextRegionIndex = 0;
+    NextClusterIndex = 0;
+    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, &m_sink);
+
+    // The monitoring thread marks an agent's reset pending itself; the registry only carries it
+    // over to the window thread.
+    TWorkerFactory own = ConsoleWorkers([this](TVeskAgent* agent) { m_registry->HandOverPendingReset(agent); });
+    AddMapSender(own, m_setup.Instance, &m_mapImages);
+    for (int i = 0; i < WORKER_COUNT; ++i)
+        if (!m_setup.Workers.Make[i])
+            m_setup.Workers.Make[i] = own.Make[i];
+    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, m_sink);
+
+    Start_Timer = MakeTimer(this, 1000, true);
+    Status_Timer = MakeTimer(this, 1000, false);
+    AgentStateUpdate_Timer = MakeTimer(this, 200, false);
+    Paint_Timer = MakeTimer(this, 1000, false);
+    Sys_Timer = MakeTimer(this, 1000, false);
+    CloseAction_Timer = MakeTimer(this, CLOSE_FALLBACK_MS, true);
+    connect(Start_Timer, &QTimer::timeout, this, &TConsoleSession::Start_TimerTimer);
+    connect(Status_Timer, &QTimer::timeout, this, [this] { m_window.StatusTick(); });
+    connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_window.RefreshTick(); });
+    connect(Paint_Timer, &QTimer::timeout, this, [this] { m_window.FoldTick(); });
+    connect(CloseAction_Timer, &QTimer::timeout, this, &TConsoleSession::CloseAction_TimerTimer);
+
+    m_tlsAvailable = m_setup.TlsAvailable ? m_setup.TlsAvailable() : TNagiosHttpClient::TlsAvailable();
+}
+
+TConsoleSession::~TConsoleSession()
+{
+    // Threads still running here (a session ended without shutdown) end before what they use.
+    m_workers->StopAll();
+    m_registry->SetViews(nullptr);
+}
+
+void TConsoleSession::SetTree(TAgentTree* tree)
+{
+    m_tree = tree;
+    m_registry->SetTree(tree);
+    if (tree) {
+        tree->SetFactory(m_registry.get());
+        tree->SetAgentListFileName(m_settings.General.AgentListFn);
+    }
+}
+
+QDateTime TConsoleSession::Now()
+{
+    return QDateTimeFromDateTime(NowDateTime());
+}
+
+void TConsoleSession::EndProcess()
+{
+    if (m_setup.EndProcess)
+        m_setup.EndProcess();
+    else
+        m_window.KillProcess();
+}
+
+void TConsoleSession::StartWorker(TWorker worker)
+{
+    if (m_workers->Create(worker))
+        m_workers->Start(worker);
+}
+
+bool TConsoleSession::FirstShow()
+{
+    InitNetworkData(NetworkData);
+    LogMessage(APP_TITLE + QStringLiteral(" start: ") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), LOG_SYS);
+    Sys_Timer->start();
+
+    m_workers->Create(TWorker::NagiosServerCheck);
+    m_workers->Create(TWorker::NagiosMonitoring);
+
+    m_window.SetSplashProgress(60);
+    const QString agentList = m_settings.General.AgentListFn;
+    const TAgentListOpen opened = OpenAgentList(agentList, true);
+    if (opened == TAgentListOpen::Unreadable) {
+        m_window.ShowError(APP_TITLE, QStringLiteral("Load Agentlist - General Error"));
+        const QString copy = SetAsideAgentList(agentList, Now());
+        if (copy.isEmpty())
+            LogMessage(QStringLiteral("agent list could not be set aside, left in place: ") + agentList, LOG_ERROR);
+        else
+            LogMessage(QStringLiteral("unreadable agent list moved to ") + copy, LOG_ERROR);
+        EndProcess();
+        return false;
+    }
+    if (opened == TAgentListOpen::ConnectFailed)
+        LogMessage(QStringLiteral("agent list loaded, but not every agent could be connected"), LOG_ERROR);
+
+    m_window.SetSplashProgress(90);
+    m_workers->Start(TWorker::NagiosServerCheck);
+    m_workers->Start(TWorker::NagiosMonitoring);
+    Start_Timer->start();
+    StartWorker(TWorker::NotifyMsg);
+    StartWorker(TWorker::NotifySms);
+    return true;
+}
+
+void TConsoleSession::Start_TimerTimer()
+{
+    Start_Timer->stop();
+    if (AppClosing)
+        return;
+    if (!m_tlsAvailable)
+        m_window.ShowError(QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
+    if (!m_setup.Ciphers)
+        m_window.ShowError(QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
+    m_window.ShowStartTime(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    m_registry->LogAgentList();
+    StartWorker(TWorker::MainDistribution);
+    StartClusterTimers();
+    Status_Timer->start();
+    m_window.SetSplashProgress(100);
+    m_window.CloseSplash();
+    StartWorker(TWorker::MapAction);
+    AgentStateUpdate_Timer->start();
+    Paint_Timer->start();
+    m_window.StartUpdateCheck();
+}
+
+void TConsoleSession::StartClusterTimers()
+{
+    for (const TClusterEntryRef& entry : ClusterList) {
+        if (!entry || !entry->Cluster)
+            continue;
+        entry->Cluster->SetNotifyTimer(true);
+        entry->Cluster->SetRepaintTimer(true);
+    }
+}
+
+std::optional<QString> TConsoleSession::AgentListCipher() const
+{
+    // The agent list's passwords are kept under the deployment's first cipher password; without
+    // the file the list's passwords are neither deciphered nor enciphered (never under no key).
+    if (!m_setup.Ciphers)
+        return std::nullopt;
+    return m_setup.Ciphers->Mail;
+}
+
+TAgentListLoadResult TConsoleSession::ReadAgentList()
+{
+    TAgentListLoadResult result;
+    if (!m_tree) {
+        result.Status = TAgentListLoadStatus::ReadFailed;
+        result.Error = QStringLiteral("no agent tree");
+        return result;
+    }
+    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    return io.LoadAgentList(m_readingFile);
+}
+
+TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDefault)
+{
+    try {
+        TAgentListLoadResult loaded;
+        loaded.Status = TAgentListLoadStatus::Missing;
+        if (QFileInfo::exists(file)) {
+            m_readingFile = file;
+            loaded = m_window.ReloadTree(false);
+            m_readingFile.clear();
+        }
+        if (loaded.Status == TAgentListLoadStatus::ReadFailed) {
+            LogMessage(QStringLiteral("agent list could not be read: ") + loaded.Error, LOG_ERROR);
+            return TAgentListOpen::Unreadable;
+        }
+        const bool missing = loaded.Status == TAgentListLoadStatus::Missing;
+        if ((missing && createDefault) || (!missing && AgentList.Count() == 0)) {
+            if (!missing)
+                LogMessage(QStringLiteral("agent list holds no agent, the default tree replaces it: ") + file, LOG_WARNING);
+            m_window.ReloadTree(true);
+        }
+        m_registry->ConnectMarkedAgents();
+    } catch (const std::exception& e) {
+        LogMessage(QStringLiteral("opening the agent list failed: ") + QString::fromUtf8(e.what()), LOG_ERROR);
+        return TAgentListOpen::ConnectFailed;
+    }
+    return TAgentListOpen::Loaded;
+}
+
+bool TConsoleSession::SaveAgentList(const QString& file, QString* error)
+{
+    if (!m_tree) {
+        if (error)
+            *error = QStringLiteral("no agent tree");
+        return false;
+    }
+    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    return io.SaveAgentList(file, error);
+}
+
+bool TConsoleSession::SaveSettingsFile(QString* error)
+{
+    QString reason;
+    const bool saved = SaveSettings(m_setup.Paths.SettingsFile, m_settings,
+                                    m_setup.Ciphers ? &*m_setup.Ciphers : nullptr, &m_settingsState, &reason);
+    if (saved)
+        PublishSettings(m_settings);
+    if (error)
+        *error = reason;
+    return saved;
+}
+
+void TConsoleSession::ReportShutdownFailure(const QString& text)
+{
+    LogMessage(text, LOG_ERROR);
+    m_window.ShowError(QStringLiteral("Error"), text);
+}
+
+void TConsoleSession::DisconnectAllAgents()
+{
+    // Unlocked: the agents' disconnect events look the list up again.
+    for (const TAgentEntryRef& entry : AgentList.Snapshot())
+        if (entry && entry->Agent && entry->Agent->Connected())
+            entry->Agent->Disconnect(0, false);
+}
+
+void TConsoleSession::ShutdownConsole()
+{
+    if (AppClosing) {
+        if (!CloseAction_Timer->isActive())
+            CloseAction_Timer->start();
+        return;
+    }
+    AppClosing = true;
+    m_window.SaveWindowStates();
+    Status_Timer->stop();
+    AgentStateUpdate_Timer->stop();
+    Paint_Timer->stop();
+    Sys_Timer->stop();
+    Start_Timer->stop();
+    for (const TClusterEntryRef& entry : ClusterList) {
+        if (entry && entry->Cluster) {
+            entry->Cluster->SetNotifyTimer(false);
+            entry->Cluster->SetRepaintTimer(false);
+        }
+    }
+
+    // A file that cannot be written is reported, and the shutdown goes on: the console must
+    // not stay half closed.
+    m_window.ShowWaitForm();
+    QString reason;
+    if (!SaveSettingsFile(&reason))
+        ReportShutdownFailure(QStringLiteral("The settings could not be saved: ") + reason);
+    m_window.SaveColumnLayout();
+    if (!SaveAgentList(m_settings.General.AgentListFn, &reason))
+        ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
+    m_window.HideWaitForm();
+
+    DisconnectAllAgents();
+    m_workers->StopAll();
+    ChangedAgentList.withLock([](auto& items) { items.clear(); });
+    m_window.FinalizeTree();
+    ReleaseLists();
+    LogMessage(APP_TITLE + QStringLiteral(" stopped"), LOG_SYS);
+    m_shutdownDone = true;
+}
+
+void TConsoleSession::ReleaseLists()
+{
+    m_registry->FreeAll();
+    AgentEventList.withLock([](auto& items) { items.clear(); });
+    RegionList.clear();
+    ClusterList.clear();
+    AgentList.withLock([](auto& items) { items.clear(); });
+    NagiosServerList.withLock([](auto& items) { items.clear(); });
+    NagiosAgentList.withLock([](auto& items) { items.clear(); });
+    TrapQueue.Clear();
+    MailQueue.Clear();
+    SmsQueue.Clear();
+}
+
+void TConsoleSession::CloseAction_TimerTimer()
+{
+    CloseAction_Timer->stop();
+    EndProcess();
+}

@@ -1,0 +1,146 @@
+#pragma once
+// One run of the console without its widgets: the settings, the agent registry, the worker
+// threads with their start and stop order, the timers and their ticks, the start phases, the one
+// path that opens and saves the agent list and the shutdown order. The main window owns it and
+// shows it through IConsoleWindow; window thread only (the registry's hand-over excepted).
+// A new worker thread plugs in through TWorkerFactory (ConsoleWorkers.h) and starts in the phase
+// that StartWorker is called from here.
+
+#include "common/CipherPasswords.h"
+#include "common/Settings.h"
+#include "common/SettingsFile.h"
+#include "console/DataPaths.h"
+#include "console/MapStateImages.h"
+#include "console/WorkerThreads.h"
+#include "model/AgentListFile.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class IStatusSink;
+class QTimer;
+class TAgentRegistry;
+class TAgentTree;
+struct TClusterEntry;
+
+// How an attempt to open the agent list ended.
+enum class TAgentListOpen {
+    Loaded,        // the file (or the default tree) is in the tree
+    Unreadable,    // the file exists but cannot be read as an agent list
+    ConnectFailed, // loaded, but connecting an agent failed
+};
+
+// What the session asks of the window that shows it.
+class IConsoleWindow {
+public:
+    virtual ~IConsoleWindow() = default;
+    // The tree frame's build: the default tree, or the agent list read through ReadAgentList.
+    virtual TAgentListLoadResult ReloadTree(bool createDefault) = 0;
+    virtual void SetSplashProgress(int position) = 0;
+    virtual void CloseSplash() = 0;
+    // A hard error for the operator (through the dialog seam).
+    virtual void ShowError(const QString& caption, const QString& text) = 0;
+    virtual void ShowWaitForm() = 0;
+    virtual void HideWaitForm() = 0;
+    // The shutdown's first steps on the window: compact mode left, position and size stored.
+    virtual void SaveWindowStates() = 0;
+    virtual void SaveColumnLayout() = 0;
+    virtual void ShowStartTime(const QString& text) = 0;
+    // The ticks of the session's timers whose work is on the window.
+    virtual void StatusTick() = 0;  // status strip, every second
+    virtual void RefreshTick() = 0; // changed agents, every 200 ms
+    virtual void FoldTick() = 0;    // the tree's state folding, every second
+    // The tree torn down at the end of the shutdown.
+    virtual void FinalizeTree() = 0;
+    // Ends the process at once, without shutdown.
+    virtual void KillProcess() = 0;
+    // The third start phase's update check: the downloader asked whether a newer version exists.
+    virtual void StartUpdateCheck() = 0;
+};
+
+// What the start-up hands to the session; everything but the paths has the program's default.
+struct TSessionSetup {
+    int Instance = 1;
+    TDataPaths Paths;
+    std::optional<TCipherPasswords> Ciphers;
+    // Empty makers: the console's own threads (ConsoleWorkers), wired to this session.
+    TWorkerFactory Workers;
+    // Whether TLS can be used; empty: libcurl's answer.
+    std::function<bool()> TlsAvailable;
+    // Ends the process at once; empty: the window's process (IConsoleWindow::KillProcess).
+    std::function<void()> EndProcess;
+};
+
+class TConsoleSession : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
+
+    // Loads the settings file; sink (borrowed) carries the threads' and clusters' messages.
+    TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IStatusSink& sink, QObject* parent = nullptr);
+    ~TConsoleSession() override;
+
+    int Instance() const { return m_setup.Instance; }
+    const TDataPaths& Paths() const { return m_setup.Paths; }
+    const TSettings& Settings() const { return m_settings; }
+    TSettings& EditSettings() { return m_settings; }
+    TAgentRegistry& Registry() { return *m_registry; }
+    // The agents' state images as the window thread publishes them for the map sender.
+    TMapStateImages& MapImages() { return m_mapImages; }
+    bool TlsAvailable() const { return m_tlsAvailable; }
+    bool ShutdownDone() const { return m_shutdownDone; }
+    // The tree the agent list is read into and saved from (the tree frame's, borrowed).
+    void SetTree(TAgentTree* tree);
+
+    QTimer* Start_Timer = nullptr;
+    QTimer* Status_Timer = nullptr;
+    QTimer* AgentStateUpdate_Timer = nullptr;
+    QTimer* Paint_Timer = nullptr;
+    QTimer* Sys_Timer = nullptr;
+    QTimer* CloseAction_Timer = nullptr;
+
+    // The current time of the program's one clock.
+    static QDateTime Now();
+
+    // The second start phase's engine steps: the Nagios threads, the agent list, the notifiers.
+    // False when the agent list could not be read (the process has been ended then).
+    bool FirstShow();
+    // Loads the agent list into the tree (the default tree when it is missing or holds no agent
+    // and createDefault is set) and connects the agents marked for it.
+    TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
+    // The tree frame's reader of the agent list file (its LoadAgentList).
+    TAgentListLoadResult ReadAgentList();
+    bool SaveAgentList(const QString& file, QString* error);
+    bool SaveSettingsFile(QString* error = nullptr);
+    void StartClusterTimers();
+    void ShutdownConsole();
+
+public slots:
+    void Start_TimerTimer();
+    void CloseAction_TimerTimer();
+
+private:
+    std::optional<QString> AgentListCipher() const;
+    void StartWorker(TWorker worker);
+    void ReportShutdownFailure(const QString& text);
+    void DisconnectAllAgents();
+    void ReleaseLists();
+    void EndProcess();
+
+    TSessionSetup m_setup;
+    IConsoleWindow& m_window;
+    IStatusSink& m_sink;
+    TSettings m_settings;
+    TSettingsFileState m_settingsState;
+    std::unique_ptr<TAgentRegistry> m_registry;
+    TMapStateImages m_mapImages; // read by the map sender: outlives the threads
+    std::unique_ptr<TWorkerThreads> m_workers;
+    TAgentTree* m_tree = nullptr;
+    QString m_readingFile; // the file ReadAgentList reads during OpenAgentList
+    bool m_tlsAvailable = false;
+    bool m_shutdownDone = false;
+};
