@@ -35,6 +35,7 @@ public:
     int32_t AppVerHint() const { return m_appVerHint; }
     int32_t AppMonIdx() const { return m_appMonIdx; }
     QString ConfigFile() const { return m_configFile; }
+    QString DownloaderExe() const { return m_downloaderExe; }
     qint64 LastPid() const { return m_pid; }
 
     bool DownloaderExists() const;

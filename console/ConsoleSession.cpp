@@ -228,6 +228,17 @@ bool TConsoleSession::SaveAgentList(const QString& file, QString* error)
     return io.SaveAgentList(file, error);
 }
 
+bool TConsoleSession::SaveNagiosServerFile(QString* error)
+{
+    if (!m_tree) {
+        if (error)
+            *error = QStringLiteral("no agent tree");
+        return false;
+    }
+    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    return io.SaveNagiosServerFile(m_setup.Paths.NagiosServerFile, error);
+}
+
 bool TConsoleSession::SaveSettingsFile(QString* error)
 {
     QString reason;

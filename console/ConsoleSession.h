@@ -116,6 +116,8 @@ public:
     TAgentListLoadResult ReadAgentList();
     bool SaveAgentList(const QString& file, QString* error);
     bool SaveSettingsFile(QString* error = nullptr);
+    // The Nagios server list alone, in the data folder's server file.
+    bool SaveNagiosServerFile(QString* error = nullptr);
     void StartClusterTimers();
     void ShutdownConsole();
 

@@ -10,6 +10,9 @@
 #include "ui/AgentTreeInfo_Panel.h"
 #include "ui/ConsoleViews.h"
 #include "ui/NagiosDialogs.h"
+#include "ui/NagiosServerList_Frame.h"
+#include "ui/Settings_Form.h"
+#include "ui/SNMPClient_Frame.h"
 #include "ui/StaticSiteView_Form.h"
 #include "ui/TreeViewCommands.h"
 #include "ui/ViewGlobals.h"
@@ -25,6 +28,7 @@
 #include "console/AgentListBackup.h"
 #include "console/ConsoleDialogs.h"
 #include "console/License_Form.h"
+#include "console/MapActionThread.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "controls/CommonDialogs.h"
@@ -187,7 +191,8 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_license = new TLicense_Form(this);
     m_about = new TAbout_Form(m_license, this);
-    m_dialogSet = CreateDialogSet(this, &m_nagiosDialogs->ReceiverAddrForm());
+    m_dialogSet = CreateDialogSet(this, &m_nagiosDialogs->ReceiverAddrForm(), &m_nagiosDialogs->ServerForm());
+    SetupSettingsForm();
     m_docPool = std::make_unique<TXmlDocPool>(20);
     if (!m_setup.ProgramDir.isEmpty()) {
         m_license->SetLicenseFileName(m_setup.ProgramDir + QStringLiteral("License/license-readme.txt"));
@@ -196,6 +201,68 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
     m_statusFrame->SetLed(TStripLed::SSL_Led, m_session->TlsAvailable());
+}
+
+void TSnmpClientMain_Form::SetupSettingsForm()
+{
+    TSettings_Form* form = m_dialogSet.Settings_Form;
+    TSettingsFormLinks links;
+    links.ShowTrayIcon = [this](bool shown) { ShowTrayIcon(shown); };
+    links.CheckForUpdate = [this](int monitor) {
+        TAppDownloader& launcher = Launcher();
+        // Asked by the operator: an up-to-date result is reported too.
+        launcher.SetAppVerHint(1);
+        launcher.SetAppEndpoint(CloseEndpointName());
+        launcher.SetCloseToken(CloseToken());
+        launcher.Start(monitor);
+    };
+    links.DownloaderExists = [this] { return Launcher().DownloaderExists(); };
+    links.ApplyClusterViewSettings = [this](int tileSize, int statusColumns, int siteColumns) {
+        m_views->Commands().ApplyClusterViewSettings(tileSize, statusColumns, siteColumns);
+    };
+    links.SaveNagiosServerFile = [this](QString* error) { return m_session->SaveNagiosServerFile(error); };
+    links.ConfirmLogSettings = [this] {
+        if (m_setup.LogForm)
+            m_setup.LogForm->ConfirmLogSettings();
+    };
+    form->SetLinks(std::move(links));
+    if (m_setup.LogForm)
+        form->SetLogFrame(m_setup.LogForm->LogSettingFrame);
+    form->SetIpcName(TMapActionThread::GetMapIpcName(m_setup.Instance));
+}
+
+void TSnmpClientMain_Form::ShowSettingsDialog()
+{
+    if (m_dialogSet.Settings_Form->Execute(EditSettings()) == QDialog::Accepted) {
+        ShowWaitForm();
+        QString reason;
+        const bool saved = SaveSettingsFile(&reason);
+        HideWaitForm();
+        if (!saved) {
+            LogMessage(QStringLiteral("The settings could not be saved: ") + reason, LOG_ERROR);
+            ShowError(APP_TITLE, QStringLiteral("The settings could not be saved: ") + reason);
+        }
+    }
+    // The switches the dialog changes at once (tray, program paths) hold also after Cancel.
+    PublishSettings(Settings());
+    m_tree->RefreshCaptions();
+    if (m_views->StaticView().isVisible())
+        m_views->StaticView().SNMPClient_Frame1->LayoutMonitorCells();
+    m_statusFrame->SetLed(TStripLed::MapApp_LED, CheckMapApp(Settings().General.WendlorApp));
+}
+
+void TSnmpClientMain_Form::NagiosServersChecked()
+{
+    if (m_dialogSet.Settings_Form && m_dialogSet.Settings_Form->isVisible())
+        m_dialogSet.Settings_Form->NagiosList_Frame->FillList();
+}
+
+void TSnmpClientMain_Form::ShowTrayIcon(bool shown)
+{
+    if (shown && !m_tray)
+        CreateTrayIcon();
+    else if (m_tray)
+        m_tray->setVisible(shown);
 }
 
 void TSnmpClientMain_Form::CreateTrayIcon()
@@ -318,11 +385,22 @@ void TSnmpClientMain_Form::PublishMapStateImages()
 
 void TSnmpClientMain_Form::StartUpdateCheck()
 {
-    const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
     const bool autoUpdate = ReadRegBool(ProductRegistryKey, QStringLiteral("AutoUpdate"), false);
-    if (!autoUpdate || m_setup.Instance >= 2 || !QFileInfo(programDir + QStringLiteral("fennup")).isExecutable())
+    if (!autoUpdate || m_setup.Instance >= 2)
         return;
+    TAppDownloader& launcher = Launcher();
+    if (!QFileInfo(launcher.DownloaderExe()).isExecutable())
+        return;
+    launcher.SetAppVerHint(0);
+    launcher.SetAppEndpoint(CloseEndpointName());
+    launcher.SetCloseToken(CloseToken());
+    launcher.Start(MonitorIndexAt(x(), y()));
+}
+
+TAppDownloader& TSnmpClientMain_Form::Launcher()
+{
     if (!m_launcher) {
+        const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
         m_launcher = std::make_unique<TAppDownloader>(APP_TITLE);
         m_launcher->SetUpdUrl(UpdateDescriptionUrl());
         m_launcher->SetCurrVersion(Platform::OwnVersionInfo().FileVersion);
@@ -331,11 +409,8 @@ void TSnmpClientMain_Form::StartUpdateCheck()
         m_launcher->SetAutoStart(true);
         m_launcher->SetFlags(1);
         m_launcher->SetDownloaderExe(programDir + QStringLiteral("fennup"));
-        m_launcher->SetAppVerHint(0);
     }
-    m_launcher->SetAppEndpoint(CloseEndpointName());
-    m_launcher->SetCloseToken(CloseToken());
-    m_launcher->Start(MonitorIndexAt(x(), y()));
+    return *m_launcher;
 }
 
 QString TSnmpClientMain_Form::UpdateDescriptionUrl()

@@ -111,6 +111,8 @@ public:
     QString HelpIndexFile() const;
     void ShowLogWindow(bool show);
     void ShowAboutBox();
+    // The settings dialog; after OK the settings file is written and the settings published.
+    void ShowSettingsDialog();
     void CloseMainWindow();
     void SetSplashProgress(int position) override;
     void CloseSplash() override;
@@ -151,6 +153,10 @@ private:
     void StartUpdateCheck() override;
 
     void CreateViews();
+    void SetupSettingsForm();
+    void ShowTrayIcon(bool shown);
+    // The update launcher of the run, made on first use.
+    TAppDownloader& Launcher();
     void PublishMapStateImages();
     static QString UpdateDescriptionUrl();
 
@@ -185,6 +191,7 @@ private:
     void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
     void RepaintMainWindow() override;
     void CountNagiosServers(int& active, int& failed) override;
+    void NagiosServersChecked() override;
 
     // IStateHost
     void SetGlobalLeds(TStateImageIndex image) override;

@@ -16,10 +16,9 @@ void ShowErrorMessage(const QString& text)
                     0, 0, 0, 1);
 }
 
-bool AskYesNo(const QString& text)
+bool AskYesNo(const QString& text, const QString& noText)
 {
-    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, kMessageCaption, text, QStringLiteral("Yes"),
-                           QStringLiteral("No"), QString(), -1, -1, 0, 1)
+    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, kMessageCaption, text, QStringLiteral("Yes"), noText, QString(), -1, -1, 0, 1)
         == ctl::mrOk;
 }
 

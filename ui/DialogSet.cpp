@@ -3,8 +3,9 @@
 #include "ui/AgentCollSet_Form.h"
 #include "ui/AuxDialogs.h"
 #include "ui/SetupRegionNode_Form.h"
+#include "ui/Settings_Form.h"
 
-TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm)
+TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm)
 {
     TDialogSet set;
     set.SetupRegionNode_Form = new TSetupRegionNode_Form(owner);
@@ -13,5 +14,6 @@ TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm)
     set.AgentList_Form = new TAgentList_Form(owner);
     set.SetProps_Form = new TSetProps_Form(owner);
     set.AgentCollSet_Form = new TAgentCollSet_Form(addrForm, owner);
+    set.Settings_Form = new TSettings_Form(addrForm, serverForm, owner);
     return set;
 }

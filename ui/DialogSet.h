@@ -11,6 +11,8 @@ class TSetupRegionNode_Form;
 class TStatusMon_Form;
 class TAgentCollSet_Form;
 class TReceiverAddr_Form;
+class TSettings_Form;
+class TSetupNagiosSvr_Form;
 
 struct TDialogSet {
     TSetupRegionNode_Form* SetupRegionNode_Form = nullptr;
@@ -19,7 +21,8 @@ struct TDialogSet {
     TAgentList_Form* AgentList_Form = nullptr;
     TSetProps_Form* SetProps_Form = nullptr;
     TAgentCollSet_Form* AgentCollSet_Form = nullptr;
+    TSettings_Form* Settings_Form = nullptr;
 };
 
-// The receiver address dialog is borrowed from the Nagios dialogs; it outlives these.
-TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm);
+// The receiver address and server dialogs are borrowed from the Nagios dialogs; they outlive these.
+TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm);
