@@ -601,6 +601,7 @@ QString TSettings_Form::ChooseProgram(const QString& current)
     QFileDialog dialog(this, QString(), current.isEmpty() ? QString() : QFileInfo(current).absolutePath(),
                        QStringLiteral("All files (*)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     if (ctl::DialogSeam::exec(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
     const QString chosen = dialog.selectedFiles().constFirst();
