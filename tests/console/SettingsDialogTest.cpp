@@ -10,6 +10,9 @@
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
+#include "log/LogProperties.h"
+#include "log/window/LogSetting_Frame.h"
+#include "log/window/Log_Form.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
 #include "tests/support/TestEnv.h"
@@ -21,6 +24,8 @@
 #include "ui/Settings_Form.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -61,6 +66,8 @@ protected:
     void TearDown() override
     {
         form.reset();
+        logForm.reset();
+        LogProps() = savedLogProps;
         ctl::DialogSeam::reset();
         SetLogSink({});
         AgentList.withLock([](auto& items) { items.clear(); });
@@ -77,6 +84,7 @@ protected:
         setup.TlsAvailable = [] { return true; };
         setup.EndProcess = [] {};
         setup.ProgramDir = dir + "program/";
+        setup.LogForm = logForm.get();
         for (int i = 0; i < WORKER_COUNT; ++i)
             setup.Workers.Make[i] = [](IStatusSink&) { return std::make_unique<IdleThread>(); };
         form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
@@ -115,7 +123,9 @@ protected:
     QString dir;
     TDataPaths paths;
     std::vector<QString> logLines;
+    std::unique_ptr<TLog_Form> logForm; // outlives the main window, as at the start-up
     std::unique_ptr<TSnmpClientMain_Form> form;
+    TLogProperties savedLogProps = LogProps();
 };
 
 // One control of the dialog and the setting it edits.
@@ -444,4 +454,32 @@ TEST_F(SettingsDialogTest, AFailedTestMailShowsWhyAndNeverTheWordOk)
         EXPECT_FALSE(shown.contains("sending OK"));
     for (const QString& line : logLines)
         EXPECT_FALSE(line.contains("hidden-pw")) << line.toStdString();
+}
+
+TEST_F(SettingsDialogTest, TheLogPageIsTheLogWindowsFrameAndOkAppliesIt)
+{
+    TLogWindowSetup logSetup;
+    logSetup.LogIniFile = paths.LogIniFile;
+    logSetup.LogFilterFile = paths.LogFilterFile;
+    logSetup.DefaultLogDir = paths.LogDir;
+    logForm = std::make_unique<TLog_Form>(logSetup);
+    Start();
+    TLogSetting_Frame* frame = logForm->LogSettingFrame;
+    EXPECT_EQ(frame->parentWidget(), static_cast<QWidget*>(Dialog().LogSettings_Group));
+    const int level = LogProps().LogLevel;
+    const int other = level == 1 ? 2 : 1;
+    Open([&](TSettings_Form& f) {
+        frame->Level_ComboBox->setCurrentIndex(other - 1);
+        f.Cancel_BitBtn->click();
+        return f.result();
+    });
+    EXPECT_EQ(LogProps().LogLevel, level);
+    Open([&](TSettings_Form& f) {
+        EXPECT_EQ(frame->Level_ComboBox->currentIndex(), level - 1);
+        frame->Level_ComboBox->setCurrentIndex(other - 1);
+        f.OK_BitBtn->click();
+        return f.result();
+    });
+    EXPECT_EQ(LogProps().LogLevel, other);
+    EXPECT_TRUE(QFile::exists(paths.LogIniFile));
 }
