@@ -8,6 +8,7 @@
 #include "common/ReceiverLists.h"
 #include "common/SettingsFile.h"
 #include "console/Status_Frame.h"
+#include "model/AgentEntries.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "log/LogProperties.h"
@@ -482,4 +483,24 @@ TEST_F(SettingsDialogTest, TheLogPageIsTheLogWindowsFrameAndOkAppliesIt)
     });
     EXPECT_EQ(LogProps().LogLevel, other);
     EXPECT_TRUE(QFile::exists(paths.LogIniFile));
+}
+
+TEST_F(SettingsDialogTest, SetupAllClustersGivesEveryClusterTheViewValues)
+{
+    Start();
+    ASSERT_FALSE(ClusterList.empty()); // the default tree has its cluster
+    Open([&](TSettings_Form& f) {
+        EXPECT_EQ(f.IpcId_Label->text(), "orvanta_1");
+        f.Size_StatusSpinEdit->setValue(2);
+        f.ColStatus_SpinEdit->setValue(9);
+        f.ClusterCol_SpinEdit->setValue(4);
+        f.ClusterSet_Button->click();
+        return int(QDialog::Rejected);
+    });
+    for (const TClusterEntryRef& cluster : ClusterList) {
+        ASSERT_TRUE(cluster && cluster->Cluster);
+        EXPECT_EQ(cluster->Cluster->Data.StatSize, 2);
+        EXPECT_EQ(cluster->Cluster->Data.StatCols, 9);
+        EXPECT_EQ(cluster->Cluster->Data.SiteCols, 4);
+    }
 }
