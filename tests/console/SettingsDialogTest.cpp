@@ -504,3 +504,18 @@ TEST_F(SettingsDialogTest, SetupAllClustersGivesEveryClusterTheViewValues)
         EXPECT_EQ(cluster->Cluster->Data.SiteCols, 4);
     }
 }
+
+TEST_F(SettingsDialogTest, TheShownServerListFollowsEachCheckPass)
+{
+    Start();
+    Dialog().show();
+    EXPECT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItemCount(), 0);
+    const TNagiosServerRef server = AddServer("alpha", true, 5);
+    form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
+    ASSERT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItemCount(), 1);
+    EXPECT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColHosts), "5");
+    Dialog().hide();
+    NagiosServerList.withLock([&](auto&) { server->Hosts.clear(); });
+    form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
+    EXPECT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColHosts), "5");
+}
