@@ -187,7 +187,12 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_license = new TLicense_Form(this);
     m_about = new TAbout_Form(m_license, this);
-    m_dialogSet = CreateDialogSet(this, &m_nagiosDialogs->ReceiverAddrForm());
+    TAgentDialogContext agentContext;
+    agentContext.Tree = m_tree;
+    agentContext.RdpDir = m_setup.Paths.RdpDir;
+    agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
+    agentContext.StartMapApp = [this] { StartMapApp(Settings().General.WendlorApp); };
+    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
     m_docPool = std::make_unique<TXmlDocPool>(20);
     if (!m_setup.ProgramDir.isEmpty()) {
         m_license->SetLicenseFileName(m_setup.ProgramDir + QStringLiteral("License/license-readme.txt"));
