@@ -102,6 +102,11 @@ std::optional<double> ReadDecimal(const QString& text)
     return value;
 }
 
+bool HasRequests(const TNagiosTemplate& t)
+{
+    return t.Requests && !t.Requests->empty();
+}
+
 bool InRange(double latitude, double longitude)
 {
     return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
@@ -793,45 +798,49 @@ TNagiosTemplateRef TSetupAgentNode_Form::TemplateAt(int row) const
     return (*list)[size_t(row)];
 }
 
+void TSetupAgentNode_Form::ShowTemplate(QTreeWidgetItem* item, int position, const TNagiosTemplate& t)
+{
+    item->setText(0, QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')));
+    item->setText(1, t.Name);
+    item->setText(2, QString::number(t.Requests ? t.Requests->size() : 0));
+    item->setText(3, QString::number(t.Interval));
+    item->setText(4, t.ShortName.str());
+    item->setText(5, t.Info);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, t.Active ? Qt::Checked : Qt::Unchecked);
+    QFont bold = item->font(1);
+    bold.setBold(true);
+    item->setFont(1, bold);
+    const QColor text = t.Active ? QColor(0, 0, 0x80) : QColor(0x80, 0x80, 0x80);
+    for (int c = 0; c < NagTmpl_VST->columnCount(); ++c)
+        item->setForeground(c, text);
+    if (t.Active)
+        item->setForeground(1, QColor(0x80, 0, 0));
+}
+
 void TSetupAgentNode_Form::FillTemplateList()
 {
     m_filling = true;
     NagTmpl_VST->clear();
     if (const auto& list = AgentData.NagiosMon.Templates) {
-        std::unique_lock<std::mutex> lock;
-        if (Agent)
-            lock = Agent->LockNagios();
+        auto lock = LockAgent();
         int position = 0;
-        for (const TNagiosTemplateRef& t : *list) {
-            auto* item = new QTreeWidgetItem(NagTmpl_VST);
-            item->setText(0, QStringLiteral("%1").arg(position++, 2, 10, QLatin1Char('0')));
-            item->setText(1, t->Name);
-            item->setText(2, QString::number(t->Requests ? t->Requests->size() : 0));
-            item->setText(3, QString::number(t->Interval));
-            item->setText(4, t->ShortName.str());
-            item->setText(5, t->Info);
-            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-            item->setCheckState(0, t->Active ? Qt::Checked : Qt::Unchecked);
-            QFont bold = item->font(1);
-            bold.setBold(true);
-            item->setFont(1, bold);
-            const QColor text = t->Active ? QColor(0, 0, 0x80) : QColor(0x80, 0x80, 0x80);
-            for (int c = 0; c < NagTmpl_VST->columnCount(); ++c)
-                item->setForeground(c, text);
-            if (t->Active)
-                item->setForeground(1, QColor(0x80, 0, 0));
-        }
+        for (const TNagiosTemplateRef& t : *list)
+            ShowTemplate(new QTreeWidgetItem(NagTmpl_VST), position++, *t);
     }
     m_filling = false;
 }
 
 void TSetupAgentNode_Form::RefreshChecks()
 {
-    std::vector<int> selected = SelectedTemplates();
-    FillTemplateList();
-    for (int row : selected)
-        if (QTreeWidgetItem* item = NagTmpl_VST->topLevelItem(row))
-            item->setSelected(true);
+    // Items are updated where they are: this also runs inside the list's own item signal.
+    m_filling = true;
+    if (const auto& list = AgentData.NagiosMon.Templates) {
+        auto lock = LockAgent();
+        for (int row = 0; row < NagTmpl_VST->topLevelItemCount() && row < int(list->size()); ++row)
+            ShowTemplate(NagTmpl_VST->topLevelItem(row), row, *(*list)[size_t(row)]);
+    }
+    m_filling = false;
 }
 
 void TSetupAgentNode_Form::TemplateItemChanged(QTreeWidgetItem* item, int column)
@@ -843,39 +852,37 @@ void TSetupAgentNode_Form::TemplateItemChanged(QTreeWidgetItem* item, int column
         return;
     const bool checked = item->checkState(0) == Qt::Checked;
     {
-        std::unique_lock<std::mutex> lock;
-        if (Agent)
-            lock = Agent->LockNagios();
+        auto lock = LockAgent();
         // Only a template with requests can be switched on.
-        if (!checked || (t->Requests && !t->Requests->empty()))
+        if (!checked || HasRequests(*t))
             t->Active = checked;
+    }
+    RefreshChecks();
+}
+
+std::unique_lock<std::mutex> TSetupAgentNode_Form::LockAgent() const
+{
+    return Agent ? Agent->LockNagios() : std::unique_lock<std::mutex>();
+}
+
+void TSetupAgentNode_Form::SetAllActive(bool active)
+{
+    if (const auto& list = AgentData.NagiosMon.Templates) {
+        auto lock = LockAgent();
+        for (const TNagiosTemplateRef& t : *list)
+            t->Active = active && HasRequests(*t);
     }
     RefreshChecks();
 }
 
 void TSetupAgentNode_Form::CheckAll_TBClick()
 {
-    if (const auto& list = AgentData.NagiosMon.Templates) {
-        std::unique_lock<std::mutex> lock;
-        if (Agent)
-            lock = Agent->LockNagios();
-        for (const TNagiosTemplateRef& t : *list)
-            if (t->Requests && !t->Requests->empty())
-                t->Active = true;
-    }
-    RefreshChecks();
+    SetAllActive(true);
 }
 
 void TSetupAgentNode_Form::DecheckAll_TBClick()
 {
-    if (const auto& list = AgentData.NagiosMon.Templates) {
-        std::unique_lock<std::mutex> lock;
-        if (Agent)
-            lock = Agent->LockNagios();
-        for (const TNagiosTemplateRef& t : *list)
-            t->Active = false;
-    }
-    RefreshChecks();
+    SetAllActive(false);
 }
 
 std::vector<int> TSetupAgentNode_Form::SelectedTemplates() const
@@ -896,14 +903,12 @@ void TSetupAgentNode_Form::MoveTemplate(int step)
     const int from = selected.front();
     const int to = from + step;
     {
-        std::unique_lock<std::mutex> lock;
-        if (Agent)
-            lock = Agent->LockNagios();
+        auto lock = LockAgent();
         if (to < 0 || to >= int(list->size()))
             return;
         std::swap((*list)[size_t(from)], (*list)[size_t(to)]);
     }
-    FillTemplateList();
+    RefreshChecks();
     NagTmpl_VST->setCurrentItem(NagTmpl_VST->topLevelItem(to));
     RebuildTemplateNodes();
 }
@@ -970,14 +975,12 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         ui::ShowPlainMessage(QStringLiteral("no Template selected"));
         return;
     }
-    auto lockAgent = [this] { return Agent ? Agent->LockNagios() : std::unique_lock<std::mutex>(); };
-    auto hasRequests = [](const TNagiosTemplate& t) { return t.Requests && !t.Requests->empty(); };
     if (selected.size() == 1) {
         const TNagiosTemplateRef t = TemplateAt(selected.front());
         if (!t)
             return;
         {
-            auto lock = lockAgent();
+            auto lock = LockAgent();
             t->Active = true;
         }
         TNagiosTemplate_Form& form = m_dialogs.TemplateForm();
@@ -986,8 +989,8 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         form.Agent = Agent;
         form.Execute();
         {
-            auto lock = lockAgent();
-            if (!hasRequests(*t))
+            auto lock = LockAgent();
+            if (!HasRequests(*t))
                 t->Active = false;
         }
     } else {
@@ -1000,14 +1003,14 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         const bool setInterval = multi.GetParam(2, interval);
         ctl::ShowWaitForm(0, this);
         {
-            auto lock = lockAgent();
+            auto lock = LockAgent();
             for (int row : selected) {
                 const TNagiosTemplateRef t = TemplateAt(row);
                 if (!t)
                     continue;
                 // As with the single check box, a template without requests stays off.
                 if (setActive)
-                    t->Active = std::get<bool>(active) && hasRequests(*t);
+                    t->Active = std::get<bool>(active) && HasRequests(*t);
                 if (setInterval)
                     t->Interval = std::get<int32_t>(interval);
             }

@@ -165,6 +165,8 @@ public:
     QToolButton* NagTmplDown_TB = nullptr;
     QTreeWidget* NagTmpl_VST = nullptr;
 
+    const TAgentDialogContext& Context() const { return m_context; }
+
     // The chosen Remote Desktop file, in full (the label shows it shortened).
     QString RdpFileName() const { return m_rdpFile; }
 
@@ -195,6 +197,9 @@ private:
     std::vector<int> SelectedTemplates() const;
     TNagiosTemplateRef TemplateAt(int row) const;
     void RefreshChecks();
+    void ShowTemplate(QTreeWidgetItem* item, int position, const TNagiosTemplate& t);
+    void SetAllActive(bool active);
+    std::unique_lock<std::mutex> LockAgent() const;
     void RebuildTemplateNodes();
     QTreeWidgetItem* PageNode(int page) const;
 
