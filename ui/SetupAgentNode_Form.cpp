@@ -412,23 +412,26 @@ QWidget* TSetupAgentNode_Form::BuildTemplatesPage()
 
 void TSetupAgentNode_Form::BuildPageTree()
 {
-    auto node = [](QTreeWidgetItem* parent, const QString& text, int page, const QString& caption) {
+    auto* root = new QTreeWidgetItem(Set_VST, {QStringLiteral("Agent Settings")});
+    QFont bold = root->font(0);
+    bold.setBold(true);
+    // Navy captions, bold on the first two levels, the root in maroon.
+    auto node = [root, bold](QTreeWidgetItem* parent, const QString& text, int page, const QString& caption) {
         auto* item = new QTreeWidgetItem(parent, {text});
         item->setData(0, kPageRole, page);
         item->setData(0, kCaptionRole, caption);
+        item->setForeground(0, QColor(0, 0, 0x80));
+        if (parent == root)
+            item->setFont(0, bold);
         return item;
     };
-    auto* root = new QTreeWidgetItem(Set_VST, {QStringLiteral("Agent Settings")});
     root->setData(0, kPageRole, -1);
     root->setForeground(0, QColor(0x80, 0, 0));
-    QFont bold = root->font(0);
-    bold.setBold(true);
     root->setFont(0, bold);
     node(root, QStringLiteral("Main Options"), pgGeneral, QStringLiteral("Main Options"));
     node(root, QStringLiteral("Contact / Info"), pgContact, QStringLiteral("Contact Data"));
     // Built once while the working copy is empty, so always with the Nagios branch.
     auto* nagios = node(root, QStringLiteral("Nagios Monitoring"), -1, QString());
-    nagios->setFont(0, bold);
     node(nagios, QStringLiteral("General"), pgNagios, QStringLiteral("General"));
     node(nagios, QStringLiteral("Templates"), pgTemplates, QStringLiteral("Templates"));
     node(root, QStringLiteral("Remote Access"), pgRemote, QStringLiteral("Remote Access"));
@@ -725,13 +728,11 @@ bool TSetupAgentNode_Form::SaveControls()
 {
     if (!StoreControls())
         return false;
+    // A failed write is logged there; the agent's settings are kept, only its session file is
+    // missing or old, which the operator must know before starting a session.
     QString error;
-    if (!WriteRdpFile(AgentData, IntToIpStr(AgentData.RdpIpAddress), m_context.RdpDir, &error)) {
-        // The agent's settings are kept; only its session file is missing or old.
-        LogMessage(QStringLiteral("Agent '%1': Remote Desktop file not written: %2").arg(AgentData.Info.Name, error),
-                   1);
-        ShowError(QStringLiteral("Remote Desktop file not written: ") + error);
-    }
+    if (!WriteRdpFile(AgentData, IntToIpStr(AgentData.RdpIpAddress), m_context.RdpDir, &error))
+        ShowError(error);
     return true;
 }
 

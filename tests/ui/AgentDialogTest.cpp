@@ -587,6 +587,55 @@ TEST_F(AgentDialogTest, ReceiverListsAreTheAgentsOwn)
     EXPECT_EQ(agent->Data.MailReceivers->size(), 1u);
 }
 
+TEST_F(AgentDialogTest, TeamViewerNeedsItsProgram)
+{
+    const QString program = rdpDir.path() + "/tv-program";
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    agent->Data.TvActive = true;
+    agent->Data.TvId = "1 2 3";
+    for (const QString& tvApp : {QString(), rdpDir.path() + "/missing", program}) {
+        SCOPED_TRACE(tvApp.toStdString());
+        TSettings settings = DefaultSettings(1, QString());
+        settings.General.TvApp = tvApp;
+        PublishSettings(settings);
+        const bool present = tvApp == program;
+        ASSERT_TRUE(RunOk([&](TSetupAgentNode_Form& f) {
+            EXPECT_EQ(f.TvActive_CB->isEnabled(), present);
+            EXPECT_EQ(f.TvActive_CB->isChecked(), present);
+            EXPECT_EQ(f.TvId_Edit->isReadOnly(), !present);
+        }));
+        EXPECT_EQ(agent->Data.TvActive, present);
+        agent->Data.TvActive = true;
+    }
+}
+
+TEST_F(AgentDialogTest, AFailedSessionFileIsReportedAndTheSettingsKept)
+{
+    // A plain file where the folder should be.
+    const QString blocked = rdpDir.path() + "/blocked";
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    TAgentDialogContext context;
+    context.RdpDir = blocked + "/Rdp/";
+    TSetupAgentNode_Form form(dialogs, context);
+    TLogRecorder log;
+    agent->Data.RdpIpAddress = 0x0A000005;
+    DialogSeam::setNextHandler([&](QDialog& d) {
+        d.show();
+        form.Name_Edit->setText("kept");
+        form.OK_BitBtn->click();
+        return d.result();
+    });
+    EXPECT_EQ(form.Execute(*entry, nullptr), QDialog::Accepted);
+    EXPECT_EQ(agent->Data.Info.Name, "kept");
+    ASSERT_EQ(Messages().size(), 1);
+    EXPECT_TRUE(Messages().front().contains("Remote Desktop file could not be written"));
+    EXPECT_EQ(log.Count("Remote Desktop file could not be written"), 1);
+}
+
 TEST_F(AgentDialogTest, PageTreeAlwaysHoldsTheNagiosBranch)
 {
     agent->Data.Protocol = apSnmp;
