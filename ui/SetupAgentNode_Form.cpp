@@ -112,6 +112,13 @@ bool InRange(double latitude, double longitude)
     return std::fabs(latitude) <= 90.0 && std::fabs(longitude) <= 180.0;
 }
 
+// The edit's text when it was changed; else the stored text, which may be longer than the edit
+// holds (a longer text from the agent list is not cut by merely opening the dialog).
+QString EditedOrKept(const QLineEdit* edit, const QString& stored)
+{
+    return edit->text() == stored.left(edit->maxLength()) ? stored : edit->text();
+}
+
 void SetEditLook(QLineEdit* edit, bool editable)
 {
     edit->setReadOnly(!editable);
@@ -694,8 +701,8 @@ bool TSetupAgentNode_Form::StoreControls()
     d.Info.Description = Description_Memo->toPlainText().left(MaxDescription);
     d.Info.Link = Link_Edit->text().left(MaxText);
     d.Info.Name = Name_Edit->text().left(MaxText);
-    d.Info.ShortName = ShortName_Edit->text(); // the record holds 15
-    d.Info.Info = Info_Edit->text().left(MaxText);
+    d.Info.ShortName = EditedOrKept(ShortName_Edit, d.Info.ShortName); // the record holds 15
+    d.Info.Info = EditedOrKept(Info_Edit, d.Info.Info).left(MaxText);
     Contact_Frame1->Store(d.Contact);
     d.Latitude = latitude;
     d.Longitude = longitude;

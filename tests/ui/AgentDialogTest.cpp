@@ -265,6 +265,20 @@ TEST_F(AgentDialogTest, LoadsEveryFieldAndStoresItBackOnOk)
     EXPECT_TRUE(text.contains("desktopwidth:i:3840\r\n"));
 }
 
+TEST_F(AgentDialogTest, LongerStoredShortTextsAreCutOnlyWhenEdited)
+{
+    agent->Data.Info.ShortName = "Munich-North";
+    agent->Data.Info.Info = QString(70, 'i');
+    ASSERT_TRUE(RunOk([](TSetupAgentNode_Form& f) { EXPECT_EQ(f.ShortName_Edit->text(), "Munic"); }));
+    EXPECT_EQ(agent->Data.Info.ShortName, "Munich-North");
+    EXPECT_EQ(agent->Data.Info.Info, QString(70, 'i'));
+    ASSERT_TRUE(RunOk([](TSetupAgentNode_Form& f) {
+        f.ShortName_Edit->clear();
+        QTest::keyClicks(f.ShortName_Edit, "Nord-West");
+    }));
+    EXPECT_EQ(agent->Data.Info.ShortName, "Nord-");
+}
+
 TEST_F(AgentDialogTest, CancelStoresNothingAndKeepsTheConnection)
 {
     EXPECT_FALSE(Run([](TSetupAgentNode_Form& f) {
