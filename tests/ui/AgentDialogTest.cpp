@@ -11,6 +11,7 @@
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/AgentEntries.h"
+#include "platform/DesktopOpen.h"
 #include "platform/Screens.h"
 #include "tests/model/ModelTestSupport.h"
 #include "ui/Contact_Frame.h"
@@ -648,6 +649,25 @@ TEST_F(AgentDialogTest, AFailedSessionFileIsReportedAndTheSettingsKept)
     ASSERT_EQ(Messages().size(), 1);
     EXPECT_TRUE(Messages().front().contains("Remote Desktop file could not be written"));
     EXPECT_EQ(log.Count("Remote Desktop file could not be written"), 1);
+}
+
+TEST_F(AgentDialogTest, TheLinkCheckOpensOnlyWebAndMailAddresses)
+{
+    QList<QUrl> opened;
+    Platform::SetDesktopOpener([&](const QUrl& url) {
+        opened << url;
+        return true;
+    });
+    Run([](TSetupAgentNode_Form& f) {
+        for (const char* link : {"/usr/bin/xterm", "file:///etc/passwd", "https://example.org/plant"}) {
+            f.Link_Edit->setText(link);
+            f.CheckLink_TB->click();
+        }
+        f.Cancel_BitBtn->click();
+    });
+    Platform::SetDesktopOpener({});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.front(), QUrl("https://example.org/plant"));
 }
 
 TEST_F(AgentDialogTest, PageTreeAlwaysHoldsTheNagiosBranch)
