@@ -191,7 +191,12 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_license = new TLicense_Form(this);
     m_about = new TAbout_Form(m_license, this);
-    m_dialogSet = CreateDialogSet(this, &m_nagiosDialogs->ReceiverAddrForm(), &m_nagiosDialogs->ServerForm());
+    TAgentDialogContext agentContext;
+    agentContext.Tree = m_tree;
+    agentContext.RdpDir = m_setup.Paths.RdpDir;
+    agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
+    agentContext.StartMapApp = [this] { StartMapApp(Settings().General.WendlorApp); };
+    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
     SetupSettingsForm();
     m_docPool = std::make_unique<TXmlDocPool>(20);
     if (!m_setup.ProgramDir.isEmpty()) {

@@ -3,7 +3,10 @@
 // callers fill a dialog's public record, show it through the dialog seam and read it back after
 // OK. The main window owns them (as its Qt children); everything else borrows them.
 
+#include "ui/SetupAgentNode_Form.h"
+
 class QWidget;
+class TNagiosDialogs;
 class TAgentIP_Form;
 class TAgentList_Form;
 class TSetProps_Form;
@@ -16,6 +19,7 @@ class TSetupNagiosSvr_Form;
 
 struct TDialogSet {
     TSetupRegionNode_Form* SetupRegionNode_Form = nullptr;
+    TSetupAgentNode_Form* SetupAgentNode_Form = nullptr;
     TStatusMon_Form* StatusMon_Form = nullptr;
     TAgentIP_Form* AgentIP_Form = nullptr;
     TAgentList_Form* AgentList_Form = nullptr;
@@ -24,5 +28,5 @@ struct TDialogSet {
     TSettings_Form* Settings_Form = nullptr;
 };
 
-// The receiver address and server dialogs are borrowed from the Nagios dialogs; they outlive these.
-TDialogSet CreateDialogSet(QWidget* owner, TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm);
+// The Nagios dialogs (with the receiver address dialog) are borrowed; they outlive these.
+TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgentDialogContext agentContext);

@@ -43,7 +43,8 @@ TGeneral_Frame::TGeneral_Frame(QWidget* parent) : QWidget(parent)
     form->addRow(QStringLiteral("Link"), link);
 
     connect(CheckLink_TB, &QToolButton::clicked, this, &TGeneral_Frame::CheckLink_TBClick);
-    connect(Description_Memo, &QPlainTextEdit::textChanged, this, &TGeneral_Frame::LimitDescription);
+    connect(Description_Memo, &QPlainTextEdit::textChanged, this,
+            [this] { LimitPlainText(Description_Memo, MaxDescription); });
 }
 
 void TGeneral_Frame::CheckLink_TBClick()
@@ -51,12 +52,12 @@ void TGeneral_Frame::CheckLink_TBClick()
     OpenLink(Link_Edit->text());
 }
 
-void TGeneral_Frame::LimitDescription()
+void TGeneral_Frame::LimitPlainText(QPlainTextEdit* memo, int maxChars)
 {
-    const QString text = Description_Memo->toPlainText();
-    if (text.size() <= MaxDescription)
+    const QString text = memo->toPlainText();
+    if (text.size() <= maxChars)
         return;
-    const QSignalBlocker block(Description_Memo);
-    Description_Memo->setPlainText(text.left(MaxDescription));
-    Description_Memo->moveCursor(QTextCursor::End);
+    const QSignalBlocker block(memo);
+    memo->setPlainText(text.left(maxChars));
+    memo->moveCursor(QTextCursor::End);
 }

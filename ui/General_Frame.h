@@ -18,6 +18,9 @@ public:
 
     explicit TGeneral_Frame(QWidget* parent = nullptr);
 
+    // Cuts the memo's text to maxChars, keeping the cursor at its end; used by every description memo.
+    static void LimitPlainText(QPlainTextEdit* memo, int maxChars);
+
     QLineEdit* Name_Edit = nullptr;
     QLineEdit* ShortName_Edit = nullptr;
     QLineEdit* Info_Edit = nullptr;
@@ -27,7 +30,4 @@ public:
 
 public slots:
     void CheckLink_TBClick();
-
-private:
-    void LimitDescription();
 };

@@ -435,5 +435,10 @@ TEST_F(MainFormTest, NagiosDialogsAreCreatedOnceWithTheWindowAndRebuildItsTree)
     EXPECT_EQ(dialogs.ServerForm().windowTitle(), "Setup Nagios-Server");
     EXPECT_FALSE(dialogs.ServerForm().AddMode);
     EXPECT_NE(form->DialogSet().SetupRegionNode_Form, nullptr);
+    ASSERT_NE(form->DialogSet().SetupAgentNode_Form, nullptr);
+    const TAgentDialogContext& agentDialog = form->DialogSet().SetupAgentNode_Form->Context();
+    EXPECT_EQ(agentDialog.Tree, &form->Tree());
+    EXPECT_TRUE(agentDialog.RdpDir.endsWith("/Rdp/"));
+    EXPECT_TRUE(agentDialog.MapAppPresent && agentDialog.StartMapApp);
     EXPECT_NE(form->DialogSet().AgentCollSet_Form, nullptr);
 }
