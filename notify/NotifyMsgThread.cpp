@@ -10,7 +10,7 @@
 #include "notify/SmtpMailer.h"
 
 TNotifyMsgThread::TNotifyMsgThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options)
-    : m_queue(queue), m_options(std::move(options)), m_worker([this] { Drain(); }, kPause)
+    : TNotifyQueueThread(queue, std::move(options), [this] { Drain(); })
 {
 }
 

@@ -6,29 +6,14 @@
 // its name and receivers. Owned by the main window's thread set; Start() resumes it, Stop() ends
 // and joins it, also in the middle of a transfer.
 
-#include "common/NotifyEntry.h"
-#include "common/ThreadList.h"
-#include "monitoring/WorkerThread.h"
-#include "notify/NotifyOptions.h"
+#include "notify/NotifyQueueThread.h"
 
-#include <chrono>
-
-class TNotifyMsgThread {
+class TNotifyMsgThread : public TNotifyQueueThread {
 public:
-    static constexpr std::chrono::milliseconds kPause{100};
-
     // The queue is borrowed and must outlive the thread.
     explicit TNotifyMsgThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options = {});
     TNotifyMsgThread();
 
-    void Start() { m_worker.Start(); }
-    void Stop() { m_worker.Stop(); }
-
     // One drain in the calling thread (the thread's loop runs this; tests call it directly).
     void Drain();
-
-private:
-    TThreadList<TNotifyEntry>& m_queue;
-    TNotifyOptions m_options;
-    TWorkerThread m_worker;
 };

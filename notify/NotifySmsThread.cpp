@@ -11,7 +11,7 @@
 #include <optional>
 
 TNotifySmsThread::TNotifySmsThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options)
-    : m_queue(queue), m_options(std::move(options)), m_worker([this] { Drain(); }, kPause)
+    : TNotifyQueueThread(queue, std::move(options), [this] { Drain(); })
 {
 }
 
