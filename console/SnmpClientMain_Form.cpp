@@ -638,6 +638,18 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
     TAgentStatusBlock block;
     entry->Agent->GetStatus(block);
     m_treeState->SetAgentState(entry, block);
+    // The agent's template and request rows show their results as the threads left them; the
+    // view repaints them when it hears that they changed.
+    if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
+        std::vector<TAgentTreeNode*> rows;
+        for (const auto& tmpl : node->Children) {
+            rows.push_back(tmpl.get());
+            for (const auto& request : tmpl->Children)
+                rows.push_back(request.get());
+        }
+        if (!rows.empty())
+            m_tree->NotifyNodesChanged(rows);
+    }
     m_views->RefreshAgentViews(*entry, block, forceRepaint);
     if (forceRepaint)
         RepaintTree();

@@ -4,6 +4,9 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "common/ModelInit.h"
+#include "ui/AgentTreeModel.h"
+#include "ui/AgentTree_Frame.h"
 
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
@@ -441,4 +444,41 @@ TEST_F(MainFormTest, NagiosDialogsAreCreatedOnceWithTheWindowAndRebuildItsTree)
     EXPECT_TRUE(agentDialog.RdpDir.endsWith("/Rdp/"));
     EXPECT_TRUE(agentDialog.MapAppPresent && agentDialog.StartMapApp);
     EXPECT_NE(form->DialogSet().AgentCollSet_Form, nullptr);
+}
+
+// The refresh of a changed agent tells the tree's view that its template and request rows
+// changed too: their result columns are read live and repaint only when the view hears of it.
+TEST_F(MainFormTest, TheRefreshRepaintsTheAgentsTemplateAndRequestRows)
+{
+    Start();
+    TAgentTree& tree = form->Tree();
+    TAgentRegistry& registry = form->Registry();
+    TAgentTreeNode* root = tree.Empty() ? tree.AddNetworkRoot() : tree.FirstNode();
+    TAgentTreeNode* region = tree.AddRegionNode(root, registry.CreateRegion(registry.NewRegionData()), 1);
+    TAgentTreeNode* cluster = tree.AddClusterNode(region, registry.CreateCluster(registry.NewClusterData()), 1);
+    TAgentData data = registry.NewAgentData();
+    data.Protocol = apNagios;
+    TNagiosTemplateRef tmpl = NewNagiosTemplate(0);
+    tmpl->Active = true;
+    TNagiosRequestRef request = NewNagiosRequest(tmpl.get());
+    request->Active = true;
+    request->Service = "PING";
+    tmpl->Requests->push_back(request);
+    data.NagiosMon.Templates->clear();
+    data.NagiosMon.Templates->push_back(tmpl);
+    TAgentTreeNode* agent = tree.AddAgentNode(cluster, registry.CreateAgent(data, cluster->Data.ClusterEntry), 1);
+    ASSERT_EQ(agent->Children.size(), 1u);
+    ASSERT_EQ(agent->Children[0]->Children.size(), 1u);
+    TAgentTreeModel& model = form->TreeFrame().Model();
+    const QModelIndex templateRow = model.IndexOf(agent->Children[0].get());
+    const QModelIndex requestRow = model.IndexOf(agent->Children[0]->Children[0].get());
+    std::vector<QModelIndex> changed;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex& to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            changed.push_back(from.siblingAtRow(row).siblingAtColumn(0));
+    });
+    form->Status().QueueAgentUpdate(registry.FindAgentEntry(agent->Data.AgentEntry->Agent.get()));
+    form->Status().AgentStateUpdate_TimerTimer();
+    EXPECT_NE(std::find(changed.begin(), changed.end(), templateRow), changed.end());
+    EXPECT_NE(std::find(changed.begin(), changed.end(), requestRow), changed.end());
 }
