@@ -126,6 +126,7 @@ void TSnmpClientMain_Form::FormCreate()
     m_treeFrame = new TAgentTree_Frame(this);
     m_tree = &m_treeFrame->Tree();
     m_session->SetTree(m_tree);
+    m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
     registry.SetViews(static_cast<IRegistryViews*>(this));
     m_treeFrame->FreeAllAgents = [&registry] { registry.FreeAll(); };
     m_treeFrame->LoadAgentList = [this] { return m_session->ReadAgentList(); };

@@ -17,6 +17,7 @@
 #include "console/StatusDispatcher.h"
 #include "console/WorkerThreads.h"
 #include "model/RegistryViews.h"
+#include "ui/AgentTreeHost.h"
 #include "ui/DialogSet.h"
 #include "platform/InstanceMarker.h"
 
@@ -72,7 +73,8 @@ class TSnmpClientMain_Form : public QWidget,
                              private IConsoleWindow,
                              private IStatusHost,
                              private IRegistryViews,
-                             private IStateHost {
+                             private IStateHost,
+                             private IAgentTreeHost {
     Q_OBJECT
 public:
     explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
@@ -192,6 +194,15 @@ private:
     void RepaintMainWindow() override;
     void CountNagiosServers(int& active, int& failed) override;
     void NagiosServersChecked() override;
+
+    // IAgentTreeHost: the menu entries.
+    void TreeMenuCommand(TTreeMenuCommand command) override;
+
+    // IAgentTreeHost: what the editing commands work on.
+
+    // IAgentTreeHost: the window's commands behind the tree's buttons.
+
+    // Main window commands.
 
     // IStateHost
     void SetGlobalLeds(TStateImageIndex image) override;

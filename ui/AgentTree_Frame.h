@@ -19,6 +19,9 @@ class TAgentTreeModel;
 class TAgentTreeColumnLayout;
 class TAgentTreeInfo_Panel;
 class QSplitter;
+class IAgentTreeHost;
+class TVeskAgent;
+struct TNagiosTemplate;
 
 class TAgentTree_Frame : public QWidget {
     Q_OBJECT
@@ -55,7 +58,36 @@ public:
     void ClearTree();
     void FinalizeTree();
 
+    // The main window, set once at its creation; without it the commands do nothing.
+    void SetHost(IAgentTreeHost* host) { m_host = host; }
+    IAgentTreeHost* Host() const { return m_host; }
+
+    // Editing commands, all on the focused node.
+    void Add_TBClick();
+    void AddNode();
+    void Edit_TBClick();
+    void EditAgent(TVeskAgent* agent);
+    void EditNode(TAgentTreeNode* node, int pageIndex);
+    void EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node);
+    void Del_TBClick();
+    void DeleteSelected();
+    void DeleteSubtree(TAgentTreeNode* node);
+    void Duplicate_TBClick();
+    TAgentTreeNode* AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& entry);
+    void MoveFocusedNode(bool up);
+    void SortClusterAgents(TAgentTreeNode* node = nullptr);
+    void SortRegionAgents();
+    void SortFocusedNode();
+
+    // Toolbar, menus, side menu, check boxes and launches.
+
 private:
+    IAgentTreeHost* m_host = nullptr;
+
+    // Editing state.
+
+    // Toolbar state.
+
     TAgentTreeColumnLayout* m_columns = nullptr;
     bool m_infoShown = true;
     void ApplyExpanded();
