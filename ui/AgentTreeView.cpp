@@ -25,14 +25,14 @@ bool DropAccepted(TAgentTreeNodeKind dragged, TAgentTreeNodeKind target, TDropMo
 
 TDropMode DropPositionAt(const QPoint& point, const QRect& itemRect)
 {
+    if (!itemRect.contains(point))
+        return TDropMode::Nowhere;
     const int margin = std::clamp(static_cast<int>(itemRect.height() / 5.5), 2, 12);
     if (point.y() - itemRect.top() < margin)
         return TDropMode::Above;
     if (itemRect.bottom() - point.y() < margin)
         return TDropMode::Below;
-    if (itemRect.contains(point, true))
-        return TDropMode::On;
-    return TDropMode::Nowhere;
+    return TDropMode::On;
 }
 
 TAgentTreeView::TAgentTreeView(QWidget* parent) : QTreeView(parent)

@@ -97,7 +97,8 @@ private:
     void AddGroupNode(TAgentTreeNode* target);
     void EditGroupNode(TAgentTreeNode* node);
     void EditAgentNode(TAgentTreeNode* node, int pageIndex);
-    void ShowNodeTexts(TAgentTreeNode* node);
+    // The captions of node's agent children: bare names, or with the index prefix.
+    void ShowAgentCaptions(TAgentTreeNode* node, bool withIndex);
 
     // Toolbar state.
 

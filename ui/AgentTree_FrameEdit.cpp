@@ -530,7 +530,7 @@ TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode,
 void TAgentTree_Frame::MoveFocusedNode(bool up)
 {
     TAgentTreeNode* node = m_tree->Focused();
-    if (!node || !node->Parent || node->Data.Kind == nkNetwork)
+    if (!m_host || !node || !node->Parent || node->Data.Kind == nkNetwork)
         return;
     const int row = node->Row();
     if (up && row > 0)
@@ -577,30 +577,26 @@ void TAgentTree_Frame::Agent_VSTDragDrop(TAgentTreeNode* target, TDropMode mode)
     m_tree->NotifyNodesChanged(greyed);
 }
 
-void TAgentTree_Frame::ShowNodeTexts(TAgentTreeNode* node)
+void TAgentTree_Frame::ShowAgentCaptions(TAgentTreeNode* node, bool withIndex)
 {
-    const bool showIdx = m_tree->ShowIdx();
     for (const auto& child : node->Children)
-        if (child->Data.AgentEntry && child->Data.Kind == nkAgent && child->Data.AgentEntry->Agent)
-            child->Data.Caption = showIdx ? m_tree->AgentCaption(child->Data.AgentEntry) : child->Data.AgentEntry->Agent->Data.Info.Name;
+        if (child->Data.Kind == nkAgent && child->Data.AgentEntry && child->Data.AgentEntry->Agent)
+            child->Data.Caption = withIndex ? m_tree->AgentCaption(child->Data.AgentEntry) : child->Data.AgentEntry->Agent->Data.Info.Name;
 }
 
 void TAgentTree_Frame::SortClusterAgents(TAgentTreeNode* node)
 {
     if (!node)
         node = m_tree->Focused();
-    if (!node)
+    if (!m_host || !node)
         return;
+    // Sorted by name, not by the index prefix, which goes back on afterwards.
     const bool showIdx = m_tree->ShowIdx();
-    if (showIdx) {
-        // Sorted by name, not by the index prefix.
-        for (const auto& child : node->Children)
-            if (child->Data.Kind == nkAgent && child->Data.AgentEntry && child->Data.AgentEntry->Agent)
-                child->Data.Caption = child->Data.AgentEntry->Agent->Data.Info.Name;
-    }
+    if (showIdx)
+        ShowAgentCaptions(node, false);
     m_tree->SortChildren(node, [](const TAgentTreeNode& a, const TAgentTreeNode& b) { return CompareNodeCaptions(&a, &b) < 0; });
     if (showIdx)
-        ShowNodeTexts(node);
+        ShowAgentCaptions(node, true);
     m_tree->NotifyNodesChanged({node});
     Agent_VST->viewport()->update();
 }
@@ -608,7 +604,7 @@ void TAgentTree_Frame::SortClusterAgents(TAgentTreeNode* node)
 void TAgentTree_Frame::SortRegionAgents()
 {
     TAgentTreeNode* node = m_tree->Focused();
-    if (!node)
+    if (!m_host || !node)
         return;
     std::vector<TAgentTreeNode*> clusters;
     std::vector<TAgentTreeNode*> work{node};
@@ -628,7 +624,7 @@ void TAgentTree_Frame::SortRegionAgents()
 void TAgentTree_Frame::SortFocusedNode()
 {
     TAgentTreeNode* node = m_tree->Focused();
-    if (!node)
+    if (!m_host || !node)
         return;
     m_tree->SortChildren(node, [](const TAgentTreeNode& a, const TAgentTreeNode& b) { return CompareNodeCaptions(&a, &b) < 0; });
     Agent_VST->viewport()->update();
