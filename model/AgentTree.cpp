@@ -745,20 +745,12 @@ void TAgentTree::CollectRegionClusters(const TAgentTreeNode* regionNode, TCluste
 {
     if (!regionNode || !list)
         return;
-    const TAgentTreeNode* parent = regionNode->Parent;
-    const TAgentTreeNode* next = nullptr;
-    if (parent) {
-        const int row = regionNode->Row();
-        if (row + 1 < static_cast<int>(parent->Children.size()))
-            next = parent->Children[row + 1].get();
-    }
-    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
-    auto it = std::find(nodes.begin(), nodes.end(), regionNode);
-    if (it == nodes.end())
-        return;
-    for (++it; it != nodes.end() && *it != next; ++it)
-        if ((*it)->Data.Kind == nkCluster && (*it)->Data.ClusterEntry)
-            list->push_back((*it)->Data.ClusterEntry);
+    // The region's own subtree only: a region that is its parent's last child must not take the
+    // clusters that follow it in display order under another region.
+    ForTreeNodes(regionNode, [&](const TAgentTreeNode* n) {
+        if (n != regionNode && n->Data.Kind == nkCluster && n->Data.ClusterEntry)
+            list->push_back(n->Data.ClusterEntry);
+    });
 }
 
 bool TAgentTree::MoveNode(TAgentTreeNode* node, TAgentTreeNode* newParent, int beforeRow)

@@ -238,6 +238,30 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     EXPECT_TRUE(fullWindow.isNull());
 }
 
+TEST_F(TreeEditTest, DeletingANestedRegionTakesOnlyItsOwnClusters)
+{
+    // North's last child is the region Sub with one cluster; the region South follows North.
+    TAgentRegistry& registry = form->Registry();
+    TAgentTreeNode* sub = Tree().AddRegionNode(Node("North"), registry.CreateRegion(registry.NewRegionData()), 1);
+    sub->Data.Caption = "Sub";
+    TAgentTreeNode* subCluster = Tree().AddClusterNode(sub, registry.CreateCluster(registry.NewClusterData()), 1);
+    TAgentData data = registry.NewAgentData();
+    data.Info.Name = "epsilon";
+    Tree().AddAgentNode(subCluster, registry.CreateAgent(data, subCluster->Data.ClusterEntry), 1);
+    TAgentTreeNode* south = Tree().AddRegionNode(Tree().FirstNode(), registry.CreateRegion(registry.NewRegionData()), 1);
+    south->Data.Caption = "South";
+    TClusterEntry* far = registry.CreateCluster(registry.NewClusterData());
+    Tree().AddClusterNode(south, far, 1);
+    const std::size_t clusters = ClusterList.size();
+    Focus("Sub");
+    ctl::DialogSeam::setNextAnswer(1);
+    form->TreeFrame().DeleteSelected();
+    EXPECT_EQ(ClusterList.size(), clusters - 1);
+    EXPECT_NE(registry.FindClusterEntryById(far->Cluster->Data.Index), nullptr);
+    EXPECT_EQ(AgentList.Count(), 4u);
+    EXPECT_TRUE(Saved());
+}
+
 TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeGivesTheAssignmentUp)
 {
     TAgentTreeNode* agentNode = Node("delta");
