@@ -418,6 +418,28 @@ TEST_F(TreeEditTest, CancellingAnAgentsDialogLeavesItConnected)
     EXPECT_EQ(ctl::DialogSeam::shown().back().className, "TSetupAgentNode_Form");
 }
 
+TEST_F(TreeEditTest, AnAgentsEditGivesItsSiteTileBackOrTakesOne)
+{
+    TAgentEntry* entry = Node("beta")->Data.AgentEntry;
+    ASSERT_NE(entry->SiteTile, nullptr);
+    const int tiles = form->Views().Pool()->InUseCount();
+    const auto answerWithSiteView = [](bool show) {
+        ctl::DialogSeam::setNextHandler([show](QDialog& d) {
+            qobject_cast<TSetupAgentNode_Form*>(&d)->AgentData.SiteViewShow = show;
+            return int(QDialog::Accepted);
+        });
+    };
+    Focus("beta");
+    answerWithSiteView(false);
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_EQ(entry->SiteTile, nullptr);
+    EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles - 1);
+    answerWithSiteView(true);
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_NE(entry->SiteTile, nullptr);
+    EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles);
+}
+
 TEST_F(TreeEditTest, SortingWithIndexPrefixesOrdersByName)
 {
     Tree().SetShowIdx(true);
