@@ -758,6 +758,7 @@ void TSnmpClientMain_Form::CreateViews()
     };
     m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
     m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
+    WireTreeEditing();
 }
 
 QObject* TSnmpClientMain_Form::CreateStatusTile(TAgentEntry& entry, const QString& name)

@@ -199,6 +199,15 @@ private:
     void TreeMenuCommand(TTreeMenuCommand command) override;
 
     // IAgentTreeHost: what the editing commands work on.
+    TAgentRegistry& EditRegistry() override;
+    TConsoleViews& EditViews() override;
+    const TDialogSet& EditDialogs() override;
+    TNagiosDialogs& EditNagiosDialogs() override;
+    void ShowEditWait(bool show) override;
+    void SaveAgentListAndSettings() override;
+    void ReleaseClusterViews(TClusterEntry& cluster) override;
+    // The hooks that lead into the tree's editing commands.
+    void WireTreeEditing();
 
     // IAgentTreeHost: the window's commands behind the tree's buttons.
 

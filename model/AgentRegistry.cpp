@@ -414,6 +414,53 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
     LogAgentList();
 }
 
+void TAgentRegistry::OnClusterDeleted(TClusterEntry* cluster)
+{
+    if (!cluster)
+        return;
+    auto it = std::find_if(ClusterList.begin(), ClusterList.end(), [&](const TClusterEntryRef& r) { return r.get() == cluster; });
+    if (it == ClusterList.end())
+        return;
+    // Kept until the windows and timers are gone: they may still name the entry.
+    const TClusterEntryRef keep = *it;
+    if (cluster->Cluster) {
+        cluster->Cluster->SetNotifyTimer(false);
+        cluster->Cluster->SetRepaintTimer(false);
+    }
+    m_views->ReleaseClusterViews(*cluster);
+    ClusterList.erase(std::find(ClusterList.begin(), ClusterList.end(), keep));
+}
+
+void TAgentRegistry::RemoveTemplateAssignment(TVeskAgent* agent, TNagiosTemplate* tmpl, TNagiosRequest* request)
+{
+    if (!agent || !tmpl)
+        return;
+    auto lock = agent->LockNagios();
+    // Only records the agent holds: a node left over from an older list changes nothing.
+    const auto& templates = agent->Data.NagiosMon.Templates;
+    if (!templates || std::none_of(templates->begin(), templates->end(), [&](const TNagiosTemplateRef& t) { return t.get() == tmpl; }))
+        return;
+    if (!request) {
+        // The template stays in its slot, so a queued evaluation still holds a live record; it is
+        // no longer assigned and so no longer queued.
+        tmpl->Active = false;
+        tmpl->State = nsUnknown;
+        tmpl->PrevState = nsUnknown;
+        tmpl->ResultText.clear();
+        return;
+    }
+    auto& list = *tmpl->Requests;
+    auto found = std::find_if(list.begin(), list.end(), [&](const TNagiosRequestRef& r) { return r.get() == request; });
+    if (found == list.end())
+        return;
+    // An evaluation that copied its reference keeps the record alive until it is done.
+    TNagiosRequestRef gone = *found;
+    list.erase(found);
+    DisposeNagiosRequest(gone);
+    if (list.empty())
+        tmpl->Active = false;
+}
+
 void TAgentRegistry::ResetAgentState(TVeskAgent* agent)
 {
     if (agent && agent->MarkResetPending())
@@ -565,9 +612,10 @@ void TAgentRegistry::RemoveAgentPendingAlarms(TVeskAgent* agent)
         entry->ClusterEntry->Cluster->RemovePending(agent);
 }
 
-TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int /*level*/)
+TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int /*level*/,
+                                          const TAddAgentToCluster& addToCluster)
 {
-    if (!clusterNode || !source || !m_tree)
+    if (!clusterNode || !source || !m_tree || !addToCluster)
         return nullptr;
     TClusterEntry* cluster = clusterNode->Data.ClusterEntry;
     const int shown = cluster ? m_views->CloseClusterViews(*cluster) : 0;
@@ -575,8 +623,13 @@ TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAg
     TAgentData record = NewAgentData();
     record.Info.Name = "Agent_" + QString::number(record.Index);
     record.Protocol = apNagios;
-    TAgentEntry* entry = CreateAgent(record, cluster);
-    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
+    TAgentEntry* entry = nullptr;
+    TAgentTreeNode* node = addToCluster(clusterNode, record, entry);
+    if (!entry || !entry->Agent) {
+        if (cluster)
+            m_views->ShowClusterViews(*cluster, shown);
+        return nullptr;
+    }
     TVeskAgent& copy = *entry->Agent;
 
     // Everything the copy takes from its source, read under the source's lock.

@@ -18,6 +18,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 class IStatusSink;
@@ -72,6 +73,8 @@ public:
     void OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster);
     void OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster);
     void OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster);
+    // The cluster's timers stop, its windows end and its entry leaves ClusterList.
+    void OnClusterDeleted(TClusterEntry* cluster);
 
     void PrepareAgentNagios(TAgentEntry* entry);
     // Any thread: hands the tree's state reset for the agent to the window thread (once while one
@@ -95,8 +98,13 @@ public:
     void RescheduleAgentTemplates(TVeskAgent* agent);
     void ToggleAgentCheck(TVeskAgent* agent, int a, int b);
     void RemoveAgentPendingAlarms(TVeskAgent* agent);
-    // The copy's entry; none when nothing was made.
-    TAgentEntry* DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int level);
+    // The copy's entry; none when nothing was made. addToCluster makes the copy's agent and node
+    // from the record and announces it (the tree frame's AddAgentToCluster).
+    using TAddAgentToCluster = std::function<TAgentTreeNode*(TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& entry)>;
+    TAgentEntry* DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int level, const TAddAgentToCluster& addToCluster);
+    // Gives the agent's template or request assignment up, under the agent's Nagios lock: the
+    // template stops being monitored, the request leaves its template.
+    static void RemoveTemplateAssignment(TVeskAgent* agent, TNagiosTemplate* tmpl, TNagiosRequest* request);
 
 private:
     // The agent's entry after its site tile and tree node were told the new connection state.

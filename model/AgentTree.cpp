@@ -745,20 +745,52 @@ void TAgentTree::CollectRegionClusters(const TAgentTreeNode* regionNode, TCluste
 {
     if (!regionNode || !list)
         return;
-    const TAgentTreeNode* parent = regionNode->Parent;
-    const TAgentTreeNode* next = nullptr;
-    if (parent) {
-        const int row = regionNode->Row();
-        if (row + 1 < static_cast<int>(parent->Children.size()))
-            next = parent->Children[row + 1].get();
-    }
-    const std::vector<TAgentTreeNode*> nodes = DisplayOrder();
-    auto it = std::find(nodes.begin(), nodes.end(), regionNode);
-    if (it == nodes.end())
+    // The region's own subtree only: a region that is its parent's last child must not take the
+    // clusters that follow it in display order under another region.
+    ForTreeNodes(regionNode, [&](const TAgentTreeNode* n) {
+        if (n != regionNode && n->Data.Kind == nkCluster && n->Data.ClusterEntry)
+            list->push_back(n->Data.ClusterEntry);
+    });
+}
+
+bool TAgentTree::MoveNode(TAgentTreeNode* node, TAgentTreeNode* newParent, int beforeRow)
+{
+    if (!node || !node->Parent || !newParent || IsInSubtreeOf(newParent, node))
+        return false;
+    TAgentTreeNode* from = node->Parent;
+    const int row = node->Row();
+    beforeRow = std::clamp(beforeRow, 0, static_cast<int>(newParent->Children.size()));
+    if (from == newParent && (beforeRow == row || beforeRow == row + 1))
+        return false;
+    const bool tell = m_observer && !Building();
+    if (tell)
+        m_observer->NodeAboutToBeMoved(from, row, newParent, beforeRow);
+    std::unique_ptr<TAgentTreeNode> owned = std::move(from->Children[row]);
+    from->Children.erase(from->Children.begin() + row);
+    if (from == newParent && beforeRow > row)
+        --beforeRow;
+    owned->Parent = newParent;
+    newParent->Children.insert(newParent->Children.begin() + beforeRow, std::move(owned));
+    m_lastValid = false;
+    ++m_shapeVersion;
+    if (tell)
+        m_observer->NodeMoved();
+    return true;
+}
+
+void TAgentTree::SortChildren(TAgentTreeNode* parent, const std::function<bool(const TAgentTreeNode&, const TAgentTreeNode&)>& less)
+{
+    if (!parent || parent->Children.size() < 2)
         return;
-    for (++it; it != nodes.end() && *it != next; ++it)
-        if ((*it)->Data.Kind == nkCluster && (*it)->Data.ClusterEntry)
-            list->push_back((*it)->Data.ClusterEntry);
+    const bool tell = m_observer && !Building();
+    if (tell)
+        m_observer->ChildrenAboutToBeReordered(parent);
+    std::stable_sort(parent->Children.begin(), parent->Children.end(),
+                     [&](const std::unique_ptr<TAgentTreeNode>& a, const std::unique_ptr<TAgentTreeNode>& b) { return less(*a, *b); });
+    m_lastValid = false;
+    ++m_shapeVersion;
+    if (tell)
+        m_observer->ChildrenReordered(parent);
 }
 
 void TAgentTree::ClearNodes(TAgentTreeNode* node, bool withSiblings)

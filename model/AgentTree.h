@@ -40,6 +40,12 @@ public:
     virtual void FocusChanged(TAgentTreeNode* node) = 0;
     // expand: show expanded (recursive: with every descendant) or collapsed.
     virtual void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) = 0;
+    // Row row of from goes before row beforeRow of to (both counted before the move).
+    virtual void NodeAboutToBeMoved(TAgentTreeNode* from, int row, TAgentTreeNode* to, int beforeRow) = 0;
+    virtual void NodeMoved() = 0;
+    // The children of parent change their order, and nothing else changes.
+    virtual void ChildrenAboutToBeReordered(TAgentTreeNode* parent) = 0;
+    virtual void ChildrenReordered(TAgentTreeNode* parent) = 0;
 };
 
 using TAgentEntryList = std::vector<TAgentEntry*>;
@@ -57,6 +63,7 @@ public:
     void SetFactory(IAgentFactory* factory) { m_factory = factory; }
     void SetObserver(IAgentTreeObserver* observer) { m_observer = observer; }
     void SetShowIdx(bool on) { m_showIdx = on; }
+    bool ShowIdx() const { return m_showIdx; }
     void SetAgentListFileName(const QString& name) { m_agentListFn = name; }
     // The agent shown in the visible single-agent site view (left out by CollectAgents on request).
     std::function<TAgentEntry*()> StaticViewAgent;
@@ -117,6 +124,13 @@ public:
     TAgentTreeNode* Focused() const { return m_focused; }
     void SetFocused(TAgentTreeNode* node);
     TAgentTreeNodeKind GetFocusedKind() const;
+
+    // Moves node (with its subtree) before row beforeRow of newParent, counted before the move;
+    // false when nothing moved (a place inside its own subtree, or where it already is). Levels
+    // stay: the caller runs RecalcLevels when the depth changed.
+    bool MoveNode(TAgentTreeNode* node, TAgentTreeNode* newParent, int beforeRow);
+    // Orders parent's children by less (stable).
+    void SortChildren(TAgentTreeNode* parent, const std::function<bool(const TAgentTreeNode&, const TAgentTreeNode&)>& less);
 
     // Teardown: the node (and its following siblings when asked) with all descendants.
     void ClearNodes(TAgentTreeNode* node, bool withSiblings);

@@ -29,6 +29,8 @@ public:
     virtual void SiteTileConnected(TAgentEntry& /*entry*/, bool /*connected*/) {}
     virtual void RelayoutSiteTile(TAgentEntry& /*entry*/) {}
 
+    // Ends the cluster's status and site windows (the cluster is being deleted).
+    virtual void ReleaseClusterViews(TClusterEntry& /*cluster*/) {}
     // Closes the shown cluster windows; the result says which were shown (bit 0 status, bit 1 site).
     virtual int CloseClusterViews(TClusterEntry& /*cluster*/) { return 0; }
     virtual void ShowClusterViews(TClusterEntry& /*cluster*/, int /*shown*/) {}

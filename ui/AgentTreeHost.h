@@ -60,6 +60,15 @@ public:
     virtual void TreeMenuCommand(TTreeMenuCommand command) = 0;
 
     // What the editing commands work on.
+    virtual TAgentRegistry& EditRegistry() = 0;
+    virtual TConsoleViews& EditViews() = 0;
+    virtual const TDialogSet& EditDialogs() = 0;
+    virtual TNagiosDialogs& EditNagiosDialogs() = 0;
+    // The wait window over the main window while a command works.
+    virtual void ShowEditWait(bool show) = 0;
+    // Writes the agent list file and the settings file under the wait window; a failure is
+    // logged and reported to the operator.
+    virtual void SaveAgentListAndSettings() = 0;
 
     // The window's commands behind the tool buttons, the side menu and the launches.
 };

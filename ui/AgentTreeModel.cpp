@@ -218,7 +218,9 @@ Qt::ItemFlags TAgentTreeModel::flags(const QModelIndex& index) const
     const TAgentTreeNode* node = NodeOf(index);
     if (!node)
         return Qt::NoItemFlags;
-    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDropEnabled;
+    if (node->Data.Kind != nkNetwork && node->Data.Kind != nkNone)
+        f |= Qt::ItemIsDragEnabled;
     if (index.column() == 0 && node->Data.Kind == nkAgent)
         f |= Qt::ItemIsUserCheckable;
     return f;
@@ -302,4 +304,49 @@ void TAgentTreeModel::FocusChanged(TAgentTreeNode* node)
 void TAgentTreeModel::ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive)
 {
     emit ExpandIndex(IndexOf(node), expand, recursive);
+}
+
+void TAgentTreeModel::NodeAboutToBeMoved(TAgentTreeNode* from, int row, TAgentTreeNode* to, int beforeRow)
+{
+    beginMoveRows(IndexOf(from), row, row, IndexOf(to), beforeRow);
+}
+
+void TAgentTreeModel::NodeMoved()
+{
+    endMoveRows();
+}
+
+void TAgentTreeModel::ChildrenAboutToBeReordered(TAgentTreeNode* parent)
+{
+    emit layoutAboutToBeChanged({QPersistentModelIndex(IndexOf(parent))}, QAbstractItemModel::VerticalSortHint);
+    m_reordered.clear();
+    for (const QModelIndex& index : persistentIndexList())
+        m_reordered.emplace_back(NodeOf(index), index.column());
+}
+
+void TAgentTreeModel::ChildrenReordered(TAgentTreeNode* parent)
+{
+    // The nodes stay, only their rows change: each persistent index follows its node.
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (std::size_t i = 0; i < m_reordered.size() && i < static_cast<std::size_t>(before.size()); ++i)
+        after.append(IndexOf(m_reordered[i].first, m_reordered[i].second));
+    changePersistentIndexList(before.mid(0, after.size()), after);
+    m_reordered.clear();
+    emit layoutChanged({QPersistentModelIndex(IndexOf(parent))}, QAbstractItemModel::VerticalSortHint);
+}
+
+QStringList TAgentTreeModel::mimeTypes() const
+{
+    return {TAgentTreeMimeData::Format};
+}
+
+QMimeData* TAgentTreeModel::mimeData(const QModelIndexList& indexes) const
+{
+    auto* data = new TAgentTreeMimeData;
+    data->Model = this;
+    data->Node = indexes.isEmpty() ? nullptr : NodeOf(indexes.front());
+    data->setData(TAgentTreeMimeData::Format, QByteArray());
+    return data;
 }

@@ -11,6 +11,21 @@
 #include <QIcon>
 #include <QVector>
 
+#include <utility>
+#include <vector>
+
+#include <QMimeData>
+
+// What a drag out of the tree carries: made only by the model below, so a drop whose data is not
+// one of these comes from somewhere else (another program, another window).
+class TAgentTreeMimeData : public QMimeData {
+    Q_OBJECT
+public:
+    static inline const QString Format = QStringLiteral("application/x-orvanta-tree-node");
+    const QAbstractItemModel* Model = nullptr;
+    TAgentTreeNode* Node = nullptr;
+};
+
 class TAgentTreeModel : public QAbstractItemModel, public IAgentTreeObserver {
     Q_OBJECT
 public:
@@ -47,6 +62,16 @@ public:
     void BuildFinished() override;
     void FocusChanged(TAgentTreeNode* node) override;
     void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) override;
+    void NodeAboutToBeMoved(TAgentTreeNode* from, int row, TAgentTreeNode* to, int beforeRow) override;
+    void NodeMoved() override;
+    void ChildrenAboutToBeReordered(TAgentTreeNode* parent) override;
+    void ChildrenReordered(TAgentTreeNode* parent) override;
+
+    // Drag and drop inside the tree's own view: moves only, never into another program.
+    Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
+    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
 signals:
     void FocusRequested(const QModelIndex& index);
@@ -60,4 +85,6 @@ private:
 
     TAgentTree& m_tree;
     mutable QHash<int, QIcon> m_column0Icons;
+    // The persistent indexes of a reordering, by node and column.
+    std::vector<std::pair<TAgentTreeNode*, int>> m_reordered;
 };

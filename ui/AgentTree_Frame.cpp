@@ -7,6 +7,7 @@
 #include "model/AgentEntries.h"
 #include "ui/AgentTreeDelegate.h"
 #include "ui/AgentTreeModel.h"
+#include "ui/AgentTreeView.h"
 
 #include <QHeaderView>
 #include <QSplitter>
@@ -17,7 +18,7 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     : QWidget(parent), m_tree(std::make_unique<TAgentTree>()), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
 {
     setObjectName("AgentTree_Frame");
-    Agent_VST = new QTreeView(this);
+    Agent_VST = m_view = new TAgentTreeView(this);
     Agent_VST->setObjectName("Agent_VST");
     Agent_VST->setModel(m_model.get());
     m_delegate = new TAgentTreeDelegate(*m_model, this);
@@ -72,6 +73,7 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
             Info_Panel->ShowNodeInfo();
         });
     connect(Agent_VST, &QTreeView::clicked, this, [this] { Info_Panel->ShowNodeInfo(); });
+    SetupEditing();
     // Only the operator's expanding counts; the build's own scrolling opens parents on its way.
     auto remember = [this](const QModelIndex& index, int expanded) {
         if (m_building)

@@ -14,6 +14,8 @@
 #include <memory>
 
 class QTreeView;
+class TAgentTreeView;
+enum class TDropMode;
 class TAgentTreeDelegate;
 class TAgentTreeModel;
 class TAgentTreeColumnLayout;
@@ -78,6 +80,8 @@ public:
     void SortClusterAgents(TAgentTreeNode* node = nullptr);
     void SortRegionAgents();
     void SortFocusedNode();
+    // A drop on target, accepted by the view: moves the selected node there.
+    void Agent_VSTDragDrop(TAgentTreeNode* target, TDropMode mode);
 
     // Toolbar, menus, side menu, check boxes and launches.
 
@@ -85,6 +89,16 @@ private:
     IAgentTreeHost* m_host = nullptr;
 
     // Editing state.
+    TAgentTreeView* m_view = nullptr;
+    void SetupEditing();
+    // The agent limit: true, after the message, when no agent may be added.
+    bool AgentLimitReached();
+    void AddAgentNodeTo(TAgentTreeNode* clusterNode);
+    void AddGroupNode(TAgentTreeNode* target);
+    void EditGroupNode(TAgentTreeNode* node);
+    void EditAgentNode(TAgentTreeNode* node, int pageIndex);
+    // The captions of node's agent children: bare names, or with the index prefix.
+    void ShowAgentCaptions(TAgentTreeNode* node, bool withIndex);
 
     // Toolbar state.
 

@@ -223,6 +223,17 @@ int TConsoleViews::CloseClusterViews(TClusterEntry& cluster)
     return shown;
 }
 
+void TConsoleViews::ReleaseClusterViews(TClusterEntry& cluster)
+{
+    CloseClusterViews(cluster);
+    TClusterStatus_Form* status = StatusFormOf(&cluster);
+    TClusterSiteView_Form* site = SiteFormOf(&cluster);
+    cluster.StatusForm = nullptr;
+    cluster.SiteViewForm = nullptr;
+    std::erase_if(m_statusForms, [status](const auto& form) { return form.get() == status; });
+    std::erase_if(m_siteForms, [site](const auto& form) { return form.get() == site; });
+}
+
 void TConsoleViews::ShowClusterViews(TClusterEntry& cluster, int shown)
 {
     if (shown & 1)

@@ -56,6 +56,8 @@ public:
     void SiteTileConnected(TAgentEntry& entry, bool connected);
     void RelayoutSiteTile(TAgentEntry& entry);
     int CloseClusterViews(TClusterEntry& cluster);
+    // Closes and ends both windows of a cluster that is being deleted.
+    void ReleaseClusterViews(TClusterEntry& cluster);
     void ShowClusterViews(TClusterEntry& cluster, int shown);
     // Lights the data LED of the agent's site tile.
     void LightSiteTileData(TAgentEntry& entry);

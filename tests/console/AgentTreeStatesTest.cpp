@@ -33,6 +33,10 @@ public:
     void BuildFinished() override {}
     void FocusChanged(TAgentTreeNode*) override {}
     void ExpandRequested(TAgentTreeNode*, bool, bool) override {}
+    void NodeAboutToBeMoved(TAgentTreeNode*, int, TAgentTreeNode*, int) override {}
+    void NodeMoved() override {}
+    void ChildrenAboutToBeReordered(TAgentTreeNode*) override {}
+    void ChildrenReordered(TAgentTreeNode*) override {}
     int wholeTree = 0;
     std::vector<std::vector<TAgentTreeNode*>> rows;
 };

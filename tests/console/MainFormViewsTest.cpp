@@ -13,6 +13,7 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "ui/ClusterSiteView_Form.h"
 #include "ui/ClusterStatus_Form.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-class NoThread : public IWorkerThread {
-public:
-    void Start() override {}
-    void RequestStop() noexcept override {}
-    void Join() override {}
-};
+using WindowTest::NoThread;
 
 struct TAgentCase {
     const char* Name;

@@ -1,7 +1,8 @@
 #pragma once
 // Helpers of the tests that run the main window in this process: waiting while its event loop
-// runs, and the dialogs that went through the dialog seam.
+// runs, the dialogs that went through the dialog seam, and worker threads that do nothing.
 
+#include "console/WorkerThreads.h"
 #include "controls/DialogSeam.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,14 @@
 #include <vector>
 
 namespace WindowTest {
+
+// A worker thread that never runs: the window's own timers and handlers are all a test drives.
+class NoThread : public IWorkerThread {
+public:
+    void Start() override {}
+    void RequestStop() noexcept override {}
+    void Join() override {}
+};
 
 // Runs the event loop until pred holds, within a generous limit.
 template <typename Pred>

@@ -182,7 +182,12 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
         a.NagiosMon.Templates->push_back(MakeTemplate(i, i == 0, true, {{true, "disk"}}));
     TAgentEntry* source = m.Add(a);
 
-    TAgentEntry* copy = m.Registry->DuplicateAgent(m.Cluster, source->Agent.get(), 3);
+    // What the tree frame does with the record: the agent, its node, the announcement.
+    const auto addToCluster = [&m](TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& entry) {
+        entry = m.Registry->CreateAgent(record, clusterNode->Data.ClusterEntry);
+        return m.Tree.AddAgentNode(clusterNode, entry, 1);
+    };
+    TAgentEntry* copy = m.Registry->DuplicateAgent(m.Cluster, source->Agent.get(), 3, addToCluster);
     ASSERT_NE(copy, nullptr);
     const TAgentData& d = copy->Agent->Data;
     EXPECT_EQ(d.Info.Name, "Agent_" + QString::number(d.Index));
@@ -197,7 +202,7 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
     EXPECT_EQ(source->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Service, "disk");
     EXPECT_EQ(source->Agent->Data.MailReceivers->at(0).Name, "Ops");
     EXPECT_EQ(m.Tree.FindAgentNode(copy)->Children.size(), 1u) << "template nodes rebuilt";
-    EXPECT_EQ(m.Registry->DuplicateAgent(nullptr, source->Agent.get(), 3), nullptr);
+    EXPECT_EQ(m.Registry->DuplicateAgent(nullptr, source->Agent.get(), 3, addToCluster), nullptr);
 }
 
 TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)

@@ -1,0 +1,535 @@
+// The agent tree's editing commands in the running main window: its tree frame, registry, views
+// and dialogs, with every dialog answered through the dialog seam and the agent list on disk.
+#include "console/SnmpClientMain_Form.h"
+
+#include "common/ModelGlobals.h"
+#include "controls/DialogSeam.h"
+#include "model/AgentEntries.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
+#include "tests/console/WindowTestSupport.h"
+#include "tests/support/TestEnv.h"
+#include "ui/AgentTreeModel.h"
+#include "ui/AgentTreeView.h"
+#include "ui/AgentTree_Frame.h"
+#include "ui/ClusterStatus_Form.h"
+#include "ui/ConsoleViews.h"
+#include "ui/TreeViewCommands.h"
+#include "ui/General_Frame.h"
+#include "ui/SetupAgentNode_Form.h"
+#include "ui/SetupRegionNode_Form.h"
+#include "ui/SiteViewPool.h"
+
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using WindowTest::ShownDialogs;
+
+namespace {
+
+using WindowTest::NoThread;
+
+QString Agent(int index, const char* name, bool withTemplate = false)
+{
+    const QString tmpl = withTemplate ? QStringLiteral(R"(
+  <AGENT_NAGIOS_MONITORING><SERVER><sName>s</sName><idxServer>0</idxServer><sHost>h</sHost></SERVER>
+   <NAGIOS_TEMPLATE><NAGIOS_TEMPLATE_ENTRY><sName>web</sName><bActive>1</bActive><sId>web</sId><bListServReq>1</bListServReq>
+    <RequestList>
+     <RequestList_ENTRY><bActive>1</bActive><sRequest>Load</sRequest><sName>load</sName></RequestList_ENTRY>
+     <RequestList_ENTRY><bActive>1</bActive><sRequest>Disk</sRequest><sName>disk</sName></RequestList_ENTRY>
+    </RequestList></NAGIOS_TEMPLATE_ENTRY></NAGIOS_TEMPLATE></AGENT_NAGIOS_MONITORING>)")
+                                         : QString();
+    return QStringLiteral(R"(<AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>%2</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION>%3</AGENT_DATA></AGENT>
+)")
+        .arg(index)
+        .arg(QString::fromLatin1(name), tmpl);
+}
+
+QString Cluster(int index, const char* name)
+{
+    return QStringLiteral(R"(<CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>%2</NAME></CLUSTER_DATA></CLUSTER>
+)")
+        .arg(index)
+        .arg(QString::fromLatin1(name));
+}
+
+// Root, one region with the clusters A (three agents), B (one agent with a template of two
+// requests) and the empty cluster E.
+QString SmallTree()
+{
+    return QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><NAME>North</NAME><SHORTNAME>No</SHORTNAME></REGION_DATA></REGION>
+)") + Cluster(0, "A")
+        + Agent(0, "beta") + Agent(1, "Alpha") + Agent(2, "gamma") + Cluster(1, "B") + Agent(3, "delta", true)
+        + Cluster(2, "E") + QStringLiteral("</Orvanta_Agent_List>\n");
+}
+
+class TreeEditTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppClosing = false;
+        const QString dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        SetupDataPaths(dir, 1, paths);
+        QFile file(paths.AgentListFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(SmallTree().toUtf8());
+        file.close();
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+        TConsoleSetup setup;
+        setup.Paths = paths;
+        setup.TlsAvailable = [] { return true; };
+        setup.EndProcess = [] {};
+        setup.ProgramDir = dir;
+        for (auto& make : setup.Workers.Make)
+            make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
+        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form->show();
+        form->Start_TimerTimer();
+        ASSERT_EQ(Shape(), "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E");
+        form->TreeFrame().Agent_VST->expandAll();
+        // What is on disk now counts as old: a command that saves writes the file anew.
+        QFile::remove(paths.AgentListFile);
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+    }
+    void TearDown() override
+    {
+        form->ShutdownConsole();
+        form.reset();
+        ctl::DialogSeam::reset();
+        AgentList.Clear();
+        NagiosServerList.Clear();
+        AppClosing = false;
+    }
+
+    TAgentTree& Tree() { return form->Tree(); }
+    bool Saved() const { return QFileInfo::exists(paths.AgentListFile); }
+
+    // Region, cluster and agent nodes in display order, one dash per level.
+    QString Shape()
+    {
+        QStringList parts;
+        for (const TAgentTreeNode* node : Tree().DisplayOrder())
+            if (node->Data.Kind <= nkAgent)
+                parts << QString(node->Data.Level, '-') + node->Data.Caption;
+        return parts.join('|');
+    }
+    TAgentTreeNode* Node(const QString& caption)
+    {
+        return Tree().FindNode([&](const TAgentTreeNodeData& d) { return d.Caption == caption; });
+    }
+    void Focus(const QString& caption)
+    {
+        TAgentTreeNode* node = Node(caption);
+        ASSERT_NE(node, nullptr) << caption.toStdString();
+        form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(node));
+        ASSERT_EQ(Tree().Focused(), node);
+    }
+
+    TDataPaths paths;
+    std::unique_ptr<TSnmpClientMain_Form> form;
+};
+
+struct TEditCase {
+    const char* Name;
+    const char* Focus;
+    std::function<void(TAgentTree_Frame&)> Command;
+    std::vector<int> Answers; // of the dialogs, in turn
+    const char* Shape;        // afterwards
+    bool Saved;
+    std::vector<QString> Shown; // "caption|text" of the message dialogs
+};
+
+const QString Box = QStringLiteral("brakovel-Orvanta|");
+const char* const Unchanged = "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E";
+
+TEST_F(TreeEditTest, EditOperationsOnASmallTree)
+{
+    const std::vector<TEditCase> cases = {
+        {"the root is kept", "Net", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {}, Unchanged, false,
+         {Box + "The Root cannot be deleted!"}},
+        {"an empty cluster goes unsaved", "E", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {1},
+         "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta", false, {Box + "Delete Cluster ?"}},
+        {"a cluster with agents goes and is saved", "B", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {1},
+         "Net|-North|--A|---beta|---Alpha|---gamma|--E", true,
+         {Box + "All related Agents of the selected Cluster are deleted! Are you sure ?"}},
+        {"an agent kept on Cancel", "gamma", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {2}, Unchanged, false,
+         {Box + "The selected Agent gets deleted! Are you sure ?"}},
+        {"an agent deleted", "gamma", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {1},
+         "Net|-North|--A|---beta|---Alpha|--B|---delta|--E", true, {Box + "The selected Agent gets deleted! Are you sure ?"}},
+        {"the region with every agent is kept", "North", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {}, Unchanged,
+         false, {Box + "The current selection contains all defined Agents. It cannot be deleted!"}},
+        {"the first child does not move up", "beta", [](TAgentTree_Frame& f) { f.MoveFocusedNode(true); }, {}, Unchanged,
+         false, {}},
+        {"moving down", "beta", [](TAgentTree_Frame& f) { f.MoveFocusedNode(false); }, {},
+         "Net|-North|--A|---Alpha|---beta|---gamma|--B|---delta|--E", false, {}},
+        {"the last child does not move down", "E", [](TAgentTree_Frame& f) { f.MoveFocusedNode(false); }, {}, Unchanged,
+         false, {}},
+        {"sorting a cluster", "A", [](TAgentTree_Frame& f) { f.SortClusterAgents(); }, {},
+         "Net|-North|--A|---Alpha|---beta|---gamma|--B|---delta|--E", false, {}},
+        {"sorting the region's clusters", "North", [](TAgentTree_Frame& f) { f.SortRegionAgents(); }, {},
+         "Net|-North|--A|---Alpha|---beta|---gamma|--B|---delta|--E", false, {}},
+        {"sorting the region's children", "North", [](TAgentTree_Frame& f) { f.SortFocusedNode(); }, {}, Unchanged, false, {}},
+        {"duplicating", "beta", [](TAgentTree_Frame& f) { f.Duplicate_TBClick(); }, {},
+         "Net|-North|--A|---beta|---Alpha|---gamma|---Agent_4|--B|---delta|--E", false, {}},
+        {"adding an agent", "B", [](TAgentTree_Frame& f) { f.Add_TBClick(); }, {1},
+         "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|---Agent_4|--E", false, {}},
+        {"adding a cluster", "North", [](TAgentTree_Frame& f) { f.Add_TBClick(); }, {1},
+         "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E|--Cluster_3", false, {}},
+        {"adding a region", "Net", [](TAgentTree_Frame& f) { f.Add_TBClick(); }, {1},
+         "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E|-Region_1", false, {}},
+        {"editing a cluster saves after Cancel too", "A", [](TAgentTree_Frame& f) { f.Edit_TBClick(); }, {0}, Unchanged,
+         true, {}},
+    };
+    for (const TEditCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Focus(c.Focus);
+        for (int answer : c.Answers)
+            ctl::DialogSeam::setNextAnswer(answer);
+        c.Command(form->TreeFrame());
+        EXPECT_EQ(Shape(), c.Shape);
+        EXPECT_EQ(Saved(), c.Saved);
+        std::vector<QString> messages;
+        for (const ctl::DialogSeam::Shown& d : ctl::DialogSeam::shown())
+            if (!d.text.isEmpty())
+                messages.push_back(d.title + "|" + d.text);
+        EXPECT_EQ(messages, c.Shown);
+        EXPECT_EQ(ctl::DialogSeam::pendingAnswers(), 0);
+        // Every case starts from the same tree in a fresh window.
+        TearDown();
+        SetUp();
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
+{
+    TClusterEntry* empty = Node("E")->Data.ClusterEntry;
+    TClusterEntry* full = Node("B")->Data.ClusterEntry;
+    form->Views().Commands().ToggleClusterStatusView(full);
+    ASSERT_TRUE(TConsoleViews::StatusFormOf(full)->isVisible());
+    ASSERT_TRUE(empty->Cluster->RepaintTimerActive());
+    ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
+    const std::size_t clusters = ClusterList.size();
+    const std::size_t agents = AgentList.Count();
+    const QPointer<QObject> emptyWindow = empty->SiteViewForm;
+    const QPointer<QObject> fullWindow = full->StatusForm;
+    Focus("E");
+    ctl::DialogSeam::setNextAnswer(1);
+    form->TreeFrame().DeleteSelected();
+    Focus("B");
+    ctl::DialogSeam::setNextAnswer(1);
+    form->TreeFrame().DeleteSelected();
+    EXPECT_EQ(ClusterList.size(), clusters - 2);
+    EXPECT_EQ(AgentList.Count(), agents - 1);
+    EXPECT_TRUE(emptyWindow.isNull());
+    EXPECT_TRUE(fullWindow.isNull());
+}
+
+TEST_F(TreeEditTest, DeletingANestedRegionTakesOnlyItsOwnClusters)
+{
+    // North's last child is the region Sub with one cluster; the region South follows North.
+    TAgentRegistry& registry = form->Registry();
+    TAgentTreeNode* sub = Tree().AddRegionNode(Node("North"), registry.CreateRegion(registry.NewRegionData()), 1);
+    sub->Data.Caption = "Sub";
+    TAgentTreeNode* subCluster = Tree().AddClusterNode(sub, registry.CreateCluster(registry.NewClusterData()), 1);
+    TAgentData data = registry.NewAgentData();
+    data.Info.Name = "epsilon";
+    Tree().AddAgentNode(subCluster, registry.CreateAgent(data, subCluster->Data.ClusterEntry), 1);
+    TAgentTreeNode* south = Tree().AddRegionNode(Tree().FirstNode(), registry.CreateRegion(registry.NewRegionData()), 1);
+    south->Data.Caption = "South";
+    TClusterEntry* far = registry.CreateCluster(registry.NewClusterData());
+    Tree().AddClusterNode(south, far, 1);
+    const std::size_t clusters = ClusterList.size();
+    Focus("Sub");
+    ctl::DialogSeam::setNextAnswer(1);
+    form->TreeFrame().DeleteSelected();
+    EXPECT_EQ(ClusterList.size(), clusters - 1);
+    EXPECT_NE(registry.FindClusterEntryById(far->Cluster->Data.Index), nullptr);
+    EXPECT_EQ(AgentList.Count(), 4u);
+    EXPECT_TRUE(Saved());
+}
+
+TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeGivesTheAssignmentUp)
+{
+    TAgentTreeNode* agentNode = Node("delta");
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    ASSERT_EQ(agentNode->Children.size(), 1u);
+    TAgentTreeNode* templateNode = agentNode->Children.front().get();
+    TNagiosTemplate* tmpl = templateNode->Data.TemplateEntry;
+    ASSERT_EQ(templateNode->Children.size(), 2u);
+
+    // A request first: it leaves its template, whose other request stays.
+    form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(templateNode->Children.front().get()));
+    form->TreeFrame().DeleteSelected();
+    EXPECT_TRUE(Saved());
+    ASSERT_EQ(tmpl->Requests->size(), 1u);
+    EXPECT_EQ(tmpl->Requests->front()->Name, "disk");
+    ASSERT_EQ(agentNode->Children.size(), 1u);
+    EXPECT_EQ(agentNode->Children.front()->Children.size(), 1u);
+
+    // Then the template: no longer assigned, so no node comes back when they are rebuilt.
+    QFile::remove(paths.AgentListFile);
+    form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(agentNode->Children.front().get()));
+    form->TreeFrame().DeleteSelected();
+    EXPECT_TRUE(Saved());
+    EXPECT_FALSE(tmpl->Active);
+    Tree().AddTemplateNodes(agentNode, agent);
+    EXPECT_TRUE(agentNode->Children.empty());
+    EXPECT_TRUE(ctl::DialogSeam::shown().isEmpty());
+}
+
+TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
+{
+    for (const char* name : {"beta", "Alpha", "gamma"}) {
+        Focus(name);
+        ctl::DialogSeam::setNextAnswer(1);
+        form->TreeFrame().DeleteSelected();
+    }
+    ASSERT_EQ(AgentList.Count(), 1u);
+    TAgentTreeNode* agentNode = Node("delta");
+    form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(agentNode->Children.front().get()));
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+    form->TreeFrame().DeleteSelected();
+    EXPECT_TRUE(agentNode->Children.empty());
+    EXPECT_TRUE(ctl::DialogSeam::shown().isEmpty());
+    Focus("delta");
+    form->TreeFrame().DeleteSelected();
+    EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "Currently there is only one Agent defined. It cannot be deleted!"});
+}
+
+TEST_F(TreeEditTest, ACancelledAddGivesEverythingBack)
+{
+    const int32_t nextAgent = NextAgentIndex;
+    const std::size_t agents = AgentList.Count();
+    const int tiles = form->Views().Pool()->InUseCount();
+    Focus("A");
+    ctl::DialogSeam::setNextHandler([](QDialog& d) {
+        EXPECT_EQ(qobject_cast<TSetupAgentNode_Form*>(&d)->AgentData.Info.Name, "Agent_4");
+        return int(QDialog::Rejected);
+    });
+    form->TreeFrame().Add_TBClick();
+    EXPECT_EQ(Shape(), Unchanged);
+    EXPECT_EQ(NextAgentIndex, nextAgent);
+    EXPECT_EQ(AgentList.Count(), agents);
+    EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles);
+    EXPECT_FALSE(Saved());
+}
+
+TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThemBack)
+{
+    const int32_t regions = NextRegionIndex;
+    const int32_t clusters = NextClusterIndex;
+    // The last edited cluster stays in the dialog's record.
+    Focus("B");
+    ctl::DialogSeam::setNextAnswer(QDialog::Accepted);
+    form->TreeFrame().Edit_TBClick();
+
+    Focus("Net");
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        auto& f = static_cast<TSetupRegionNode_Form&>(d);
+        EXPECT_EQ(f.General_Frame1->Name_Edit->text(), "Region_" + QString::number(regions));
+        f.Cluster_RB->click();
+        EXPECT_EQ(f.ClusterData.Index, clusters);
+        EXPECT_EQ(f.General_Frame1->Name_Edit->text(), "Cluster_" + QString::number(clusters));
+        f.Region_RB->click();
+        f.Cluster_RB->click();
+        return int(QDialog::Rejected);
+    });
+    form->TreeFrame().Add_TBClick();
+    EXPECT_EQ(NextRegionIndex, regions);
+    EXPECT_EQ(NextClusterIndex, clusters);
+
+    ctl::DialogSeam::setNextHandler([](QDialog& d) {
+        auto& f = static_cast<TSetupRegionNode_Form&>(d);
+        f.Cluster_RB->click();
+        f.OK_BitBtnClick();
+        return d.result();
+    });
+    form->TreeFrame().Add_TBClick();
+    TAgentTreeNode* added = Node("Cluster_" + QString::number(clusters));
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Parent, Tree().FirstNode());
+    EXPECT_EQ(added->Data.ClusterEntry->Cluster->Data.Index, clusters);
+    EXPECT_TRUE(added->Data.ClusterEntry->Cluster->NotifyTimerActive());
+    EXPECT_EQ(NextClusterIndex, clusters + 1);
+    EXPECT_EQ(NextRegionIndex, regions) << "the region index drawn and not used is given back";
+}
+
+TEST_F(TreeEditTest, EditingTheRootThenARegion)
+{
+    Focus("Net");
+    ctl::DialogSeam::setNextHandler([](QDialog& d) {
+        auto& f = static_cast<TSetupRegionNode_Form&>(d);
+        EXPECT_EQ(f.windowTitle(), "Setup Network Root");
+        EXPECT_EQ(f.General_Frame1->Name_Edit->text(), "Net");
+        f.General_Frame1->Name_Edit->setText("Plant");
+        f.OK_BitBtnClick();
+        return d.result();
+    });
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_EQ(Tree().FirstNode()->Data.Caption, "Plant");
+    EXPECT_TRUE(Saved());
+
+    Focus("North");
+    ctl::DialogSeam::setNextHandler([](QDialog& d) {
+        auto& f = static_cast<TSetupRegionNode_Form&>(d);
+        EXPECT_EQ(f.windowTitle(), "Setup Region/Cluster");
+        EXPECT_EQ(f.General_Frame1->ShortName_Edit->text(), "No");
+        EXPECT_FALSE(f.Cluster_RB->isEnabled());
+        f.General_Frame1->ShortName_Edit->setText("Nd");
+        f.OK_BitBtnClick();
+        return d.result();
+    });
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_EQ(Node("North")->Data.Region->Info.ShortName.str(), "Nd");
+}
+
+TEST_F(TreeEditTest, CancellingAnAgentsDialogLeavesItConnected)
+{
+    TVeskAgent* agent = Node("beta")->Data.AgentEntry->Agent.get();
+    ASSERT_FALSE(agent->Data.Connect.AutoConnect);
+    agent->Connect();
+    ASSERT_TRUE(agent->Connected());
+    Focus("beta");
+    ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_TRUE(agent->Connected());
+    EXPECT_TRUE(Saved());
+
+    // The site tile's configuration button leads to the same command.
+    QFile::remove(paths.AgentListFile);
+    ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
+    form->Views().EditAgent(agent);
+    EXPECT_TRUE(Saved());
+    EXPECT_EQ(ctl::DialogSeam::shown().back().className, "TSetupAgentNode_Form");
+}
+
+TEST_F(TreeEditTest, AnAgentsEditGivesItsSiteTileBackOrTakesOne)
+{
+    TAgentEntry* entry = Node("beta")->Data.AgentEntry;
+    ASSERT_NE(entry->SiteTile, nullptr);
+    const int tiles = form->Views().Pool()->InUseCount();
+    const auto answerWithSiteView = [](bool show) {
+        ctl::DialogSeam::setNextHandler([show](QDialog& d) {
+            qobject_cast<TSetupAgentNode_Form*>(&d)->AgentData.SiteViewShow = show;
+            return int(QDialog::Accepted);
+        });
+    };
+    Focus("beta");
+    answerWithSiteView(false);
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_EQ(entry->SiteTile, nullptr);
+    EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles - 1);
+    answerWithSiteView(true);
+    form->TreeFrame().Edit_TBClick();
+    EXPECT_NE(entry->SiteTile, nullptr);
+    EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles);
+}
+
+TEST_F(TreeEditTest, SortingWithIndexPrefixesOrdersByName)
+{
+    Tree().SetShowIdx(true);
+    Tree().RefreshCaptions();
+    Focus("[0] beta");
+    form->TreeFrame().SortClusterAgents(Node("[0] beta")->Parent);
+    EXPECT_EQ(Shape(), "Net|-North|--A|---[1] Alpha|---[0] beta|---[2] gamma|--B|---[3] delta|--E");
+    Tree().SetShowIdx(false);
+}
+
+TEST_F(TreeEditTest, TheAgentLimit)
+{
+    std::vector<TAgentEntryRef> standIns;
+    while (AgentList.Count() < static_cast<std::size_t>(TAgentRegistry::MaxAgentCount())) {
+        standIns.push_back(std::make_shared<TAgentEntry>());
+        AgentList.Add(standIns.back());
+    }
+    Focus("A");
+    form->TreeFrame().Add_TBClick();
+    Focus("beta");
+    form->TreeFrame().Duplicate_TBClick();
+    EXPECT_EQ(ShownDialogs(), std::vector<QString>(2, Box + "Maximum number of agents reached!"));
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+    Focus("Net");
+    ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
+    form->TreeFrame().Add_TBClick();
+    ASSERT_EQ(ctl::DialogSeam::shown().size(), 1);
+    EXPECT_EQ(ctl::DialogSeam::shown().front().className, "TSetupRegionNode_Form");
+    for (const TAgentEntryRef& e : standIns)
+        AgentList.Remove(e);
+}
+
+// Drag and drop by the view's own events.
+class TreeDropTest : public TreeEditTest {
+protected:
+    // Drags the node onto the point of target's row (0 top edge, 1 middle, 2 bottom edge).
+    bool Drop(const QString& dragged, const QString& target, int where, bool foreign = false)
+    {
+        TAgentTree_Frame& frame = form->TreeFrame();
+        Focus(dragged);
+        const QModelIndex from = frame.Model().IndexOf(Node(dragged));
+        std::unique_ptr<QMimeData> data(foreign ? new QMimeData : frame.Model().mimeData({from}));
+        const QRect rect = frame.Agent_VST->visualRect(frame.Model().IndexOf(Node(target)));
+        EXPECT_FALSE(rect.isEmpty()) << target.toStdString();
+        const QPoint at(rect.center().x(), where == 0 ? rect.top() + 1 : where == 1 ? rect.center().y() : rect.bottom() - 1);
+        // As a real drag: the enter makes the view the drag's target, which then gets the rest.
+        QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.Agent_VST->viewport(), &enter);
+        QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.Agent_VST->viewport(), &move);
+        QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(frame.Agent_VST->viewport(), &drop);
+        EXPECT_EQ(move.isAccepted(), drop.isAccepted());
+        return drop.isAccepted();
+    }
+};
+
+TEST_F(TreeDropTest, AnAgentDroppedBelowAnAgentOfAnotherClusterMovesThere)
+{
+    TAgentEntry* delta = Node("delta")->Data.AgentEntry;
+    TClusterEntry* a = Node("A")->Data.ClusterEntry;
+    Tree().FirstNode()->Data.StateImage = 3;
+    Node("B")->Data.StateImage = 3;
+    EXPECT_TRUE(Drop("delta", "beta", 2));
+    EXPECT_EQ(Shape(), "Net|-North|--A|---beta|---delta|---Alpha|---gamma|--B|--E");
+    EXPECT_EQ(delta->ClusterEntry, a);
+    EXPECT_EQ(Node("B")->Data.StateImage, 0);
+    EXPECT_EQ(Tree().FirstNode()->Data.StateImage, 0);
+    // Its template nodes went with it, a level deeper than the agent.
+    EXPECT_EQ(Node("delta")->Children.front()->Data.Level, 4);
+    EXPECT_FALSE(Saved());
+
+    EXPECT_TRUE(Drop("gamma", "beta", 0));
+    EXPECT_EQ(Shape(), "Net|-North|--A|---gamma|---beta|---delta|---Alpha|--B|--E");
+}
+
+TEST_F(TreeDropTest, AClusterDroppedOnTheRootGetsLevelOne)
+{
+    EXPECT_TRUE(Drop("A", "Net", 1));
+    EXPECT_EQ(Shape(), "Net|-North|--B|---delta|--E|-A|--beta|--Alpha|--gamma");
+}
+
+TEST_F(TreeDropTest, RefusedDropsChangeNothing)
+{
+    EXPECT_FALSE(Drop("beta", "North", 1)) << "an agent on a region";
+    EXPECT_FALSE(Drop("beta", "gamma", 1)) << "an agent on an agent";
+    EXPECT_FALSE(Drop("North", "A", 1)) << "a region on a cluster";
+    EXPECT_FALSE(Drop("beta", "delta", 2, true)) << "data from outside the tree";
+    EXPECT_EQ(Shape(), Unchanged);
+}
+
+} // namespace

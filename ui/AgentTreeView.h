@@ -1,0 +1,47 @@
+#pragma once
+// The agent tree's view: a QTreeView that lets the operator move nodes by drag and drop inside
+// itself only. Which drops it takes is the pure rule DropAccepted; what a drop does is the tree
+// frame's (NodeDropped). Owned by the agent tree frame; window thread.
+
+#include "model/AgentTreeNode.h"
+
+#include <QAbstractItemView>
+#include <QTreeView>
+
+#include <functional>
+
+class TAgentTreeModel;
+
+enum class TDropMode { Above, On, Below, Nowhere };
+
+// Which pairing of dragged node kind, target kind and drop mode moves a node.
+bool DropAccepted(TAgentTreeNodeKind dragged, TAgentTreeNodeKind target, TDropMode mode);
+// Where a point falls on an item's row, by the rule of the view's drop indicator (above the item,
+// on it, below it): a margin at the top and at the bottom, the rest on the item.
+TDropMode DropPositionAt(const QPoint& point, const QRect& itemRect);
+
+class TAgentTreeView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit TAgentTreeView(QWidget* parent = nullptr);
+
+    // Whether the tree takes drops now (it is loaded); unset: never.
+    std::function<bool()> DropsAllowed;
+    // An accepted drop of the selected node on target.
+    std::function<void(TAgentTreeNode* target, TDropMode mode)> NodeDropped;
+
+    // The node the operator drags: the first selected one.
+    TAgentTreeNode* DraggedNode() const;
+    // The target and mode a drop at point (viewport coordinates) would have; Nowhere off items.
+    TDropMode DropModeAt(const QPoint& point, TAgentTreeNode** target) const;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    bool OwnDrag(const QDropEvent* event) const;
+    bool Acceptable(const QDropEvent* event, TAgentTreeNode** target, TDropMode* mode) const;
+    TAgentTreeModel* TreeModel() const;
+};
