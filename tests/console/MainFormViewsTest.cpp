@@ -30,14 +30,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include "tests/console/WindowTestSupport.h"
 
-class NoThread : public IWorkerThread {
-public:
-    void Start() override {}
-    void RequestStop() noexcept override {}
-    void Join() override {}
-};
+namespace {
 
 struct TAgentCase {
     const char* Name;
@@ -72,7 +67,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     setup.EndProcess = [] {};
     setup.ProgramDir = dir;
     for (auto& make : setup.Workers.Make)
-        make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
+        make = [](IStatusSink&) { return std::make_unique<WindowTest::NoThread>(); };
     auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
     // The pool was built at creation, with a tile for every agent the console may hold.
     ASSERT_TRUE(form->Views().Pool());

@@ -2,6 +2,7 @@
 // Helpers of the tests that run the main window in this process: waiting while its event loop
 // runs, and the dialogs that went through the dialog seam.
 
+#include "console/WorkerThreads.h"
 #include "controls/DialogSeam.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,14 @@
 #include <vector>
 
 namespace WindowTest {
+
+// A worker slot whose thread never runs: the window's own wiring without the threads' work.
+class NoThread : public IWorkerThread {
+public:
+    void Start() override {}
+    void RequestStop() noexcept override {}
+    void Join() override {}
+};
 
 // Runs the event loop until pred holds, within a generous limit.
 template <typename Pred>
