@@ -10,6 +10,7 @@
 #include "common/MonitorGeometry.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"
+#include "controls/WaitForm.h"
 #include "model/AgentEntries.h"
 #include "model/AgentTree.h"
 #include "platform/RegistryStore.h"
@@ -314,8 +315,16 @@ TEST_F(MainWindowCommandsTest, RootWideViewCommandsAskFirstAndClusterOnesDoNot)
     EXPECT_FALSE(entry->SiteTile);
     Menu(TTreeMenuCommand::ClusterAddStatusView);
     EXPECT_TRUE(entry->Agent->Data.StatViewShow);
-    Menu(TTreeMenuCommand::ClusterSortAgents);
     EXPECT_TRUE(ShownDialogs().empty());
+
+    // The sort runs under the wait window, which is closing again when it returns.
+    ctl::TWait_Form waitForm;
+    ctl::Wait_Form = &waitForm;
+    Menu(TTreeMenuCommand::ClusterSortAgents);
+    EXPECT_TRUE(waitForm.closePending() || !waitForm.isVisible());
+    EXPECT_EQ(waitForm.Mode, 1);
+    EXPECT_TRUE(waitForm.closePending());
+    ctl::Wait_Form = nullptr;
 
     tree.SetFocused(tree.FirstNode());
     DialogSeam::setNextAnswer(1);
@@ -423,6 +432,20 @@ TEST_F(MainWindowCommandsTest, CompactModeRoundTripRestoresTheFullWindow)
     form->ToggleCompactMode();
     EXPECT_EQ(form->size(), full.size());
     EXPECT_EQ(form->pos(), CenterOnMonitor(MonitorIndexAt(full.x(), full.y()), full.width(), full.height()));
+}
+
+TEST_F(MainWindowCommandsTest, AnImportInCompactModeKeepsTheWindowCompact)
+{
+    Start();
+    form->ToggleCompactMode();
+    const QString chosen = dir + "new_list.xml";
+    ASSERT_TRUE(AgentListXml::Write(chosen, ListText("yard-agent")));
+    Import(chosen);
+    EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
+    EXPECT_TRUE(form->CompactMode());
+    EXPECT_EQ(form->width(), 850);
+    form->ToggleCompactMode();
+    EXPECT_FALSE(form->TreeFrame().isHidden());
 }
 
 TEST_F(MainWindowCommandsTest, TheShutdownLeavesCompactModeFirst)
