@@ -21,7 +21,6 @@
 #include "ui/StaticSiteView_Form.h"
 #include "ui/TreeViewCommands.h"
 
-#include <QDate>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -396,7 +395,7 @@ void TSnmpClientMain_Form::Import1Click()
     }
 
     const QString backup = FreshFileName(m_setup.Paths.BackupDir +
-                                             QDate::currentDate().toString(QStringLiteral("dd_MM_yyyy")) +
+                                             TConsoleSession::Now().date().toString(QStringLiteral("dd_MM_yyyy")) +
                                              QStringLiteral("_") + TickText(),
                                          QStringLiteral("_AgentList.xml"));
     BackupAndClearModel(backup);

@@ -5,6 +5,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/AppEnv.h"
+#include "common/DateTime.h"
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
@@ -159,9 +160,11 @@ TEST_F(MainWindowCommandsTest, ImportReplacesTheNetworkAndKeepsTheOldListTwice)
     const QByteArray before = ReadAll(paths.AgentListFile);
     const QString chosen = dir + "new_list.xml";
     ASSERT_TRUE(AgentListXml::Write(chosen, ListText("yard-agent")));
+    SetNowDateTimeClock([] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0)); });
 
     Import(chosen);
 
+    SetNowDateTimeClock({});
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{ImportQuestion, "Open|"}));
     EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
     const TAgentTreeNode* agent = NodeOfKind(nkAgent);
@@ -178,7 +181,7 @@ TEST_F(MainWindowCommandsTest, ImportReplacesTheNetworkAndKeepsTheOldListTwice)
     EXPECT_EQ(ReadAll(paths.AgentListsDir + copies[0]), before);
     const QStringList backups = FilesIn(paths.BackupDir);
     ASSERT_EQ(backups.size(), 1);
-    EXPECT_TRUE(QRegularExpression("^\\d\\d_\\d\\d_\\d{4}_\\d+_AgentList\\.xml$").match(backups[0]).hasMatch())
+    EXPECT_TRUE(QRegularExpression("^05_03_2026_\\d+_AgentList\\.xml$").match(backups[0]).hasMatch())
         << backups[0].toStdString();
     EXPECT_TRUE(ReadAll(paths.BackupDir + backups[0]).contains("<NAME>web-agent</NAME>"));
 
