@@ -33,7 +33,6 @@ namespace {
 const QString COMPACT_WINDOW_KEY = QStringLiteral("veskager_console_main_min");
 constexpr int COMPACT_WIDTH = 850;
 constexpr int FULL_MIN_HEIGHT = 200;
-constexpr int WAIT_FORM_MODE = 1;
 
 QString TickText()
 {
