@@ -48,6 +48,8 @@ TEST(Status_FrameTest, EveryGroupFitsTheCompactWindowAndTheTrapGroupKeepsItsCrea
 TEST(Status_FrameTest, TheCompactModeButtonStaysAtTheRightAndShowsColourUnderThePointer)
 {
     TStatus_Frame frame;
+    // The borderless window has no caption: the strip is what moves it.
+    EXPECT_EQ(frame.DragMode, TPanel::dmWindow);
     frame.show();
     for (const QSize size : {QSize(850, 24), QSize(1200, 31)}) {
         frame.resize(size);
