@@ -14,3 +14,9 @@ bool TQtConsoleDialogs::AskYesNo(QWidget*, const QString& caption, const QString
     return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, caption, text, QStringLiteral("Yes"),
                            QStringLiteral("No"), QString(), -1, -1, -1, 1) == 1;
 }
+
+bool TQtConsoleDialogs::Confirm(QWidget*, const QString& caption, const QString& text)
+{
+    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, caption, text, QStringLiteral("Yes"),
+                           QStringLiteral("Cancel"), QString(), -1, -1, -1, 2) == ctl::mrOk;
+}

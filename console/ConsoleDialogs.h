@@ -12,4 +12,7 @@ public:
     void ShowError(QWidget* parent, const QString& caption, const QString& text);
     // True when the operator answered "Yes".
     bool AskYesNo(QWidget* parent, const QString& caption, const QString& text);
+    // A question about work on the whole network: "Yes" and "Cancel", "Cancel" focused, so that
+    // Return alone changes nothing. True when the operator answered "Yes".
+    bool Confirm(QWidget* parent, const QString& caption, const QString& text);
 };

@@ -257,12 +257,12 @@ void TConsoleSession::ReportShutdownFailure(const QString& text)
     m_window.ShowError(QStringLiteral("Error"), text);
 }
 
-void TConsoleSession::DisconnectAllAgents()
+void TConsoleSession::DisconnectAllAgents(bool log)
 {
     // Unlocked: the agents' disconnect events look the list up again.
     for (const TAgentEntryRef& entry : AgentList.Snapshot())
         if (entry && entry->Agent && entry->Agent->Connected())
-            entry->Agent->Disconnect(0, false);
+            entry->Agent->Disconnect(0, log);
 }
 
 void TConsoleSession::ShutdownConsole()
@@ -297,7 +297,7 @@ void TConsoleSession::ShutdownConsole()
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
     m_window.HideWaitForm();
 
-    DisconnectAllAgents();
+    DisconnectAllAgents(false);
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
     m_window.FinalizeTree();
@@ -306,7 +306,7 @@ void TConsoleSession::ShutdownConsole()
     m_shutdownDone = true;
 }
 
-void TConsoleSession::ReleaseLists()
+void TConsoleSession::ClearNetwork()
 {
     m_registry->FreeAll();
     AgentEventList.withLock([](auto& items) { items.clear(); });
@@ -316,6 +316,14 @@ void TConsoleSession::ReleaseLists()
     NagiosServerList.withLock([](auto& items) { items.clear(); });
     NagiosAgentList.withLock([](auto& items) { items.clear(); });
     TrapQueue.Clear();
+    NextAgentIndex = 0;
+    NextRegionIndex = 0;
+    NextClusterIndex = 0;
+}
+
+void TConsoleSession::ReleaseLists()
+{
+    ClearNetwork();
     MailQueue.Clear();
     SmsQueue.Clear();
 }

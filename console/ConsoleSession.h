@@ -119,6 +119,13 @@ public:
     // The Nagios server list alone, in the data folder's server file.
     bool SaveNagiosServerFile(QString* error = nullptr);
     void StartClusterTimers();
+    // Every agent disconnected (logged, when asked), with the list unlocked.
+    void DisconnectAllAgents(bool log);
+    // The whole network freed: regions, clusters, agents, their events, the trap queue and the
+    // Nagios servers with their hosts; the next indices start at 0 again. The monitoring thread
+    // keeps what it has queued alive itself (the template owned, the agent weakly), so nothing
+    // it still holds is freed under it.
+    void ClearNetwork();
     void ShutdownConsole();
 
 public slots:
@@ -129,7 +136,6 @@ private:
     std::optional<QString> AgentListCipher() const;
     void StartWorker(TWorker worker);
     void ReportShutdownFailure(const QString& text);
-    void DisconnectAllAgents();
     void ReleaseLists();
     void EndProcess();
 

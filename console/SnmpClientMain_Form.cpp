@@ -56,6 +56,7 @@
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -162,6 +163,7 @@ void TSnmpClientMain_Form::FormCreate()
     layout->addWidget(m_titlePanel);
     layout->addWidget(m_treeFrame, 1);
     layout->addWidget(m_statusFrame);
+    connect(m_statusFrame->MinMax_TB, &QToolButton::clicked, this, &TSnmpClientMain_Form::ToggleCompactMode);
 
     if (Settings().General.NotifyIcon)
         CreateTrayIcon();
@@ -344,6 +346,9 @@ void TSnmpClientMain_Form::ShowError(const QString& caption, const QString& text
 
 void TSnmpClientMain_Form::SaveWindowStates()
 {
+    // The full window's size is the one kept, also when the console closes in compact mode.
+    if (CompactMode())
+        ToggleCompactMode();
     SaveFormPos(COMPACT_WINDOW_KEY, x(), y());
     WriteSplashMonIdx(MonitorIndexAt(x(), y()));
     SaveFormPos(MAIN_WINDOW_KEY, x(), y());

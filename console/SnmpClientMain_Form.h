@@ -194,6 +194,7 @@ private:
     void RepaintMainWindow() override;
     void CountNagiosServers(int& active, int& failed) override;
     void NagiosServersChecked() override;
+    void ShowSetupAgentDialog() override;
 
     // IAgentTreeHost: the menu entries.
     void TreeMenuCommand(TTreeMenuCommand command) override;
@@ -212,6 +213,47 @@ private:
     // IAgentTreeHost: the window's commands behind the tree's buttons.
 
     // Main window commands.
+public:
+    // The tree's menu entries, by the names of their handlers.
+    void pmiRegionAddSiteViewClick();
+    void pmiRegionRemoveSiteViewClick();
+    void pmiRegionAddStatusViewClick();
+    void pmiRegionRemoveStatusViewClick();
+    void pmiClusterAddStatusViewClick();
+    void pmiClusterRemoveStatusViewClick();
+    void pmiRegionSortClick();
+    void pmiRegionSortClusterClick();
+    void pmiClusterSortClick();
+    void ExpandTree1Click();
+    void CollapseTree1Click();
+    void ExpandNode1Click();
+    void CollapseNode1Click();
+    // Replaces the network by an agent list file the operator chooses; a file that cannot be
+    // read changes nothing.
+    void Import1Click();
+    // Saves the network to a file the operator chooses.
+    void Export1Click();
+    // The status tiles' popup, on PopupAgentEntry.
+    void pmiGoToClick();
+    void pmiConnectClick();
+    void pmiDisconnectClick();
+    void StaticSiteView1Click();
+    void GoToAgent(TVeskAgent* agent);
+    // The full window or the status strip alone (MinMax_TB).
+    void ToggleCompactMode();
+    bool CompactMode() const;
+
+private:
+    // Questions and the wait window of the commands.
+    bool ConfirmNetworkWide(const QString& text);
+    template <typename Work>
+    void WithWaitForm(Work&& work);
+    // The network saved to backupFile, then disconnected and freed with its tree and tile pool.
+    void BackupAndClearModel(const QString& backupFile);
+    // The agent list file read in after the model was cleared: the tree and tiles built anew.
+    bool LoadImportedList();
+    // The chosen file of a file dialog through the dialog seam; empty when cancelled.
+    QString ChooseFile(bool save, const QString& directory, const QString& proposed);
 
     // IStateHost
     void SetGlobalLeds(TStateImageIndex image) override;

@@ -13,6 +13,9 @@ enum class TStripLed {
     NagiosData_Led,
     NagiosErr_Led,
     Bind_Led,
+    TrapConnect_LED,
+    TrapData_Led,
+    TrapRecvErr_Led,
     MapApp_LED,
     MapIpc_LED,
     MapData_LED,
@@ -25,6 +28,8 @@ enum class TStripLabel {
     NagiosServers_Label,
     NagiosServersErr_Label,
     IpAddr_Label,
+    TrapPort_Label,
+    TrapCount_Label,
     AgentNo_Label,
     SysStart_CPanel,
 };

@@ -2,11 +2,39 @@
 
 #include "controls/LedLabel.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QToolButton>
 
-TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int MinMaxSize = 18;
+
+// The compact-mode button's picture: a window over a narrow strip, in colour.
+QImage MinMaxPicture()
 {
+    QImage image(MinMaxSize - 4, MinMaxSize - 4, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QColor(40, 110, 220));
+    p.setBrush(QColor(120, 180, 250));
+    p.drawRect(1, 1, image.width() - 3, image.height() / 2 - 1);
+    p.setBrush(QColor(250, 180, 40));
+    p.drawRect(1, image.height() - 4, image.width() - 3, 2);
+    return image;
+}
+
+} // namespace
+
+TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
+{
+    // The borderless window has no caption to drag: the strip moves it.
+    DragMode = dmWindow;
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(32, 32, 48));
@@ -15,9 +43,11 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
+    // The strip must fit the compact window's 850 pixels with all its groups.
+    row->setSpacing(3);
     auto group = [&](const QString& caption) {
         auto* title = new QLabel(caption, this);
-        row->addSpacing(8);
+        row->addSpacing(6);
         row->addWidget(title);
     };
     auto led = [&](TStripLed id, ctl::TColorLed colour) {
@@ -31,6 +61,8 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
     auto label = [&](TStripLabel id, const QString& initial) {
         auto* widget = new QLabel(initial, this);
         widget->setTextFormat(Qt::PlainText);
+        // A long address or time is cut rather than widening the strip beyond the compact window.
+        widget->setMinimumWidth(1);
         m_labels[id] = widget;
         row->addWidget(widget);
     };
@@ -51,6 +83,13 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
     group(QStringLiteral("Orvanta-IP"));
     led(TStripLed::Bind_Led, green);
     label(TStripLabel::IpAddr_Label, QString());
+    // The console receives no traps: the group keeps the look it is created with.
+    group(QStringLiteral("SNMP TRAP Receiver"));
+    led(TStripLed::TrapConnect_LED, green);
+    led(TStripLed::TrapData_Led, blue);
+    led(TStripLed::TrapRecvErr_Led, red);
+    label(TStripLabel::TrapPort_Label, QStringLiteral("0"));
+    label(TStripLabel::TrapCount_Label, QStringLiteral("0"));
     group(QStringLiteral("Map-Status"));
     led(TStripLed::MapApp_LED, green);
     led(TStripLed::MapIpc_LED, green);
@@ -62,6 +101,49 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : QWidget(parent)
     label(TStripLabel::AgentNo_Label, QStringLiteral("0"));
     label(TStripLabel::SysStart_CPanel, QString());
     row->addStretch(1);
+    // Room for the button, which is placed by hand over the strip's right end.
+    row->addSpacing(MinMaxSize + OuterBevelWidth + 3);
+
+    const QImage colour = MinMaxPicture();
+    m_minMaxColourIcon = QIcon(QPixmap::fromImage(colour));
+    m_minMaxGreyIcon = QIcon(QPixmap::fromImage(colour.convertToFormat(QImage::Format_Grayscale8)));
+    MinMax_TB = new QToolButton(this);
+    MinMax_TB->setObjectName(QStringLiteral("MinMax_TB"));
+    MinMax_TB->setAutoRaise(true);
+    MinMax_TB->setFixedSize(MinMaxSize, MinMaxSize);
+    MinMax_TB->setIconSize(QSize(MinMaxSize - 4, MinMaxSize - 4));
+    MinMax_TB->setToolTip(QStringLiteral("Compact mode"));
+    MinMax_TB->installEventFilter(this);
+    ShowMinMaxPicture(false);
+    Status_FrameResize();
+}
+
+void TStatus_Frame::Status_FrameResize()
+{
+    MinMax_TB->move(width() - OuterBevelWidth - MinMax_TB->width() - 3, height() / 2 - MinMax_TB->height() / 2);
+}
+
+void TStatus_Frame::resizeEvent(QResizeEvent* event)
+{
+    TPanel::resizeEvent(event);
+    Status_FrameResize();
+}
+
+bool TStatus_Frame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == MinMax_TB) {
+        if (event->type() == QEvent::Enter)
+            ShowMinMaxPicture(true);
+        else if (event->type() == QEvent::Leave)
+            ShowMinMaxPicture(false);
+    }
+    return TPanel::eventFilter(watched, event);
+}
+
+void TStatus_Frame::ShowMinMaxPicture(bool colour)
+{
+    m_minMaxColour = colour;
+    MinMax_TB->setIcon(colour ? m_minMaxColourIcon : m_minMaxGreyIcon);
 }
 
 bool TStatus_Frame::LedOn(TStripLed led) const

@@ -1,29 +1,52 @@
 #pragma once
 // The status strip at the bottom of the main window: the groups of LEDs and counters from the
-// global lights on the left to the system group on the right. Owned by the main window.
+// global lights on the left to the system group on the right, and the compact-mode button kept
+// at its right end. Dragging the strip moves the borderless window. Owned by the main window;
+// window thread only.
 
+#include "console/Panel.h"
 #include "console/StatusStrip.h"
 
-#include <QWidget>
+#include <QIcon>
 
 #include <map>
 
 class QLabel;
+class QToolButton;
 namespace ctl {
 class TLedLabel;
 }
 
-class TStatus_Frame : public QWidget, public IStatusStrip {
+class TStatus_Frame : public TPanel, public IStatusStrip {
     Q_OBJECT
 public:
     explicit TStatus_Frame(QWidget* parent = nullptr);
+
+    // The width of the strip's outer bevel, which the button keeps clear of.
+    static constexpr int OuterBevelWidth = 2;
 
     bool LedOn(TStripLed led) const override;
     void SetLed(TStripLed led, bool on) override;
     void SetText(TStripLabel label, const QString& text) override;
     QString Text(TStripLabel label) const;
 
+    // Switches compact mode (the main window connects its click).
+    QToolButton* MinMax_TB = nullptr;
+    // Keeps MinMax_TB at the right end, centred in the strip's height.
+    void Status_FrameResize();
+    // Whether the button shows its picture in colour (the pointer is over it) or in grey.
+    bool MinMaxInColour() const { return m_minMaxColour; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void ShowMinMaxPicture(bool colour);
+
     std::map<TStripLed, ctl::TLedLabel*> m_leds;
     std::map<TStripLabel, QLabel*> m_labels;
+    QIcon m_minMaxColourIcon;
+    QIcon m_minMaxGreyIcon;
+    bool m_minMaxColour = false;
 };

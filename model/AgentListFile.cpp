@@ -333,6 +333,31 @@ void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
     }
 }
 
+bool TAgentListFile::ParseAgentList(const QByteArray& bytes, TXmlTree& doc, QString* why)
+{
+    // Agent lists come from outside: the one pass refuses a document type declaration (and with
+    // it every entity definition) and nesting beyond the limit, so nothing is created from a file
+    // that is not read whole.
+    QString reason;
+    if (!doc.Parse(bytes, &reason)) {
+        if (why)
+            *why = QStringLiteral("the file is not well-formed XML or not accepted (%1)").arg(reason);
+        return false;
+    }
+    if (doc.DocumentElement().TagName() != QLatin1String(RootName)) {
+        if (why)
+            *why = QStringLiteral("the root element is not %1").arg(QLatin1String(RootName));
+        return false;
+    }
+    return true;
+}
+
+bool TAgentListFile::CheckAgentListText(const QByteArray& bytes, QString* why)
+{
+    TXmlTree doc;
+    return ParseAgentList(bytes, doc, why);
+}
+
 TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
 {
     TAgentListLoadResult result;
@@ -352,16 +377,11 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
     const QByteArray bytes = file.readAll();
     file.close();
 
-    // Agent lists come from outside: the one pass refuses a document type declaration (and with
-    // it every entity definition) and nesting beyond the limit, so nothing is created from a file
-    // that is not read whole.
     TXmlTree doc;
     QString why;
-    if (!doc.Parse(bytes, &why))
-        return fail(QStringLiteral("the file is not well-formed XML or not accepted (%1)").arg(why));
+    if (!ParseAgentList(bytes, doc, &why))
+        return fail(why);
     const TXmlElement root = doc.DocumentElement();
-    if (root.TagName() != QLatin1String(RootName))
-        return fail(QStringLiteral("the root element is not %1").arg(QLatin1String(RootName)));
 
     m_serverRemap.clear();
     m_keptPasswords.clear();

@@ -25,6 +25,7 @@
 class IAgentTreeBuilder;
 class TXmlElement;
 class TXmlTextWriter;
+class TXmlTree;
 struct TClusterEntry;
 
 enum class TAgentListLoadStatus {
@@ -55,6 +56,9 @@ public:
     std::function<void(TClusterEntry*, const TClusterData&)> OnClusterRead;
 
     TAgentListLoadResult LoadAgentList(const QString& fileName);
+    // Whether LoadAgentList would accept the text of a file, without creating anything; why says
+    // what it refuses.
+    static bool CheckAgentListText(const QByteArray& bytes, QString* why);
     // An empty file name writes nothing (and is no failure). On failure, error says why.
     bool SaveAgentList(const QString& fileName, QString* error = nullptr) const;
     bool SaveNagiosServerFile(const QString& fileName, QString* error = nullptr) const;
@@ -70,6 +74,7 @@ public:
     static bool NagiosServerUrlUnique(const TNagiosServer& server);
 
 private:
+    static bool ParseAgentList(const QByteArray& bytes, TXmlTree& doc, QString* why);
     void Visit(const TXmlElement& root);
     void ReadRegion(const TXmlElement& data);
     void ReadCluster(const TXmlElement& data);

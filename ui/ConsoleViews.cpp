@@ -30,13 +30,30 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
 
     m_menuOwner = std::make_unique<QWidget>();
     m_statusPopup = new QMenu(m_menuOwner.get());
-    QAction* staticView = m_statusPopup->addAction(QStringLiteral("Static SiteView"));
     QAction* goTo = m_statusPopup->addAction(QStringLiteral("GoTo Agent TreeView"));
+    QAction* connectAgent = m_statusPopup->addAction(QStringLiteral("Connect"));
+    QAction* disconnectAgent = m_statusPopup->addAction(QStringLiteral("Disconnect"));
+    m_statusPopup->addSeparator();
+    QAction* staticView = m_statusPopup->addAction(QStringLiteral("Static SiteView"));
+    QObject::connect(goTo, &QAction::triggered, m_statusPopup, [this] { GoToPopupAgent(); });
+    QObject::connect(connectAgent, &QAction::triggered, m_statusPopup, [this] { ConnectPopupAgent(true); });
+    QObject::connect(disconnectAgent, &QAction::triggered, m_statusPopup, [this] { ConnectPopupAgent(false); });
     QObject::connect(staticView, &QAction::triggered, m_statusPopup, [this] { ShowSelectedStaticSiteView(); });
-    QObject::connect(goTo, &QAction::triggered, m_statusPopup, [this] {
-        if (const TAgentEntryRef entry = Listed(PopupAgentEntry); entry && entry->Agent)
-            GoToAgent(entry->Agent.get());
-    });
+}
+
+void TConsoleViews::GoToPopupAgent()
+{
+    if (const TAgentEntryRef entry = Listed(PopupAgentEntry); entry && entry->Agent)
+        GoToAgent(entry->Agent.get());
+}
+
+void TConsoleViews::ConnectPopupAgent(bool connect)
+{
+    // Through the site tile, which knows whether the agent's server is ready; an agent without
+    // one is left as it is.
+    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
+        if (TSNMPClient_Frame* tile = SiteTileOf(entry.get()))
+            tile->ConnectAgent(connect);
 }
 
 TConsoleViews::~TConsoleViews()

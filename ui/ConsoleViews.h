@@ -67,6 +67,10 @@ public:
     bool AddSiteView(TAgentEntry* entry, bool showError, int position);
     int RemoveSiteView(TAgentEntry* entry);
 
+    // The status popup's commands on PopupAgentEntry; nothing when it is unset or gone.
+    void GoToPopupAgent();
+    void ConnectPopupAgent(bool connect);
+
     // The 200 ms refresh of one changed agent's tiles with its status block just computed.
     void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint);
 

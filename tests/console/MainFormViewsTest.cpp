@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/console/WindowTestSupport.h"
+
 namespace {
 
 using WindowTest::NoThread;
@@ -68,7 +70,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     setup.EndProcess = [] {};
     setup.ProgramDir = dir;
     for (auto& make : setup.Workers.Make)
-        make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
+        make = [](IStatusSink&) { return std::make_unique<WindowTest::NoThread>(); };
     auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
     // The pool was built at creation, with a tile for every agent the console may hold.
     ASSERT_TRUE(form->Views().Pool());
