@@ -47,7 +47,6 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     Info_Splitter->addWidget(Info_Panel);
     Info_Splitter->setStretchFactor(0, 3);
     Info_Splitter->setStretchFactor(1, 1);
-    CreateToolbar();
     m_columns = new TAgentTreeColumnLayout(header, Platform::CurrentUserRegistry(), GetRegistryKey(), this);
 
     connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index) {
@@ -81,6 +80,8 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     };
     connect(Agent_VST, &QTreeView::expanded, this, [remember](const QModelIndex& i) { remember(i, 1); });
     connect(Agent_VST, &QTreeView::collapsed, this, [remember](const QModelIndex& i) { remember(i, 0); });
+    // After the focus handling above, which the side menu follows.
+    CreateToolbar();
 }
 
 TAgentTree_Frame::~TAgentTree_Frame()
