@@ -122,8 +122,8 @@ public:
     void SideMenu_TimerTimer();
     // A Nagios agent is ticked or cleared only when it has template nodes.
     static bool Agent_VSTChecking(const TAgentTreeNode* node);
-    // Connects a cleared agent, disconnects a ticked one; the box follows the connect hooks.
-    void Agent_VSTChecked(TAgentTreeNode* node);
+    // Connects (tick) or disconnects the agent; the box follows the connect hooks.
+    void Agent_VSTChecked(TAgentTreeNode* node, bool tick);
     // The check handler for the agent's node, for a site tile's connect button.
     void ToggleAgentCheck(TAgentEntry* entry);
     void Rdp_TBClick();

@@ -74,9 +74,9 @@ void TAgentTree_Frame::CreateToolbar()
 
     // The view never flips a box itself: the operator's tick asks for a connect, and the connect
     // hooks set the box. A box may always be cleared, so a connected agent can be let go.
-    connect(m_model.get(), &TAgentTreeModel::AgentCheckToggled, this, [this](TAgentTreeNode* node, bool) {
-        if (node && (node->Data.Checked || Agent_VSTChecking(node)))
-            Agent_VSTChecked(node);
+    connect(m_model.get(), &TAgentTreeModel::AgentCheckToggled, this, [this](TAgentTreeNode* node, bool tick) {
+        if (node && (!tick || Agent_VSTChecking(node)))
+            Agent_VSTChecked(node, tick);
     });
     // The side menu follows the node the info panel shows.
     const auto follow = [this] { ShowSideMenu(AgentEntryOf(m_tree->Focused()) != nullptr); };
@@ -306,13 +306,13 @@ bool TAgentTree_Frame::Agent_VSTChecking(const TAgentTreeNode* node)
     return entry->Agent->Data.Protocol != apNagios || !node->Children.empty();
 }
 
-void TAgentTree_Frame::Agent_VSTChecked(TAgentTreeNode* node)
+void TAgentTree_Frame::Agent_VSTChecked(TAgentTreeNode* node, bool tick)
 {
     if (!node || node->Data.Kind != nkAgent)
         return;
     if (const TAgentEntry* entry = AgentEntryOf(node); entry && m_host) {
         const int32_t index = entry->Agent->Data.Index;
-        if (!node->Data.Checked) {
+        if (tick) {
             m_host->ConnectAgentById(index);
         } else {
             m_host->DisconnectAgentById(index);
@@ -330,10 +330,11 @@ void TAgentTree_Frame::Agent_VSTChecked(TAgentTreeNode* node)
 
 void TAgentTree_Frame::ToggleAgentCheck(TAgentEntry* entry)
 {
-    TAgentTreeNode* node = entry ? m_tree->FindAgentNode(entry) : nullptr;
+    TAgentTreeNode* node = entry && entry->Agent ? m_tree->FindAgentNode(entry) : nullptr;
     if (!node)
         return;
-    Agent_VSTChecked(node);
+    // The box may lag behind the connection until the next pass; the button acts on the agent.
+    Agent_VSTChecked(node, !entry->Agent->Connected());
     m_tree->NotifyNodesChanged({node});
 }
 

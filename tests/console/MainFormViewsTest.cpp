@@ -13,6 +13,7 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "ui/ClusterSiteView_Form.h"
 #include "ui/ClusterStatus_Form.h"
@@ -31,13 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class NoThread : public IWorkerThread {
-public:
-    void Start() override {}
-    void RequestStop() noexcept override {}
-    void Join() override {}
-};
 
 struct TAgentCase {
     const char* Name;
@@ -61,19 +55,9 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
 {
     AppClosing = false;
     const QString dir = TestEnv::freshDir("main-form-views");
-    TDataPaths paths;
-    SetupDataPaths(dir, 1, paths);
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(1);
-    TConsoleSetup setup;
-    setup.Paths = paths;
-    setup.TlsAvailable = [] { return true; };
-    setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-    setup.EndProcess = [] {};
-    setup.ProgramDir = dir;
-    for (auto& make : setup.Workers.Make)
-        make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
-    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    auto form = std::make_unique<TSnmpClientMain_Form>(WindowTest::IdleWindowSetup(dir, dir));
     // The pool was built at creation, with a tile for every agent the console may hold.
     ASSERT_TRUE(form->Views().Pool());
     EXPECT_GE(form->Views().Pool()->Count(), TAgentRegistry::MaxAgentCount());

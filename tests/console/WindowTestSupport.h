@@ -2,6 +2,7 @@
 // Helpers of the tests that run the main window in this process: waiting while its event loop
 // runs, and the dialogs that went through the dialog seam.
 
+#include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,28 @@ inline std::vector<QString> ShownDialogs()
     for (const ctl::DialogSeam::Shown& d : ctl::DialogSeam::shown())
         shown.push_back(d.title + "|" + d.text);
     return shown;
+}
+
+// A worker that never runs: the window's own threads stay out of the test.
+class IdleThread : public IWorkerThread {
+public:
+    void Start() override {}
+    void RequestStop() noexcept override {}
+    void Join() override {}
+};
+
+// The main window's setup over the data folder dir, with idle workers and fixed ciphers.
+inline TConsoleSetup IdleWindowSetup(const QString& dir, const QString& programDir)
+{
+    TConsoleSetup setup;
+    SetupDataPaths(dir, 1, setup.Paths);
+    setup.TlsAvailable = [] { return true; };
+    setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
+    setup.EndProcess = [] {};
+    setup.ProgramDir = programDir;
+    for (auto& make : setup.Workers.Make)
+        make = [](IStatusSink&) { return std::make_unique<IdleThread>(); };
+    return setup;
 }
 
 } // namespace WindowTest
