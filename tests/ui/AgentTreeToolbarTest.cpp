@@ -16,6 +16,7 @@
 #include "ui/RemoteLaunch.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -321,6 +322,13 @@ TEST(AgentTreeMenuBar, EveryEntryCallsTheCommandItNames)
     EXPECT_EQ(down->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
     EXPECT_TRUE(bar->actions().contains(up));
     EXPECT_TRUE(bar->actions().contains(down));
+    // The keys work in the tree, with no menu open.
+    QApplication::setActiveWindow(&f.Frame);
+    f.Frame.Agent_VST->setFocus();
+    f.Host.Commands.clear();
+    QTest::keyClick(f.Frame.Agent_VST, Qt::Key_U, Qt::ControlModifier);
+    QTest::keyClick(f.Frame.Agent_VST, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(f.Host.Commands, (std::vector<C>{C::MoveNodeUp, C::MoveNodeDown}));
 }
 
 TEST(AgentTreeMenuBar, ItemsOpenTheirMenuBelowThemselvesAndPaintTheHover)
