@@ -10,6 +10,7 @@
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
+#include "platform/DesktopOpen.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
@@ -123,6 +124,24 @@ TEST_F(TreeToolsWindow, ButtonsReachTheWindowsCommands)
     Click(TTreeButton::ShowInfo);
     EXPECT_EQ(Frame().InfoPanelVisible(), !shownBefore);
     EXPECT_EQ(Button(TTreeButton::ShowInfo)->Tag(), shownBefore ? 0 : 1);
+
+    std::vector<QUrl> opened;
+    Platform::SetDesktopOpener([&](const QUrl& url) {
+        opened.push_back(url);
+        return true;
+    });
+    Click(TTreeButton::Help);
+    Platform::SetDesktopOpener({});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("program/Help/index.html")) << opened[0].toString().toStdString();
+
+    // Connect and disconnect every agent under the focused node.
+    TAgentTreeNode* node = AddNagiosAgent("Depot");
+    Focus(form->Tree().FirstNode());
+    Click(TTreeButton::Connect);
+    EXPECT_TRUE(node->Data.AgentEntry->Agent->Connected());
+    Click(TTreeButton::Disconnect);
+    EXPECT_FALSE(node->Data.AgentEntry->Agent->Connected());
 
     Click(TTreeButton::Minimize);
     EXPECT_TRUE(form->isMinimized());
