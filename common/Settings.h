@@ -26,6 +26,8 @@ struct TGeneralSettings {
     bool IpcStatusAct = false;
     bool ForceRepaint = false;
     QString TvApp;
+    // The Remote Desktop client, started with the connection file as its one argument.
+    QString RdpClient = QStringLiteral("xfreerdp");
     bool AskClosing = true;
     bool CenterApp = true;
     int32_t MaxAgentCnt = 100;

@@ -49,6 +49,7 @@ const std::vector<TKeyDef>& KeyTable()
             BOOL_KEY(g, "IpcStatusAct", General.IpcStatusAct),
             BOOL_KEY(g, "ForceRepaint", General.ForceRepaint),
             TEXT_KEY(g, "TvApp", General.TvApp),
+            TEXT_KEY(g, "RdpClient", General.RdpClient),
             BOOL_KEY(g, "AskClosing", General.AskClosing),
             BOOL_KEY(g, "CenterApp", General.CenterApp),
             INT_KEY(g, "MaxAgentCnt", General.MaxAgentCnt),

@@ -471,7 +471,6 @@ void TSnmpClientMain_Form::ToggleCompactMode()
         setMaximumHeight(QWIDGETSIZE_MAX);
         SaveFormSize(COMPACT_WINDOW_KEY, height(), width());
         m_treeFrame->hide();
-        m_titlePanel->hide();
         // The borderless window has no caption: the strip alone, and one pixel.
         const QPoint position = pos();
         resize(COMPACT_WIDTH, m_statusFrame->height() + 1);
@@ -489,7 +488,6 @@ void TSnmpClientMain_Form::ToggleCompactMode()
         storedHeight = std::max(FULL_MIN_HEIGHT, height());
         storedWidth = width();
     }
-    m_titlePanel->show();
     m_treeFrame->show();
     const QPoint position = pos();
     resize(storedWidth, storedHeight);

@@ -32,6 +32,7 @@
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "controls/CommonDialogs.h"
+#include "controls/DialogSeam.h"
 #include "log/LogProperties.h"
 #include "log/LogQueue.h"
 #include "log/window/Log_Form.h"
@@ -145,6 +146,7 @@ void TSnmpClientMain_Form::FormCreate()
     // The fold writes the images into the nodes and tells the tree's view which rows changed.
     m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
     CreateViews();
+    SetupTreeTools();
 
     m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
         TStatusSettings s;
@@ -154,13 +156,9 @@ void TSnmpClientMain_Form::FormCreate()
         return s;
     });
 
-    m_titlePanel = new QLabel(this);
-    m_titlePanel->setAlignment(Qt::AlignCenter);
-    m_titlePanel->setTextFormat(Qt::PlainText);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(m_titlePanel);
     layout->addWidget(m_treeFrame, 1);
     layout->addWidget(m_statusFrame);
     connect(m_statusFrame->MinMax_TB, &QToolButton::clicked, this, &TSnmpClientMain_Form::ToggleCompactMode);
@@ -198,7 +196,7 @@ void TSnmpClientMain_Form::FormCreate()
     agentContext.Tree = m_tree;
     agentContext.RdpDir = m_setup.Paths.RdpDir;
     agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
-    agentContext.StartMapApp = [this] { StartMapApp(Settings().General.WendlorApp); };
+    agentContext.StartMapApp = [this] { ::StartMapApp(Settings().General.WendlorApp); };
     m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
     SetupSettingsForm();
     m_docPool = std::make_unique<TXmlDocPool>(20);
@@ -324,7 +322,7 @@ void TSnmpClientMain_Form::FormShow()
         ShowLogWindow(LogProps().ShowLog);
         m_setup.LogForm->SetLogTimer(true, 500);
     }
-    m_titlePanel->setText(WindowTitle);
+    m_treeFrame->SetTitle(WindowTitle);
     MainWindowHidden = false;
     RestoreGeometry();
     m_treeFrame->InitTree();
@@ -559,11 +557,12 @@ void TSnmpClientMain_Form::ShowLogWindow(bool show)
         }
     }
     m_logButtonDown = show;
+    m_treeFrame->SetLogButtonDown(show);
 }
 
 void TSnmpClientMain_Form::ShowAboutBox()
 {
-    m_about->exec();
+    ctl::DialogSeam::exec(*m_about);
 }
 
 void TSnmpClientMain_Form::CloseMainWindow()
@@ -635,6 +634,7 @@ void TSnmpClientMain_Form::SplashProgress(TStatusValue position)
 void TSnmpClientMain_Form::ResetLogButton()
 {
     m_logButtonDown = false;
+    m_treeFrame->SetLogButtonDown(false);
 }
 
 void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)

@@ -109,13 +109,13 @@ public:
 
     // Frame commands.
     void ToggleShowHide();
-    void ShowHelpIndex();
+    void ShowHelpIndex() override;
     QString HelpIndexFile() const;
-    void ShowLogWindow(bool show);
-    void ShowAboutBox();
+    void ShowLogWindow(bool show) override;
+    void ShowAboutBox() override;
     // The settings dialog; after OK the settings file is written and the settings published.
-    void ShowSettingsDialog();
-    void CloseMainWindow();
+    void ShowSettingsDialog() override;
+    void CloseMainWindow() override;
     void SetSplashProgress(int position) override;
     void CloseSplash() override;
     bool SplashOpen() const { return m_splash != nullptr; }
@@ -211,6 +211,22 @@ private:
     void WireTreeEditing();
 
     // IAgentTreeHost: the window's commands behind the tree's buttons.
+    void ConnectFocusedAgents(bool connect) override;
+    void ResetFocusedAgentResults() override;
+    void ConnectAgentById(int32_t index) override;
+    void DisconnectAgentById(int32_t index) override;
+    TTreeViewCommands& ViewCommands() override;
+    void StartMapApp() override;
+    void MinimizeMainWindow() override;
+    void PostToolButtonReset(int button) override;
+    QString RdpDirectory() const override;
+    bool StartRdpClient(const QString& file) override;
+    bool StartTvApp(const QStringList& arguments) override;
+    // The same buttons' side of the status messages and the registry: the button-reset message
+    // and a site tile's connect button.
+    void ResetToolButton(TStatusValue button) override;
+    void ToggleAgentCheck(TAgentEntry& entry, int a, int b) override;
+    void SetupTreeTools();
 
     // Main window commands.
 public:
@@ -276,7 +292,6 @@ private:
     TDialogSet m_dialogSet;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;
     TStatus_Frame* m_statusFrame = nullptr;
-    QLabel* m_titlePanel = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
     TLicense_Form* m_license = nullptr;
     TAbout_Form* m_about = nullptr;

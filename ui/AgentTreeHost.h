@@ -3,7 +3,13 @@
 // editing commands work on, and the window's own commands behind the frame's buttons and menus.
 // The main window implements it and hands itself to the frame once at creation; window thread.
 
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
 class TAgentRegistry;
+class TTreeViewCommands;
 class TConsoleViews;
 class TNagiosDialogs;
 struct TDialogSet;
@@ -71,4 +77,26 @@ public:
     virtual void SaveAgentListAndSettings() = 0;
 
     // The window's commands behind the tool buttons, the side menu and the launches.
+    // Every agent under the focused node, with the wait window.
+    virtual void ConnectFocusedAgents(bool connect) = 0;
+    virtual void ResetFocusedAgentResults() = 0;
+    // One agent by its index, with the wait window; a disconnect gives reason 0.
+    virtual void ConnectAgentById(int32_t index) = 0;
+    virtual void DisconnectAgentById(int32_t index) = 0;
+    virtual TTreeViewCommands& ViewCommands() = 0;
+    virtual void StartMapApp() = 0;
+    virtual void ShowLogWindow(bool show) = 0;
+    virtual void ShowSettingsDialog() = 0;
+    virtual void ShowHelpIndex() = 0;
+    virtual void ShowAboutBox() = 0;
+    virtual void CloseMainWindow() = 0;
+    virtual void MinimizeMainWindow() = 0;
+    // Posts the button-reset message for the tool button (TTreeButton) to the window.
+    virtual void PostToolButtonReset(int button) = 0;
+    // The folder of the agents' own Remote Desktop files.
+    virtual QString RdpDirectory() const = 0;
+    // The Remote Desktop client on the file, and the TeamViewer program with its arguments,
+    // started detached; false (and logged) when the program could not be started.
+    virtual bool StartRdpClient(const QString& file) = 0;
+    virtual bool StartTvApp(const QStringList& arguments) = 0;
 };

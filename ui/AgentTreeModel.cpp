@@ -206,10 +206,10 @@ bool TAgentTreeModel::setData(const QModelIndex& index, const QVariant& value, i
     TAgentTreeNode* node = NodeOf(index);
     if (!node || role != Qt::CheckStateRole || index.column() != 0 || node->Data.Kind != nkAgent || !m_tree.Loaded())
         return false;
-    const bool checked = value.toInt() == Qt::Checked;
-    node->Data.Checked = checked;
+    // The box is not set here: the tick asks for a connect, and the agent's connect and
+    // disconnect hooks set the box when the state really changed.
+    emit AgentCheckToggled(node, value.toInt() == Qt::Checked);
     emit dataChanged(index, index, {Qt::CheckStateRole});
-    emit AgentCheckToggled(node, checked);
     return true;
 }
 

@@ -76,7 +76,7 @@ public:
 signals:
     void FocusRequested(const QModelIndex& index);
     void ExpandIndex(const QModelIndex& index, bool expand, bool recursive);
-    // The operator ticked or cleared an agent's check box.
+    // The operator ticked or cleared an agent's check box; the box itself is left as it was.
     void AgentCheckToggled(TAgentTreeNode* node, bool checked);
 
 private:

@@ -1,7 +1,9 @@
 #include "ui/AgentTree_Frame.h"
 
 #include "common/AppEnv.h"
+#include "ui/AgentTreeButtons.h"
 #include "ui/AgentTreeColumnLayout.h"
+#include "ui/AgentTreeToolbar.h"
 #include "ui/AgentTreeInfo_Panel.h"
 
 #include "model/AgentEntries.h"
@@ -46,9 +48,6 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     Info_Splitter->addWidget(Info_Panel);
     Info_Splitter->setStretchFactor(0, 3);
     Info_Splitter->setStretchFactor(1, 1);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(Info_Splitter);
     m_columns = new TAgentTreeColumnLayout(header, Platform::CurrentUserRegistry(), GetRegistryKey(), this);
 
     connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index) {
@@ -83,6 +82,8 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     };
     connect(Agent_VST, &QTreeView::expanded, this, [remember](const QModelIndex& i) { remember(i, 1); });
     connect(Agent_VST, &QTreeView::collapsed, this, [remember](const QModelIndex& i) { remember(i, 0); });
+    // After the focus handling above, which the side menu follows.
+    CreateToolbar();
 }
 
 TAgentTree_Frame::~TAgentTree_Frame()
@@ -94,6 +95,7 @@ void TAgentTree_Frame::SetInfoPanelVisible(bool show)
 {
     Info_Panel->setVisible(show);
     m_infoShown = show;
+    SetToggleButton(TTreeButton::ShowInfo, show);
     if (InfoPanelShown)
         InfoPanelShown(show);
 }
@@ -111,6 +113,8 @@ void TAgentTree_Frame::SaveColumnLayout()
 void TAgentTree_Frame::InitTree()
 {
     m_tree->SetLoaded(false);
+    Top_Panel->LayoutLeftGroup();
+    ShowSideMenu(false);
 }
 
 void TAgentTree_Frame::ApplyExpanded()

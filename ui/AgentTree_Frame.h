@@ -21,6 +21,14 @@ class TAgentTreeModel;
 class TAgentTreeColumnLayout;
 class TAgentTreeInfo_Panel;
 class QSplitter;
+class QTimer;
+class TAgentTreeToolbar;
+class TAgentTreeMenuBar;
+class TAgentTreeSideMenu;
+enum class TTreeButton;
+namespace ctl {
+class TCanvasPanelEx;
+}
 class IAgentTreeHost;
 class TVeskAgent;
 struct TNagiosTemplate;
@@ -65,7 +73,8 @@ public:
     IAgentTreeHost* Host() const { return m_host; }
 
     // Editing commands, all on the focused node.
-    void Add_TBClick();
+    // False when the agent limit refused the add.
+    bool Add_TBClick();
     void AddNode();
     void Edit_TBClick();
     void EditAgent(TVeskAgent* agent);
@@ -84,6 +93,48 @@ public:
     void Agent_VSTDragDrop(TAgentTreeNode* target, TDropMode mode);
 
     // Toolbar, menus, side menu, check boxes and launches.
+    TAgentTreeToolbar* Top_Panel = nullptr;
+    TAgentTreeMenuBar* Menu_Panel = nullptr;
+    TAgentTreeSideMenu* SideMenu = nullptr;
+    QTimer* SideMenu_Timer = nullptr;
+    static constexpr int SideMenuIntervalMs = 5000;
+    // The tree's title in Top_Panel, set by the main window.
+    void SetTitle(const QString& title);
+    // A tool button by its number (TTreeButton); null for a number out of range.
+    ctl::TCanvasPanelEx* ToolButton(int button) const;
+    // The button-reset message: the button gets its normal look (a toggle that is down keeps it).
+    void ResetToolButton(int button);
+    // Log_TB follows the log window: Tag 1 and the down look while it shows.
+    void SetLogButtonDown(bool down);
+    void ToolButtonClick(TTreeButton button);
+    void Expand_TBClick();
+    void Collapse_TBClick();
+    void Connect_TBClick();
+    void Disconnect_TBClick();
+    void ResetError_TBClick();
+    void Cluster_TBClick();
+    void SiteView_TBClick();
+    void Map_TBClick();
+    void Log_TBClick();
+    void Settings_TBClick();
+    void Help_TBClick();
+    void Info_TBClick();
+    void Exit_TBClick();
+    void Minimize_TBClick();
+    void ShowSideMenu(bool show);
+    bool SideMenuShown() const;
+    void Sensor_LabelMouseEnter();
+    void SideMenu_TimerTimer();
+    // A Nagios agent is ticked or cleared only when it has template nodes.
+    static bool Agent_VSTChecking(const TAgentTreeNode* node);
+    // Connects (tick) or disconnects the agent; the box follows the connect hooks.
+    void Agent_VSTChecked(TAgentTreeNode* node, bool tick);
+    // The check handler for the agent's node, for a site tile's connect button.
+    void ToggleAgentCheck(TAgentEntry* entry);
+    void Rdp_TBClick();
+    void OpenRdpSession(TAgentTreeNode* node);
+    void Tv_TBClick();
+    void OpenTeamViewerSession(TAgentTreeNode* node);
 
 private:
     IAgentTreeHost* m_host = nullptr;
@@ -101,6 +152,10 @@ private:
     void ShowAgentCaptions(TAgentTreeNode* node, bool withIndex);
 
     // Toolbar state.
+    void CreateToolbar();
+    void PostButtonReset(TTreeButton button);
+    void SetToggleButton(TTreeButton button, bool down);
+    void ExpandFocused(bool expand);
 
     TAgentTreeColumnLayout* m_columns = nullptr;
     bool m_infoShown = true;

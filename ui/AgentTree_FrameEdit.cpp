@@ -91,16 +91,17 @@ bool TAgentTree_Frame::AgentLimitReached()
     return true;
 }
 
-void TAgentTree_Frame::Add_TBClick()
+bool TAgentTree_Frame::Add_TBClick()
 {
     if (!m_host)
-        return;
+        return true;
     const TAgentTreeNode* target = m_tree->Focused() ? m_tree->Focused() : m_tree->FirstNode();
     const TAgentTreeNodeKind kind = target ? target->Data.Kind : nkNone;
     const bool addsAgent = kind == nkCluster || kind == nkAgent || kind == nkTemplate || kind == nkRequest;
     if (addsAgent && AgentLimitReached())
-        return;
+        return false;
     AddNode();
+    return true;
 }
 
 void TAgentTree_Frame::AddNode()

@@ -396,12 +396,10 @@ void TConsoleViews::RescheduleAgentTemplates(TVeskAgent* agent)
 
 void TConsoleViews::ToggleAgentCheck(TVeskAgent* agent)
 {
-    if (!agent)
-        return;
-    if (agent->Connected())
-        m_registry.DisconnectAgentById(agent->Data.Index, 0, false);
-    else
-        m_registry.ConnectAgentById(agent->Data.Index, false);
+    // Through the tree's check handler, so that the tile's button and the node's box are one
+    // command.
+    if (agent)
+        m_registry.ToggleAgentCheck(agent, 0, 0);
 }
 
 void TConsoleViews::RemoveAgentPendingAlarms(TVeskAgent* agent)

@@ -12,7 +12,12 @@ void ShowPlainMessage(const QString& text)
 
 void ShowErrorMessage(const QString& text)
 {
-    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtError, kMessageCaption, text, QStringLiteral("OK"), QString(), QString(),
+    ShowErrorMessage(kMessageCaption, text);
+}
+
+void ShowErrorMessage(const QString& caption, const QString& text)
+{
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtError, caption, text, QStringLiteral("OK"), QString(), QString(),
                     0, 0, 0, 1);
 }
 

@@ -12,6 +12,7 @@ inline const QString kMessageCaption = QStringLiteral("brakovel-Orvanta");
 void ShowPlainMessage(const QString& text);
 // The same with the error icon.
 void ShowErrorMessage(const QString& text);
+void ShowErrorMessage(const QString& caption, const QString& text);
 // A question with "Yes" and "No" (or noText); true on "Yes".
 bool AskYesNo(const QString& text, const QString& noText = QStringLiteral("No"));
 

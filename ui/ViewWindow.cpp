@@ -25,21 +25,32 @@ void StoreViewPosition(const QWidget& window, const QString& key)
     SaveFormPos(key, window.x(), window.y());
 }
 
-ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int width, int height)
+void ConnectButtonLooks(ctl::TCanvasPanelEx* button, TButtonLooks looks)
+{
+    const bool toggle = looks == TButtonLooks::Toggle;
+    const bool anyButton = looks == TButtonLooks::AnyMouseButton;
+    QObject::connect(button, &ctl::TOwnControl::OnMouseEnter, button, [toggle](ctl::TOwnControl* b) {
+        toggle ? ctl::SetToggleBtnHoverLook(b) : ctl::SetBtnHoverLook(b);
+    });
+    QObject::connect(button, &ctl::TOwnControl::OnMouseLeave, button, [toggle](ctl::TOwnControl* b) {
+        toggle ? ctl::SetToggleBtnNormalLook(b) : ctl::SetBtnNormalLook(b);
+    });
+    QObject::connect(button, &ctl::TOwnControl::OnMouseDown, button, [anyButton](ctl::TOwnControl* b, Qt::MouseButton m, QPoint) {
+        if (anyButton || m == Qt::LeftButton)
+            ctl::SetBtnPressedLook(b);
+    });
+    QObject::connect(button, &ctl::TOwnControl::OnMouseUp, button, [anyButton](ctl::TOwnControl* b, Qt::MouseButton m, QPoint) {
+        if (anyButton || m == Qt::LeftButton)
+            ctl::SetBtnReleasedLook(b);
+    });
+}
+
+ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int width, int height, TButtonLooks looks)
 {
     auto* button = new ctl::TCanvasPanelEx(parent);
     button->resize(width, height);
     button->setToolTip(hint);
-    QObject::connect(button, &ctl::TOwnControl::OnMouseEnter, button, [](ctl::TOwnControl* b) { ctl::SetBtnHoverLook(b); });
-    QObject::connect(button, &ctl::TOwnControl::OnMouseLeave, button, [](ctl::TOwnControl* b) { ctl::SetBtnNormalLook(b); });
-    QObject::connect(button, &ctl::TOwnControl::OnMouseDown, button, [](ctl::TOwnControl* b, Qt::MouseButton m, QPoint) {
-        if (m == Qt::LeftButton)
-            ctl::SetBtnPressedLook(b);
-    });
-    QObject::connect(button, &ctl::TOwnControl::OnMouseUp, button, [](ctl::TOwnControl* b, Qt::MouseButton m, QPoint) {
-        if (m == Qt::LeftButton)
-            ctl::SetBtnReleasedLook(b);
-    });
+    ConnectButtonLooks(button, looks);
     return button;
 }
 

@@ -14,8 +14,16 @@ class TCanvasPanelEx;
 void RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea);
 void StoreViewPosition(const QWidget& window, const QString& key);
 
+// The look groups of the painted tool buttons: plain buttons, the one that takes the pressed look
+// from any mouse button, and toggles (which keep the down look while their Tag is 1).
+enum class TButtonLooks { Plain, AnyMouseButton, Toggle };
+
+// Connects the button's mouse events to the looks of its group.
+void ConnectButtonLooks(ctl::TCanvasPanelEx* button, TButtonLooks looks);
+
 // A painted button with a hint, the common looks and a click handler's signal OnClick.
-ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int width, int height);
+ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int width, int height,
+                                    TButtonLooks looks = TButtonLooks::Plain);
 
 // A painted title bar that drags its window.
 ctl::TCanvasPanelEx* MakeViewTitleBar(QWidget* parent, int height, int colour);

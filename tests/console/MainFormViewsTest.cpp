@@ -35,8 +35,6 @@
 
 namespace {
 
-using WindowTest::NoThread;
-
 struct TAgentCase {
     const char* Name;
     bool Connected;
@@ -59,19 +57,9 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
 {
     AppClosing = false;
     const QString dir = TestEnv::freshDir("main-form-views");
-    TDataPaths paths;
-    SetupDataPaths(dir, 1, paths);
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(1);
-    TConsoleSetup setup;
-    setup.Paths = paths;
-    setup.TlsAvailable = [] { return true; };
-    setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-    setup.EndProcess = [] {};
-    setup.ProgramDir = dir;
-    for (auto& make : setup.Workers.Make)
-        make = [](IStatusSink&) { return std::make_unique<WindowTest::NoThread>(); };
-    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    auto form = std::make_unique<TSnmpClientMain_Form>(WindowTest::IdleWindowSetup(dir, dir));
     // The pool was built at creation, with a tile for every agent the console may hold.
     ASSERT_TRUE(form->Views().Pool());
     EXPECT_GE(form->Views().Pool()->Count(), TAgentRegistry::MaxAgentCount());

@@ -43,13 +43,6 @@ using WindowTest::ShownDialogs;
 
 namespace {
 
-class IdleThread : public IWorkerThread {
-public:
-    void Start() override {}
-    void RequestStop() noexcept override {}
-    void Join() override {}
-};
-
 const TCipherPasswords kCiphers{"abcdefghijkl", "mnopqrstuvwx"};
 
 class SettingsDialogTest : public ::testing::Test {
@@ -78,16 +71,10 @@ protected:
 
     void Start()
     {
-        TConsoleSetup setup;
-        setup.Instance = 1;
+        TConsoleSetup setup = WindowTest::IdleWindowSetup(dir, dir + "program/");
         setup.Paths = paths;
         setup.Ciphers = kCiphers;
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [] {};
-        setup.ProgramDir = dir + "program/";
         setup.LogForm = logForm.get();
-        for (int i = 0; i < WORKER_COUNT; ++i)
-            setup.Workers.Make[i] = [](IStatusSink&) { return std::make_unique<IdleThread>(); };
         form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
         form->show();
     }

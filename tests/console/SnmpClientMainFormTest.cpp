@@ -335,13 +335,9 @@ TEST_F(MainFormTest, HelpLogWindowSwitchAndAbout)
     form->Status().HandleLogButtonMessage(103, 0);
     EXPECT_FALSE(form->LogButtonDown());
 
-    bool aboutShown = false;
-    QTimer::singleShot(0, form.get(), [&] {
-        aboutShown = form->AboutForm()->isVisible();
-        form->AboutForm()->accept();
-    });
     form->ShowAboutBox();
-    EXPECT_TRUE(aboutShown);
+    ASSERT_FALSE(ctl::DialogSeam::shown().isEmpty());
+    EXPECT_EQ(ctl::DialogSeam::shown().back().className, "TAbout_Form");
 
     form->ToggleShowHide();
     EXPECT_FALSE(form->isVisible());

@@ -3,6 +3,7 @@
 // runs, the dialogs that went through the dialog seam, and worker threads that do nothing.
 
 #include "console/WorkerThreads.h"
+#include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 
 #include <QCoreApplication>
@@ -38,6 +39,20 @@ inline std::vector<QString> ShownDialogs()
     for (const ctl::DialogSeam::Shown& d : ctl::DialogSeam::shown())
         shown.push_back(d.title + "|" + d.text);
     return shown;
+}
+
+// The main window's setup over the data folder dir, with idle workers and fixed ciphers.
+inline TConsoleSetup IdleWindowSetup(const QString& dir, const QString& programDir)
+{
+    TConsoleSetup setup;
+    SetupDataPaths(dir, 1, setup.Paths);
+    setup.TlsAvailable = [] { return true; };
+    setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
+    setup.EndProcess = [] {};
+    setup.ProgramDir = programDir;
+    for (auto& make : setup.Workers.Make)
+        make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
+    return setup;
 }
 
 } // namespace WindowTest

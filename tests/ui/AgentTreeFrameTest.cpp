@@ -77,8 +77,9 @@ TEST(AgentTreeFrameTest, ModelTesterCleanOverBuildRebuildAndClear)
     EXPECT_TRUE(f.Frame.Agent_VST->isExpanded(model.IndexOf(agentNode)));
     const QModelIndex agentIndex = model.IndexOf(agentNode);
     EXPECT_EQ(agentIndex.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // The tick is a connect request; only the connect hooks set the box.
     EXPECT_TRUE(model.setData(agentIndex, Qt::Checked, Qt::CheckStateRole));
-    EXPECT_TRUE(agentNode->Data.Checked);
+    EXPECT_FALSE(agentNode->Data.Checked);
 
     f.Frame.Tree().ClearNodes(f.Frame.Tree().FirstNode()->Children[0].get(), true);
     EXPECT_EQ(model.rowCount(model.IndexOf(f.Frame.Tree().FirstNode())), 0);

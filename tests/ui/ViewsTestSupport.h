@@ -32,6 +32,16 @@ public:
     void RelayoutSiteTile(TAgentEntry& e) override { Views->RelayoutSiteTile(e); }
     int CloseClusterViews(TClusterEntry& c) override { return Views->CloseClusterViews(c); }
     void ShowClusterViews(TClusterEntry& c, int s) override { Views->ShowClusterViews(c, s); }
+    // The main window hands this to the tree's check handler, which connects or disconnects.
+    void ToggleAgentCheck(TAgentEntry& e, int, int) override
+    {
+        if (!e.Agent)
+            return;
+        if (e.Agent->Connected())
+            e.Agent->Disconnect(0, true);
+        else
+            e.Agent->Connect();
+    }
 };
 
 struct TViewModel : TTreeModel {
