@@ -229,48 +229,28 @@ void TSnmpClientMain_Form::pmiClusterSortClick()
     WithWaitForm([this] { m_treeFrame->SortClusterAgents(); });
 }
 
-namespace {
-
-// Every node of the subtree with children, through the view, so that the nodes' own records
-// follow as they do for the operator's clicks.
-void SetSubtreeExpanded(QTreeView& view, TAgentTreeModel& model, TAgentTreeNode* node, bool expand)
-{
-    std::vector<TAgentTreeNode*> pending{node};
-    while (!pending.empty()) {
-        TAgentTreeNode* current = pending.back();
-        pending.pop_back();
-        if (current->Children.empty())
-            continue;
-        view.setExpanded(model.IndexOf(current), expand);
-        for (const auto& child : current->Children)
-            pending.push_back(child.get());
-    }
-}
-
-} // namespace
-
 void TSnmpClientMain_Form::ExpandTree1Click()
 {
     if (TAgentTreeNode* root = m_tree->Empty() ? nullptr : m_tree->FirstNode())
-        SetSubtreeExpanded(*m_treeFrame->Agent_VST, m_treeFrame->Model(), root, true);
+        m_treeFrame->SetSubtreeExpanded(root, true);
 }
 
 void TSnmpClientMain_Form::CollapseTree1Click()
 {
     if (TAgentTreeNode* root = m_tree->Empty() ? nullptr : m_tree->FirstNode())
-        SetSubtreeExpanded(*m_treeFrame->Agent_VST, m_treeFrame->Model(), root, false);
+        m_treeFrame->SetSubtreeExpanded(root, false);
 }
 
 void TSnmpClientMain_Form::ExpandNode1Click()
 {
     if (TAgentTreeNode* node = m_tree->Focused())
-        SetSubtreeExpanded(*m_treeFrame->Agent_VST, m_treeFrame->Model(), node, true);
+        m_treeFrame->SetSubtreeExpanded(node, true);
 }
 
 void TSnmpClientMain_Form::CollapseNode1Click()
 {
     if (TAgentTreeNode* node = m_tree->Focused())
-        SetSubtreeExpanded(*m_treeFrame->Agent_VST, m_treeFrame->Model(), node, false);
+        m_treeFrame->SetSubtreeExpanded(node, false);
 }
 
 // Status popup.

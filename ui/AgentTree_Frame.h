@@ -93,6 +93,8 @@ public:
     void Agent_VSTDragDrop(TAgentTreeNode* target, TDropMode mode);
 
     // Toolbar, menus, side menu, check boxes and launches.
+    // The node and every node below it that has children, expanded or collapsed.
+    void SetSubtreeExpanded(TAgentTreeNode* node, bool expand);
     TAgentTreeToolbar* Top_Panel = nullptr;
     TAgentTreeMenuBar* Menu_Panel = nullptr;
     TAgentTreeSideMenu* SideMenu = nullptr;

@@ -170,14 +170,20 @@ void TAgentTree_Frame::ExpandFocused(bool expand)
         expand ? Agent_VST->expandAll() : Agent_VST->collapseAll();
         return;
     }
-    std::vector<TAgentTreeNode*> pending{focused};
+    SetSubtreeExpanded(focused, expand);
+}
+
+void TAgentTree_Frame::SetSubtreeExpanded(TAgentTreeNode* node, bool expand)
+{
+    // Through the view, so that the nodes' own records follow as they do for the operator's clicks.
+    std::vector<TAgentTreeNode*> pending{node};
     while (!pending.empty()) {
-        TAgentTreeNode* node = pending.back();
+        TAgentTreeNode* current = pending.back();
         pending.pop_back();
-        if (node->Children.empty())
+        if (current->Children.empty())
             continue;
-        Agent_VST->setExpanded(m_model->IndexOf(node), expand);
-        for (const auto& child : node->Children)
+        Agent_VST->setExpanded(m_model->IndexOf(current), expand);
+        for (const auto& child : current->Children)
             pending.push_back(child.get());
     }
 }
