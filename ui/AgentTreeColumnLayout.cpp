@@ -30,11 +30,6 @@ QString ValueName(char kind, int column)
     return QStringLiteral("%1_%2_agent_tree").arg(QLatin1Char(kind)).arg(column);
 }
 
-bool IsNarrow(int column)
-{
-    return column == 2 || column == 6 || column == 7;
-}
-
 } // namespace
 
 TAgentTreeColumnLayout::TAgentTreeColumnLayout(QHeaderView* header, Platform::TRegistryStore store, QString key, QObject* parent)
