@@ -16,8 +16,7 @@ constexpr ctl::TColor NormalCaption = 0xACD0D2;
 void SetItemLook(ctl::TCanvasPanelEx* item, bool hover)
 {
     const ctl::TColor background = hover ? HoverBackground : NormalBackground;
-    item->Fill().setFpColor1(background);
-    item->Fill().setFpColor2(background);
+    item->PanelMain().setBmBkgndColor(background);
     item->setFontColor(hover ? HoverCaption : NormalCaption);
 }
 
@@ -67,8 +66,7 @@ TAgentTreeMenuBar::TAgentTreeMenuBar(QWidget* parent) : ctl::TCanvasPanelEx(pare
 {
     setObjectName(QStringLiteral("Menu_Panel"));
     setFixedHeight(BarHeight);
-    Fill().setFpColor1(NormalBackground);
-    Fill().setFpColor2(NormalBackground);
+    PanelMain().setBmBkgndColor(NormalBackground);
     const char* const names[ItemCount] = {"AgentTree_Menu", "Region_Menu", "Cluster_Menu", "Agent_Menu", "Tools_Menu"};
     const char* const captions[ItemCount] = {"Tree", "Region", "Cluster", "Agent", "Tools"};
     for (int i = 0; i < ItemCount; ++i) {

@@ -12,8 +12,7 @@ TAgentTreeToolbar::TAgentTreeToolbar(QWidget* parent) : ctl::TCanvasPanelEx(pare
 {
     setObjectName(QStringLiteral("Top_Panel"));
     setFixedHeight(BarHeight);
-    Fill().setFpColor1(0x39395B);
-    Fill().setFpColor2(0x39395B);
+    PanelMain().setBmBkgndColor(0x39395B);
     setFontColor(0xACD0D2);
     QFont f = font();
     f.setBold(true);

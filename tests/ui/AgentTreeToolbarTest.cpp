@@ -3,6 +3,7 @@
 #include "tests/model/TreeTestSupport.h"
 
 #include "controls/CanvasPanelEx.h"
+#include "controls/Colour.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
 #include "tests/support/TestEnv.h"
@@ -345,12 +346,17 @@ TEST(AgentTreeMenuBar, ItemsOpenTheirMenuBelowThemselvesAndPaintTheHover)
     EXPECT_EQ(cluster->Caption(), "Cluster");
     EXPECT_EQ(cluster->width(), 97);
     EXPECT_EQ(cluster->x(), 2 * 97);
-    EXPECT_EQ(cluster->Fill().fpColor1(), 0x39395B);
+    // What is painted: left of the caption, and in the title bar's gap between two buttons.
+    const auto face = [](QWidget* w, int x = 4) { return w->grab().toImage().pixelColor(x, w->height() / 2); };
+    EXPECT_EQ(face(cluster), ctl::toQColor(0x39395B));
+    f.Frame.resize(800, 400);
+    EXPECT_EQ(face(bar, bar->width() - 4), ctl::toQColor(0x39395B));
+    EXPECT_EQ(face(f.Frame.Top_Panel, f.Button(TTreeButton::Expand)->geometry().right() + 1), ctl::toQColor(0x39395B));
     emit cluster->OnMouseEnter(cluster);
-    EXPECT_EQ(cluster->Fill().fpColor1(), 0xBEBED6);
+    EXPECT_EQ(face(cluster), ctl::toQColor(0xBEBED6));
     EXPECT_EQ(cluster->FontColor(), 0x000000);
     emit cluster->OnMouseLeave(cluster);
-    EXPECT_EQ(cluster->Fill().fpColor1(), 0x39395B);
+    EXPECT_EQ(face(cluster), ctl::toQColor(0x39395B));
     EXPECT_EQ(cluster->FontColor(), 0xACD0D2);
 
     const QPoint expected(cluster->mapToGlobal(QPoint(0, 0)).x(), bar->mapToGlobal(QPoint(0, bar->height())).y());
