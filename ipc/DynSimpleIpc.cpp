@@ -168,6 +168,9 @@ struct Server {
             }
             if (fds[0].revents)
                 break;
+            // Only the connections that were polled have an entry in fds; one accepted below
+            // waits for the next round.
+            const size_t polled = conns.size();
             if (fds[1].revents & POLLIN) {
                 const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
                 if (fd >= 0) {
@@ -177,7 +180,7 @@ struct Server {
                         close(fd);
                 }
             }
-            for (size_t i = conns.size(); i-- > 0;) {
+            for (size_t i = polled; i-- > 0;) {
                 const short ev = fds[2 + i].revents;
                 if (!ev)
                     continue;
