@@ -31,5 +31,7 @@ if [ "${ORVANTA_ASAN_PASS:-0}" = 1 ]; then
   # Qt keeps some allocations until the process ends; leaks are not what this pass looks for.
   export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1" UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   BUILD_DIR=build-asan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_ASAN=ON
-  (cd build-asan && ctest --output-on-failure -j "$JOBS" --timeout 600 -R '^(ConsoleRun|ConsoleSession|ConsoleClose|Answers|MainForm|ConsoleWorkers|ConsoleEndpoint|AgentTreeFrame)')
+  # The sanitizer's own dlopen looks past the program's RUNPATH, so the console started by the
+  # tests is shown where its IPC library lies.
+  (cd build-asan && LD_LIBRARY_PATH="$PWD/ipc${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure -j "$JOBS" --timeout 600 -R '^(ConsoleRun|ConsoleSession|ConsoleClose|Answers|MainForm|ConsoleWorkers|ConsoleEndpoint|AgentTreeFrame|IpcLibBinding|TreeEdit|TreeTools|MainWindowCommands)')
 fi
