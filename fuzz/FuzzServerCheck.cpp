@@ -8,20 +8,11 @@
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
 
-namespace {
-
-class TNoSink : public IStatusSink {
-public:
-    void Post(int, TStatusValue) noexcept override {}
-};
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
     static Fuzz::TReplyServer cgi;
-    static TNoSink sink;
+    static Fuzz::TNoSink sink;
     static TNagiosServerCheckThread check(NagiosServerList, &sink);
     static const TNagiosServerRef server = [] {
         TNagiosServerRef s = NewNagiosServer(NextServerId);

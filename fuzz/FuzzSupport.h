@@ -3,6 +3,8 @@
 // folders in a temporary place, a scratch file to hand bytes to readers that take a path, and the
 // split of one input into several replies.
 
+#include "platform/StatusSink.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -22,5 +24,11 @@ QString ScratchFile(const char* name, const uint8_t* data, std::size_t size);
 
 // The input cut at each "\n--\n" into at most count parts (missing parts are empty).
 std::vector<std::string> Parts(const uint8_t* data, std::size_t size, std::size_t count);
+
+// A status sink that drops every message: the threads under test post to nobody.
+class TNoSink : public IStatusSink {
+public:
+    void Post(int, TStatusValue) noexcept override {}
+};
 
 } // namespace Fuzz

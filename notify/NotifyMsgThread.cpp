@@ -18,23 +18,17 @@ TNotifyMsgThread::TNotifyMsgThread() : TNotifyMsgThread(MailQueue) {}
 
 void TNotifyMsgThread::Drain()
 {
-    std::vector<TNotifyEntry> entries = TakeAllEntries(m_queue);
-    if (entries.empty())
-        return;
-    const std::shared_ptr<const TSettings> settings = CurrentSettings();
-    TSmtpAccount account = SmtpAccountFrom(settings->Smtp);
-    account.TimeoutSeconds = m_options.TimeoutSeconds;
-    account.CaFile = m_options.CaFile;
     const std::stop_token stop = m_worker.Token();
-
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (stop.stop_requested()) {
-            PutBackEntries(m_queue, entries, i); // the shutdown releases them
-            return;
+    // Read once per drain, at its first entry.
+    std::shared_ptr<const TSettings> settings;
+    TSmtpAccount account;
+    DrainQueue(m_queue, stop, [&](const TNotifyEntry& entry) {
+        if (!settings) {
+            settings = CurrentSettings();
+            account = SmtpAccountFrom(settings->Smtp);
+            account.TimeoutSeconds = m_options.TimeoutSeconds;
+            account.CaFile = m_options.CaFile;
         }
-        const TNotifyEntry& entry = entries[i];
-        if (!entry.Agent)
-            continue;
         const TNotifyTarget target = MailTarget(*entry.Agent);
         TMailMessage message;
         message.Sender = settings->Smtp.Sender;
@@ -50,5 +44,6 @@ void TNotifyMsgThread::Drain()
                                .arg(target.AgentName, receiver, result.Error),
                            LOG_ERROR);
         }
-    }
+        return true;
+    });
 }

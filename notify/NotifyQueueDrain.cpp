@@ -19,3 +19,19 @@ void PutBackEntries(TThreadList<TNotifyEntry>& queue, std::vector<TNotifyEntry>&
     });
     entries.resize(from);
 }
+
+void DrainQueue(TThreadList<TNotifyEntry>& queue, const std::stop_token& stop,
+                const std::function<bool(const TNotifyEntry&)>& send)
+{
+    std::vector<TNotifyEntry> entries = TakeAllEntries(queue);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (stop.stop_requested()) {
+            PutBackEntries(queue, entries, i); // the shutdown releases them
+            return;
+        }
+        if (entries[i].Agent && !send(entries[i])) {
+            PutBackEntries(queue, entries, i + 1);
+            return;
+        }
+    }
+}

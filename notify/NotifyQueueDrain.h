@@ -6,6 +6,8 @@
 #include "common/NotifyEntry.h"
 #include "common/ThreadList.h"
 
+#include <functional>
+#include <stop_token>
 #include <vector>
 
 // Every entry of the queue, oldest first; the queue is left empty.
@@ -13,3 +15,9 @@ std::vector<TNotifyEntry> TakeAllEntries(TThreadList<TNotifyEntry>& queue);
 
 // Puts entries [from, end) back at the front of the queue in their order.
 void PutBackEntries(TThreadList<TNotifyEntry>& queue, std::vector<TNotifyEntry>& entries, std::size_t from);
+
+// One drain: takes every entry and hands each that names an agent to send, in order. When stop
+// is requested the entries not yet handed go back; when send answers false, those after its
+// entry do (its own entry is not tried again).
+void DrainQueue(TThreadList<TNotifyEntry>& queue, const std::stop_token& stop,
+                const std::function<bool(const TNotifyEntry&)>& send);

@@ -19,41 +19,33 @@ TNotifySmsThread::TNotifySmsThread() : TNotifySmsThread(SmsQueue) {}
 
 void TNotifySmsThread::Drain()
 {
-    std::vector<TNotifyEntry> entries = TakeAllEntries(m_queue);
-    if (entries.empty())
-        return;
-    const std::shared_ptr<const TSettings> settings = CurrentSettings();
     const std::stop_token stop = m_worker.Token();
-    // Made at the first request: entries without receivers need no client.
+    // Read once per drain, at its first entry; the client is made at the first request, so
+    // entries without receivers need none.
+    std::shared_ptr<const TSettings> settings;
     std::optional<TNagiosHttpClient> client;
-
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (stop.stop_requested()) {
-            PutBackEntries(m_queue, entries, i); // the shutdown releases them
-            return;
-        }
-        const TNotifyEntry& entry = entries[i];
-        if (!entry.Agent)
-            continue;
+    DrainQueue(m_queue, stop, [&](const TNotifyEntry& entry) {
+        if (!settings)
+            settings = CurrentSettings();
         const TNotifyTarget target = SmsTarget(*entry.Agent);
         const QByteArray url =
             SmsRequestUrl(settings->Sms.SendUrl, NotifyHead(settings->Sms.Subject, target), entry.Message, target.Receivers);
         if (url.isEmpty())
-            continue;
+            return true;
         if (!client) {
             client.emplace(stop);
             client->SetTimeoutSeconds(m_options.TimeoutSeconds);
         }
         const THttpReply reply = client->Get(QString::fromUtf8(url));
-        if (!reply.ok) {
-            // A stopped request may have reached the gateway: like a failed one it is not
-            // tried again, and only a failure is worth a log line.
-            if (!stop.stop_requested())
-                LogMessage(QStringLiteral("SMS about \"%1\" not sent: %2")
-                               .arg(target.AgentName, QString::fromStdString(reply.error)),
-                           LOG_ERROR);
-            PutBackEntries(m_queue, entries, i + 1);
-            return;
-        }
-    }
+        if (reply.ok)
+            return true;
+        // A stopped request may have reached the gateway: like a failed one it is not tried
+        // again, and only a failure is worth a log line. The entries after it wait for the next
+        // drain.
+        if (!stop.stop_requested())
+            LogMessage(QStringLiteral("SMS about \"%1\" not sent: %2")
+                           .arg(target.AgentName, QString::fromStdString(reply.error)),
+                       LOG_ERROR);
+        return false;
+    });
 }
