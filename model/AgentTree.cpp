@@ -333,13 +333,13 @@ void TAgentTree::Changed()
         m_observer->NodesChanged();
 }
 
-void TAgentTree::SetFocused(TAgentTreeNode* node)
+void TAgentTree::SetFocused(TAgentTreeNode* node, bool centre)
 {
     if (m_focused == node)
         return;
     m_focused = node;
     if (m_observer && !Building())
-        m_observer->FocusChanged(node);
+        m_observer->FocusChanged(node, centre);
 }
 
 TAgentTreeNodeKind TAgentTree::GetFocusedKind() const
@@ -402,7 +402,7 @@ TAgentTreeNode* TAgentTree::AddGroupNode(TAgentTreeNode* parent, TAgentTreeNodeD
     data.InfoText = info.Info;
     data.Expanded = expanded;
     TAgentTreeNode* node = AppendChild(parent, data);
-    SetFocused(node);
+    SetFocused(node, true);
     return node;
 }
 
@@ -441,7 +441,7 @@ TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry* ag
         parent->Data.ConfigText = AgentCountText(parent);
     if (OnAgentNodeAdded)
         OnAgentNodeAdded(node);
-    SetFocused(node);
+    SetFocused(node, true);
     if (agent->Agent->Data.Protocol == apNagios)
         AddTemplateNodes(node, agent->Agent.get());
     if (expanded == 0 && m_observer && !Building())

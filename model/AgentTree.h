@@ -37,7 +37,8 @@ public:
     // may be new.
     virtual void BuildStarted() = 0;
     virtual void BuildFinished() = 0;
-    virtual void FocusChanged(TAgentTreeNode* node) = 0;
+    // centre: the node is to be scrolled into the middle of the view (a node just added).
+    virtual void FocusChanged(TAgentTreeNode* node, bool centre) = 0;
     // expand: show expanded (recursive: with every descendant) or collapsed.
     virtual void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) = 0;
     // Row row of from goes before row beforeRow of to (both counted before the move).
@@ -122,7 +123,9 @@ public:
     void NotifyNodesChanged(const std::vector<TAgentTreeNode*>& nodes);
 
     TAgentTreeNode* Focused() const { return m_focused; }
-    void SetFocused(TAgentTreeNode* node);
+    // Only a node just added (centre) is scrolled to: the operator's own choice of a row must
+    // leave the view where it is.
+    void SetFocused(TAgentTreeNode* node, bool centre = false);
     TAgentTreeNodeKind GetFocusedKind() const;
 
     // Moves node (with its subtree) before row beforeRow of newParent, counted before the move;

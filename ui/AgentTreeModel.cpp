@@ -296,9 +296,9 @@ void TAgentTreeModel::BuildFinished()
     endResetModel();
 }
 
-void TAgentTreeModel::FocusChanged(TAgentTreeNode* node)
+void TAgentTreeModel::FocusChanged(TAgentTreeNode* node, bool centre)
 {
-    emit FocusRequested(IndexOf(node));
+    emit FocusRequested(IndexOf(node), centre);
 }
 
 void TAgentTreeModel::ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive)

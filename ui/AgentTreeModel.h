@@ -60,7 +60,7 @@ public:
     void NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes) override;
     void BuildStarted() override;
     void BuildFinished() override;
-    void FocusChanged(TAgentTreeNode* node) override;
+    void FocusChanged(TAgentTreeNode* node, bool centre) override;
     void ExpandRequested(TAgentTreeNode* node, bool expand, bool recursive) override;
     void NodeAboutToBeMoved(TAgentTreeNode* from, int row, TAgentTreeNode* to, int beforeRow) override;
     void NodeMoved() override;
@@ -74,7 +74,7 @@ public:
     QMimeData* mimeData(const QModelIndexList& indexes) const override;
 
 signals:
-    void FocusRequested(const QModelIndex& index);
+    void FocusRequested(const QModelIndex& index, bool centre);
     void ExpandIndex(const QModelIndex& index, bool expand, bool recursive);
     // The operator ticked or cleared an agent's check box; the box itself is left as it was.
     void AgentCheckToggled(TAgentTreeNode* node, bool checked);

@@ -50,11 +50,16 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     Info_Splitter->setStretchFactor(1, 1);
     m_columns = new TAgentTreeColumnLayout(header, Platform::CurrentUserRegistry(), GetRegistryKey(), this);
 
-    connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index) {
+    connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index, bool centre) {
         if (!index.isValid())
             return;
-        Agent_VST->setCurrentIndex(index);
-        Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        // A press makes its row current before it selects: scrolling or moving the current row
+        // here would put the selection, a drag or a double click on another row than the one
+        // under the pointer.
+        if (m_model->NodeOf(Agent_VST->currentIndex()) != m_model->NodeOf(index))
+            Agent_VST->setCurrentIndex(index);
+        if (centre)
+            Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
     });
     connect(m_model.get(), &TAgentTreeModel::ExpandIndex, this, [this](const QModelIndex& index, bool expand, bool recursive) {
         if (!index.isValid())

@@ -31,7 +31,7 @@ public:
     void NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes) override { rows.push_back(nodes); }
     void BuildStarted() override {}
     void BuildFinished() override {}
-    void FocusChanged(TAgentTreeNode*) override {}
+    void FocusChanged(TAgentTreeNode*, bool) override {}
     void ExpandRequested(TAgentTreeNode*, bool, bool) override {}
     void NodeAboutToBeMoved(TAgentTreeNode*, int, TAgentTreeNode*, int) override {}
     void NodeMoved() override {}

@@ -103,15 +103,7 @@ protected:
         ctl::DialogSeam::reset();
         ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
     }
-    void TearDown() override
-    {
-        form->ShutdownConsole();
-        form.reset();
-        ctl::DialogSeam::reset();
-        AgentList.Clear();
-        NagiosServerList.Clear();
-        AppClosing = false;
-    }
+    void TearDown() override { WindowTest::EndWindow(form); }
 
     TAgentTree& Tree() { return form->Tree(); }
     bool Saved() const { return QFileInfo::exists(paths.AgentListFile); }

@@ -2,6 +2,7 @@
 // Helpers of the tests that run the main window in this process: waiting while its event loop
 // runs, the dialogs that went through the dialog seam, and worker threads that do nothing.
 
+#include "common/ModelGlobals.h"
 #include "console/WorkerThreads.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
@@ -9,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QString>
+
+#include <memory>
 
 #include <vector>
 
@@ -39,6 +42,17 @@ inline std::vector<QString> ShownDialogs()
     for (const ctl::DialogSeam::Shown& d : ctl::DialogSeam::shown())
         shown.push_back(d.title + "|" + d.text);
     return shown;
+}
+
+// Shuts the window down and empties what it left in the program's globals, for the next test.
+inline void EndWindow(std::unique_ptr<TSnmpClientMain_Form>& form)
+{
+    form->ShutdownConsole();
+    form.reset();
+    ctl::DialogSeam::reset();
+    AgentList.Clear();
+    NagiosServerList.Clear();
+    AppClosing = false;
 }
 
 // The main window's setup over the data folder dir, with idle workers and fixed ciphers.

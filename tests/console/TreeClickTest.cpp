@@ -1,0 +1,233 @@
+// The agent tree under the operator's mouse in the running main window: a tree taller than its
+// view, scrolled, and clicked, double-clicked and dragged at the rows' own rectangles; the row
+// pressed is the one that is current, selected and focused, and the one the commands act on.
+#include "console/SnmpClientMain_Form.h"
+
+#include "common/ModelGlobals.h"
+#include "controls/DialogSeam.h"
+#include "model/AgentEntries.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
+#include "tests/console/WindowTestSupport.h"
+#include "tests/support/TestEnv.h"
+#include "ui/AgentTreeButtons.h"
+#include "ui/AgentTreeModel.h"
+#include "ui/AgentTree_Frame.h"
+#include "ui/SetupAgentNode_Form.h"
+
+#include "controls/CanvasPanelEx.h"
+
+#include <QDrag>
+#include <QFile>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using WindowTest::ShownDialogs;
+
+QString SnmpAgent(int index, const QString& name)
+{
+    return QStringLiteral(R"(<AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>%2</NAME><AGENT_PROTOCOL>1</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
+)")
+        .arg(index)
+        .arg(name);
+}
+
+// Root, one region, three clusters of fifteen SNMP agents each ("a0" .. "a44"): some sixty rows.
+QString TallTree()
+{
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><NAME>North</NAME></REGION_DATA></REGION>
+)");
+    int agent = 0;
+    for (int c = 0; c < 3; ++c) {
+        xml += QStringLiteral(R"(<CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME></CLUSTER_DATA></CLUSTER>
+)")
+                   .arg(c);
+        for (int i = 0; i < 15; ++i, ++agent)
+            xml += SnmpAgent(agent, QStringLiteral("a%1").arg(agent));
+    }
+    return xml + QStringLiteral("</Orvanta_Agent_List>\n");
+}
+
+class TreeClickTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppClosing = false;
+        const QString dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        TDataPaths paths;
+        SetupDataPaths(dir, 1, paths);
+        QFile file(paths.AgentListFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(TallTree().toUtf8());
+        file.close();
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+        form = std::make_unique<TSnmpClientMain_Form>(WindowTest::IdleWindowSetup(dir, dir + "/program/"));
+        form->resize(900, 600);
+        form->show();
+        form->Start_TimerTimer();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+        View()->setFocus();
+        // Scrolled down the way a hand does it: the wheel over the rows.
+        ASSERT_GT(View()->verticalScrollBar()->maximum(), 0) << "the tree must be taller than its view";
+        const QPoint middle = View()->viewport()->rect().center();
+        for (int i = 0; i < 3; ++i) {
+            QWheelEvent wheel(middle, View()->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(View()->viewport(), &wheel);
+        }
+        ASSERT_GT(Scroll(), 0);
+    }
+    void TearDown() override { WindowTest::EndWindow(form); }
+
+    TAgentTree& Tree() { return form->Tree(); }
+    TAgentTree_Frame& Frame() { return form->TreeFrame(); }
+    QTreeView* View() { return Frame().Agent_VST; }
+    int Scroll() { return View()->verticalScrollBar()->value(); }
+    TAgentTreeNode* Node(const QString& caption)
+    {
+        return Tree().FindNode([&](const TAgentTreeNodeData& d) { return d.Caption == caption; });
+    }
+    // The middle of the node's caption cell, in viewport coordinates.
+    QPoint RowPoint(const TAgentTreeNode* node)
+    {
+        const QRect rect = View()->visualRect(Frame().Model().IndexOf(node));
+        return QPoint(rect.left() + std::min(rect.width() / 2, 120), rect.center().y());
+    }
+    // A visible agent row some rows below the focused one, which is not it.
+    TAgentTreeNode* VisibleAgentBelowTheMiddle()
+    {
+        const QRect area = View()->viewport()->rect();
+        const QModelIndex index = View()->indexAt(QPoint(60, area.height() * 3 / 4));
+        TAgentTreeNode* node = Frame().Model().NodeOf(index);
+        EXPECT_TRUE(node && node->Data.Kind == nkAgent);
+        EXPECT_NE(node, Tree().Focused());
+        return node;
+    }
+    // The nodes of the selected rows.
+    std::vector<TAgentTreeNode*> Selected()
+    {
+        std::vector<TAgentTreeNode*> nodes;
+        for (const QModelIndex& row : View()->selectionModel()->selectedRows())
+            nodes.push_back(Frame().Model().NodeOf(row));
+        return nodes;
+    }
+    void ExpectOneRow(TAgentTreeNode* node)
+    {
+        EXPECT_EQ(Tree().Focused(), node);
+        EXPECT_EQ(Frame().Model().NodeOf(View()->currentIndex()), node);
+        EXPECT_EQ(Selected(), std::vector<TAgentTreeNode*>{node});
+    }
+    void ClickButton(TTreeButton b) { QTest::mouseClick(Frame().ToolButton(static_cast<int>(b)), Qt::LeftButton); }
+
+    std::unique_ptr<TSnmpClientMain_Form> form;
+};
+
+const QString Box = QStringLiteral("brakovel-Orvanta|");
+
+TEST_F(TreeClickTest, AClickSelectsAndFocusesTheRowPressedAndLeavesTheViewWhereItIs)
+{
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TAgentTreeNode* target = VisibleAgentBelowTheMiddle();
+        const int before = Scroll();
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(target));
+        EXPECT_EQ(Scroll(), before);
+        ExpectOneRow(target);
+        // Scrolled on by the wheel, the next click is as good as the first.
+        const QPoint middle = View()->viewport()->rect().center();
+        QWheelEvent wheel(middle, View()->viewport()->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(View()->viewport(), &wheel);
+    }
+}
+
+TEST_F(TreeClickTest, DeleteAndEditActOnTheClickedRow)
+{
+    TAgentTreeNode* target = VisibleAgentBelowTheMiddle();
+    const QString name = target->Data.Caption;
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(target));
+    ExpectOneRow(target);
+
+    QString edited;
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        if (auto* form = qobject_cast<TSetupAgentNode_Form*>(&d))
+            edited = form->AgentData.Info.Name;
+        return int(QDialog::Rejected);
+    });
+    ClickButton(TTreeButton::Edit);
+    EXPECT_EQ(edited, name);
+
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setNextAnswer(1);
+    const std::size_t agents = AgentList.Count();
+    ClickButton(TTreeButton::Del);
+    EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "The selected Agent gets deleted! Are you sure ?"});
+    EXPECT_EQ(AgentList.Count(), agents - 1);
+    EXPECT_EQ(Node(name), nullptr) << name.toStdString();
+}
+
+TEST_F(TreeClickTest, ADoubleClickOnARowWithoutFocusOpensItsDialog)
+{
+    TAgentTreeNode* target = VisibleAgentBelowTheMiddle();
+    const QString name = target->Data.Caption;
+    const int before = Scroll();
+    QString edited;
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        if (auto* form = qobject_cast<TSetupAgentNode_Form*>(&d))
+            edited = form->AgentData.Info.Name;
+        return int(QDialog::Rejected);
+    });
+    // Through the window, so that the press, release, press and double click come as a hand makes them.
+    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, View()->viewport()->mapTo(form.get(), RowPoint(target)));
+    EXPECT_EQ(edited, name);
+    EXPECT_EQ(Scroll(), before);
+}
+
+TEST_F(TreeClickTest, ADragFromARowWithoutFocusCarriesThatRow)
+{
+    TAgentTreeNode* target = VisibleAgentBelowTheMiddle();
+    const QPoint at = RowPoint(target);
+    QTest::mousePress(View()->viewport(), Qt::LeftButton, {}, at);
+    const int step = QApplication::startDragDistance() + 4;
+    QTest::mouseMove(View()->viewport(), at + QPoint(step, 0));
+    QTest::mouseMove(View()->viewport(), at + QPoint(2 * step, 0));
+    // The drag has run (this platform ends it at once); its object stays until the event loop runs.
+    const auto* drag = View()->findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr) << "no drag started";
+    const auto* data = qobject_cast<const TAgentTreeMimeData*>(drag->mimeData());
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->Node, target);
+    QTest::mouseRelease(View()->viewport(), Qt::LeftButton, {}, at + QPoint(2 * step, 0));
+}
+
+TEST_F(TreeClickTest, OnlyANewNodeIsCentred)
+{
+    // A node added is brought to the middle of the view, focused and selected.
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(VisibleAgentBelowTheMiddle()));
+    View()->scrollToTop();
+    ASSERT_EQ(Scroll(), 0);
+    TAgentData data = form->Registry().NewAgentData();
+    data.Info.Name = "fresh";
+    data.Protocol = apSnmp;
+    // In the first cluster, so that there are rows enough below it to centre it.
+    TAgentTreeNode* fresh = Tree().AddAgentNode(Node("C0"), form->Registry().CreateAgent(data, Node("C0")->Data.ClusterEntry), 1);
+    ASSERT_NE(fresh, nullptr);
+    ExpectOneRow(fresh);
+    const QRect rect = View()->visualRect(Frame().Model().IndexOf(fresh));
+    EXPECT_TRUE(View()->viewport()->rect().contains(rect.center()));
+    EXPECT_NEAR(rect.center().y(), View()->viewport()->rect().center().y(), rect.height());
+}
+
+} // namespace
