@@ -150,6 +150,10 @@ void TAgentTreeState::SetAgentConnected(const TAgentEntryRef& entry, bool connec
     TStateNode* node = NodeOf(entry);
     if (!node)
         return;
+    // A box that changes is repainted by the next pass even when the agent's folded state stays
+    // the same, which is what a reconnect of an agent without results gives.
+    if (node->Checked != connected)
+        node->Dirty = true;
     node->Checked = connected;
     if (!connected) {
         node->AgentState = asUnknown;

@@ -202,6 +202,22 @@ TEST_F(TreeToolsWindow, TheCheckBoxConnectsAndTheConnectHooksSetIt)
     EXPECT_FALSE(agent.Connected());
 }
 
+TEST_F(TreeToolsWindow, TheBoxFollowsADisconnectAndConnectOfTheRootAtTheNextPass)
+{
+    TAgentTreeNode* node = AddNagiosAgent("Depot");
+    const QModelIndex index = Frame().Model().IndexOf(node);
+    Focus(form->Tree().FirstNode());
+    // The folded state stays the same throughout: the agent never reports a result.
+    for (bool connect : {true, false, true, false, true}) {
+        SCOPED_TRACE(connect);
+        Click(connect ? TTreeButton::Connect : TTreeButton::Disconnect);
+        ASSERT_EQ(node->Data.AgentEntry->Agent->Connected(), connect);
+        form->TreeState().Paint_TimerTimer();
+        EXPECT_EQ(node->Data.Checked, connect);
+        EXPECT_EQ(index.data(Qt::CheckStateRole).toInt(), connect ? Qt::Checked : Qt::Unchecked);
+    }
+}
+
 TEST_F(TreeToolsWindow, LaunchesHandEachValueOverAsOneArgument)
 {
     const QString stub = QString(ORVANTA_FIXTURES_DIR) + "/launch/record-argv.sh";
