@@ -80,6 +80,7 @@ void TConsoleSession::SetTree(TAgentTree* tree)
     if (tree) {
         tree->SetFactory(m_registry.get());
         tree->SetAgentListFileName(m_settings.General.AgentListFn);
+        tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
     }
 }
 

@@ -251,6 +251,7 @@ void TSnmpClientMain_Form::ShowSettingsDialog()
     }
     // The switches the dialog changes at once (tray, program paths) hold also after Cancel.
     PublishSettings(Settings());
+    m_tree->SetShowIdx(Settings().AgentTree.ShowIdx);
     m_tree->RefreshCaptions();
     if (m_views->StaticView().isVisible())
         m_views->StaticView().SNMPClient_Frame1->LayoutMonitorCells();

@@ -9,6 +9,7 @@
 #include "common/SettingsFile.h"
 #include "console/Status_Frame.h"
 #include "model/AgentEntries.h"
+#include "model/AgentTree.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "log/LogProperties.h"
@@ -17,6 +18,8 @@
 #include "tests/console/WindowTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
 #include "tests/support/TestEnv.h"
+#include "ui/AgentTreeModel.h"
+#include "ui/AgentTree_Frame.h"
 #include "ui/Mod_IpAddr_Port_Frame.h"
 #include "ui/NagiosServerList_Frame.h"
 #include "ui/NotifyReceiver_Frame.h"
@@ -489,6 +492,33 @@ TEST_F(SettingsDialogTest, SetupAllClustersGivesEveryClusterTheViewValues)
         EXPECT_EQ(cluster->Cluster->Data.StatSize, 2);
         EXPECT_EQ(cluster->Cluster->Data.StatCols, 9);
         EXPECT_EQ(cluster->Cluster->Data.SiteCols, 4);
+    }
+}
+
+TEST_F(SettingsDialogTest, ShowIdxFromTheFileAndFromOkPutsTheIndexBeforeTheAgentsNames)
+{
+    {
+        QFile file(paths.SettingsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[AgentTree]\r\nShowIdx=1\r\n");
+    }
+    Start();
+    const TAgentTreeNode* agent = form->Tree().FindNode([](const TAgentTreeNodeData& d) { return d.Kind == nkAgent; });
+    ASSERT_NE(agent, nullptr);
+    const TAgentData& data = agent->Data.AgentEntry->Agent->Data;
+    const QString bare = data.Info.Name;
+    const QString prefixed = QStringLiteral("[%1] ").arg(data.Index) + bare;
+    EXPECT_EQ(agent->Data.Caption, prefixed);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on);
+        Open([&](TSettings_Form& f) {
+            EXPECT_NE(f.ShowIdx_CB->isChecked(), on);
+            f.ShowIdx_CB->click();
+            f.OK_BitBtn->click();
+            return f.result();
+        });
+        EXPECT_EQ(agent->Data.Caption, on ? prefixed : bare);
+        EXPECT_EQ(form->TreeFrame().Model().IndexOf(agent).data().toString(), on ? prefixed : bare);
     }
 }
 
