@@ -756,10 +756,14 @@ void TSnmpClientMain_Form::CreateViews()
             m_treeFrame->Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
         }
     };
-    // A new agent node that keeps its site view gets a tile from the pool.
+    // A new agent node shows its status-view mark; one that keeps its site view gets a tile from
+    // the pool.
     m_tree->OnAgentNodeAdded = [this](TAgentTreeNode* node) {
         TAgentEntry* entry = node ? node->Data.AgentEntry : nullptr;
-        if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
+        if (!entry || !entry->Agent)
+            return;
+        m_views->UpdateStatusViewMarker(entry);
+        if (entry->Agent->Data.SiteViewShow)
             m_views->AddSiteView(entry, false, -1);
     };
     m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };

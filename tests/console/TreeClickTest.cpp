@@ -230,4 +230,29 @@ TEST_F(TreeClickTest, OnlyANewNodeIsCentred)
     EXPECT_NEAR(rect.center().y(), View()->viewport()->rect().center().y(), rect.height());
 }
 
+TEST_F(TreeClickTest, EveryAgentInItsStatusViewShowsTheMarkFromTheStartAndAfterAnAdd)
+{
+    const auto marked = [&](const TAgentTreeNode* node) {
+        return node->Data.StatusViewMark == 6 && !Frame().Model().IndexOf(node, 6).data(Qt::DecorationRole).isNull();
+    };
+    int agents = 0;
+    for (const TAgentTreeNode* node : Tree().DisplayOrder()) {
+        if (node->Data.Kind != nkAgent)
+            continue;
+        ++agents;
+        ASSERT_TRUE(node->Data.AgentEntry->Agent->Data.StatViewShow);
+        EXPECT_TRUE(marked(node)) << node->Data.Caption.toStdString();
+    }
+    EXPECT_EQ(agents, 45);
+
+    View()->scrollToTop();
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(Node("C0")));
+    ASSERT_EQ(Tree().Focused(), Node("C0"));
+    ctl::DialogSeam::setNextAnswer(QDialog::Accepted);
+    ClickButton(TTreeButton::Add);
+    TAgentTreeNode* added = Tree().Focused();
+    ASSERT_TRUE(added && added->Data.Kind == nkAgent && added->Parent == Node("C0"));
+    EXPECT_TRUE(marked(added));
+}
+
 } // namespace
