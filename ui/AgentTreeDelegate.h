@@ -17,6 +17,7 @@ public:
     void SetDropTarget(const QModelIndex& index) { m_dropTarget = index; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // What paint gives a cell, without painting (for tests).
     QStyleOptionViewItem CellOption(const QStyleOptionViewItem& option, const QModelIndex& index) const;

@@ -14,10 +14,13 @@
 #include "ui/AgentTreeModel.h"
 #include "ui/AgentTree_Frame.h"
 #include "ui/SetupAgentNode_Form.h"
+#include "ui/SetupRegionNode_Form.h"
 
 #include "controls/CanvasPanelEx.h"
 
 #include <QDrag>
+#include <QImage>
+#include <QStyleOptionViewItem>
 #include <QFile>
 #include <QScrollBar>
 #include <QTest>
@@ -178,21 +181,34 @@ TEST_F(TreeClickTest, DeleteAndEditActOnTheClickedRow)
     EXPECT_EQ(Node(name), nullptr) << name.toStdString();
 }
 
-TEST_F(TreeClickTest, ADoubleClickOnARowWithoutFocusOpensItsDialog)
+TEST_F(TreeClickTest, ADoubleClickOnARowWithoutFocusOpensItsDialogAndFoldsNothing)
 {
-    TAgentTreeNode* target = VisibleAgentBelowTheMiddle();
-    const QString name = target->Data.Caption;
-    const int before = Scroll();
-    QString edited;
-    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+    TAgentTreeNode* agent = VisibleAgentBelowTheMiddle();
+    // The dialog a double click opened, and the name it shows.
+    QString opened;
+    const auto record = [&](QDialog& d) {
         if (auto* form = qobject_cast<TSetupAgentNode_Form*>(&d))
-            edited = form->AgentData.Info.Name;
+            opened = form->AgentData.Info.Name;
+        else if (auto* form = qobject_cast<TSetupRegionNode_Form*>(&d))
+            opened = form->ClusterData.Info.Name;
         return int(QDialog::Rejected);
-    });
-    // Through the window, so that the press, release, press and double click come as a hand makes them.
-    QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, View()->viewport()->mapTo(form.get(), RowPoint(target)));
-    EXPECT_EQ(edited, name);
-    EXPECT_EQ(Scroll(), before);
+    };
+    for (TAgentTreeNode* target : {agent, Node("C1")}) {
+        SCOPED_TRACE(target->Data.Caption.toStdString());
+        View()->scrollTo(Frame().Model().IndexOf(target));
+        const int before = Scroll();
+        const bool expanded = View()->isExpanded(Frame().Model().IndexOf(target));
+        opened.clear();
+        ctl::DialogSeam::setNextHandler(record);
+        // Through the window, so that the press, release, press and double click come as a hand makes them.
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, View()->viewport()->mapTo(form.get(), RowPoint(target)));
+        EXPECT_EQ(opened, target->Data.Caption);
+        EXPECT_EQ(Scroll(), before);
+        // (An agent's edit opens its template nodes, if it has any, as every rebuild of them does.)
+        if (target->Data.Kind != nkAgent)
+            EXPECT_EQ(View()->isExpanded(Frame().Model().IndexOf(target)), expanded);
+        ExpectOneRow(target);
+    }
 }
 
 TEST_F(TreeClickTest, ADragFromARowWithoutFocusCarriesThatRow)
@@ -253,6 +269,92 @@ TEST_F(TreeClickTest, EveryAgentInItsStatusViewShowsTheMarkFromTheStartAndAfterA
     TAgentTreeNode* added = Tree().Focused();
     ASSERT_TRUE(added && added->Data.Kind == nkAgent && added->Parent == Node("C0"));
     EXPECT_TRUE(marked(added));
+}
+
+// The longest run of pixels of one colour on a row of the image, within rect.
+int LongestRun(const QImage& image, const QRect& rect, QRgb colour, int tolerance)
+{
+    int longest = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        int run = 0;
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const bool near = std::abs(c.red() - qRed(colour)) <= tolerance && std::abs(c.green() - qGreen(colour)) <= tolerance
+                && std::abs(c.blue() - qBlue(colour)) <= tolerance;
+            run = near ? run + 1 : 0;
+            longest = std::max(longest, run);
+        }
+    }
+    return longest;
+}
+
+int CountPixels(const QImage& image, const QRect& rect, const std::function<bool(const QColor&)>& match)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += match(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST_F(TreeClickTest, AnAgentsLightIsAsLargeAsAClustersLight)
+{
+    View()->scrollToTop();
+    const QImage image = View()->viewport()->grab().toImage();
+    image.save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/tree-lights.png");
+    // Both rows are grey: nothing is connected. The light's face is that grey, its rim darker.
+    const QRgb grey = TAgentTreeModel::AmpelImages()[0].pixmap(16, 16).toImage().pixel(8, 8);
+    const auto light = [&](const char* caption) {
+        const QRect cell = View()->visualRect(Frame().Model().IndexOf(Node(caption)));
+        return LongestRun(image, QRect(cell.left(), cell.top(), 60, cell.height()), grey, 4);
+    };
+    const int cluster = light("C0");
+    EXPECT_GE(cluster, 8);
+    EXPECT_GE(light("a1"), cluster - 1);
+    EXPECT_LE(light("a1"), cluster + 1);
+}
+
+TEST_F(TreeClickTest, ASelectedRowShowsItsTickAndNoFocusRectangle)
+{
+    View()->scrollToTop();
+    TAgentTreeNode* agent = Node("a1");
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(agent));
+    ExpectOneRow(agent);
+    // Keys make the style draw focus rectangles where they are asked for.
+    QTest::keyClick(View(), Qt::Key_Down);
+    QTest::keyClick(View(), Qt::Key_Up);
+    ExpectOneRow(agent);
+    const QRect cell = View()->visualRect(Frame().Model().IndexOf(agent));
+    QStyleOptionViewItem opt;
+    opt.initFrom(View());
+    opt.rect = cell;
+    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    const QRect box = View()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, View());
+    ASSERT_FALSE(box.isEmpty());
+    const QImage unticked = View()->viewport()->grab().toImage();
+
+    // Ticked by the operator's click in the box, set by the connect hook, shown by the next pass.
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, box.center());
+    ASSERT_TRUE(agent->Data.AgentEntry->Agent->Connected());
+    form->TreeState().Paint_TimerTimer();
+    ASSERT_TRUE(agent->Data.Checked);
+    ExpectOneRow(agent);
+    const QImage ticked = View()->viewport()->grab().toImage();
+    ticked.save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/tree-selected-ticked.png");
+    int tick = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            tick += qGray(unticked.pixel(x, y)) - qGray(ticked.pixel(x, y)) > 80 ? 1 : 0;
+    EXPECT_GE(tick, 6) << "the tick can hardly be seen";
+
+    // No frame around the caption: the style draws it a shade darker than the selection.
+    const QColor fill = View()->palette().color(QPalette::Highlight);
+    const QRect caption(cell.left() + 70, cell.top(), cell.width() - 70, cell.height());
+    const int frame = CountPixels(ticked, caption, [&](const QColor& c) {
+        return c.red() <= fill.red() + 8 && c.green() < fill.green() - 4 && c.green() > fill.green() - 28
+            && c.blue() < fill.blue() - 4 && c.blue() > fill.blue() - 36;
+    });
+    EXPECT_EQ(frame, 0);
 }
 
 } // namespace

@@ -160,7 +160,10 @@ TEST(AgentTreeFrameTest, SelectedRowsPaintWhiteAndTheFocusedRowIsFilled)
     QStyleOptionViewItem option;
     option.state = QStyle::State_Selected;
     const QStyleOptionViewItem selected = delegate.CellOption(option, root);
-    EXPECT_EQ(selected.palette.color(QPalette::Text), QColor(Qt::white));
+    // The text of a selected row is drawn in the highlighted text colour; the text colour stays
+    // dark for the tick of a check box.
+    EXPECT_EQ(selected.palette.color(QPalette::HighlightedText), QColor(Qt::white));
+    EXPECT_EQ(selected.palette.color(QPalette::Text), QColor(0x00, 0x40, 0x00));
     EXPECT_EQ(selected.backgroundBrush.color(), QColor(0xCD, 0xD5, 0xE4)) << "the root is focused after the build";
     option.state = QStyle::State_None;
     const QModelIndex region = model.IndexOf(f.Frame.Tree().DisplayOrder()[1]);
