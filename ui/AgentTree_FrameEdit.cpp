@@ -429,6 +429,10 @@ void TAgentTree_Frame::DeleteSelected()
         TVeskAgent* agent = agentNode && agentNode->Data.AgentEntry ? agentNode->Data.AgentEntry->Agent.get() : nullptr;
         if (!agent)
             return;
+        // The assignment cannot be had back but by configuring it anew: asked first, Cancel first.
+        const QString text = kind == nkTemplate ? QStringLiteral("The selected Template gets deleted!") : QStringLiteral("The selected Request gets deleted!");
+        if (!ui::AskYesNo(text + QStringLiteral(" Are you sure ?"), QStringLiteral("Cancel"), 2))
+            return;
         TAgentRegistry::RemoveTemplateAssignment(agent, node->Data.TemplateEntry, kind == nkRequest ? node->Data.RequestEntry : nullptr);
         m_tree->AddTemplateNodes(agentNode, agent);
         m_tree->SetFocused(agentNode);

@@ -21,9 +21,9 @@ void ShowErrorMessage(const QString& caption, const QString& text)
                     0, 0, 0, 1);
 }
 
-bool AskYesNo(const QString& text, const QString& noText)
+bool AskYesNo(const QString& text, const QString& noText, int focused)
 {
-    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, kMessageCaption, text, QStringLiteral("Yes"), noText, QString(), -1, -1, 0, 1)
+    return ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, kMessageCaption, text, QStringLiteral("Yes"), noText, QString(), -1, -1, 0, focused)
         == ctl::mrOk;
 }
 

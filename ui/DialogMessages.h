@@ -13,7 +13,8 @@ void ShowPlainMessage(const QString& text);
 // The same with the error icon.
 void ShowErrorMessage(const QString& text);
 void ShowErrorMessage(const QString& caption, const QString& text);
-// A question with "Yes" and "No" (or noText); true on "Yes".
-bool AskYesNo(const QString& text, const QString& noText = QStringLiteral("No"));
+// A question with "Yes" and "No" (or noText); true on "Yes". focused: the button that has the
+// focus on show, 1 "Yes", 2 the other.
+bool AskYesNo(const QString& text, const QString& noText = QStringLiteral("No"), int focused = 1);
 
 } // namespace ui

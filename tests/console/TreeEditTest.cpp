@@ -4,6 +4,7 @@
 
 #include "common/ModelGlobals.h"
 #include "controls/DialogSeam.h"
+#include "controls/MsgDlg.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
@@ -254,7 +255,7 @@ TEST_F(TreeEditTest, DeletingANestedRegionTakesOnlyItsOwnClusters)
     EXPECT_TRUE(Saved());
 }
 
-TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeGivesTheAssignmentUp)
+TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeAsksAndGivesTheAssignmentUp)
 {
     TAgentTreeNode* agentNode = Node("delta");
     TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
@@ -262,9 +263,31 @@ TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeGivesTheAssignmentUp)
     TAgentTreeNode* templateNode = agentNode->Children.front().get();
     TNagiosTemplate* tmpl = templateNode->Data.TemplateEntry;
     ASSERT_EQ(templateNode->Children.size(), 2u);
+    const auto focus = [&](TAgentTreeNode* node) {
+        form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(node));
+    };
+    // The question, with Cancel focused, answered by answer.
+    const auto answer = [](int answer) {
+        ctl::DialogSeam::setNextHandler([answer](QDialog& d) {
+            auto* box = qobject_cast<ctl::TMsgDlg*>(&d);
+            EXPECT_TRUE(box && box->defaultIndex() == 2 && box->buttons().size() == 2 && box->buttons()[1]->text() == "Cancel");
+            return answer;
+        });
+    };
+
+    // Cancel changes nothing.
+    focus(templateNode->Children.front().get());
+    answer(ctl::mrCancel);
+    form->TreeFrame().DeleteSelected();
+    EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "The selected Request gets deleted! Are you sure ?"});
+    EXPECT_FALSE(Saved());
+    EXPECT_EQ(tmpl->Requests->size(), 2u);
+    EXPECT_EQ(agentNode->Children.front()->Children.size(), 2u);
 
     // A request first: it leaves its template, whose other request stays.
-    form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(templateNode->Children.front().get()));
+    ctl::DialogSeam::reset();
+    focus(agentNode->Children.front()->Children.front().get());
+    answer(ctl::mrOk);
     form->TreeFrame().DeleteSelected();
     EXPECT_TRUE(Saved());
     ASSERT_EQ(tmpl->Requests->size(), 1u);
@@ -274,13 +297,20 @@ TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeGivesTheAssignmentUp)
 
     // Then the template: no longer assigned, so no node comes back when they are rebuilt.
     QFile::remove(paths.AgentListFile);
-    form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(agentNode->Children.front().get()));
+    focus(agentNode->Children.front().get());
+    answer(ctl::mrCancel);
+    form->TreeFrame().DeleteSelected();
+    EXPECT_FALSE(Saved());
+    EXPECT_TRUE(tmpl->Active);
+    answer(ctl::mrOk);
     form->TreeFrame().DeleteSelected();
     EXPECT_TRUE(Saved());
     EXPECT_FALSE(tmpl->Active);
     Tree().AddTemplateNodes(agentNode, agent);
     EXPECT_TRUE(agentNode->Children.empty());
-    EXPECT_TRUE(ctl::DialogSeam::shown().isEmpty());
+    EXPECT_EQ(ShownDialogs(), std::vector<QString>({Box + "The selected Request gets deleted! Are you sure ?",
+                                  Box + "The selected Template gets deleted! Are you sure ?",
+                                  Box + "The selected Template gets deleted! Are you sure ?"}));
 }
 
 TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
@@ -295,9 +325,12 @@ TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
     form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(agentNode->Children.front().get()));
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+    ctl::DialogSeam::setNextAnswer(1);
     form->TreeFrame().DeleteSelected();
     EXPECT_TRUE(agentNode->Children.empty());
-    EXPECT_TRUE(ctl::DialogSeam::shown().isEmpty());
+    EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "The selected Template gets deleted! Are you sure ?"});
+    ctl::DialogSeam::reset();
+    ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
     Focus("delta");
     form->TreeFrame().DeleteSelected();
     EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "Currently there is only one Agent defined. It cannot be deleted!"});
