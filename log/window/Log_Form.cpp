@@ -17,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,6 +117,11 @@ TLog_Form::TLog_Form(TLogWindowSetup setup, QWidget* parent)
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(8);
     LogLB->setFont(font);
+    // One row size for all rows keeps the list fast with thousands of rows; its width is the
+    // sideways extent the list scrolls over, so a long line is scrolled to, not cut.
+    LogLB->setTextElideMode(Qt::ElideNone);
+    LogLB->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    LogModel->SetRowSize(QSize(LogHorizontalExtent, QFontMetrics(font).height() + 2));
     QPalette palette = LogLB->palette();
     palette.setColor(QPalette::Highlight, QColor(0, 16, 96));
     palette.setColor(QPalette::HighlightedText, Qt::white);

@@ -13,6 +13,8 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QToolButton>
 
@@ -320,6 +322,46 @@ TEST(Log_FormTest, SettingsThatCannotBeSavedAreReported)
     ASSERT_EQ(ctl::DialogSeam::shown().size(), 1);
     EXPECT_TRUE(ctl::DialogSeam::shown()[0].text.startsWith("The log settings could not be saved"));
     ctl::DialogSeam::reset();
+}
+
+} // namespace
+
+namespace {
+
+// A line far wider than the window is shown whole: the list scrolls sideways over its fixed
+// extent, also with thousands of rows, and the row never ends in an ellipsis.
+TEST(Log_FormTest, ALongLineIsScrolledToSidewaysNotCut)
+{
+    LogWindowFixture f("form_long_line");
+    TLog_Form& form = f.open();
+    QString longText;
+    for (int i = 0; longText.size() < 600; ++i)
+        longText += QStringLiteral("word%1 ").arg(i);
+    longText += QStringLiteral("END");
+    for (int i = 0; i < 4999; ++i)
+        form.EnqueueLog(QStringLiteral("short %1").arg(i), 3, true, f.now);
+    form.EnqueueLog(longText, 3, true, f.now);
+    form.Log_TimerTimer();
+    form.resize(600, 300);
+    form.show();
+    QCoreApplication::processEvents();
+
+    const int last = form.LogModel->rowCount() - 1;
+    ASSERT_GE(last, 0);
+    const QModelIndex row = form.LogModel->index(last);
+    ASSERT_TRUE(row.data().toString().endsWith(QStringLiteral("END")));
+    const QFontMetrics metrics(form.LogLB->font());
+    EXPECT_GE(form.LogLB->visualRect(row).width(), metrics.horizontalAdvance(row.data().toString()) + 2);
+    EXPECT_EQ(form.LogLB->visualRect(form.LogModel->index(0)).width(), TLog_Form::LogHorizontalExtent);
+    QScrollBar* sideways = form.LogLB->horizontalScrollBar();
+    EXPECT_TRUE(sideways->isVisible());
+    EXPECT_EQ(sideways->maximum(), TLog_Form::LogHorizontalExtent - form.LogLB->viewport()->width());
+    EXPECT_EQ(form.LogLB->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(form.grab().save(TestEnv::outputDir() + "log_window_long_line.png"));
+    // Scrolled to the line's end, the end of its text is on the screen.
+    sideways->setValue(metrics.horizontalAdvance(row.data().toString()) - form.LogLB->viewport()->width() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(TestEnv::outputDir() + "log_window_long_line_end.png"));
 }
 
 } // namespace
