@@ -5,6 +5,7 @@
 
 #include "controls/BevelLabel.h"
 #include "controls/CanvasPanelEx.h"
+#include "ui/TitleFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -114,12 +115,23 @@ inline bool Shown(const QWidget* w, const QWidget* window)
     return w->isVisibleTo(window) && !w->visibleRegion().isEmpty();
 }
 
+inline int TitleNeed(const QWidget* window)
+{
+    return ui::TitleWidth(*window);
+}
+
 // The faults of one window as readable lines; empty when every text can be read.
 inline QStringList CutTexts(const QWidget* window)
 {
     QStringList faults;
     const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                           : window->windowTitle();
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint) && !window->windowTitle().isEmpty()
+        && window->width() < TitleNeed(window))
+        faults << QStringLiteral("%1: the window is %2 wide, its title needs %3")
+                      .arg(where)
+                      .arg(window->width())
+                      .arg(TitleNeed(window));
     const QList<QWidget*> all = window->findChildren<QWidget*>();
     QList<const QWidget*> texts;
     for (const QWidget* w : all) {
