@@ -94,7 +94,7 @@ void TClusterSiteView_Form::SetMaxColumns(int columns)
 
 void TClusterSiteView_Form::SetTitle(const QString& shortName)
 {
-    ClientTop_Frame1->Top_Panel->setCaption(shortName);
+    ClientTop_Frame1->SetCaption(shortName);
 }
 
 QString TClusterSiteView_Form::Title() const

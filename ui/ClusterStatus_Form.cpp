@@ -77,6 +77,7 @@ void TClusterStatus_Form::SetTileSize(int size)
 void TClusterStatus_Form::SetTitle(const QString& shortName)
 {
     StatusViewTop_Panel->setCaption(shortName);
+    PlaceButtons();
 }
 
 QString TClusterStatus_Form::Title() const
@@ -138,11 +139,14 @@ void TClusterStatus_Form::UpdateLayout()
     SetTileSize(TileSize);
     const int pitch = TileSize * 32 + 32;
     const int top = TopPanelHeight();
+    // Never narrower than the cluster's name in its smallest size beside the buttons.
+    const int buttons = m_host.ViewSettings().Agent.StatViewBtn ? Exit_TB->width() * 3 + 4 : 0;
+    const int least = MinTitleCaptionWidth(StatusViewTop_Panel) + buttons;
     if (Columns < n) {
         const int rows = n / Columns + (n % Columns ? 1 : 0);
-        resize(Columns * pitch, rows * pitch + top);
+        resize(std::max(Columns * pitch, least), rows * pitch + top);
     } else {
-        resize(n * pitch, top + pitch);
+        resize(std::max(n * pitch, least), top + pitch);
     }
     int y = top;
     int column = 0;
@@ -257,4 +261,5 @@ void TClusterStatus_Form::PlaceButtons()
     AgentTree_TB->move(ResetError_TB->x() - AgentTree_TB->width() - 1, 4);
     for (ctl::TCanvasPanelEx* button : {AgentTree_TB, ResetError_TB, Exit_TB})
         button->setVisible(shown);
+    FitTitleCaption(StatusViewTop_Panel, 0, shown ? AgentTree_TB->x() : w);
 }

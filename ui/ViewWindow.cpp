@@ -4,6 +4,9 @@
 #include "controls/ButtonLooks.h"
 #include "controls/CanvasPanelEx.h"
 
+#include <algorithm>
+
+#include <QFontMetrics>
 #include <QRect>
 #include <QWidget>
 
@@ -60,14 +63,45 @@ ctl::TCanvasPanelEx* MakeViewTitleBar(QWidget* parent, int height, int colour)
     bar->resize(parent->width(), height);
     bar->Fill().setFpColor1(colour);
     bar->Fill().setFpColor2(colour);
+    // A plain face fills with the panel's background colour.
+    bar->PanelMain().setBmBkgndColor(colour);
     bar->setFontColor(0x80FFFF);
     QFont font = bar->font();
     font.setFamily(QStringLiteral("Tahoma"));
     font.setBold(true);
-    font.setPointSize(16);
+    font.setPointSize(TitlePointSize);
     bar->setFont(font);
     bar->SetHitTest(ctl::THitTest::htForm);
     return bar;
+}
+
+namespace {
+constexpr int TitleGap = 4;
+}
+
+bool FitTitleCaption(ctl::TCanvasPanelEx* bar, int left, int right)
+{
+    const QString text = bar->Caption();
+    const int room = std::max(0, right - left - 2 * TitleGap);
+    QFont font = bar->font();
+    int size = TitlePointSize;
+    font.setPointSize(size);
+    while (size > MinTitlePointSize && QFontMetrics(font).horizontalAdvance(text) > room)
+        font.setPointSize(--size);
+    if (bar->font() != font)
+        bar->setFont(font);
+    const int textWidth = QFontMetrics(font).horizontalAdvance(text);
+    // Centred on the free stretch, not on the whole bar, so that it stays clear of the buttons.
+    bar->CaptionProp().setCpXpos((left + right) / 2 - bar->width() / 2);
+    bar->update();
+    return textWidth <= room;
+}
+
+int MinTitleCaptionWidth(const ctl::TCanvasPanelEx* bar)
+{
+    QFont font = bar->font();
+    font.setPointSize(MinTitlePointSize);
+    return QFontMetrics(font).horizontalAdvance(bar->Caption()) + 2 * TitleGap;
 }
 
 void SetStayOnTop(QWidget& window, bool on)

@@ -28,5 +28,14 @@ ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int wi
 // A painted title bar that drags its window.
 ctl::TCanvasPanelEx* MakeViewTitleBar(QWidget* parent, int height, int colour);
 
+// The title bar's caption centred in the free stretch from left to right (between its button
+// groups), in the bar's caption size or, where that is too wide, in a smaller one down to
+// MinTitlePointSize. Returns whether it fits there.
+constexpr int TitlePointSize = 16;
+constexpr int MinTitlePointSize = 8;
+bool FitTitleCaption(ctl::TCanvasPanelEx* bar, int left, int right);
+// The width a bar needs for its caption in the smallest size, with room on both sides.
+int MinTitleCaptionWidth(const ctl::TCanvasPanelEx* bar);
+
 // Applies or clears the stay-on-top flag; a shown window is shown again, as the flag needs.
 void SetStayOnTop(QWidget& window, bool on);
