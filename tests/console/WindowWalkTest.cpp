@@ -7,8 +7,16 @@
 #include "tests/console/RunningConsole.h"
 #include "tests/console/TextFit.h"
 #include "tests/support/TestEnv.h"
+#include "ui/ClusterSiteView_Form.h"
+#include "ui/ClusterStatus_Form.h"
+#include "ui/ConsoleViews.h"
+#include "ui/StatusView_Frame.h"
+#include "ui/TreeViewCommands.h"
+#include "controls/CanvasPanelEx.h"
+#include "model/AgentEntries.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -99,6 +107,79 @@ TEST_F(WindowWalk, EveryOtherWindowsTextsCanBeReadAtItsDefaultSize)
             window->hide();
     }
     EXPECT_GE(walked, 10);
+    form->ShutdownConsole();
+}
+
+// The x range of the pixels of a colour in an image; empty when there is none.
+std::pair<int, int> ColumnsOf(const QImage& image, QRgb colour)
+{
+    int first = image.width();
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    return {first, last};
+}
+
+// The longest short names (15 characters) of a cluster and its agent: the title bars of the
+// cluster's status and site windows show the name whole and clear of their buttons, and the
+// agent's status tile shows its name whole.
+TEST_F(WindowWalk, LongShortNamesStayWholeAndClearOfTheButtons)
+{
+    QString xml = AgentListXml::Make(options);
+    xml.replace("<NAME>Plant</NAME>", "<NAME>Plant</NAME><SHORTNAME>Plant-Cluster-1</SHORTNAME>");
+    xml.replace("<NAME>web-agent</NAME>", "<NAME>web-agent</NAME><SHORTNAME>web-agent-north</SHORTNAME>");
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
+    Start();
+    TAgentTreeNode* cluster = NodeOfKind(nkCluster);
+    ASSERT_TRUE(cluster && cluster->Data.ClusterEntry);
+    TClusterEntry* entry = cluster->Data.ClusterEntry;
+    TClusterStatus_Form* status = TConsoleViews::StatusFormOf(entry);
+    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
+    ASSERT_TRUE(status && site);
+    if (!status->isVisible())
+        form->Views().Commands().ToggleClusterStatusView(entry);
+    if (!site->isVisible())
+        form->Views().Commands().ToggleClusterSiteView(entry);
+    ASSERT_TRUE(status->isVisible() && site->isVisible());
+    QCoreApplication::processEvents();
+    Save(*status, "status_window_long_name");
+    Save(*site, "site_window_long_name");
+
+    // Each bar painted without its buttons: where its caption lies, against where the buttons are.
+    const QRgb caption = qRgb(0xFF, 0xFF, 0x80);
+    for (QWidget* window : {static_cast<QWidget*>(status), static_cast<QWidget*>(site)}) {
+        ctl::TCanvasPanelEx* bar = nullptr;
+        for (ctl::TCanvasPanelEx* panel : window->findChildren<ctl::TCanvasPanelEx*>())
+            if (panel->Caption() == "Plant-Cluster-1")
+                bar = panel;
+        ASSERT_TRUE(bar) << window->windowTitle().toStdString();
+        std::vector<QRect> buttons;
+        for (ctl::TCanvasPanelEx* button : bar->findChildren<ctl::TCanvasPanelEx*>())
+            if (button->isVisible()) {
+                buttons.push_back(button->geometry());
+                button->hide();
+            }
+        ASSERT_FALSE(buttons.empty());
+        const auto [first, last] = ColumnsOf(bar->grab().toImage(), caption);
+        for (ctl::TCanvasPanelEx* button : bar->findChildren<ctl::TCanvasPanelEx*>())
+            button->show();
+        ASSERT_LE(first, last) << "no caption drawn on " << window->windowTitle().toStdString();
+        EXPECT_GT(last - first, QFontMetrics(bar->font()).horizontalAdvance("Plant-Cluster-1") * 3 / 4);
+        for (const QRect& button : buttons)
+            EXPECT_TRUE(last < button.left() || first > button.right())
+                << window->windowTitle().toStdString() << ": caption " << first << ".." << last << " under a button at "
+                << button.left() << ".." << button.right();
+    }
+
+    // The status tile's name in the font it is drawn in fits its name field.
+    auto* tile = TConsoleViews::StatusTileOf(NodeOfKind(nkAgent)->Data.AgentEntry);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->Caption(), "web-agent-north");
+    EXPECT_LE(QFontMetrics(tile->NameFont()).horizontalAdvance(tile->Caption()), tile->NameRect().width());
     form->ShutdownConsole();
 }
 
