@@ -33,9 +33,21 @@ QWidget* MakePanel(QWidget* parent)
     return panel;
 }
 
+// The window's places are laid out for an 11 pixel font: captions and values keep to it, so
+// that a caption never runs into the field beside it.
+constexpr int FieldFontPixels = 11;
+
+QFont FieldFont(QFont font)
+{
+    font.setPixelSize(FieldFontPixels);
+    return font;
+}
+
 QLabel* MakeCaption(QWidget* parent, const QString& text, int x, int y)
 {
     auto* label = new QLabel(text, parent);
+    label->setFont(FieldFont(label->font()));
+    label->adjustSize();
     label->move(x, y);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, ctl::toQColor(16777088));
@@ -48,9 +60,7 @@ ctl::TBevelLabel* MakeValue(QWidget* parent, int x, int y, int w)
     auto* label = new ctl::TBevelLabel(parent);
     label->setGeometry(x, y, w, 16);
     label->setFontColor(15792895);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
+    label->setFont(FieldFont(label->font()));
     label->setCaption(QStringLiteral("000:00:00"));
     return label;
 }
@@ -58,7 +68,9 @@ ctl::TBevelLabel* MakeValue(QWidget* parent, int x, int y, int w)
 QLabel* MakeContactValue(QWidget* parent, int y)
 {
     auto* label = new QLabel(QStringLiteral("Sys-Name"), parent);
-    label->setGeometry(43, y, 405, 13);
+    label->setFont(FieldFont(label->font()));
+    // Clear of the widest caption ("E-Mail", "Phone") by a few pixels.
+    label->setGeometry(48, y, 400, 13);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, ctl::toQColor(1188643));

@@ -115,6 +115,9 @@ inline bool Shown(const QWidget* w, const QWidget* window)
     return w->isVisibleTo(window) && !w->visibleRegion().isEmpty();
 }
 
+// The least room between a caption and the text beside it.
+constexpr int MinCaptionGap = 4;
+
 inline int TitleNeed(const QWidget* window)
 {
     return ui::TitleWidth(*window);
@@ -163,18 +166,31 @@ inline QStringList CutTexts(const QWidget* window)
                           .arg(parent->width())
                           .arg(parent->height());
     }
-    // Two texts side by side that lie over each other.
+    // Two texts side by side that lie over each other, or a caption that runs into its
+    // neighbour on the same row so that the two read as one.
     for (int i = 0; i < texts.size(); ++i)
         for (int j = i + 1; j < texts.size(); ++j) {
             const QWidget* a = texts[i];
             const QWidget* b = texts[j];
-            if (a->parentWidget() != b->parentWidget() || !a->geometry().intersects(b->geometry()))
+            if (a->parentWidget() != b->parentWidget())
                 continue;
+            const QRect ga = a->geometry();
+            const QRect gb = b->geometry();
             // The same text twice, a little apart, is a shadowed caption.
             if (NeedOf(a)->Text == NeedOf(b)->Text)
                 continue;
-            faults << QStringLiteral("%1: %2 lies over %3")
-                          .arg(where, Describe(a, NeedOf(a)->Text), Describe(b, NeedOf(b)->Text));
+            if (ga.intersects(gb)) {
+                faults << QStringLiteral("%1: %2 lies over %3")
+                              .arg(where, Describe(a, NeedOf(a)->Text), Describe(b, NeedOf(b)->Text));
+                continue;
+            }
+            const bool sameRow = ga.top() <= gb.bottom() && gb.top() <= ga.bottom();
+            const bool caption = qobject_cast<const QLabel*>(a) || qobject_cast<const QLabel*>(b);
+            const int gap = std::max(gb.left() - ga.right() - 1, ga.left() - gb.right() - 1);
+            if (sameRow && caption && gap < MinCaptionGap)
+                faults << QStringLiteral("%1: %2 and %3 are only %4 px apart")
+                              .arg(where, Describe(a, NeedOf(a)->Text), Describe(b, NeedOf(b)->Text))
+                              .arg(gap);
         }
     return faults;
 }
