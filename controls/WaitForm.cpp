@@ -5,6 +5,7 @@
 
 #include <QPainter>
 #include <QPalette>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,7 +52,14 @@ void TWait_Form::ShowOver(int mode, QWidget* owner)
     }
     Mode = mode;
     OwnerForm = owner;
+    // Kept above the window it covers, a modal dialog included, by the window manager.
+    if (owner) {
+        winId();
+        owner->window()->winId();
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
     show();
+    raise();
     repaint();
 }
 

@@ -1009,7 +1009,7 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         TParamValue interval;
         const bool setActive = multi.GetParam(1, active);
         const bool setInterval = multi.GetParam(2, interval);
-        ctl::ShowWaitForm(0, this);
+        ctl::ShowWaitForm(1, this);
         {
             auto lock = LockAgent();
             for (int row : selected) {

@@ -18,6 +18,10 @@
 #include "ui/DialogSet.h"
 #include "ui/Mod_IpAddr_Port_Frame.h"
 #include "ui/NagTmplMulti_Form.h"
+#include "controls/WaitForm.h"
+#include "controls/ControlSeams.h"
+#include <QWindow>
+#include <memory>
 #include "ui/NagiosDialogs.h"
 #include "ui/NagiosTemplate_Form.h"
 #include "ui/NotifyReceiver_Frame.h"
@@ -521,7 +525,25 @@ TEST_F(AgentDialogTest, MultiAssignmentSetsActiveOnlyWhereThereAreRequests)
                 multi.ValBool_Frame->OK_BitBtn->click();
                 return int(QDialog::Accepted);
             });
+            // The wait window over the dialog while the change is applied: its text, above the dialog.
+            std::unique_ptr<ctl::TWait_Form> ownWait;
+            if (!ctl::Wait_Form) {
+                ownWait = std::make_unique<ctl::TWait_Form>();
+                ctl::Wait_Form = ownWait.get();
+            }
+            f.show();
             f.Edit_TB->click();
+            EXPECT_TRUE(ctl::Wait_Form->isVisible());
+            EXPECT_EQ(ctl::Wait_Form->Info_Label->text(), "... please wait ...");
+            ASSERT_TRUE(ctl::Wait_Form->windowHandle());
+            EXPECT_EQ(ctl::Wait_Form->windowHandle()->transientParent(), f.windowHandle());
+            // Its least showing time passed on the controls' clock, it closes and frees the dialog.
+            const std::int64_t later = ctl::monotonicMs() + ctl::TWait_Form::MinimumShowMs;
+            ctl::setMonotonicClock([later] { return later; });
+            ctl::Wait_Form->CloseTimer();
+            ctl::setMonotonicClock({});
+            EXPECT_FALSE(ctl::Wait_Form->isVisible());
+            EXPECT_TRUE(f.isEnabled());
             const auto& templates = *agent->Data.NagiosMon.Templates;
             EXPECT_TRUE(templates[0]->Active);
             EXPECT_TRUE(templates[1]->Active);
