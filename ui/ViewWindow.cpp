@@ -53,6 +53,10 @@ ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int wi
     auto* button = new ctl::TCanvasPanelEx(parent);
     button->resize(width, height);
     button->setToolTip(hint);
+    // The looks change the gradient's colours: a face with a gradient shows them.
+    button->Fill().setFpKind(ctl::TFillKind::fkGrad);
+    button->Fill().setFpStyle(ctl::TGradStyle::gsVertical);
+    ctl::SetBtnNormalLook(button);
     ConnectButtonLooks(button, looks);
     return button;
 }

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
@@ -180,6 +182,40 @@ TEST_F(WindowWalk, LongShortNamesStayWholeAndClearOfTheButtons)
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->Caption(), "web-agent-north");
     EXPECT_LE(QFontMetrics(tile->NameFont()).horizontalAdvance(tile->Caption()), tile->NameRect().width());
+    form->ShutdownConsole();
+}
+
+// The painted buttons of a view window show the looks of the pointer over them and of a press.
+TEST_F(WindowWalk, AViewWindowsButtonsShowTheirHoverAndPressedLooks)
+{
+    WriteAgentList();
+    Start();
+    TClusterEntry* entry = NodeOfKind(nkCluster)->Data.ClusterEntry;
+    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
+    ASSERT_TRUE(site);
+    if (!site->isVisible())
+        form->Views().Commands().ToggleClusterSiteView(entry);
+    ctl::TCanvasPanelEx* exit = nullptr;
+    for (ctl::TCanvasPanelEx* panel : site->findChildren<ctl::TCanvasPanelEx*>())
+        if (panel->toolTip() == "Exit")
+            exit = panel;
+    ASSERT_TRUE(exit && exit->isVisible());
+    // The face's colour near its top, inside the border and bevel.
+    const auto face = [&] { return QColor(exit->grab().toImage().pixel(exit->width() / 2 - 6, 3)); };
+    // Normal: grey (from $999999 at the top); over it: bluish (from $CCBABA); pressed: dark
+    // bluish (from $AA6666).
+    const QColor normal = face();
+    EXPECT_TRUE(normal.red() == normal.blue() && normal.red() < 0xC0) << normal.name().toStdString();
+    QEnterEvent enter(QPointF(3, 3), exit->mapTo(site, QPointF(3, 3)), exit->mapToGlobal(QPointF(3, 3)));
+    QCoreApplication::sendEvent(exit, &enter);
+    const QColor hover = face();
+    EXPECT_GT(hover.blue(), hover.red() + 8) << hover.name().toStdString();
+    Save(*site, "site_window_exit_hover");
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), exit->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(exit, &press);
+    const QColor pressed = face();
+    EXPECT_TRUE(pressed.blue() > pressed.red() + 20 && pressed.red() < 0x90) << pressed.name().toStdString();
     form->ShutdownConsole();
 }
 
