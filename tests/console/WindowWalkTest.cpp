@@ -13,6 +13,7 @@
 #include "ui/StatusView_Frame.h"
 #include "ui/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
+#include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
 
 #include <QApplication>
@@ -216,6 +217,34 @@ TEST_F(WindowWalk, AViewWindowsButtonsShowTheirHoverAndPressedLooks)
     QCoreApplication::sendEvent(exit, &press);
     const QColor pressed = face();
     EXPECT_TRUE(pressed.blue() > pressed.red() + 20 && pressed.red() < 0x90) << pressed.name().toStdString();
+    form->ShutdownConsole();
+}
+
+// The info panel's page buttons: the page shown has its button down in green, the others a
+// grey-to-silver blend, all with a bold caption; a click moves the green to the clicked one.
+TEST_F(WindowWalk, TheInfoPanelsPageButtonsShowTheirBlendAndTheirDownColours)
+{
+    WriteAgentList();
+    Start();
+    auto* description = form->findChild<ctl::TMyColorButton*>("Descr_CB");
+    auto* contact = form->findChild<ctl::TMyColorButton*>("Contact_CB");
+    ASSERT_TRUE(description && contact && description->isVisible() && contact->isVisible());
+    // The colour of the outermost outline, at the middle of the left edge.
+    const auto edge = [](ctl::TMyColorButton* b) { return QColor(b->grab().toImage().pixel(0, b->height() / 2)); };
+    const auto inner = [](ctl::TMyColorButton* b) { return QColor(b->grab().toImage().pixel(b->width() / 2, 1)); };
+    const auto green = [](const QColor& c) { return c.green() > c.red() + 40 && c.green() > c.blue() + 40; };
+    const auto grey = [](const QColor& c) { return c.red() == c.green() && c.green() == c.blue(); };
+    EXPECT_TRUE(description->ButtonSub().bpDown());
+    EXPECT_TRUE(green(edge(description))) << edge(description).name().toStdString();
+    EXPECT_TRUE(grey(edge(contact)) && grey(inner(contact)) && edge(contact) != inner(contact))
+        << edge(contact).name().toStdString() << " " << inner(contact).name().toStdString();
+    EXPECT_TRUE(description->font().bold());
+
+    QTest::mouseClick(contact, Qt::LeftButton, {}, contact->rect().center());
+    EXPECT_TRUE(contact->ButtonSub().bpDown());
+    EXPECT_FALSE(description->ButtonSub().bpDown());
+    EXPECT_TRUE(green(edge(contact))) << edge(contact).name().toStdString();
+    EXPECT_TRUE(grey(edge(description))) << edge(description).name().toStdString();
     form->ShutdownConsole();
 }
 
