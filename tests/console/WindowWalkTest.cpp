@@ -248,4 +248,33 @@ TEST_F(WindowWalk, TheInfoPanelsPageButtonsShowTheirBlendAndTheirDownColours)
     form->ShutdownConsole();
 }
 
+// The title bar's log and info-panel toggles show their down look while their window or panel
+// shows, and their normal look again when a click hides it.
+TEST_F(WindowWalk, TheTitleBarsLogAndInfoTogglesShowTheirDownLook)
+{
+    WriteAgentList();
+    Start();
+    const auto face = [](ctl::TCanvasPanelEx* b) { return QColor(b->grab().toImage().pixel(b->width() / 2 - 5, 3)); };
+    const auto green = [](const QColor& c) { return c.green() > c.red() + 15 && c.green() > c.blue() + 15; };
+    const auto grey = [](const QColor& c) { return c.red() == c.green() && c.green() == c.blue(); };
+    const auto click = [](ctl::TCanvasPanelEx* b) {
+        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        QCoreApplication::processEvents();
+    };
+    for (const char* name : {"Log_TB", "ShowInfo_TB"}) {
+        SCOPED_TRACE(name);
+        auto* button = form->findChild<ctl::TCanvasPanelEx*>(name);
+        ASSERT_TRUE(button && button->isVisible());
+        // The info panel shows at start; the log window is opened by the first click.
+        if (button->Tag() == 0)
+            click(button);
+        EXPECT_EQ(button->Tag(), 1);
+        EXPECT_TRUE(green(face(button))) << face(button).name().toStdString();
+        click(button);
+        EXPECT_EQ(button->Tag(), 0);
+        EXPECT_TRUE(grey(face(button))) << face(button).name().toStdString();
+    }
+    form->ShutdownConsole();
+}
+
 } // namespace
