@@ -3,6 +3,7 @@
 // default size. In all of them every text must be readable. Pictures of them go to the test
 // output for a person to look at.
 #include "console/SnmpClientMain_Form.h"
+#include "console/About_Form.h"
 #include "console/Status_Frame.h"
 #include "tests/console/RunningConsole.h"
 #include "tests/console/TextFit.h"
@@ -13,6 +14,7 @@
 #include "ui/StatusView_Frame.h"
 #include "ui/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
+#include "controls/DialogSeam.h"
 #include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
 
@@ -274,6 +276,55 @@ TEST_F(WindowWalk, TheTitleBarsLogAndInfoTogglesShowTheirDownLook)
         EXPECT_EQ(button->Tag(), 0);
         EXPECT_TRUE(grey(face(button))) << face(button).name().toStdString();
     }
+    form->ShutdownConsole();
+}
+
+// The About box as the title bar's info button opens it: the logo on its black square and the
+// title with its cream shadow under the navy text.
+TEST_F(WindowWalk, TheAboutBoxShowsItsLogoAndItsShadowedTitle)
+{
+    WriteAgentList();
+    Start();
+    auto* info = form->findChild<ctl::TCanvasPanelEx*>("Info_TB");
+    ASSERT_TRUE(info && info->isVisible());
+    bool opened = false;
+    ctl::DialogSeam::setNextHandler([&](QDialog& dialog) {
+        opened = true;
+        auto& about = static_cast<TAbout_Form&>(dialog);
+        about.show();
+        QCoreApplication::processEvents();
+        Save(about, "about_box");
+        EXPECT_TRUE(about.LogoImage && about.Shape2 && about.LogoImage->isVisible());
+        if (!about.LogoImage || !about.Shape2)
+            return int(QDialog::Accepted);
+        EXPECT_FALSE(about.LogoImage->pixmap().isNull());
+        const QImage square = about.Shape2->grab().toImage();
+        EXPECT_EQ(QColor(square.pixel(0, 0)), QColor(Qt::black));
+        EXPECT_EQ(QColor(square.pixel(square.width() - 1, square.height() - 1)), QColor(Qt::black));
+        // The logo draws in colour on the square.
+        int coloured = 0;
+        for (int y = 0; y < square.height(); ++y)
+            for (int x = 0; x < square.width(); ++x)
+                coloured += QColor(square.pixel(x, y)).saturation() > 100;
+        EXPECT_GT(coloured, 100);
+        // Both copies of the title show: navy text and the cream shadow beside it.
+        QWidget* title = about.App_Label2->parentWidget();
+        const QImage band = title->grab().toImage();
+        int navy = 0;
+        int cream = 0;
+        for (int y = 0; y < band.height(); ++y)
+            for (int x = 0; x < band.width(); ++x) {
+                const QRgb c = band.pixel(x, y) & 0xFFFFFF;
+                navy += c == 0x000080;
+                cream += c == 0xFFF8DC;
+            }
+        EXPECT_GT(navy, 50);
+        EXPECT_GT(cream, 20);
+        about.hide();
+        return int(QDialog::Accepted);
+    });
+    QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
+    EXPECT_TRUE(opened);
     form->ShutdownConsole();
 }
 
