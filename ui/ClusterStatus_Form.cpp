@@ -172,6 +172,8 @@ void TClusterStatus_Form::UpdateLayout()
         entry->Agent->Changed.store(true);
     }
     setWindowTitle(WindowTitle + QStringLiteral(" - ClusterStatusView - ") + Title());
+    if (isVisible() && m_placed)
+        KeepViewInWorkArea(*this, m_host);
 }
 
 void TClusterStatus_Form::SetTileState(TStatusView_Frame* tile, int colour, bool off, int nameColour)
@@ -213,9 +215,11 @@ void TClusterStatus_Form::CloseView()
 
 void TClusterStatus_Form::showEvent(QShowEvent* event)
 {
-    RestoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host.WorkArea());
     QWidget::showEvent(event);
     UpdateLayout();
+    // Placed with the size the layout gave it.
+    if (isVisible())
+        PlaceShownView(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host, m_placed);
 }
 
 void TClusterStatus_Form::closeEvent(QCloseEvent* event)
@@ -229,6 +233,7 @@ void TClusterStatus_Form::FormClose()
     hide();
     DetachTiles();
     StoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex));
+    m_placed = false;
     ShowAgentTree(true);
 }
 
