@@ -176,6 +176,8 @@ void TClusterStatus_Form::UpdateLayout()
         entry->Agent->Changed.store(true);
     }
     setWindowTitle(WindowTitle + QStringLiteral(" - ClusterStatusView - ") + Title());
+    if (isVisible() && m_placed)
+        KeepViewInWorkArea(*this, m_host);
 }
 
 void TClusterStatus_Form::SetTileState(TStatusView_Frame* tile, int colour, bool off, int nameColour)
@@ -217,9 +219,11 @@ void TClusterStatus_Form::CloseView()
 
 void TClusterStatus_Form::showEvent(QShowEvent* event)
 {
-    RestoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host.WorkArea());
     QWidget::showEvent(event);
     UpdateLayout();
+    // Placed with the size the layout gave it.
+    if (isVisible())
+        PlaceShownView(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host, m_placed);
 }
 
 void TClusterStatus_Form::closeEvent(QCloseEvent* event)
@@ -233,6 +237,7 @@ void TClusterStatus_Form::FormClose()
     hide();
     DetachTiles();
     StoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex));
+    m_placed = false;
     ShowAgentTree(true);
 }
 

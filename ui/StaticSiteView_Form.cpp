@@ -148,7 +148,7 @@ void TStaticSiteView_Form::showEvent(QShowEvent* event)
     Exit_TB->raise();
     UpdateView();
     // Placed after the layout, so that a centred window is centred with the size it shows.
-    RestoreViewPosition(*this, PositionKey, m_host.WorkArea());
+    PlaceShownView(*this, PositionKey, m_host, m_placed);
     QWidget::showEvent(event);
     Show_Timer.start();
     Sys_Timer.start();
@@ -248,6 +248,7 @@ void TStaticSiteView_Form::closeEvent(QCloseEvent* event)
     Sys_Timer.stop();
     Show_Timer.stop();
     StoreViewPosition(*this, PositionKey);
+    m_placed = false;
     TAgentEntry* entry = AgentEntry;
     if (OnCloseView)
         OnCloseView(entry);

@@ -1,8 +1,10 @@
 #include "ui/ViewWindow.h"
 
 #include "common/AppEnv.h"
+#include "common/MonitorGeometry.h"
 #include "controls/ButtonLooks.h"
 #include "controls/CanvasPanelEx.h"
+#include "ui/ViewHost.h"
 
 #include <algorithm>
 
@@ -26,6 +28,24 @@ void RestoreViewPosition(QWidget& window, const QString& key, const QRect& workA
 void StoreViewPosition(const QWidget& window, const QString& key)
 {
     SaveFormPos(key, window.x(), window.y());
+}
+
+void PlaceShownView(QWidget& window, const QString& key, const IViewHost& host, bool& placed)
+{
+    if (!placed)
+        RestoreViewPosition(window, key, host.WorkArea());
+    placed = true;
+    KeepViewInWorkArea(window, host);
+}
+
+void KeepViewInWorkArea(QWidget& window, const IViewHost& host)
+{
+    const QRect frame = window.frameGeometry();
+    const QRect fitted = FitRectIntoArea(frame, host.WorkAreaAt(frame.topLeft()));
+    if (fitted.size() != frame.size())
+        window.resize(window.size() - (frame.size() - fitted.size()));
+    if (fitted.topLeft() != frame.topLeft())
+        window.move(fitted.topLeft());
 }
 
 void ConnectButtonLooks(ctl::TCanvasPanelEx* button, TButtonLooks looks)
