@@ -178,7 +178,8 @@ TSetupAgentNode_Form::TSetupAgentNode_Form(TNagiosDialogs& dialogs, TAgentDialog
     for (QWidget* page : pages)
         Settings_PageControl->addWidget(page);
 
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the dialog, so that OK becomes the dialog's default button for Return.
+    auto* buttons = new QDialogButtonBox(this);
     OK_BitBtn = Named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "OK_BitBtn");
     OK_BitBtn->setDefault(true);
     Cancel_BitBtn = Named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "Cancel_BitBtn");

@@ -709,3 +709,59 @@ TEST_F(AgentDialogTest, PageTreeAlwaysHoldsTheNagiosBranch)
 }
 
 } // namespace
+
+TEST_F(AgentDialogTest, ReturnAndKeypadEnterAcceptEscapeCancels)
+{
+    using Field = QLineEdit* TSetupAgentNode_Form::*;
+    struct KeyCase {
+        Field field;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const KeyCase cases[] = {
+        {&TSetupAgentNode_Form::Name_Edit, Qt::Key_Return, Qt::NoModifier},
+        {&TSetupAgentNode_Form::Name_Edit, Qt::Key_Enter, Qt::KeypadModifier},
+        {&TSetupAgentNode_Form::ShortName_Edit, Qt::Key_Return, Qt::NoModifier},
+        {&TSetupAgentNode_Form::ShortName_Edit, Qt::Key_Enter, Qt::KeypadModifier},
+        {&TSetupAgentNode_Form::Info_Edit, Qt::Key_Return, Qt::NoModifier},
+        {&TSetupAgentNode_Form::Lat_Edit, Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    int n = 0;
+    for (const KeyCase& c : cases) {
+        agent->Data.Info.Name = "Agent A";
+        const bool accepted = Run([&](TSetupAgentNode_Form& f) {
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            QLineEdit* edit = f.*c.field;
+            edit->setFocus(Qt::OtherFocusReason);
+            if (edit == f.Name_Edit) {
+                edit->selectAll();
+                QTest::keyClicks(edit, "Typed");
+            }
+            QTest::keyClick(edit, c.key, c.modifiers);
+        });
+        EXPECT_TRUE(accepted) << "case " << n;
+        if (c.field == &TSetupAgentNode_Form::Name_Edit)
+            EXPECT_EQ(agent->Data.Info.Name, "Typed") << "case " << n;
+        ++n;
+    }
+    // Escape cancels from the same fields; Return in the description makes a new line.
+    EXPECT_FALSE(Run([](TSetupAgentNode_Form& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Name_Edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(f.Name_Edit, "x");
+        QTest::keyClick(f.Name_Edit, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    }));
+    EXPECT_EQ(agent->Data.Info.Name, "Agent A");
+    bool stillOpen = false;
+    Run([&](TSetupAgentNode_Form& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Description_Memo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(f.Description_Memo, Qt::Key_Return);
+        stillOpen = f.isVisible();
+    }, 1);
+    EXPECT_TRUE(stillOpen);
+}
