@@ -4,10 +4,15 @@
 // output for a person to look at.
 #include "console/SnmpClientMain_Form.h"
 #include "console/About_Form.h"
+#include "common/LogMessage.h"
+#include "log/LogProperties.h"
+#include "log/window/LogListModel.h"
+#include "log/window/Log_Form.h"
 #include "console/Status_Frame.h"
 #include "tests/console/RunningConsole.h"
 #include "tests/console/TextFit.h"
 #include "tests/support/TestEnv.h"
+#include "platform/Screens.h"
 #include "ui/ClusterSiteView_Form.h"
 #include "ui/ClusterStatus_Form.h"
 #include "ui/ConsoleViews.h"
@@ -19,7 +24,12 @@
 #include "model/AgentEntries.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
 #include <QImage>
+#include <QListView>
+#include <QScrollBar>
+#include <QFontMetrics>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QSet>
@@ -32,6 +42,28 @@ namespace {
 
 class WindowWalk : public TRunningConsole {
 protected:
+    // The log window as the start-up makes it, before the main window, which borrows it.
+    void SetUp() override
+    {
+        TRunningConsole::SetUp();
+        TLogWindowSetup logSetup;
+        logSetup.LogIniFile = paths.LogIniFile;
+        logSetup.LogFilterFile = paths.LogFilterFile;
+        logSetup.DefaultLogDir = paths.LogDir;
+        ownLog = std::make_unique<TLog_Form>(logSetup);
+        logForm = ownLog.get();
+    }
+    void TearDown() override
+    {
+        TRunningConsole::TearDown();
+        logForm = nullptr;
+        ownLog.reset();
+        LogProps() = savedLogProps;
+    }
+
+    std::unique_ptr<TLog_Form> ownLog;
+    TLogProperties savedLogProps = LogProps();
+
     // The strip's fields at their longest.
     void FillStrip()
     {
@@ -325,6 +357,116 @@ TEST_F(WindowWalk, TheAboutBoxShowsItsLogoAndItsShadowedTitle)
     });
     QTest::mouseClick(info, Qt::LeftButton, {}, info->rect().center());
     EXPECT_TRUE(opened);
+    form->ShutdownConsole();
+}
+
+// Every window of the console at its default size on a 1280x720 work area: it opens wholly inside
+// it, and the keyboard closes it: Escape a dialog, the window manager's close key (a close
+// request) any other window.
+TEST_F(WindowWalk, EveryWindowOpensInsideA1280x720WorkAreaAndClosesFromTheKeyboard)
+{
+    const QRect workArea(0, 0, 1280, 720);
+    Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
+        std::vector<Platform::TScreenInfo>{{workArea, workArea, true}}));
+    WriteAgentList();
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    QStringList faults;
+    const auto inside = [&](QWidget& window, const QString& name) {
+        QCoreApplication::processEvents();
+        if (!workArea.contains(window.frameGeometry()))
+            faults << QStringLiteral("%1 lies at %2,%3 %4x%5, outside the work area")
+                          .arg(name)
+                          .arg(window.frameGeometry().x())
+                          .arg(window.frameGeometry().y())
+                          .arg(window.frameGeometry().width())
+                          .arg(window.frameGeometry().height());
+    };
+    inside(*form, QStringLiteral("the main window"));
+
+    int walked = 0;
+    for (QWidget* window : OtherWindows()) {
+        const QString name = QString::fromLatin1(window->metaObject()->className());
+        if (window->inherits("ctl::TWait_Form"))
+            continue; // shown over a busy window and closed by the work itself, never by the operator
+        // Tiles wait in their pool without a window until a view takes them; a bare widget is
+        // none of the console's windows.
+        if (window->inherits("TSNMPClient_Frame") || window->inherits("TStatusView_Frame")
+            || QByteArray(window->metaObject()->className()) == "QWidget")
+            continue;
+        ++walked;
+        if (auto* dialog = qobject_cast<QDialog*>(window)) {
+            // Opened as the program opens a dialog; Escape from the control that has the focus.
+            bool shown = false;
+            ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+                d.show();
+                d.activateWindow();
+                QCoreApplication::processEvents();
+                shown = d.isVisible();
+                inside(d, name);
+                QWidget* focus = d.focusWidget() ? d.focusWidget() : &d;
+                QTest::keyClick(focus, Qt::Key_Escape);
+                QCoreApplication::processEvents();
+                if (d.isVisible())
+                    faults << name + QStringLiteral(" stays open after Escape");
+                d.hide();
+                return d.result();
+            });
+            ctl::DialogSeam::exec(*dialog);
+            EXPECT_TRUE(shown) << name.toStdString();
+            continue;
+        }
+        const bool wasShown = window->isVisible();
+        window->show();
+        inside(*window, name);
+        // What the window manager sends for its close key.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window, &close);
+        QCoreApplication::processEvents();
+        if (window->isVisible())
+            faults << name + QStringLiteral(" stays open after a close request");
+        if (wasShown && !window->isVisible())
+            window->show();
+    }
+    EXPECT_GE(walked, 10);
+    EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
+    form->ShutdownConsole();
+    Platform::SetScreens(nullptr);
+}
+
+// The log window opened by the title bar's log button shows a line longer than the window whole:
+// it scrolls sideways to its end.
+TEST_F(WindowWalk, TheLogWindowShowsALongLineWholeAndScrollsSideways)
+{
+    WriteAgentList();
+    Start();
+    QString longLine = QStringLiteral("agent web-agent: ");
+    while (longLine.size() < 400)
+        longLine += QStringLiteral("state text of a long service reply, ");
+    longLine += QStringLiteral("LINE END");
+    // What the console's log call hands the window, drained as its timer drains it.
+    ownLog->EnqueueLog(longLine, LOG_INFO, true, QDateTime::currentDateTime());
+    ownLog->Log_TimerTimer();
+    auto* button = form->findChild<ctl::TCanvasPanelEx*>("Log_TB");
+    ASSERT_TRUE(button);
+    if (!ownLog->isVisible())
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(ownLog->isVisible());
+    QCoreApplication::processEvents();
+    int row = -1;
+    for (int r = 0; r < ownLog->LogModel->rowCount(); ++r)
+        if (ownLog->LogModel->index(r).data().toString().endsWith("LINE END"))
+            row = r;
+    ASSERT_GE(row, 0);
+    const QModelIndex index = ownLog->LogModel->index(row);
+    const int textWidth = QFontMetrics(ownLog->LogLB->font()).horizontalAdvance(index.data().toString());
+    EXPECT_GE(ownLog->LogLB->visualRect(index).width(), textWidth);
+    QScrollBar* sideways = ownLog->LogLB->horizontalScrollBar();
+    EXPECT_GE(sideways->maximum() + ownLog->LogLB->viewport()->width(), textWidth);
+    ownLog->LogLB->scrollTo(index);
+    sideways->setValue(textWidth - ownLog->LogLB->viewport()->width() + 20);
+    QCoreApplication::processEvents();
+    Save(*ownLog, "log_window_long_line_in_console");
     form->ShutdownConsole();
 }
 
