@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -192,6 +193,36 @@ inline QStringList CutTexts(const QWidget* window)
                               .arg(where, Describe(a, NeedOf(a)->Text), Describe(b, NeedOf(b)->Text))
                               .arg(gap);
         }
+    return faults;
+}
+
+// How many shown controls of the window show a text (what CutTexts looks at).
+inline int TextControls(const QWidget* window)
+{
+    int n = 0;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        n += Shown(w, window) && NeedOf(w).has_value();
+    return n;
+}
+
+// The same over every page of the window's page stacks (tab pages included), each page shown in
+// turn; the pages shown before are shown again afterwards.
+inline QStringList CutTextsOnEveryPage(QWidget* window)
+{
+    QStringList faults = CutTexts(window);
+    for (QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+        if (!Shown(stack, window))
+            continue;
+        const int shown = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            stack->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString& fault : CutTexts(window))
+                if (!faults.contains(fault))
+                    faults << fault;
+        }
+        stack->setCurrentIndex(shown);
+    }
     return faults;
 }
 

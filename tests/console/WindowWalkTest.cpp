@@ -130,12 +130,14 @@ TEST_F(WindowWalk, EveryOtherWindowsTextsCanBeReadAtItsDefaultSize)
     Start();
     ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
     int walked = 0;
+    int texts = 0;
     for (QWidget* window : OtherWindows()) {
         const bool wasShown = window->isVisible();
         window->show();
         QCoreApplication::processEvents();
         ++walked;
-        const QStringList faults = TextFit::CutTexts(window);
+        texts += TextFit::TextControls(window);
+        const QStringList faults = TextFit::CutTextsOnEveryPage(window);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " " << Joined(faults).toStdString();
         QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                       : window->objectName();
@@ -144,6 +146,8 @@ TEST_F(WindowWalk, EveryOtherWindowsTextsCanBeReadAtItsDefaultSize)
             window->hide();
     }
     EXPECT_GE(walked, 10);
+    // The walk looked at the windows' texts, not at empty shells.
+    EXPECT_GE(texts, 150) << texts;
     form->ShutdownConsole();
 }
 
