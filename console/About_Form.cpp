@@ -1,6 +1,7 @@
 #include "console/About_Form.h"
 
 #include "console/License_Form.h"
+#include "controls/WorkAreaFit.h"
 #include "platform/DesktopOpen.h"
 #include "platform/ProgramPaths.h"
 #include "platform/VersionInfo.h"
@@ -206,5 +207,6 @@ void TAbout_Form::URLLabelClick()
 void TAbout_Form::License_BtnClick()
 {
     if (m_license)
+        ctl::KeepInWorkArea(*m_license);
         m_license->exec();
 }

@@ -2,6 +2,7 @@
 
 #include "controls/Colour.h"
 #include "controls/ControlSeams.h"
+#include "controls/WorkAreaFit.h"
 
 #include <QPainter>
 #include <QPalette>
@@ -70,6 +71,7 @@ void TWait_Form::showEvent(QShowEvent* event)
     if (OwnerForm) {
         const QRect o = OwnerForm->frameGeometry();
         move(o.left() + o.width() / 2 - width() / 2, o.top() + o.height() / 2 - height() / 2);
+        FitIntoWorkArea(*this);
         // Remembered, so that a window something else had disabled stays disabled afterwards.
         m_ownerWasEnabled = OwnerForm->isEnabled();
         m_disabledOwner = OwnerForm;

@@ -3,6 +3,7 @@
 #include "common/AppEnv.h"
 #include "common/PathShorten.h"
 #include "controls/DialogSeam.h"
+#include "controls/WorkAreaFit.h"
 #include "log/LogDrain.h"
 #include "log/LogFileNames.h"
 #include "log/window/InstanceCaption.h"
@@ -365,6 +366,8 @@ void TLog_Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     setGeometry(m_setup.LoadWindowRect(kWindowKey, kDefaultRect));
+    // A rectangle stored on a larger or another screen is brought inside this one's work area.
+    ctl::FitIntoWorkArea(*this);
     setOutputActive(m_outputActive);
     UpdateViewerButton();
     if (!m_shownOnce) {

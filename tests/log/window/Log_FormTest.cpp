@@ -8,6 +8,7 @@
 #include "log/window/LogListModel.h"
 #include "log/window/LogSetting_Frame.h"
 #include "controls/DialogSeam.h"
+#include "platform/Screens.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -365,3 +366,33 @@ TEST(Log_FormTest, ALongLineIsScrolledToSidewaysNotCut)
 }
 
 } // namespace
+
+TEST(Log_FormTest, AStoredRectangleOutsideTheScreenOpensInsideItsWorkArea)
+{
+    const QRect screen(0, 0, 1280, 720);
+    Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(std::vector<Platform::TScreenInfo>{{screen, screen, true}}));
+    struct Case {
+        QRect stored;
+        bool moved; // else left where it was
+        bool cut;   // else as large as it was
+    };
+    const Case cases[] = {
+        {{1100, 600, 900, 500}, true, false}, // partly beyond the right and lower edges
+        {{-200, 100, 1600, 1000}, true, true}, // larger than the screen
+        {{100, 80, 500, 400}, false, false},   // inside: where it was left
+    };
+    for (const Case& c : cases) {
+        LogWindowFixture f("log-window-fit");
+        f.storedRect = c.stored;
+        TLog_Form& form = f.open();
+        form.show();
+        const QRect frame = form.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_EQ(form.geometry().topLeft() != c.stored.topLeft(), c.moved) << c.stored.x();
+        EXPECT_EQ(form.size() != c.stored.size(), c.cut) << c.stored.x();
+        if (c.cut)
+            EXPECT_EQ(frame, screen);
+        form.hide();
+    }
+    Platform::SetScreens(nullptr);
+}
