@@ -18,6 +18,46 @@ TFormatSettings DefaultFormatCopy;
 
 int InstanceNo = 0;
 
+namespace {
+
+// A locale's time format in the letters of TFormatSettings: the day-half marker becomes "ampm"
+// and a time zone is dropped, since no other format here shows one.
+QString TimeFormatLetters(QString format)
+{
+    static const QRegularExpression zone(QStringLiteral("\\s*t+"));
+    static const QRegularExpression marker(QStringLiteral("AP|ap|A|a"));
+    format.remove(zone);
+    format.replace(marker, QStringLiteral("ampm"));
+    return format.trimmed();
+}
+
+// The first character of a format that is no format letter.
+QString SeparatorOf(const QString& format, const QString& fallback)
+{
+    for (const QChar c : format)
+        if (!c.isLetter() && !c.isSpace())
+            return QString(c);
+    return fallback;
+}
+
+} // namespace
+
+TFormatSettings LocaleFormatSettings(const QLocale& locale)
+{
+    TFormatSettings fs;
+    fs.shortDateFormat = locale.dateFormat(QLocale::ShortFormat);
+    fs.longDateFormat = locale.dateFormat(QLocale::LongFormat);
+    fs.shortTimeFormat = TimeFormatLetters(locale.timeFormat(QLocale::ShortFormat));
+    fs.longTimeFormat = TimeFormatLetters(locale.timeFormat(QLocale::LongFormat));
+    fs.dateSeparator = SeparatorOf(fs.shortDateFormat, QStringLiteral("/"));
+    fs.timeSeparator = SeparatorOf(fs.longTimeFormat, QStringLiteral(":"));
+    fs.thousandSeparator = locale.groupSeparator();
+    fs.decimalSeparator = locale.decimalPoint();
+    fs.timeAMString = locale.amText();
+    fs.timePMString = locale.pmText();
+    return fs;
+}
+
 QString QtDateTimeFormat(const QString& format, bool isTime)
 {
     QString f = format;

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QTime>
 
@@ -34,6 +35,9 @@ extern const TFormatSettings IsoFormatSettings;
 extern const TFormatSettings FileDateFormatSettings;
 // The platform's default format, copied by the start-up.
 extern TFormatSettings DefaultFormatCopy;
+// The formats of a locale (the system's by default) in the letters above; the time formats
+// without a time zone.
+TFormatSettings LocaleFormatSettings(const QLocale& locale);
 
 // Date by the short date format, time by the long time format.
 QString FormatDateF(const QDate& date, const TFormatSettings& fs);

@@ -107,3 +107,22 @@ QPoint FitToMonitor(int x, int y)
     const TMonitorRect r = GetMonitorRects(MonitorIndexAt(x, y)).Monitor;
     return {std::max(x, r.Left), std::max(y, r.Top)};
 }
+
+QRect WorkAreaNearest(int x, int y)
+{
+    if (GetMonitorCount() == 0)
+        return {};
+    const TMonitorRect r = GetMonitorRects(MonitorNearestTo(x, y)).Work;
+    return QRect(r.Left, r.Top, r.Right - r.Left, r.Bottom - r.Top);
+}
+
+QRect FitRectIntoArea(const QRect& window, const QRect& area)
+{
+    if (area.isEmpty())
+        return window;
+    const int width = std::min(window.width(), area.width());
+    const int height = std::min(window.height(), area.height());
+    const int left = std::clamp(window.left(), area.left(), area.left() + area.width() - width);
+    const int top = std::clamp(window.top(), area.top(), area.top() + area.height() - height);
+    return QRect(left, top, width, height);
+}

@@ -4,6 +4,7 @@
 // primary first). The list comes from Platform::CurrentScreens(), which tests can replace.
 
 #include <QPoint>
+#include <QRect>
 
 #include <cstdint>
 
@@ -59,3 +60,10 @@ int MonitorNearestTo(int x, int y);
 // The point moved right and down onto the top-left corner of its monitor where it lies left of
 // or above it.
 QPoint FitToMonitor(int x, int y);
+
+// The work area of the monitor holding the point, or else of the one closest to it; an empty
+// rectangle without monitors.
+QRect WorkAreaNearest(int x, int y);
+
+// The window rectangle moved, and cut where it is larger, so that it lies inside area.
+QRect FitRectIntoArea(const QRect& window, const QRect& area);

@@ -10,6 +10,11 @@ class QPlainTextEdit;
 class QPushButton;
 class TLicense_Form;
 
+class QImage;
+
+// The program's logo, drawn here: a ring of the three state colours around a monitor screen.
+QImage AboutLogo(int size);
+
 // The maker's notice and contact addresses shown in the About box (deployment values).
 struct TAboutContacts {
     QString CopyRight = QStringLiteral("Copyright (c) brakovel. All rights reserved.");
@@ -27,6 +32,9 @@ public:
     void SetCreditsFileName(const QString& fileName) { m_creditsFile = fileName; }
     void SetContacts(const TAboutContacts& contacts) { m_contacts = contacts; }
 
+    // The program's logo on its black square.
+    QLabel* LogoImage = nullptr;
+    QWidget* Shape2 = nullptr;
     QLabel* App_Label1 = nullptr;
     QLabel* App_Label2 = nullptr;
     QLabel* VersionLabel = nullptr;

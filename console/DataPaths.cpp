@@ -1,5 +1,6 @@
 #include "console/DataPaths.h"
 
+#include "common/CommonDefs.h"
 #include "common/Settings.h"
 #include "log/LogFileNames.h"
 
@@ -30,6 +31,7 @@ bool SetupDataPaths(const QString& dataDir, int instance, TDataPaths& paths)
     paths.MailReceiversFile = dir + QStringLiteral("mailaddr.xml");
     paths.SmsReceiversFile = dir + QStringLiteral("smsaddr.xml");
     paths.NagiosServerFile = dir + QStringLiteral("nagios_srv.xml");
+    DefaultFormatCopy = LocaleFormatSettings(QLocale::system());
     return created;
 }
 

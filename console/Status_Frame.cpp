@@ -1,14 +1,19 @@
 #include "console/Status_Frame.h"
 
+#include "controls/BevelLabel.h"
 #include "controls/LedLabel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -44,58 +49,65 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(4, 2, 4, 2);
     // The strip must fit the compact window's 850 pixels with all its groups.
-    row->setSpacing(3);
-    auto group = [&](const QString& caption) {
+    row->setSpacing(2);
+    auto group = [&](const QString& caption, const QString& shortCaption) {
         auto* title = new QLabel(caption, this);
-        row->addSpacing(6);
+        title->setToolTip(caption);
+        // The strip's least width counts the short name, whichever name shows.
+        title->setMinimumWidth(title->fontMetrics().horizontalAdvance(shortCaption));
+        m_captions.push_back({title, caption, shortCaption});
+        row->addSpacing(5);
         row->addWidget(title);
     };
     auto led = [&](TStripLed id, ctl::TColorLed colour) {
         auto* widget = new ctl::TLedLabel(this);
         widget->LedColor().setLlColor(colour);
         widget->LedShape().setShShape(ctl::TPanelShape::psEllipse);
-        widget->setFixedSize(14, 14);
+        widget->setFixedSize(LedSize, LedSize);
         m_leds[id] = widget;
         row->addWidget(widget);
     };
     auto label = [&](TStripLabel id, const QString& initial) {
-        auto* widget = new QLabel(initial, this);
-        widget->setTextFormat(Qt::PlainText);
-        // A long address or time is cut rather than widening the strip beyond the compact window.
-        widget->setMinimumWidth(1);
+        auto* widget = new ctl::TBevelLabel(this);
+        widget->LabelFill().setFpColor1(0x281818);
+        widget->LabelBevelOuter().setBpWidth(1);
+        widget->LabelBevelOuter().setBpColor1(0x605050);
+        widget->LabelBevelOuter().setBpColor2(0x907878);
+        widget->setFontColor(0xDCDCDC);
         m_labels[id] = widget;
         row->addWidget(widget);
+        SetText(id, initial);
     };
     using ctl::TColorLed;
     const TColorLed green = TColorLed::lcdGreen, yellow = TColorLed::lcdYellow, red = TColorLed::lcdRed,
                     blue = TColorLed::lcdBlue;
 
-    group(QStringLiteral("State"));
+    group(QStringLiteral("State"), QStringLiteral("State"));
     led(TStripLed::GlobalGreen_LED, green);
     led(TStripLed::GlobalYellow_LED, yellow);
     led(TStripLed::GlobalRed_LED, red);
-    group(QStringLiteral("NAGIOS"));
+    group(QStringLiteral("NAGIOS"), QStringLiteral("NAGIOS"));
     led(TStripLed::NagiosOn_Led, green);
     led(TStripLed::NagiosData_Led, blue);
     label(TStripLabel::NagiosServers_Label, QStringLiteral("0"));
     led(TStripLed::NagiosErr_Led, red);
     label(TStripLabel::NagiosServersErr_Label, QStringLiteral("0"));
-    group(QStringLiteral("Orvanta-IP"));
+    group(QStringLiteral("Orvanta-IP"), QStringLiteral("IP"));
     led(TStripLed::Bind_Led, green);
     label(TStripLabel::IpAddr_Label, QString());
     // The console receives no traps: the group keeps the look it is created with.
-    group(QStringLiteral("SNMP TRAP Receiver"));
+    group(QStringLiteral("SNMP TRAP Receiver"), QStringLiteral("TRAP"));
     led(TStripLed::TrapConnect_LED, green);
     led(TStripLed::TrapData_Led, blue);
     led(TStripLed::TrapRecvErr_Led, red);
     label(TStripLabel::TrapPort_Label, QStringLiteral("0"));
     label(TStripLabel::TrapCount_Label, QStringLiteral("0"));
-    group(QStringLiteral("Map-Status"));
+    group(QStringLiteral("Map-Status"), QStringLiteral("Map"));
     led(TStripLed::MapApp_LED, green);
     led(TStripLed::MapIpc_LED, green);
     led(TStripLed::MapData_LED, blue);
     led(TStripLed::IpcErr_LED, red);
-    group(QStringLiteral("System"));
+    group(QStringLiteral("System"), QStringLiteral("Sys"));
     led(TStripLed::Admin_Led, yellow);
     led(TStripLed::SSL_Led, green);
     label(TStripLabel::AgentNo_Label, QStringLiteral("0"));
@@ -127,6 +139,27 @@ void TStatus_Frame::resizeEvent(QResizeEvent* event)
 {
     TPanel::resizeEvent(event);
     Status_FrameResize();
+    FitCaptions();
+}
+
+void TStatus_Frame::FitCaptions()
+{
+    // The group names in full where the strip has room for them, else their short forms: the
+    // values are what the strip must always show whole.
+    int extra = 0;
+    for (const TCaption& c : m_captions)
+        extra += c.Label->fontMetrics().horizontalAdvance(c.Full) - c.Label->minimumWidth();
+    const bool full = layout()->minimumSize().width() + extra <= width();
+    for (const TCaption& c : m_captions) {
+        const QString& text = full ? c.Full : c.Short;
+        if (c.Label->text() != text)
+            c.Label->setText(text);
+    }
+}
+
+bool TStatus_Frame::FullCaptions() const
+{
+    return std::all_of(m_captions.begin(), m_captions.end(), [](const TCaption& c) { return c.Label->text() == c.Full; });
 }
 
 bool TStatus_Frame::eventFilter(QObject* watched, QEvent* event)
@@ -160,12 +193,24 @@ void TStatus_Frame::SetLed(TStripLed led, bool on)
 
 void TStatus_Frame::SetText(TStripLabel label, const QString& text)
 {
-    if (auto it = m_labels.find(label); it != m_labels.end())
-        it->second->setText(text);
+    auto it = m_labels.find(label);
+    if (it == m_labels.end())
+        return;
+    ctl::TBevelLabel* widget = it->second;
+    // The field is as wide as its text, so a count or a time is never cut.
+    const QFontMetrics metrics(widget->font());
+    const int bevels = widget->LabelBevelOuter().bpWidth() + widget->LabelBevelInner().bpWidth();
+    const QSize size(std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(QLatin1Char('0'))) + 2 * bevels + 6,
+                     metrics.height() + 2 * bevels + 2);
+    if (widget->size() != size)
+        widget->setFixedSize(size);
+    widget->setCaption(text);
+    if (isVisible())
+        FitCaptions();
 }
 
 QString TStatus_Frame::Text(TStripLabel label) const
 {
     auto it = m_labels.find(label);
-    return it != m_labels.end() ? it->second->text() : QString();
+    return it != m_labels.end() ? it->second->Caption() : QString();
 }

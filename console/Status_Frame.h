@@ -10,10 +10,12 @@
 #include <QIcon>
 
 #include <map>
+#include <vector>
 
 class QLabel;
 class QToolButton;
 namespace ctl {
+class TBevelLabel;
 class TLedLabel;
 }
 
@@ -24,6 +26,7 @@ public:
 
     // The width of the strip's outer bevel, which the button keeps clear of.
     static constexpr int OuterBevelWidth = 2;
+    static constexpr int LedSize = 12;
 
     bool LedOn(TStripLed led) const override;
     void SetLed(TStripLed led, bool on) override;
@@ -36,6 +39,8 @@ public:
     void Status_FrameResize();
     // Whether the button shows its picture in colour (the pointer is over it) or in grey.
     bool MinMaxInColour() const { return m_minMaxColour; }
+    // Whether the groups show their full names (the strip is wide enough) or their short ones.
+    bool FullCaptions() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -43,9 +48,16 @@ protected:
 
 private:
     void ShowMinMaxPicture(bool colour);
+    void FitCaptions();
 
+    struct TCaption {
+        QLabel* Label;
+        QString Full;
+        QString Short;
+    };
+    std::vector<TCaption> m_captions;
     std::map<TStripLed, ctl::TLedLabel*> m_leds;
-    std::map<TStripLabel, QLabel*> m_labels;
+    std::map<TStripLabel, ctl::TBevelLabel*> m_labels;
     QIcon m_minMaxColourIcon;
     QIcon m_minMaxGreyIcon;
     bool m_minMaxColour = false;

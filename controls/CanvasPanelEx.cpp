@@ -6,6 +6,7 @@
 #include "controls/GdiPaint.h"
 #include "controls/Gradient.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -38,6 +39,10 @@ QImage maskedCopy(const QImage& picture)
 TCanvasPanelEx::TCanvasPanelEx(QWidget* parent) : TBevelControl(parent)
 {
     resize(185, 40);
+    // A panel keeps its own font: a window's large bold caption font is not its buttons'.
+    QFont own = QApplication::font(this);
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    setFont(own);
     m_fill.setFpStyle(TGradStyle::gsVertical);
     m_fill.setFpKind(TFillKind::fkNone);
     m_fill.setFpColor1(clBlack);

@@ -1,5 +1,7 @@
 #include "controls/DialogSeam.h"
 
+#include "controls/WorkAreaFit.h"
+
 #include <QVariant>
 
 #include <deque>
@@ -25,6 +27,8 @@ SeamState& state()
 int DialogSeam::exec(QDialog& dialog)
 {
     SeamState& s = state();
+    // Every modal dialog opens inside its monitor's work area, also one a test shows itself.
+    KeepInWorkArea(dialog);
     s.shown.append({QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(),
                     dialog.property("messageText").toString()});
     if (!s.answers.empty()) {

@@ -1,7 +1,8 @@
 #pragma once
 // The one way every modal dialog of the console and the downloader is shown, so that a test can
 // answer it without a blocking event loop. Windows call DialogSeam::exec(dialog) instead of
-// dialog.exec(); the message dialog routine (ShowMsgDlg) does so too.
+// dialog.exec(); the message dialog routine (ShowMsgDlg) does so too. Each dialog is kept inside
+// its monitor's work area (controls/WorkAreaFit.h) whenever it is shown.
 //
 // In a test:
 //   DialogSeam::setNextAnswer(1);                 // the next dialog returns 1 (OK / Yes)

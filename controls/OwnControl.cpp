@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QVariant>
-#include <QWindow>
 
 namespace ctl {
 
@@ -86,9 +85,7 @@ void TOwnControl::mousePressEvent(QMouseEvent* event)
     const QPoint pos = event->position().toPoint();
     if (m_hitTest != THitTest::htNone && event->button() == Qt::LeftButton) {
         // A hit-testing control swallows the press: no OnMouseDown, no OnClick.
-        m_pressed = true;
-        m_dragging = false;
-        m_pressGlobal = event->globalPosition().toPoint();
+        m_drag.Press(event->globalPosition().toPoint());
         event->accept();
         return;
     }
@@ -99,25 +96,10 @@ void TOwnControl::mousePressEvent(QMouseEvent* event)
 
 void TOwnControl::mouseMoveEvent(QMouseEvent* event)
 {
-    if (m_pressed && (event->buttons() & Qt::LeftButton)) {
-        const QPoint global = event->globalPosition().toPoint();
-        if (!m_dragging) {
-            m_dragging = true;
-            m_target = dragTarget();
-            if (!m_target)
-                return;
-            // A window manager move where the platform has one; else we move it ourselves.
-            if (m_target->isWindow() && m_target->windowHandle()
-                && m_target->windowHandle()->startSystemMove()) {
-                m_pressed = false;
-                m_dragging = false;
-                HitTestReleased();
-                return;
-            }
-            m_targetStart = m_target->pos();
-        }
-        if (m_target)
-            m_target->move(m_targetStart + (global - m_pressGlobal));
+    if (m_drag.Pressed() && (event->buttons() & Qt::LeftButton)) {
+        // A move the window system took over ends the press here.
+        if (!m_drag.MoveTo(event->globalPosition().toPoint(), [this] { return dragTarget(); }))
+            HitTestReleased();
         return;
     }
     emit OnMouseMove(this, event->position().toPoint());
@@ -125,10 +107,8 @@ void TOwnControl::mouseMoveEvent(QMouseEvent* event)
 
 void TOwnControl::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (m_pressed && event->button() == Qt::LeftButton) {
-        m_pressed = false;
-        m_dragging = false;
-        m_target = nullptr;
+    if (m_drag.Pressed() && event->button() == Qt::LeftButton) {
+        m_drag.Release();
         HitTestReleased();
         return;
     }

@@ -8,6 +8,7 @@
 // OnMouseEnter / OnMouseLeave, which subclasses may fire more than once per crossing.
 
 #include "controls/ControlTypes.h"
+#include "controls/WindowDrag.h"
 
 #include <QEvent>
 #include <QPoint>
@@ -36,7 +37,7 @@ public:
 
     THitTest HitTest() const { return m_hitTest; }
     void SetHitTest(THitTest mode) { m_hitTest = mode; }
-    bool pressed() const { return m_pressed; }
+    bool pressed() const { return m_drag.Pressed(); }
 
     int Tag() const { return m_tag; }
     void setTag(int tag) { m_tag = tag; }
@@ -69,13 +70,9 @@ private:
     QWidget* dragTarget();
 
     THitTest m_hitTest = THitTest::htNone;
-    bool m_pressed = false;
-    bool m_dragging = false;
+    TWindowDrag m_drag;
     bool m_clickArmed = false;
     int m_tag = 0;
-    QPoint m_pressGlobal;
-    QPoint m_targetStart;
-    QPointer<QWidget> m_target;
 };
 
 // The colour a painted control shows as its own background, published for its children, which

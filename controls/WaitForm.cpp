@@ -2,9 +2,11 @@
 
 #include "controls/Colour.h"
 #include "controls/ControlSeams.h"
+#include "controls/WorkAreaFit.h"
 
 #include <QPainter>
 #include <QPalette>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -51,7 +53,14 @@ void TWait_Form::ShowOver(int mode, QWidget* owner)
     }
     Mode = mode;
     OwnerForm = owner;
+    // Kept above the window it covers, a modal dialog included, by the window manager.
+    if (owner) {
+        winId();
+        owner->window()->winId();
+        windowHandle()->setTransientParent(owner->window()->windowHandle());
+    }
     show();
+    raise();
     repaint();
 }
 
@@ -62,6 +71,7 @@ void TWait_Form::showEvent(QShowEvent* event)
     if (OwnerForm) {
         const QRect o = OwnerForm->frameGeometry();
         move(o.left() + o.width() / 2 - width() / 2, o.top() + o.height() / 2 - height() / 2);
+        FitIntoWorkArea(*this);
         // Remembered, so that a window something else had disabled stays disabled afterwards.
         m_ownerWasEnabled = OwnerForm->isEnabled();
         m_disabledOwner = OwnerForm;

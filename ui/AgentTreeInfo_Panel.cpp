@@ -2,10 +2,12 @@
 
 #include "common/ModelGlobals.h"
 #include "controls/ColorFrames.h"
+#include "controls/Colour.h"
 #include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
 #include "ui/LinkOpen.h"
 
+#include <QFontMetrics>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,8 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,12 +50,34 @@ QWidget* Page(QWidget* parent, const char* name)
     return page;
 }
 
+// The one look of every page button: a ring of seven outlines blended from grey to silver, green
+// while down, with a small bold caption.
 ctl::TMyColorButton* PageButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new ctl::TMyColorButton(parent);
     button->setObjectName(QString::fromLatin1(name));
+    button->ButtonMain().setBmShape(ctl::TBevelShape::bsRect);
+    button->ButtonMain().setBmBorderLineWidth(0);
+    ctl::TButtonSub& sub = button->ButtonSub();
+    sub.setBpLeftForm(ctl::TColorButtonSideForm::fdRect);
+    sub.setBpRightForm(ctl::TColorButtonSideForm::fdRect);
+    sub.setBpLeftSide(ctl::TColorButtonSideColor::fdOpen);
+    sub.setBpRightSide(ctl::TColorButtonSideColor::fdOpen);
+    sub.setBpFill(true);
+    sub.setBpWidth(7);
+    sub.setBpColor1(ctl::clGray);
+    sub.setBpColor2(ctl::clSilver);
+    sub.setBpDownColor1(13434828);
+    sub.setBpDownColor2(49408);
+    // Set before the first paint, which takes the font for good.
+    QFont font(QStringLiteral("Verdana"));
+    font.setPixelSize(9);
+    font.setBold(true);
+    button->setFont(font);
     button->setCaption(caption);
-    button->setFixedSize(90, 22);
+    // The design's 80 x 13, wider or taller where this system's font needs it.
+    const QFontMetrics metrics(font);
+    button->setFixedSize(std::max(80, metrics.horizontalAdvance(caption) + 8), std::max(13, metrics.height() + 2));
     return button;
 }
 

@@ -1,4 +1,5 @@
 #include "ui/AuxDialogs.h"
+#include "ui/TitleFit.h"
 
 #include "common/GenRout.h"
 #include "model/VeskAgent.h"
@@ -44,6 +45,7 @@ TStatusMon_Form::TStatusMon_Form(QWidget* parent) : QDialog(parent, Qt::Tool)
 {
     setObjectName(QStringLiteral("StatusMon_Form"));
     setWindowTitle(QStringLiteral("Status Monitoring - Template Assignment"));
+    ui::KeepTitleReadable(*this);
     AddMon_Frame1 = new TAddMon_Frame(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,6 +64,7 @@ TAgentIP_Form::TAgentIP_Form(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("AgentIP_Form"));
     setWindowTitle(QStringLiteral("brakovel Orvanta - Agent Init"));
+    ui::KeepTitleReadable(*this);
     Nagios_RB = new QRadioButton(QStringLiteral("Nagios"), this);
     Nagios_RB->setObjectName(QStringLiteral("Nagios_RB"));
     SNMP_RB = new QRadioButton(QStringLiteral("SNMP"), this);
@@ -135,6 +138,7 @@ TSetProps_Form::TSetProps_Form(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("SetProps_Form"));
     setWindowTitle(QStringLiteral("brakovel Orvanta - Setup Properties"));
+    ui::KeepTitleReadable(*this);
     auto* properties = new QGroupBox(QStringLiteral("Template Properties"), this);
     auto* notification = new QGroupBox(QStringLiteral("Notification"), this);
     Props = BuildTemplatePropertyGroups(properties, notification);

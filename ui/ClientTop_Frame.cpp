@@ -36,6 +36,20 @@ void TClientTop_Frame::resizeEvent(QResizeEvent* event)
     Disconnect_TB->move(32, y);
     for (ctl::TCanvasPanelEx* b : {Connect_TB, Disconnect_TB, MinimizeAll_TB, MaximizeAll_TB, AgentTree_TB, ResetError_TB, Exit_TB})
         b->setVisible(m_buttonsShown);
+    FitCaption();
+}
+
+void TClientTop_Frame::SetCaption(const QString& text)
+{
+    Top_Panel->setCaption(text);
+    FitCaption();
+}
+
+bool TClientTop_Frame::FitCaption()
+{
+    const int left = m_buttonsShown ? Disconnect_TB->x() + Disconnect_TB->width() : 0;
+    const int right = m_buttonsShown ? MinimizeAll_TB->x() : width();
+    return FitTitleCaption(Top_Panel, left, right);
 }
 
 void TClientTop_Frame::SetButtonsShown(bool shown)
@@ -45,4 +59,5 @@ void TClientTop_Frame::SetButtonsShown(bool shown)
     m_buttonsShown = shown;
     for (ctl::TCanvasPanelEx* b : {Connect_TB, Disconnect_TB, MinimizeAll_TB, MaximizeAll_TB, AgentTree_TB, ResetError_TB, Exit_TB})
         b->setVisible(shown);
+    FitCaption();
 }

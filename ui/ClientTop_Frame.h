@@ -3,6 +3,7 @@
 // painted buttons laid out from the right. It only arranges its buttons; the window handles
 // their clicks. Owned by its window; window thread only.
 
+#include <QString>
 #include <QWidget>
 
 namespace ctl {
@@ -26,6 +27,10 @@ public:
     static constexpr int BarHeight = 32;
     // [Agent] SiteViewBtn: the seven buttons are shown.
     void SetButtonsShown(bool shown);
+    // The cluster's name on the bar, kept clear of the buttons.
+    void SetCaption(const QString& text);
+    // Whether the caption fits between the button groups.
+    bool FitCaption();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

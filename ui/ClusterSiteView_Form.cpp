@@ -94,7 +94,7 @@ void TClusterSiteView_Form::SetMaxColumns(int columns)
 
 void TClusterSiteView_Form::SetTitle(const QString& shortName)
 {
-    ClientTop_Frame1->Top_Panel->setCaption(shortName);
+    ClientTop_Frame1->SetCaption(shortName);
 }
 
 QString TClusterSiteView_Form::Title() const
@@ -159,11 +159,18 @@ void TClusterSiteView_Form::ArrangeSiteViews()
                 h += tile->Minimized ? TSNMPClient_Frame::CollapsedHeight : TSNMPClient_Frame::ExpandedHeight;
         maxH = std::max(maxH, h);
     }
-    const int clientHeight = ClientTop_Frame1->height() + maxH;
-    m_barShown = maxH >= m_host.WorkArea().height();
+    // The window's monitor sets the bounds: more columns than fit its width scroll sideways, a
+    // column taller than its height (below the button bar) scrolls down.
+    const QRect area = m_host.WorkAreaAt(isVisible() ? pos() : m_host.WorkArea().topLeft());
+    const int barExtent = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const bool tooWide = clientWidth > area.width();
+    const int clientHeight = ClientTop_Frame1->height() + maxH + (tooWide ? barExtent : 0);
+    m_barShown = clientHeight > area.height();
     ScrollBox1->setVerticalScrollBarPolicy(m_barShown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setHorizontalScrollBarPolicy(tooWide ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     if (m_barShown)
-        clientWidth += style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        clientWidth += barExtent;
+    setMaximumHeight(area.height());
     m_container->resize(cols * ColumnWidth, maxH);
 
     for (int c = 0; c < cols; ++c) {
@@ -189,7 +196,9 @@ void TClusterSiteView_Form::ArrangeSiteViews()
             tile->ForceUpdate = true;
         }
     }
-    resize(clientWidth, std::min(clientHeight, maximumHeight()));
+    resize(std::min(clientWidth, area.width()), std::min(clientHeight, area.height()));
+    if (isVisible() && m_placed)
+        KeepViewInWorkArea(*this, m_host);
     ScrollBox1->verticalScrollBar()->setValue(0);
     ScrollBox1->horizontalScrollBar()->setValue(0);
     setWindowTitle(WindowTitle + QStringLiteral(" - ClusterSiteView - ") + Title());
@@ -268,9 +277,11 @@ void TClusterSiteView_Form::CloseView()
 
 void TClusterSiteView_Form::showEvent(QShowEvent* event)
 {
-    RestoreViewPosition(*this, QStringLiteral("siteview_") + QString::number(ClusterIndex), m_host.WorkArea());
     QWidget::showEvent(event);
     ArrangeSiteViews();
+    // Placed with the size the arrangement gave it.
+    if (isVisible())
+        PlaceShownView(*this, QStringLiteral("siteview_") + QString::number(ClusterIndex), m_host, m_placed);
 }
 
 void TClusterSiteView_Form::closeEvent(QCloseEvent* event)
@@ -278,6 +289,7 @@ void TClusterSiteView_Form::closeEvent(QCloseEvent* event)
     hide();
     DetachTiles();
     StoreViewPosition(*this, QStringLiteral("siteview_") + QString::number(ClusterIndex));
+    m_placed = false;
     ShowAgentTree(true);
     event->accept();
 }

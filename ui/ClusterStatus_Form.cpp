@@ -77,6 +77,7 @@ void TClusterStatus_Form::SetTileSize(int size)
 void TClusterStatus_Form::SetTitle(const QString& shortName)
 {
     StatusViewTop_Panel->setCaption(shortName);
+    PlaceButtons();
 }
 
 QString TClusterStatus_Form::Title() const
@@ -138,11 +139,14 @@ void TClusterStatus_Form::UpdateLayout()
     SetTileSize(TileSize);
     const int pitch = TileSize * 32 + 32;
     const int top = TopPanelHeight();
+    // Never narrower than the cluster's name in its smallest size beside the buttons.
+    const int buttons = m_host.ViewSettings().Agent.StatViewBtn ? Exit_TB->width() * 3 + 4 : 0;
+    const int least = MinTitleCaptionWidth(StatusViewTop_Panel) + buttons;
     if (Columns < n) {
         const int rows = n / Columns + (n % Columns ? 1 : 0);
-        resize(Columns * pitch, rows * pitch + top);
+        resize(std::max(Columns * pitch, least), rows * pitch + top);
     } else {
-        resize(n * pitch, top + pitch);
+        resize(std::max(n * pitch, least), top + pitch);
     }
     int y = top;
     int column = 0;
@@ -172,6 +176,8 @@ void TClusterStatus_Form::UpdateLayout()
         entry->Agent->Changed.store(true);
     }
     setWindowTitle(WindowTitle + QStringLiteral(" - ClusterStatusView - ") + Title());
+    if (isVisible() && m_placed)
+        KeepViewInWorkArea(*this, m_host);
 }
 
 void TClusterStatus_Form::SetTileState(TStatusView_Frame* tile, int colour, bool off, int nameColour)
@@ -213,9 +219,11 @@ void TClusterStatus_Form::CloseView()
 
 void TClusterStatus_Form::showEvent(QShowEvent* event)
 {
-    RestoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host.WorkArea());
     QWidget::showEvent(event);
     UpdateLayout();
+    // Placed with the size the layout gave it.
+    if (isVisible())
+        PlaceShownView(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host, m_placed);
 }
 
 void TClusterStatus_Form::closeEvent(QCloseEvent* event)
@@ -229,6 +237,7 @@ void TClusterStatus_Form::FormClose()
     hide();
     DetachTiles();
     StoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex));
+    m_placed = false;
     ShowAgentTree(true);
 }
 
@@ -257,4 +266,5 @@ void TClusterStatus_Form::PlaceButtons()
     AgentTree_TB->move(ResetError_TB->x() - AgentTree_TB->width() - 1, 4);
     for (ctl::TCanvasPanelEx* button : {AgentTree_TB, ResetError_TB, Exit_TB})
         button->setVisible(shown);
+    FitTitleCaption(StatusViewTop_Panel, 0, shown ? AgentTree_TB->x() : w);
 }

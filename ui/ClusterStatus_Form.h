@@ -58,6 +58,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    bool m_placed = false; // has its place since it was last closed
     void FormClose();
     void DetachTiles();
     void PlaceButtons();

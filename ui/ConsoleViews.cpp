@@ -1,6 +1,7 @@
 #include "ui/ConsoleViews.h"
 
 #include "common/LogMessage.h"
+#include "common/MonitorGeometry.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
@@ -14,9 +15,7 @@
 #include "ui/TreeViewCommands.h"
 #include "ui/ViewGlobals.h"
 
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -348,8 +347,18 @@ QRect TConsoleViews::WorkArea() const
 {
     if (WorkAreaSource)
         return WorkAreaSource();
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+    // The primary monitor is listed first.
+    const TMonitorRect w = GetMonitorRects(1).Work;
+    const QRect primary(w.Left, w.Top, w.Right - w.Left, w.Bottom - w.Top);
+    return primary.isEmpty() ? QRect(0, 0, 1024, 768) : primary;
+}
+
+QRect TConsoleViews::WorkAreaAt(const QPoint& point) const
+{
+    if (WorkAreaSource)
+        return WorkAreaSource();
+    const QRect area = WorkAreaNearest(point.x(), point.y());
+    return area.isEmpty() ? WorkArea() : area;
 }
 
 void TConsoleViews::ShowAgentTree(bool show)

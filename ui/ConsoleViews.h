@@ -92,6 +92,7 @@ public:
     // IViewHost
     const TSettings& ViewSettings() const override { return m_settings; }
     QRect WorkArea() const override;
+    QRect WorkAreaAt(const QPoint& point) const override;
     QMenu* StatusPopupMenu() override { return m_statusPopup; }
     void ShowAgentTree(bool show) override;
     TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) override;

@@ -1,4 +1,5 @@
 #include "ui/NagiosRequest_Form.h"
+#include "ui/TitleFit.h"
 
 #include "common/GenRout.h"
 #include "controls/CanvasPanelEx.h"
@@ -23,6 +24,7 @@ TNagiosRequest_Form::TNagiosRequest_Form(TList_Form* servicePicker, TMemo_Form* 
 {
     setObjectName("NagiosRequest_Form");
     setWindowTitle(QStringLiteral("brakovel Orvanta - Setup Nagios-Request"));
+    ui::KeepTitleReadable(*this);
     auto* layout = new QVBoxLayout(this);
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);

@@ -417,13 +417,32 @@ void TSNMPClient_Frame::mousePressEvent(QMouseEvent* event)
         for (int b = 0; b < ButtonCount; ++b)
             if (m_buttonVisible[static_cast<std::size_t>(b)] && ButtonRect(static_cast<TButton>(b)).contains(event->position().toPoint()))
                 m_pressed = b;
+    // The single-agent view has no frame of its own: its tile's title is where it is dragged.
+    if (m_pressed < 0 && IsStatic && event->button() == Qt::LeftButton && TitleRect.contains(event->position().toPoint())) {
+        m_titleDrag.Press(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
     if (m_pressed < 0)
         QFrame::mousePressEvent(event);
     update();
 }
 
+void TSNMPClient_Frame::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_titleDrag.Pressed() && (event->buttons() & Qt::LeftButton)) {
+        m_titleDrag.MoveTo(event->globalPosition().toPoint(), [this] { return window(); });
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
 void TSNMPClient_Frame::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (m_titleDrag.Pressed() && event->button() == Qt::LeftButton) {
+        m_titleDrag.Release();
+        return;
+    }
     const int pressed = m_pressed;
     m_pressed = -1;
     update();

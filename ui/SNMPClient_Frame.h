@@ -9,6 +9,7 @@
 // never both at once.
 
 #include "common/ModelGlobals.h"
+#include "controls/WindowDrag.h"
 #include "model/VeskAgent.h"
 #include "ui/SiteTileState.h"
 #include "ui/TileLamp.h"
@@ -106,6 +107,7 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
@@ -126,6 +128,7 @@ private:
     QString m_applLabel = QStringLiteral("Appl");
     int m_mainPanelHeight = 78;
     int m_pressed = -1;
+    ctl::TWindowDrag m_titleDrag;
     std::array<bool, ButtonCount> m_buttonVisible{true, true, true, true, true};
     QTimer m_dataOff;
 };

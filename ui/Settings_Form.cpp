@@ -33,6 +33,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTreeWidget>
@@ -43,6 +45,7 @@ namespace {
 constexpr int PageRole = Qt::UserRole + 1;
 constexpr int PageCount = 8;
 constexpr int AgentListPathWidth = 490;
+constexpr int DialogWidth = 760;
 
 QColor QtColour(int c)
 {
@@ -109,6 +112,33 @@ QWidget* Page(std::initializer_list<QWidget*> groups)
     return page;
 }
 
+// A page that scrolls when the dialog is lower than the page, and asks for its whole height
+// otherwise (a plain scroll area asks for a few lines only).
+class TScrollingPage : public QScrollArea {
+public:
+    explicit TScrollingPage(QWidget* page)
+    {
+        setWidget(page);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // Tab goes to the page's controls, never to the scroll area itself.
+        setFocusPolicy(Qt::NoFocus);
+    }
+    QSize sizeHint() const override
+    {
+        const QSize page = widget()->sizeHint();
+        return {page.width() + verticalScrollBar()->sizeHint().width(), page.height()};
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The page grew (the log settings frame comes in later): ask for the new height.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
 // An SMTP port as the mail server takes it.
 std::optional<int> SmtpPortOf(const QString& text)
 {
@@ -126,7 +156,7 @@ TSettings_Form::TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_For
 {
     setObjectName(QStringLiteral("Settings_Form"));
     setWindowTitle(QStringLiteral("brakovel Orvanta - Main Settings"));
-    resize(760, 560);
+    resize(DialogWidth, 560);
 
     Set_VST = Named(new QTreeWidget(this), "Set_VST");
     Set_VST->setHeaderHidden(true);
@@ -147,7 +177,7 @@ TSettings_Form::TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_For
                       QStringLiteral("Notification"), QStringLiteral("eMail"), QStringLiteral("SMS"),
                       QStringLiteral("Tools")};
     for (QWidget* page : m_pages)
-        Settings_PageControl->addWidget(page);
+        Settings_PageControl->addWidget(new TScrollingPage(page));
     BuildPageTree();
 
     OK_BitBtn = Named(new QPushButton(QStringLiteral("OK"), this), "OK_BitBtn");
@@ -253,8 +283,10 @@ QWidget* TSettings_Form::BuildMainPage()
                  Group(QStringLiteral("Options"), {maxAgents, NotifyIcon_CB, Repaint_CB, Center_CB, SideMenu_CB, AskClose_CB}),
                  Group(QStringLiteral("IPC-Client"),
                        {IpcAct_CB, Row({new QLabel(QStringLiteral("IPC-ID")), IpcId_Label, CopyIpcId_TB})}),
-                 AgentList_Group, LogSettings_Group,
-                 Group(QStringLiteral("Version-Update"), {Row({AutoUpdate_CB, CheckUpdat_TB})})});
+                 AgentList_Group, Group(QStringLiteral("Version-Update"), {Row({AutoUpdate_CB, CheckUpdat_TB})}),
+                 // The largest part last, where Tab reaches it after "Check for Update" and the
+                 // page scrolls on to it.
+                 LogSettings_Group});
 }
 
 QWidget* TSettings_Form::BuildNagiosPage(TSetupNagiosSvr_Form* serverForm)
@@ -416,6 +448,17 @@ void TSettings_Form::SetLogFrame(TLogSetting_Frame* frame)
         frame->setParent(LogSettings_Group);
         LogSettings_Group->layout()->addWidget(frame);
         frame->show();
+        // A dialog not shown yet does not notice by itself that its page grew.
+        LogSettings_Group->updateGeometry();
+        Settings_PageControl->widget(0)->updateGeometry();
+        // The frame joined the focus chain at its end, behind the buttons: they go last again.
+        QWidget* last = previousInFocusChain();
+        while (last != this && !(last->focusPolicy() & Qt::TabFocus))
+            last = last->previousInFocusChain();
+        for (QPushButton* button : {OK_BitBtn, Cancel_BitBtn, Help_BitBtn}) {
+            setTabOrder(last, button);
+            last = button;
+        }
     }
 }
 
@@ -534,6 +577,9 @@ void TSettings_Form::StoreControls(TSettings& s) const
 int TSettings_Form::Execute(TSettings& settings)
 {
     m_settings = &settings;
+    // Its full size where the screen has room for it; a lower work area cuts it when it is shown,
+    // and the page scrolls.
+    resize(sizeHint().expandedTo(QSize(DialogWidth, 0)));
     if (QWidget* owner = parentWidget())
         move(FitToMonitor(owner->x(), owner->y()));
     LoadControls(settings);

@@ -178,7 +178,8 @@ TSetupAgentNode_Form::TSetupAgentNode_Form(TNagiosDialogs& dialogs, TAgentDialog
     for (QWidget* page : pages)
         Settings_PageControl->addWidget(page);
 
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the dialog, so that OK becomes the dialog's default button for Return.
+    auto* buttons = new QDialogButtonBox(this);
     OK_BitBtn = Named(buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole), "OK_BitBtn");
     OK_BitBtn->setDefault(true);
     Cancel_BitBtn = Named(buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole), "Cancel_BitBtn");
@@ -1009,7 +1010,7 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         TParamValue interval;
         const bool setActive = multi.GetParam(1, active);
         const bool setInterval = multi.GetParam(2, interval);
-        ctl::ShowWaitForm(0, this);
+        ctl::ShowWaitForm(1, this);
         {
             auto lock = LockAgent();
             for (int row : selected) {

@@ -127,7 +127,8 @@ TSetupRegionNode_Form::TSetupRegionNode_Form(QWidget* parent) : QDialog(parent)
     options->addStretch();
     PageControl1->addTab(TabSheet3, QStringLiteral("Options"));
 
-    auto* buttons = new QDialogButtonBox;
+    // Made inside the dialog, so that OK becomes the dialog's default button for Return.
+    auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("OK_BitBtn"));
     ok->setDefault(true);

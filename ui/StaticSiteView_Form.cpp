@@ -33,9 +33,21 @@ QWidget* MakePanel(QWidget* parent)
     return panel;
 }
 
+// The window's places are laid out for an 11 pixel font: captions and values keep to it, so
+// that a caption never runs into the field beside it.
+constexpr int FieldFontPixels = 11;
+
+QFont FieldFont(QFont font)
+{
+    font.setPixelSize(FieldFontPixels);
+    return font;
+}
+
 QLabel* MakeCaption(QWidget* parent, const QString& text, int x, int y)
 {
     auto* label = new QLabel(text, parent);
+    label->setFont(FieldFont(label->font()));
+    label->adjustSize();
     label->move(x, y);
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, ctl::toQColor(16777088));
@@ -48,9 +60,7 @@ ctl::TBevelLabel* MakeValue(QWidget* parent, int x, int y, int w)
     auto* label = new ctl::TBevelLabel(parent);
     label->setGeometry(x, y, w, 16);
     label->setFontColor(15792895);
-    QFont font = label->font();
-    font.setPixelSize(11);
-    label->setFont(font);
+    label->setFont(FieldFont(label->font()));
     label->setCaption(QStringLiteral("000:00:00"));
     return label;
 }
@@ -58,7 +68,9 @@ ctl::TBevelLabel* MakeValue(QWidget* parent, int x, int y, int w)
 QLabel* MakeContactValue(QWidget* parent, int y)
 {
     auto* label = new QLabel(QStringLiteral("Sys-Name"), parent);
-    label->setGeometry(43, y, 405, 13);
+    label->setFont(FieldFont(label->font()));
+    // Clear of the widest caption ("E-Mail", "Phone") by a few pixels.
+    label->setGeometry(48, y, 400, 13);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, ctl::toQColor(1188643));
@@ -136,7 +148,7 @@ void TStaticSiteView_Form::showEvent(QShowEvent* event)
     Exit_TB->raise();
     UpdateView();
     // Placed after the layout, so that a centred window is centred with the size it shows.
-    RestoreViewPosition(*this, PositionKey, m_host.WorkArea());
+    PlaceShownView(*this, PositionKey, m_host, m_placed);
     QWidget::showEvent(event);
     Show_Timer.start();
     Sys_Timer.start();
@@ -236,6 +248,7 @@ void TStaticSiteView_Form::closeEvent(QCloseEvent* event)
     Sys_Timer.stop();
     Show_Timer.stop();
     StoreViewPosition(*this, PositionKey);
+    m_placed = false;
     TAgentEntry* entry = AgentEntry;
     if (OnCloseView)
         OnCloseView(entry);

@@ -63,6 +63,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool m_placed = false; // has its place since it was last closed
     QDateTime Now() const;
     IViewHost& m_host;
 };

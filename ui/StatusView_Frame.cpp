@@ -5,6 +5,7 @@
 #include "ui/ViewGlobals.h"
 #include "ui/ViewHost.h"
 
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +110,17 @@ void TStatusView_Frame::SetCaption(const QString& text)
     update();
 }
 
+QFont TStatusView_Frame::NameFont() const
+{
+    // A short name of up to 15 characters is shown whole, in a smaller size where need be.
+    constexpr int SmallestPointSize = 5;
+    QFont font = m_font;
+    while (font.pointSize() > SmallestPointSize
+           && QFontMetrics(font).horizontalAdvance(m_caption) > m_nameRect.width())
+        font.setPointSize(font.pointSize() - 1);
+    return font;
+}
+
 void TStatusView_Frame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -121,7 +133,7 @@ void TStatusView_Frame::paintEvent(QPaintEvent*)
     if (m_size == 0)
         return;
     PaintTileLamp(p, m_ledRect, m_lamp, m_ledEdge, m_ledBorder);
-    p.setFont(m_font);
+    p.setFont(NameFont());
     p.setPen(ctl::toQColor(m_nameColour));
     p.drawText(m_nameRect, Qt::AlignCenter, m_caption);
 }

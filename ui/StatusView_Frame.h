@@ -38,6 +38,8 @@ public:
     int TileSize() const { return m_size; }
     QRect NameRect() const { return m_nameRect; }
     QRect LedRect() const { return m_ledRect; }
+    // The font the name is drawn in: the tile size's own, smaller where the name needs it.
+    QFont NameFont() const;
 
     static constexpr int NameLight = 0x80FFFF;
     static constexpr int NameRed = 0x0000FF;

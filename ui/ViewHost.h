@@ -21,6 +21,8 @@ public:
     virtual const TSettings& ViewSettings() const = 0;
     // The primary screen's work area.
     virtual QRect WorkArea() const = 0;
+    // The work area of the monitor holding the point, or else of the one nearest to it.
+    virtual QRect WorkAreaAt(const QPoint& point) const = 0;
     // The status popup of the main window; none while it has none.
     virtual QMenu* StatusPopupMenu() = 0;
     // Shows (restores) or hides the main window and keeps MainWindowHidden in step.

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class IViewHost;
 class QRect;
 class QWidget;
 namespace ctl {
@@ -13,6 +14,14 @@ class TCanvasPanelEx;
 // Moves the window to the position stored under key, else centres it on the work area.
 void RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea);
 void StoreViewPosition(const QWidget& window, const QString& key);
+
+// Places a view window that is being shown, after its layout: the first show after a close puts
+// it at its stored position or centres it; a show after a mere hide leaves it where it was. placed
+// tells which (the window clears it when it closes). Then it is kept inside the work area.
+void PlaceShownView(QWidget& window, const QString& key, const IViewHost& host, bool& placed);
+
+// Moves the window, and cuts it where it is larger, into the work area of its monitor.
+void KeepViewInWorkArea(QWidget& window, const IViewHost& host);
 
 // The look groups of the painted tool buttons: plain buttons, the one that takes the pressed look
 // from any mouse button, and toggles (which keep the down look while their Tag is 1).
@@ -27,6 +36,15 @@ ctl::TCanvasPanelEx* MakeViewButton(QWidget* parent, const QString& hint, int wi
 
 // A painted title bar that drags its window.
 ctl::TCanvasPanelEx* MakeViewTitleBar(QWidget* parent, int height, int colour);
+
+// The title bar's caption centred in the free stretch from left to right (between its button
+// groups), in the bar's caption size or, where that is too wide, in a smaller one down to
+// MinTitlePointSize. Returns whether it fits there.
+constexpr int TitlePointSize = 16;
+constexpr int MinTitlePointSize = 8;
+bool FitTitleCaption(ctl::TCanvasPanelEx* bar, int left, int right);
+// The width a bar needs for its caption in the smallest size, with room on both sides.
+int MinTitleCaptionWidth(const ctl::TCanvasPanelEx* bar);
 
 // Applies or clears the stay-on-top flag; a shown window is shown again, as the flag needs.
 void SetStayOnTop(QWidget& window, bool on);

@@ -38,6 +38,8 @@ QVariant TLogListModel::data(const QModelIndex& index, int role) const
         return QBrush(m_entryColor ? LogLevelColor(row.Level) : QColor(Qt::white));
     case Qt::ForegroundRole:
         return QBrush(Qt::black);
+    case Qt::SizeHintRole:
+        return m_rowSize.isValid() ? QVariant(m_rowSize) : QVariant();
     default:
         return {};
     }

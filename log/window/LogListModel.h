@@ -3,6 +3,7 @@
 // Rows are coloured by level when asked to. Owned by the log window.
 
 #include <QAbstractListModel>
+#include <QSize>
 #include <QString>
 
 #include <deque>
@@ -27,10 +28,13 @@ public:
     void TrimTo(int maxRows);
     void Clear();
     void SetEntryColor(bool on);
+    // Every row's size: the list scrolls sideways over this width and never cuts a row's text.
+    void SetRowSize(QSize size) { m_rowSize = size; }
 
 private:
     std::deque<TRow> m_rows;
     bool m_entryColor = false;
+    QSize m_rowSize;
 };
 
 // The background of a level's rows when rows are coloured.

@@ -3,6 +3,7 @@
 #include "common/AppEnv.h"
 #include "common/PathShorten.h"
 #include "controls/DialogSeam.h"
+#include "controls/WorkAreaFit.h"
 #include "log/LogDrain.h"
 #include "log/LogFileNames.h"
 #include "log/window/InstanceCaption.h"
@@ -17,6 +18,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -116,6 +118,11 @@ TLog_Form::TLog_Form(TLogWindowSetup setup, QWidget* parent)
     QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSize(8);
     LogLB->setFont(font);
+    // One row size for all rows keeps the list fast with thousands of rows; its width is the
+    // sideways extent the list scrolls over, so a long line is scrolled to, not cut.
+    LogLB->setTextElideMode(Qt::ElideNone);
+    LogLB->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    LogModel->SetRowSize(QSize(LogHorizontalExtent, QFontMetrics(font).height() + 2));
     QPalette palette = LogLB->palette();
     palette.setColor(QPalette::Highlight, QColor(0, 16, 96));
     palette.setColor(QPalette::HighlightedText, Qt::white);
@@ -359,6 +366,8 @@ void TLog_Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     setGeometry(m_setup.LoadWindowRect(kWindowKey, kDefaultRect));
+    // A rectangle stored on a larger or another screen is brought inside this one's work area.
+    ctl::FitIntoWorkArea(*this);
     setOutputActive(m_outputActive);
     UpdateViewerButton();
     if (!m_shownOnce) {

@@ -48,6 +48,8 @@ class TLog_Form : public QWidget {
 public:
     static constexpr int kLogButtonFloated = 101;
     static constexpr int kLogButtonClosed = 103;
+    // How far the list scrolls sideways, in pixels.
+    static constexpr int LogHorizontalExtent = 10000;
     static inline const QString kWindowKey = QStringLiteral("main_log_0");
 
     explicit TLog_Form(TLogWindowSetup setup, QWidget* parent = nullptr);

@@ -77,6 +77,20 @@ TEST(CommonDefs, IsoFormats)
     EXPECT_EQ(IsoFormatSettings.dateSeparator, "-");
 }
 
+// The platform's formats in the letters the format routines read, without a time zone.
+TEST(CommonDefs, LocaleFormats)
+{
+    const QDateTime dt(QDate(2026, 3, 7), QTime(14, 5, 9));
+    const TFormatSettings german = LocaleFormatSettings(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(FormatDateTimeF(dt, german), "07.03.26 14:05:09");
+    EXPECT_EQ(german.dateSeparator, ".");
+    EXPECT_EQ(german.decimalSeparator, ",");
+    const TFormatSettings us = LocaleFormatSettings(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(FormatDateTimeF(dt, us), "3/7/26 2:05:09 PM");
+    EXPECT_EQ(us.timeSeparator, ":");
+    EXPECT_FALSE(FormatDateTimeF(dt, LocaleFormatSettings(QLocale::system())).trimmed().isEmpty());
+}
+
 TEST(CommonDefs, FileDateFormat)
 {
     EXPECT_EQ(FormatDateF(QDate(2026, 3, 7), FileDateFormatSettings), "07_03_2026");

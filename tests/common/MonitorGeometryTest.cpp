@@ -132,4 +132,27 @@ TEST(MonitorGeometry, NoMonitorsAtAll)
     EXPECT_EQ(CenterOnMonitor(1, 600, 400), QPoint(0, 0));
     EXPECT_EQ(MonitorIndexAt(5, 5), 1);
     EXPECT_EQ(GetMonitorsExtent().Width, 0);
+    EXPECT_TRUE(WorkAreaNearest(5, 5).isEmpty());
+}
+
+TEST(MonitorGeometry, WorkAreaNearestAndFitRectIntoArea)
+{
+    FakeScreens screens(twoMonitors());
+    EXPECT_EQ(WorkAreaNearest(100, 100), QRect(0, 0, 1920, 1040));
+    EXPECT_EQ(WorkAreaNearest(-2000, 0), QRect(-1280, -200, 1280, 1024));
+    struct Case {
+        QRect window;
+        QRect expected;
+    };
+    const QRect area(0, 0, 1280, 720);
+    const Case cases[] = {
+        {{100, 50, 400, 300}, {100, 50, 400, 300}},   // inside: unchanged
+        {{215, 60, 760, 965}, {215, 0, 760, 720}},    // taller: cut and moved up
+        {{1000, 600, 400, 300}, {880, 420, 400, 300}}, // over the right and lower edges
+        {{-30, -10, 200, 100}, {0, 0, 200, 100}},
+        {{-30, -10, 3000, 2000}, {0, 0, 1280, 720}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitRectIntoArea(c.window, area), c.expected) << c.window.x() << "," << c.window.y();
+    EXPECT_EQ(FitRectIntoArea(QRect(5, 5, 10, 10), QRect()), QRect(5, 5, 10, 10));
 }

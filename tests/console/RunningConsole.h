@@ -7,6 +7,7 @@
 #include "common/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Status_Frame.h"
+#include "log/window/Log_Form.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentTree.h"
 #include "platform/ConsoleEndpoint.h"
@@ -52,6 +53,7 @@ protected:
         setup.EndProcess = [this] { ++ended; };
         if (withEndpoint)
             setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
+        setup.LogForm = logForm;
         form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
         form->show();
         form->Start_TimerTimer();
@@ -116,5 +118,6 @@ protected:
     TDataPaths paths;
     AgentListXml::TOptions options;
     std::unique_ptr<TSnmpClientMain_Form> form;
+    TLog_Form* logForm = nullptr; // borrowed by the main window when a test sets one
     int ended = 0;
 };

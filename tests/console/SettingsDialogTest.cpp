@@ -37,6 +37,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTreeWidget>
 
@@ -415,6 +416,8 @@ TEST_F(SettingsDialogTest, TestMailReachesTheServerOverTlsWithTheDialogsValues)
     EXPECT_EQ(mails[0].Login, "noc");
     EXPECT_TRUE(mails[0].Data.contains("NOC Test"));
     EXPECT_TRUE(mails[0].Data.contains("Test subject"));
+    // The body's second line is the moment of sending in the system's date format.
+    EXPECT_TRUE(mails[0].Data.contains(QRegularExpression("NOC Test\\r?\\n[^\\r\\n]*\\d"))) << mails[0].Data.toStdString();
     // Cancelled: the values typed were used, not stored.
     EXPECT_TRUE(form->Settings().Smtp.Host.isEmpty());
 }
@@ -531,6 +534,9 @@ TEST_F(SettingsDialogTest, TheShownServerListFollowsEachCheckPass)
     form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
     ASSERT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItemCount(), 1);
     EXPECT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColHosts), "5");
+    // The last check (15 March 2023, noon) in the system's date and time format.
+    const QString lastCheck = Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColLastCheck);
+    EXPECT_TRUE(lastCheck.contains("2023") && lastCheck.contains("12:00")) << lastCheck.toStdString();
     Dialog().hide();
     NagiosServerList.withLock([&](auto&) { server->Hosts.clear(); });
     form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);

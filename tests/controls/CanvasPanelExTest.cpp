@@ -452,3 +452,20 @@ TEST(CanvasPanelEx, Gallery)
     ctltest::saveImage(img, "panel-gallery");
     EXPECT_EQ(pixel(img, 0, 0), resolveColour(clBtnFace));
 }
+
+// A panel keeps its own font: the large bold font of the window bar it sits on is not its own.
+TEST(CanvasPanelExTest, APanelDoesNotTakeItsParentsFont)
+{
+    QWidget window;
+    QFont big = window.font();
+    big.setPointSize(16);
+    big.setBold(true);
+    window.setFont(big);
+    ctl::TCanvasPanelEx panel(&window);
+    EXPECT_FALSE(panel.font().bold());
+    EXPECT_NE(panel.font().pointSize(), 16);
+    auto* bar = new ctl::TCanvasPanelEx(&window);
+    bar->setFont(big);
+    ctl::TCanvasPanelEx button(bar);
+    EXPECT_FALSE(button.font().bold());
+}

@@ -18,6 +18,10 @@
 #include "ui/DialogSet.h"
 #include "ui/Mod_IpAddr_Port_Frame.h"
 #include "ui/NagTmplMulti_Form.h"
+#include "controls/WaitForm.h"
+#include "controls/ControlSeams.h"
+#include <QWindow>
+#include <memory>
 #include "ui/NagiosDialogs.h"
 #include "ui/NagiosTemplate_Form.h"
 #include "ui/NotifyReceiver_Frame.h"
@@ -521,7 +525,25 @@ TEST_F(AgentDialogTest, MultiAssignmentSetsActiveOnlyWhereThereAreRequests)
                 multi.ValBool_Frame->OK_BitBtn->click();
                 return int(QDialog::Accepted);
             });
+            // The wait window over the dialog while the change is applied: its text, above the dialog.
+            std::unique_ptr<ctl::TWait_Form> ownWait;
+            if (!ctl::Wait_Form) {
+                ownWait = std::make_unique<ctl::TWait_Form>();
+                ctl::Wait_Form = ownWait.get();
+            }
+            f.show();
             f.Edit_TB->click();
+            EXPECT_TRUE(ctl::Wait_Form->isVisible());
+            EXPECT_EQ(ctl::Wait_Form->Info_Label->text(), "... please wait ...");
+            ASSERT_TRUE(ctl::Wait_Form->windowHandle());
+            EXPECT_EQ(ctl::Wait_Form->windowHandle()->transientParent(), f.windowHandle());
+            // Its least showing time passed on the controls' clock, it closes and frees the dialog.
+            const std::int64_t later = ctl::monotonicMs() + ctl::TWait_Form::MinimumShowMs;
+            ctl::setMonotonicClock([later] { return later; });
+            ctl::Wait_Form->CloseTimer();
+            ctl::setMonotonicClock({});
+            EXPECT_FALSE(ctl::Wait_Form->isVisible());
+            EXPECT_TRUE(f.isEnabled());
             const auto& templates = *agent->Data.NagiosMon.Templates;
             EXPECT_TRUE(templates[0]->Active);
             EXPECT_TRUE(templates[1]->Active);
@@ -687,3 +709,59 @@ TEST_F(AgentDialogTest, PageTreeAlwaysHoldsTheNagiosBranch)
 }
 
 } // namespace
+
+TEST_F(AgentDialogTest, ReturnAndKeypadEnterAcceptEscapeCancels)
+{
+    using Field = QLineEdit* TSetupAgentNode_Form::*;
+    struct KeyCase {
+        Field field;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const KeyCase cases[] = {
+        {&TSetupAgentNode_Form::Name_Edit, Qt::Key_Return, Qt::NoModifier},
+        {&TSetupAgentNode_Form::Name_Edit, Qt::Key_Enter, Qt::KeypadModifier},
+        {&TSetupAgentNode_Form::ShortName_Edit, Qt::Key_Return, Qt::NoModifier},
+        {&TSetupAgentNode_Form::ShortName_Edit, Qt::Key_Enter, Qt::KeypadModifier},
+        {&TSetupAgentNode_Form::Info_Edit, Qt::Key_Return, Qt::NoModifier},
+        {&TSetupAgentNode_Form::Lat_Edit, Qt::Key_Enter, Qt::KeypadModifier},
+    };
+    int n = 0;
+    for (const KeyCase& c : cases) {
+        agent->Data.Info.Name = "Agent A";
+        const bool accepted = Run([&](TSetupAgentNode_Form& f) {
+            f.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+            QLineEdit* edit = f.*c.field;
+            edit->setFocus(Qt::OtherFocusReason);
+            if (edit == f.Name_Edit) {
+                edit->selectAll();
+                QTest::keyClicks(edit, "Typed");
+            }
+            QTest::keyClick(edit, c.key, c.modifiers);
+        });
+        EXPECT_TRUE(accepted) << "case " << n;
+        if (c.field == &TSetupAgentNode_Form::Name_Edit)
+            EXPECT_EQ(agent->Data.Info.Name, "Typed") << "case " << n;
+        ++n;
+    }
+    // Escape cancels from the same fields; Return in the description makes a new line.
+    EXPECT_FALSE(Run([](TSetupAgentNode_Form& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Name_Edit->setFocus(Qt::OtherFocusReason);
+        QTest::keyClicks(f.Name_Edit, "x");
+        QTest::keyClick(f.Name_Edit, Qt::Key_Escape);
+        EXPECT_FALSE(f.isVisible());
+    }));
+    EXPECT_EQ(agent->Data.Info.Name, "Agent A");
+    bool stillOpen = false;
+    Run([&](TSetupAgentNode_Form& f) {
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.Description_Memo->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(f.Description_Memo, Qt::Key_Return);
+        stillOpen = f.isVisible();
+    }, 1);
+    EXPECT_TRUE(stillOpen);
+}

@@ -27,7 +27,11 @@ TEST_P(SiteColumns, DealsTheTilesColumnByColumn)
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
     TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
     ASSERT_TRUE(form->isVisible());
-    EXPECT_EQ(form->width(), c.Width);
+    // Columns wider than the work area scroll sideways in a window as wide as the work area.
+    const bool tooWide = c.Width > m.Work.width();
+    EXPECT_EQ(form->ContentSize().width(), c.Width);
+    EXPECT_EQ(form->width(), std::min(c.Width, m.Work.width()));
+    EXPECT_TRUE(m.Work.contains(form->frameGeometry()));
     EXPECT_FALSE(form->VerticalBarShown());
 
     std::vector<int> perColumn(c.PerColumn.size(), 0);
@@ -49,7 +53,8 @@ TEST_P(SiteColumns, DealsTheTilesColumnByColumn)
         ++k;
     }
     EXPECT_EQ(perColumn, c.PerColumn);
-    EXPECT_EQ(form->height(), TClientTop_Frame::BarHeight + c.PerColumn[0] * 31);
+    EXPECT_EQ(form->height(), TClientTop_Frame::BarHeight + c.PerColumn[0] * 31
+                                  + (tooWide ? form->style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0));
     EXPECT_EQ(form->windowTitle(), WindowTitle + " - ClusterSiteView - Deal");
 }
 

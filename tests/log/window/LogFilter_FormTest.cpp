@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,3 +186,20 @@ TEST(LogFilter_FormTest, TheInstancePrefixAppearsOnce)
 }
 
 } // namespace
+
+TEST(LogFilter_FormTest, ReturnInTheListSavesAsOkAndEscapeCancels)
+{
+    FilterFormFixture f("fform_keys", {{"kept", true, false, false}});
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        f.form.PrepareShow();
+        f.form.show();
+        f.form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f.form));
+        f.form.Filter_LB->setFocus(Qt::OtherFocusReason);
+        f.form.setResult(QDialog::Rejected);
+        QTest::keyClick(f.form.Filter_LB, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_FALSE(f.form.isVisible()) << key;
+        EXPECT_EQ(f.form.result(), key == Qt::Key_Escape ? QDialog::Rejected : QDialog::Accepted) << key;
+        f.form.hide();
+    }
+}

@@ -13,6 +13,7 @@
 #include <QFile>
 
 #include <memory>
+#include <optional>
 
 struct LogWindowFixture {
     explicit LogWindowFixture(const QString& name, int instance = 1)
@@ -42,7 +43,7 @@ struct LogWindowFixture {
         };
         setup.LoadWindowRect = [this](const QString& key, const QRect& fallback) {
             rectKeys << key;
-            return fallback;
+            return storedRect.value_or(fallback);
         };
         setup.SaveWindowRect = [this](const QString& key, const QRect& rect) {
             savedRects << qMakePair(key, rect);
@@ -66,6 +67,7 @@ struct LogWindowFixture {
     QStringList started;
     QString openedFolder;
     QStringList rectKeys;
+    std::optional<QRect> storedRect; // the window's rectangle in the store; none: the default
     QList<QPair<QString, QRect>> savedRects;
     std::unique_ptr<TLog_Form> form;
 };

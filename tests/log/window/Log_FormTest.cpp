@@ -8,11 +8,14 @@
 #include "log/window/LogListModel.h"
 #include "log/window/LogSetting_Frame.h"
 #include "controls/DialogSeam.h"
+#include "platform/Screens.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QToolButton>
 
@@ -323,3 +326,73 @@ TEST(Log_FormTest, SettingsThatCannotBeSavedAreReported)
 }
 
 } // namespace
+
+namespace {
+
+// A line far wider than the window is shown whole: the list scrolls sideways over its fixed
+// extent, also with thousands of rows, and the row never ends in an ellipsis.
+TEST(Log_FormTest, ALongLineIsScrolledToSidewaysNotCut)
+{
+    LogWindowFixture f("form_long_line");
+    TLog_Form& form = f.open();
+    QString longText;
+    for (int i = 0; longText.size() < 600; ++i)
+        longText += QStringLiteral("word%1 ").arg(i);
+    longText += QStringLiteral("END");
+    for (int i = 0; i < 4999; ++i)
+        form.EnqueueLog(QStringLiteral("short %1").arg(i), 3, true, f.now);
+    form.EnqueueLog(longText, 3, true, f.now);
+    form.Log_TimerTimer();
+    form.resize(600, 300);
+    form.show();
+    QCoreApplication::processEvents();
+
+    const int last = form.LogModel->rowCount() - 1;
+    ASSERT_GE(last, 0);
+    const QModelIndex row = form.LogModel->index(last);
+    ASSERT_TRUE(row.data().toString().endsWith(QStringLiteral("END")));
+    const QFontMetrics metrics(form.LogLB->font());
+    EXPECT_GE(form.LogLB->visualRect(row).width(), metrics.horizontalAdvance(row.data().toString()) + 2);
+    EXPECT_EQ(form.LogLB->visualRect(form.LogModel->index(0)).width(), TLog_Form::LogHorizontalExtent);
+    QScrollBar* sideways = form.LogLB->horizontalScrollBar();
+    EXPECT_TRUE(sideways->isVisible());
+    EXPECT_EQ(sideways->maximum(), TLog_Form::LogHorizontalExtent - form.LogLB->viewport()->width());
+    EXPECT_EQ(form.LogLB->textElideMode(), Qt::ElideNone);
+    EXPECT_TRUE(form.grab().save(TestEnv::outputDir() + "log_window_long_line.png"));
+    // Scrolled to the line's end, the end of its text is on the screen.
+    sideways->setValue(metrics.horizontalAdvance(row.data().toString()) - form.LogLB->viewport()->width() + 40);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form.grab().save(TestEnv::outputDir() + "log_window_long_line_end.png"));
+}
+
+} // namespace
+
+TEST(Log_FormTest, AStoredRectangleOutsideTheScreenOpensInsideItsWorkArea)
+{
+    const QRect screen(0, 0, 1280, 720);
+    Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(std::vector<Platform::TScreenInfo>{{screen, screen, true}}));
+    struct Case {
+        QRect stored;
+        bool moved; // else left where it was
+        bool cut;   // else as large as it was
+    };
+    const Case cases[] = {
+        {{1100, 600, 900, 500}, true, false}, // partly beyond the right and lower edges
+        {{-200, 100, 1600, 1000}, true, true}, // larger than the screen
+        {{100, 80, 500, 400}, false, false},   // inside: where it was left
+    };
+    for (const Case& c : cases) {
+        LogWindowFixture f("log-window-fit");
+        f.storedRect = c.stored;
+        TLog_Form& form = f.open();
+        form.show();
+        const QRect frame = form.frameGeometry();
+        EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+        EXPECT_EQ(form.geometry().topLeft() != c.stored.topLeft(), c.moved) << c.stored.x();
+        EXPECT_EQ(form.size() != c.stored.size(), c.cut) << c.stored.x();
+        if (c.cut)
+            EXPECT_EQ(frame, screen);
+        form.hide();
+    }
+    Platform::SetScreens(nullptr);
+}

@@ -1,0 +1,229 @@
+#pragma once
+// Whether the texts of a window can be read: every visible control that shows a text is at least
+// as wide and as tall as its text needs in its own font, lies inside its parent and does not lie
+// over another such control beside it. Used by the tests that walk the console's windows.
+
+#include "controls/BevelLabel.h"
+#include "controls/CanvasPanelEx.h"
+#include "ui/TitleFit.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QString>
+#include <QStringList>
+#include <QTabBar>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QWidget>
+
+#include <optional>
+
+namespace TextFit {
+
+struct TNeed {
+    QString Text;
+    QSize Size;
+};
+
+inline QString WithoutMnemonic(QString text)
+{
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QStringLiteral("\x01"), QStringLiteral("&"));
+    return text;
+}
+
+// The widest line and the height of all lines of a plain text in a font.
+inline QSize PlainTextSize(const QFontMetrics& metrics, const QString& text)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int width = 0;
+    for (const QString& line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    return QSize(width, metrics.height() * int(lines.size()));
+}
+
+// What a control's text needs, or nothing when the control shows no text of its own.
+inline std::optional<TNeed> NeedOf(const QWidget* w)
+{
+    const QFontMetrics metrics(w->font());
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        if (label->text().isEmpty() || (label->pixmap().isNull() == false))
+            return std::nullopt;
+        if (label->wordWrap())
+            return TNeed{label->text(), QSize(0, label->heightForWidth(label->width()))};
+        return TNeed{label->text(), label->sizeHint()};
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w)) {
+        const auto* button = static_cast<const QAbstractButton*>(w);
+        if (button->text().isEmpty())
+            return std::nullopt;
+        return TNeed{button->text(), button->sizeHint()};
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        if (button->text().isEmpty())
+            return std::nullopt;
+        if (const auto* tool = qobject_cast<const QToolButton*>(w); tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+            return std::nullopt;
+        const QSize text = PlainTextSize(metrics, WithoutMnemonic(button->text()));
+        const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+        return TNeed{button->text(), QSize(text.width() + icon + 6, text.height() + 2)};
+    }
+    if (const auto* box = qobject_cast<const QGroupBox*>(w)) {
+        if (box->title().isEmpty())
+            return std::nullopt;
+        const int check = box->isCheckable() ? 20 : 0;
+        return TNeed{box->title(), QSize(metrics.horizontalAdvance(WithoutMnemonic(box->title())) + check + 8, metrics.height())};
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+        if (combo->currentText().isEmpty() || combo->isEditable())
+            return std::nullopt;
+        return TNeed{combo->currentText(), QSize(metrics.horizontalAdvance(combo->currentText()) + 20, metrics.height())};
+    }
+    if (const auto* label = qobject_cast<const ctl::TBevelLabel*>(w)) {
+        if (label->Caption().isEmpty())
+            return std::nullopt;
+        return TNeed{label->Caption(), PlainTextSize(metrics, label->Caption())};
+    }
+    if (const auto* panel = qobject_cast<const ctl::TCanvasPanelEx*>(w)) {
+        if (panel->Caption().isEmpty())
+            return std::nullopt;
+        const QSize text = PlainTextSize(metrics, panel->Caption());
+        return TNeed{panel->Caption(), QSize(text.width() + 2, text.height())};
+    }
+    return std::nullopt;
+}
+
+inline QString Describe(const QWidget* w, const QString& text)
+{
+    QString name = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        name += QLatin1Char(' ') + w->objectName();
+    return name + QStringLiteral(" \"") + text.left(60) + QLatin1Char('"');
+}
+
+// Whether w is shown inside the window: visible itself and on every page up to the window.
+inline bool Shown(const QWidget* w, const QWidget* window)
+{
+    return w->isVisibleTo(window) && !w->visibleRegion().isEmpty();
+}
+
+// The least room between a caption and the text beside it.
+constexpr int MinCaptionGap = 4;
+
+inline int TitleNeed(const QWidget* window)
+{
+    return ui::TitleWidth(*window);
+}
+
+// The faults of one window as readable lines; empty when every text can be read.
+inline QStringList CutTexts(const QWidget* window)
+{
+    QStringList faults;
+    const QString where = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                          : window->windowTitle();
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint) && !window->windowTitle().isEmpty()
+        && window->width() < TitleNeed(window))
+        faults << QStringLiteral("%1: the window is %2 wide, its title needs %3")
+                      .arg(where)
+                      .arg(window->width())
+                      .arg(TitleNeed(window));
+    const QList<QWidget*> all = window->findChildren<QWidget*>();
+    QList<const QWidget*> texts;
+    for (const QWidget* w : all) {
+        if (!Shown(w, window))
+            continue;
+        const std::optional<TNeed> need = NeedOf(w);
+        if (!need)
+            continue;
+        texts << w;
+        const QSize has = w->size();
+        if (has.width() + 1 < need->Size.width() || has.height() + 1 < need->Size.height())
+            faults << QStringLiteral("%1: %2 is %3x%4, its text needs %5x%6")
+                          .arg(where, Describe(w, need->Text))
+                          .arg(has.width())
+                          .arg(has.height())
+                          .arg(need->Size.width())
+                          .arg(need->Size.height());
+        // A control cut by its parent's edge (a tab page or a scrolled area clips by design).
+        const QWidget* parent = w->parentWidget();
+        if (parent && parent != window && !qobject_cast<const QStackedWidget*>(parent)
+            && parent->objectName() != QLatin1String("qt_scrollarea_viewport")
+            && !QRect(QPoint(0, 0), parent->size()).contains(w->geometry()))
+            faults << QStringLiteral("%1: %2 at %3,%4 %5x%6 leaves its parent of %7x%8")
+                          .arg(where, Describe(w, need->Text))
+                          .arg(w->x())
+                          .arg(w->y())
+                          .arg(w->width())
+                          .arg(w->height())
+                          .arg(parent->width())
+                          .arg(parent->height());
+    }
+    // Two texts side by side that lie over each other, or a caption that runs into its
+    // neighbour on the same row so that the two read as one.
+    for (int i = 0; i < texts.size(); ++i)
+        for (int j = i + 1; j < texts.size(); ++j) {
+            const QWidget* a = texts[i];
+            const QWidget* b = texts[j];
+            if (a->parentWidget() != b->parentWidget())
+                continue;
+            const QRect ga = a->geometry();
+            const QRect gb = b->geometry();
+            // The same text twice, a little apart, is a shadowed caption.
+            if (NeedOf(a)->Text == NeedOf(b)->Text)
+                continue;
+            if (ga.intersects(gb)) {
+                faults << QStringLiteral("%1: %2 lies over %3")
+                              .arg(where, Describe(a, NeedOf(a)->Text), Describe(b, NeedOf(b)->Text));
+                continue;
+            }
+            const bool sameRow = ga.top() <= gb.bottom() && gb.top() <= ga.bottom();
+            const bool caption = qobject_cast<const QLabel*>(a) || qobject_cast<const QLabel*>(b);
+            const int gap = std::max(gb.left() - ga.right() - 1, ga.left() - gb.right() - 1);
+            if (sameRow && caption && gap < MinCaptionGap)
+                faults << QStringLiteral("%1: %2 and %3 are only %4 px apart")
+                              .arg(where, Describe(a, NeedOf(a)->Text), Describe(b, NeedOf(b)->Text))
+                              .arg(gap);
+        }
+    return faults;
+}
+
+// How many shown controls of the window show a text (what CutTexts looks at).
+inline int TextControls(const QWidget* window)
+{
+    int n = 0;
+    for (const QWidget* w : window->findChildren<QWidget*>())
+        n += Shown(w, window) && NeedOf(w).has_value();
+    return n;
+}
+
+// The same over every page of the window's page stacks (tab pages included), each page shown in
+// turn; the pages shown before are shown again afterwards.
+inline QStringList CutTextsOnEveryPage(QWidget* window)
+{
+    QStringList faults = CutTexts(window);
+    for (QStackedWidget* stack : window->findChildren<QStackedWidget*>()) {
+        if (!Shown(stack, window))
+            continue;
+        const int shown = stack->currentIndex();
+        for (int i = 0; i < stack->count(); ++i) {
+            stack->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            for (const QString& fault : CutTexts(window))
+                if (!faults.contains(fault))
+                    faults << fault;
+        }
+        stack->setCurrentIndex(shown);
+    }
+    return faults;
+}
+
+} // namespace TextFit

@@ -1,0 +1,157 @@
+// The console's windows on a small screen and under the keyboard: the settings dialog opened from
+// the real main window on a 1280x720 work area lies wholly inside it, its long page scrolls, its
+// buttons are reached by the mouse and Tab walks its main page in reading order.
+#include "console/SnmpClientMain_Form.h"
+
+#include "common/ModelGlobals.h"
+#include "controls/DialogSeam.h"
+#include "log/LogProperties.h"
+#include "log/window/LogSetting_Frame.h"
+#include "log/window/Log_Form.h"
+#include "platform/Screens.h"
+#include "tests/console/WindowTestSupport.h"
+#include "tests/support/TestEnv.h"
+#include "ui/DialogSet.h"
+#include "ui/Settings_Form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRect kScreen(0, 0, 1280, 720);
+
+class WindowFitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AppClosing = false;
+        dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        SetupDataPaths(dir, 1, paths);
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(1);
+        Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
+            std::vector<Platform::TScreenInfo>{{kScreen, kScreen, true}}));
+    }
+    void TearDown() override
+    {
+        form.reset();
+        logForm.reset();
+        LogProps() = savedLogProps;
+        ctl::DialogSeam::reset();
+        Platform::SetScreens(nullptr);
+        AgentList.withLock([](auto& items) { items.clear(); });
+        NagiosServerList.withLock([](auto& items) { items.clear(); });
+    }
+
+    // The main window as the start-up builds it, with the log window's settings frame.
+    void Start()
+    {
+        TLogWindowSetup logSetup;
+        logSetup.LogIniFile = paths.LogIniFile;
+        logSetup.LogFilterFile = paths.LogFilterFile;
+        logSetup.DefaultLogDir = paths.LogDir;
+        logForm = std::make_unique<TLog_Form>(logSetup);
+        TConsoleSetup setup = WindowTest::IdleWindowSetup(dir, dir + "program/");
+        setup.Paths = paths;
+        setup.LogForm = logForm.get();
+        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form->move(215, 60);
+        form->show();
+    }
+
+    // Opens the settings dialog from the main window, shown for real; act drives it and answers.
+    void OpenSettings(const std::function<void(TSettings_Form&)>& act)
+    {
+        ctl::DialogSeam::setNextHandler([act](QDialog& d) {
+            d.show();
+            d.activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+            act(static_cast<TSettings_Form&>(d));
+            const int result = d.isVisible() ? int(QDialog::Rejected) : d.result();
+            d.hide();
+            return result;
+        });
+        form->ShowSettingsDialog();
+    }
+
+    static QRect GlobalRect(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+    QString dir;
+    TDataPaths paths;
+    std::unique_ptr<TLog_Form> logForm;
+    std::unique_ptr<TSnmpClientMain_Form> form;
+    TLogProperties savedLogProps = LogProps();
+};
+
+} // namespace
+
+TEST_F(WindowFitTest, TheSettingsDialogFitsA1280x720ScreenAndItsMainPageScrolls)
+{
+    Start();
+    bool clickedOk = false;
+    OpenSettings([&](TSettings_Form& d) {
+        EXPECT_TRUE(kScreen.contains(d.frameGeometry())) << d.frameGeometry().x() << "," << d.frameGeometry().y() << " "
+                                                        << d.frameGeometry().width() << "x" << d.frameGeometry().height();
+        // As wide as it was made, and as high as the screen lets it be.
+        EXPECT_GE(d.width(), 760);
+        EXPECT_EQ(d.frameGeometry().height(), kScreen.height());
+        for (QPushButton* b : {d.OK_BitBtn, d.Cancel_BitBtn, d.Help_BitBtn}) {
+            EXPECT_TRUE(b->isVisible());
+            EXPECT_TRUE(kScreen.contains(GlobalRect(b))) << b->text().toStdString();
+        }
+        // The main page holds more than fits: it scrolls down to the end of the log settings.
+        auto* page = qobject_cast<QScrollArea*>(d.Settings_PageControl->currentWidget());
+        ASSERT_NE(page, nullptr);
+        QScrollBar* bar = page->verticalScrollBar();
+        EXPECT_TRUE(bar->isVisible());
+        EXPECT_GT(bar->maximum(), 0);
+        bar->setValue(bar->maximum());
+        const QRect logGroup = GlobalRect(d.LogSettings_Group);
+        EXPECT_TRUE(GlobalRect(page->viewport()).contains(QPoint(logGroup.center().x(), logGroup.bottom())));
+
+        QTest::mouseClick(d.OK_BitBtn, Qt::LeftButton, {}, d.OK_BitBtn->rect().center());
+        clickedOk = !d.isVisible() && d.result() == QDialog::Accepted;
+    });
+    EXPECT_TRUE(clickedOk);
+}
+
+TEST_F(WindowFitTest, TabGoesFromCheckForUpdateThroughTheLogSettingsToTheButtons)
+{
+    Start();
+    OpenSettings([&](TSettings_Form& d) {
+        TLogSetting_Frame* frame = logForm->LogSettingFrame;
+        d.CheckUpdat_TB->setEnabled(true);
+        d.CheckUpdat_TB->setFocus(Qt::OtherFocusReason);
+        ASSERT_EQ(QApplication::focusWidget(), d.CheckUpdat_TB);
+        // Every stop after "Check for Update" lies in the log settings until OK; the page keeps
+        // the focused control in view.
+        auto* page = qobject_cast<QScrollArea*>(d.Settings_PageControl->currentWidget());
+        int inFrame = 0;
+        for (int i = 0; i < 40 && QApplication::focusWidget() != d.OK_BitBtn; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == d.OK_BitBtn)
+                break;
+            ASSERT_TRUE(frame->isAncestorOf(focused)) << focused->metaObject()->className() << " "
+                                                      << focused->objectName().toStdString();
+            EXPECT_TRUE(GlobalRect(page->viewport()).intersects(GlobalRect(focused)));
+            ++inFrame;
+        }
+        EXPECT_EQ(QApplication::focusWidget(), d.OK_BitBtn);
+        EXPECT_GT(inFrame, 5);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Cancel_BitBtn);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d.Help_BitBtn);
+        d.reject();
+    });
+}
