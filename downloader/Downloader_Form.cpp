@@ -93,6 +93,13 @@ void ConnectButtonLooks(ctl::TCanvasPanelEx* button, bool leftOnly)
     });
 }
 
+QString UpperFirst(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 } // namespace
 
 TDownloader_Form::TDownloader_Form(TDownloaderFormSetup setup, QWidget* parent)
@@ -432,10 +439,13 @@ void TDownloader_Form::Fail(int code, const QString& text)
     close();
 }
 
-void TDownloader_Form::DownloadFailed(TDownloader*, int code)
+void TDownloader_Form::DownloadFailed(TDownloader* sender, int code)
 {
+    // The reason first: a refused certificate and a missing file must not read alike.
+    const QString reason = sender ? sender->Reason() : QString();
     ReleaseDownloader();
-    Fail(code, QStringLiteral("Please try to do download directly from ") + m_setup.DownloadPage);
+    Fail(code, (reason.isEmpty() ? QString() : UpperFirst(reason) + '\n') +
+                   QStringLiteral("Please try to do download directly from ") + m_setup.DownloadPage);
 }
 
 void TDownloader_Form::WMDownloadProgress(int kind, qint64 value)
