@@ -22,6 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using ctl::DialogSeam;
 
 namespace {
@@ -284,6 +288,57 @@ TEST_F(DownloaderForm, BreakReturnsToReadyAndAFreshDownloadWorks)
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(QFileInfo::exists(marker));
     form->close();
+}
+
+// The setup may read its own file while it runs, so the private folder outlives the downloader;
+// the next start removes it once the setup has ended, and never the folder of a living run.
+TEST_F(DownloaderForm, TheNextStartRemovesThePrivateFolderOfAnEndedSetup)
+{
+    // The stand-in setup waits at a gate the test opens.
+    const QString gate = dir + "gate";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    server.Serve("/files/gated.sh", "#!/bin/sh\nread x < '" + QFile::encodeName(gate) + "'\necho installed > '" +
+                                        QFile::encodeName(marker) + "'\n");
+    Offer(server.Base() + "/files/", "gated.sh", "4.2.0.0");
+    launcher.SetAppHwnd(0);
+    DialogSeam::setUnansweredResult(1);
+    auto installed = Open();
+    Install(*installed);
+    ASSERT_EQ(installed->DownloadState(), dsInstallation);
+    const QString used = installed->PrivateDir();
+    installed.reset();
+    ASSERT_TRUE(QFileInfo::exists(used + "/gated.sh")) << "the running setup keeps its file";
+    const QString crashed = dir + "fennup-crash1";
+    ASSERT_TRUE(QDir().mkpath(crashed));
+
+    Offer(server.Base() + "/files/", "gated.sh", "4.0.0.0"); // nothing newer: the next runs just end
+    auto whileRunning = Open();
+    EXPECT_TRUE(QFileInfo::exists(used + "/gated.sh")) << "its setup still runs";
+    EXPECT_FALSE(QFileInfo::exists(crashed)) << "nothing runs from a folder without a setup";
+
+    // Open the gate: the setup ends.
+    int fd = -1;
+    ASSERT_TRUE(ConsoleProcess::WaitFor([&] {
+        fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+        return fd >= 0;
+    }));
+    ASSERT_EQ(::write(fd, "\n", 1), 1);
+    ::close(fd);
+    ASSERT_TRUE(WaitForFile(marker));
+    QFile pidFile(used + "/setup.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString::fromLatin1(pidFile.readAll().trimmed());
+    pidFile.close();
+    ASSERT_TRUE(ConsoleProcess::WaitFor([&] {
+        QFile stat(proc + "/stat");
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+    }));
+
+    const QString living = whileRunning->PrivateDir();
+    ASSERT_TRUE(QFileInfo::exists(living));
+    auto next = Open();
+    EXPECT_FALSE(QFileInfo::exists(used)) << "the setup has ended";
+    EXPECT_TRUE(QFileInfo::exists(living)) << "the folder of a run that still lives stays";
 }
 
 TEST_F(DownloaderForm, WithoutAConsoleNothingIsAskedOrSent)
