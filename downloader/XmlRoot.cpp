@@ -7,9 +7,13 @@ bool OpenXmlRoot(const QString& file, qint64 maxBytes, QStringView root, QXmlStr
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || in.size() > maxBytes)
         return false;
+    // Read what is there: a read of maxBytes would set aside that much for every small file.
+    const QByteArray data = in.readAll();
+    if (data.size() > maxBytes)
+        return false;
     xml.clear();
     xml.setEntityExpansionLimit(0);
-    xml.addData(in.read(maxBytes));
+    xml.addData(data);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isDTD())
