@@ -24,7 +24,7 @@ int OpenLock(const QString& dir)
 // A process that has ended but was not yet reaped counts as ended.
 bool ProcessRuns(qint64 pid)
 {
-    if (pid <= 0 || ::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
         return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))
