@@ -7,9 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    const QString path = Fuzz::ScratchFile("1_fennup.xml", data, size);
+    const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     TUpdateInfo info;
-    if (!ParseUpdateInfo(path, QStringLiteral("brakovel-Orvanta"), info))
+    if (!ParseUpdateInfoText(text, QStringLiteral("brakovel-Orvanta"), info))
         return 0;
     CompareVersions(info.Version, QStringLiteral("4.1.0.0"), 3, QLatin1Char('.'));
     return 0;
