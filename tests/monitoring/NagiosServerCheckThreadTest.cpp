@@ -10,9 +10,23 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 #include <thread>
 
 namespace {
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
 
 const char* kEnvelope = R"({"format_version":0,"result":{"type_code":0},"data":%1})";
 
@@ -152,14 +166,12 @@ INSTANTIATE_TEST_SUITE_P(Table, NagiosServerCheckFailures,
 // reply over the size cap, a time-out and a refused certificate no longer read alike.
 TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
 {
-    THttpsTestServer untrusted(THttpsTestServer::TCert::Untrusted);
-    ASSERT_TRUE(untrusted.Running());
     struct Case {
         const char* name;
         std::function<void()> arrange;
         QString reason;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"refused login", [&] { NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; }); },
          "HTTP status 401 (user or password refused)"},
         {"redirect", [&] { fake.SetReply("query=programstatus", 302, ""); },
@@ -172,10 +184,17 @@ TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
              fake.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Hang);
          },
          "Operation timed out after "},
-        {"certificate nobody signed",
-         [&] { NagiosServerList.withLock([&](auto&) { server->Url = untrusted.Base() + "/nagios/"; }); },
-         "SSL certificate problem: "},
     };
+    // The certificates are made by the openssl program: ThreadSanitizer refuses that fork once
+    // the fake server's threads run.
+    std::optional<THttpsTestServer> untrusted;
+    if (!kUnderThreadSanitizer) {
+        untrusted.emplace(THttpsTestServer::TCert::Untrusted);
+        ASSERT_TRUE(untrusted->Running());
+        cases.push_back({"certificate nobody signed",
+                         [&] { NagiosServerList.withLock([&](auto&) { server->Url = untrusted->Base() + "/nagios/"; }); },
+                         "SSL certificate problem: "});
+    }
     for (const Case& c : cases) {
         log.Clear();
         c.arrange();
