@@ -12,6 +12,7 @@ inline constexpr int InfoTimeout = 1303;      // the description did not arrive 
 inline constexpr int InfoMissing = 1304;      // the description file is missing afterwards
 inline constexpr int SaveFailed = 1312;       // the local file could not be made or written
 inline constexpr int TooLarge = 1313;         // the body is larger than the download may be
+inline constexpr int LengthMissing = 1314;    // the setup's answer announced no length to check it by
 inline constexpr int OriginRefused = 1320;    // the setup program is not from the update server
 inline constexpr int SetupTimeout = 1403;     // the setup download made no progress in time
 inline constexpr int SetupMissing = 1404;     // the setup file is missing afterwards

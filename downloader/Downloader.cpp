@@ -68,6 +68,7 @@ void TDownloader::Begin(const QString& url, const QString& localFile, bool info)
     m_info_download = info;
     m_requested = url;
     m_localFile = localFile;
+    m_reason.clear();
     m_break = false;
     m_result = std::make_shared<TDownloadResult>();
     m_running = true;
@@ -82,19 +83,21 @@ void TDownloader::Begin(const QString& url, const QString& localFile, bool info)
         fd = ::open(QFile::encodeName(localFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (fd < 0) {
-        QMetaObject::invokeMethod(this, [this] { End(DownloadError::SaveFailed); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            End(DownloadError::SaveFailed, QStringLiteral("the local file could not be created"));
+        }, Qt::QueuedConnection);
         return;
     }
     m_worker = std::make_unique<THttpSendThread>(
-        url.toUtf8(), fd, m_result, info ? m_infoMax : m_setupMax,
+        url.toUtf8(), fd, m_result, info ? m_infoMax : m_setupMax, !info,
         [this](int kind, int64_t value) {
             // The downloader joins the worker before it goes, so it is alive here.
             QMetaObject::invokeMethod(this, [this, kind, value] { WorkerProgress(kind, value); }, Qt::QueuedConnection);
         },
-        [this, result = m_result] {
-            QMetaObject::invokeMethod(this, [this, result] {
+        [this, result = m_result](const QString& reason) {
+            QMetaObject::invokeMethod(this, [this, result, reason] {
                 if (result == m_result)
-                    WorkerDone();
+                    WorkerDone(reason);
             }, Qt::QueuedConnection);
         });
     m_worker->Start();
@@ -124,12 +127,14 @@ void TDownloader::WaitTick()
     }
     const uint64_t now = Platform::TickCountMs();
     if (m_info_download && now - m_startTick > static_cast<uint64_t>(m_infoLimitMs))
-        End(DownloadError::InfoTimeout);
+        End(DownloadError::InfoTimeout,
+            QStringLiteral("the description did not arrive within %1 seconds").arg(m_infoLimitMs / 1000));
     else if (!m_info_download && now - m_progressTick > static_cast<uint64_t>(m_setupIdleMs))
-        End(DownloadError::SetupTimeout);
+        End(DownloadError::SetupTimeout,
+            QStringLiteral("nothing arrived for %1 seconds").arg(m_setupIdleMs / 1000));
 }
 
-void TDownloader::WorkerDone()
+void TDownloader::WorkerDone(const QString& reason)
 {
     if (!m_running)
         return;
@@ -137,12 +142,13 @@ void TDownloader::WorkerDone()
         WaitTick();
         return;
     }
-    End(m_result->ErrorCode);
+    End(m_result->ErrorCode, reason);
 }
 
-void TDownloader::End(int code)
+void TDownloader::End(int code, const QString& reason)
 {
     m_running = false;
+    m_reason = code == 0 ? QString() : reason;
     m_waitTimer.stop();
     if (m_worker)
         m_worker->Terminate();
@@ -155,6 +161,7 @@ void TDownloader::End(int code)
             return;
         }
         code = m_info_download ? DownloadError::InfoMissing : DownloadError::SetupMissing;
+        m_reason = QStringLiteral("the downloaded file is gone");
     }
     // Nothing of a failed download is left to be started or read.
     if (!m_localFile.isEmpty())

@@ -46,6 +46,8 @@ public:
     QString LocalFile() const { return m_localFile; }
     QString RequestedUrl() const { return m_requested; }
     bool Running() const { return m_running; }
+    // Why the last download failed, in words for the operator; empty after a success.
+    QString Reason() const { return m_reason; }
 
     // The owner's stop request; the next wait tick ends the download silently.
     void SetBreak() { m_break = true; }
@@ -68,9 +70,9 @@ public slots:
 
 private:
     void Begin(const QString& url, const QString& localFile, bool info);
-    void WorkerDone();
+    void WorkerDone(const QString& reason);
     void WorkerProgress(int kind, int64_t value);
-    void End(int code);
+    void End(int code, const QString& reason);
 
     QString m_appName;
     QString m_url;
@@ -80,6 +82,7 @@ private:
     QString m_privateDir;
     QString m_requested;
     QString m_localFile;
+    QString m_reason;
     TUpdateInfo m_info;
     std::shared_ptr<TDownloadResult> m_result = std::make_shared<TDownloadResult>();
     std::unique_ptr<THttpSendThread> m_worker;

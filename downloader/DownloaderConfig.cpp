@@ -39,8 +39,21 @@ bool HasConfigName(const QString& path)
 
 bool ReadDownloaderConfig(const QString& path, TDownloaderConfig& config)
 {
+    if (!QFileInfo(path).isFile())
+        return false;
+    const std::optional<QByteArray> text = ReadSmallFile(path, MAX_CONFIG_BYTES);
+    bool wellFormed = false;
+    const bool read = text && ReadDownloaderConfigText(*text, config, wellFormed);
+    if (wellFormed && HasConfigName(path))
+        QFile::remove(path);
+    return read;
+}
+
+bool ReadDownloaderConfigText(const QByteArray& text, TDownloaderConfig& config, bool& wellFormed)
+{
+    wellFormed = false;
     QXmlStreamReader xml;
-    if (!QFileInfo(path).isFile() || !OpenXmlRoot(path, MAX_CONFIG_BYTES, u"downloader_config", xml))
+    if (text.size() > MAX_CONFIG_BYTES || !StartXmlRoot(text, u"downloader_config", xml))
         return false;
     TDownloaderConfig read = config;
     bool valuesOk = true;
@@ -74,8 +87,7 @@ bool ReadDownloaderConfig(const QString& path, TDownloaderConfig& config)
     }
     if (!FinishXml(xml))
         return false;
-    if (HasConfigName(path))
-        QFile::remove(path);
+    wellFormed = true;
     if (!valuesOk)
         return false;
     config = read;

@@ -27,3 +27,8 @@ struct TDownloaderConfig {
 // root "downloader_config" under a name of the console's pattern ("<digits>.xml"), so that "-f"
 // cannot be used to delete any other file.
 bool ReadDownloaderConfig(const QString& path, TDownloaderConfig& config);
+
+// The configuration's bytes into config (unchanged when false): false when they are not
+// well-formed, have another root or hold a number that is no number. wellFormed tells whether
+// they were read as a configuration at all.
+bool ReadDownloaderConfigText(const QByteArray& text, TDownloaderConfig& config, bool& wellFormed);

@@ -9,6 +9,7 @@
 #include "downloader/DownloadErrors.h"
 #include "downloader/Downloader.h"
 #include "downloader/MonitorDialog.h"
+#include "downloader/PrivateFolders.h"
 #include "downloader/UpdateOrigin.h"
 #include "downloader/UserRights.h"
 #include "downloader/Versions.h"
@@ -93,6 +94,13 @@ void ConnectButtonLooks(ctl::TCanvasPanelEx* button, bool leftOnly)
     });
 }
 
+QString UpperFirst(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
 } // namespace
 
 TDownloader_Form::TDownloader_Form(TDownloaderFormSetup setup, QWidget* parent)
@@ -136,8 +144,12 @@ void TDownloader_Form::FormCreate()
         return;
     }
     const QString base = m_setup.PrivateBase.isEmpty() ? Platform::RuntimeDirectory() : m_setup.PrivateBase;
+    // What an earlier run left for its setup goes once that setup has ended.
+    RemoveEndedPrivateFolders(base);
     // A folder of our own for the run (mode 0700), so nobody else can place or swap our files.
-    m_privateDir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QStringLiteral("fennup-XXXXXX")));
+    m_privateDir = std::make_unique<QTemporaryDir>(QDir(base).filePath(QString::fromLatin1(PRIVATE_FOLDER_PATTERN)));
+    if (m_privateDir->isValid())
+        m_privateHold = std::make_unique<TPrivateFolderHold>(m_privateDir->path());
     if (!m_privateDir->isValid()) {
         Ask(QStringLiteral("The private download folder could not be created: ") + m_privateDir->errorString(),
             false, static_cast<int>(ctl::TMsgDlgType::mtError));
@@ -412,11 +424,14 @@ void TDownloader_Form::InstallSetup()
     SetDownloadState(dsInstallation);
     const QString program = QFileInfo(m_setupFile).absoluteFilePath();
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!Platform::StartProgram(program, {})) {
+    qint64 pid = 0;
+    if (!Platform::StartProgram(program, {}, {}, &pid)) {
         Fail(DownloadError::SetupStartFailed, QStringLiteral("The setup program could not be started."));
         return;
     }
-    // The setup may still be reading its file after it started: the private folder stays.
+    // The setup may still be reading its file after we end: the folder stays until a later run
+    // finds the setup ended.
+    NoteSetupProcess(m_privateDir->path(), pid);
     m_privateDir->setAutoRemove(false);
     m_infoFile.clear();
     close();
@@ -432,10 +447,13 @@ void TDownloader_Form::Fail(int code, const QString& text)
     close();
 }
 
-void TDownloader_Form::DownloadFailed(TDownloader*, int code)
+void TDownloader_Form::DownloadFailed(TDownloader* sender, int code)
 {
+    // The reason first: a refused certificate and a missing file must not read alike.
+    const QString reason = sender ? sender->Reason() : QString();
     ReleaseDownloader();
-    Fail(code, QStringLiteral("Please try to do download directly from ") + m_setup.DownloadPage);
+    Fail(code, (reason.isEmpty() ? QString() : UpperFirst(reason) + '\n') +
+                   QStringLiteral("Please try to do download directly from ") + m_setup.DownloadPage);
 }
 
 void TDownloader_Form::WMDownloadProgress(int kind, qint64 value)

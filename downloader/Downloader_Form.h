@@ -18,6 +18,7 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 class TDownloader;
+class TPrivateFolderHold;
 namespace ctl {
 class TBevelLabel;
 class TCanvasPanelEx;
@@ -105,6 +106,7 @@ private:
     TUpdateInfo m_updateInfo;
     std::unique_ptr<TDownloader> m_downloader;
     std::unique_ptr<QTemporaryDir> m_privateDir;
+    std::unique_ptr<TPrivateFolderHold> m_privateHold; // released before the folder goes
     TConsoleLink m_console;
     QString m_infoFile;
     QString m_setupFile;

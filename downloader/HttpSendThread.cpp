@@ -1,8 +1,10 @@
 #include "downloader/HttpSendThread.h"
 
+#include "common/ControlChars.h"
 #include "downloader/DownloadErrors.h"
 
 #include <curl/curl.h>
+#include <openssl/x509_vfy.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -38,6 +40,52 @@ bool WriteAll(int fd, const char* data, size_t size)
         size -= static_cast<size_t>(n);
     }
     return true;
+}
+
+QString SaveFailedText()
+{
+    return QStringLiteral("the file could not be written");
+}
+
+// A server's text in a message: visible, and not longer than a dialog line can hold.
+QString ShownText(const QString& text)
+{
+    constexpr qsizetype MAX_SHOWN = 200;
+    const QString shown = EscapeControlChars(text);
+    return shown.size() > MAX_SHOWN ? shown.left(MAX_SHOWN) + QStringLiteral("...") : shown;
+}
+
+// Why no answer was read, in the operator's words, with libcurl's own text after it.
+QString NoAnswerText(CURL* curl, CURLcode rc, const QString& curlText)
+{
+    QString what;
+    switch (rc) {
+    case CURLE_PEER_FAILED_VERIFICATION: {
+        long verify = 0;
+        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
+        // A chain that verified but was refused all the same was refused for its name: libcurl
+        // checks the name itself and then reports no chain error (or an unspecified one).
+        const bool name = verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED ||
+                          verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH;
+        what = name ? QStringLiteral("the server's certificate does not name this host")
+                   : QStringLiteral("the server's certificate is not trusted");
+        break;
+    }
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        what = QStringLiteral("only https is accepted");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+        what = QStringLiteral("no connection to the server");
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        what = QStringLiteral("the server did not answer in time");
+        break;
+    default:
+        what = QStringLiteral("no answer from the server");
+        break;
+    }
+    return what + QStringLiteral(" (") + ShownText(curlText) + ')';
 }
 
 } // namespace
@@ -101,9 +149,9 @@ struct THttpSendCallbacks {
 };
 
 THttpSendThread::THttpSendThread(QByteArray url, int fd, std::shared_ptr<TDownloadResult> result, int64_t maxBytes,
-                                 Progress progress, Done done)
+                                 bool lengthRequired, Progress progress, Done done)
     : m_url(std::move(url)), m_fd(fd), m_result(std::move(result)), m_maxBytes(maxBytes),
-      m_progress(std::move(progress)), m_done(std::move(done))
+      m_lengthRequired(lengthRequired), m_progress(std::move(progress)), m_done(std::move(done))
 {
     m_result->ErrorCode = 0;
 }
@@ -139,26 +187,32 @@ int64_t THttpSendThread::ParseContentLength(const QByteArray& line)
 void THttpSendThread::Execute()
 {
     int code = DownloadError::WorkerFailed;
+    QString reason;
     try {
-        code = Transfer();
+        code = Transfer(reason);
     } catch (...) {
         code = DownloadError::WorkerFailed;
+        reason = QStringLiteral("the download failed inside the downloader");
     }
-    if (::close(m_fd) != 0 && code == 0)
+    if (::close(m_fd) != 0 && code == 0) {
         code = DownloadError::SaveFailed;
+        reason = SaveFailedText();
+    }
     m_fd = -1;
     m_result->ErrorCode = code;
     m_result->Finished = true;
     if (m_done)
-        m_done();
+        m_done(reason);
 }
 
-int THttpSendThread::Transfer()
+int THttpSendThread::Transfer(QString& reason)
 {
     TCurlHandle handle;
     CURL* curl = handle.curl;
-    if (!curl)
+    if (!curl) {
+        reason = QStringLiteral("the HTTP client could not be created");
         return DownloadError::WorkerFailed;
+    }
     QByteArray url = m_url;
     url.replace("\r\n", "");
     THttpSendCallbacks cb{this};
@@ -186,23 +240,52 @@ int THttpSendThread::Transfer()
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &THttpSendCallbacks::Xfer);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cb);
+    char errorText[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
 
     const CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    if (status == 0)
+    const QString curlText = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)).trimmed();
+    const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes);
+    if (status == 0) {
+        reason = cb.tooLarge ? tooLarge : NoAnswerText(curl, rc, curlText);
         return cb.tooLarge ? DownloadError::TooLarge : DownloadError::NoAnswer;
-    if (status < 100 || status > 299)
+    }
+    if (status < 100 || status > 299) {
+        reason = QStringLiteral("HTTP status %1").arg(status);
+        const char* location = nullptr;
+        if (status >= 300 && status <= 399 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK)
+            reason += QStringLiteral(": a redirect") +
+                      (location ? QStringLiteral(" to ") + ShownText(QString::fromUtf8(location)) : QString()) +
+                      QStringLiteral(", which is not followed");
         return static_cast<int>(status);
-    if (cb.tooLarge)
+    }
+    if (cb.tooLarge) {
+        reason = tooLarge;
         return DownloadError::TooLarge;
-    if (cb.writeFailed)
+    }
+    if (cb.writeFailed) {
+        reason = SaveFailedText();
         return DownloadError::SaveFailed;
-    if (rc != CURLE_OK)
+    }
+    const int64_t received = m_result->Received;
+    if (rc != CURLE_OK) {
+        reason = QStringLiteral("the transfer broke off after %1 bytes (%2)").arg(received).arg(ShownText(curlText));
         return DownloadError::TransferFailed;
+    }
     // A body that ended early without a transport error is still not the announced file.
-    if (cb.announced >= 0 && m_result->Received != cb.announced)
+    if (cb.announced >= 0 && received != cb.announced) {
+        reason = QStringLiteral("the transfer ended after %1 of %2 bytes").arg(received).arg(cb.announced);
         return DownloadError::TransferFailed;
+    }
+    // Without a length, a connection that broke (or was cut, TLS close or not) ends the body
+    // just as the server's end would: such a file is never taken for the whole one.
+    if (cb.announced < 0 && m_lengthRequired) {
+        reason = QStringLiteral("the server announced no length (%1 bytes arrived), so the file cannot be checked "
+                                "for completeness").arg(received);
+        return DownloadError::LengthMissing;
+    }
     if (m_progress && !m_terminate)
         m_progress(PROGRESS_POSITION, m_result->Received);
     return 0;

@@ -6,6 +6,7 @@
 // the worker shares only the atomic TDownloadResult and calls its two callbacks from its thread.
 
 #include <QByteArray>
+#include <QString>
 
 #include <atomic>
 #include <cstdint>
@@ -28,11 +29,13 @@ inline constexpr int PROGRESS_MAXIMUM = 2;
 class THttpSendThread {
 public:
     using Progress = std::function<void(int kind, int64_t value)>;
-    using Done = std::function<void()>;
+    // The result's code is set when it runs; reason says in words why a download failed.
+    using Done = std::function<void(const QString& reason)>;
 
-    // Takes over fd (closed when the transfer ends). maxBytes caps the body.
+    // Takes over fd (closed when the transfer ends). maxBytes caps the body; lengthRequired
+    // refuses an answer that announces no length.
     THttpSendThread(QByteArray url, int fd, std::shared_ptr<TDownloadResult> result, int64_t maxBytes,
-                    Progress progress, Done done);
+                    bool lengthRequired, Progress progress, Done done);
     // Asks the transfer to stop and waits for the thread.
     ~THttpSendThread();
     THttpSendThread(const THttpSendThread&) = delete;
@@ -47,12 +50,13 @@ public:
 
 private:
     void Execute();
-    int Transfer();
+    int Transfer(QString& reason);
 
     QByteArray m_url;
     int m_fd;
     std::shared_ptr<TDownloadResult> m_result;
     int64_t m_maxBytes;
+    bool m_lengthRequired;
     Progress m_progress;
     Done m_done;
     std::atomic<bool> m_terminate{false};

@@ -44,8 +44,14 @@ void ReadEntry(QXmlStreamReader& xml, TEntry& entry)
 
 bool ParseUpdateInfo(const QString& file, const QString& appName, TUpdateInfo& info)
 {
+    const std::optional<QByteArray> text = ReadSmallFile(file, MAX_DESCRIPTION_BYTES);
+    return text && ParseUpdateInfoText(*text, appName, info);
+}
+
+bool ParseUpdateInfoText(const QByteArray& text, const QString& appName, TUpdateInfo& info)
+{
     QXmlStreamReader xml;
-    if (!OpenXmlRoot(file, MAX_DESCRIPTION_BYTES, u"brakovel_download", xml))
+    if (text.size() > MAX_DESCRIPTION_BYTES || !StartXmlRoot(text, u"brakovel_download", xml))
         return false;
     TUpdateInfo result = info;
     while (xml.readNextStartElement()) {

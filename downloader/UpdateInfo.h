@@ -2,6 +2,7 @@
 // The update description: which setup program is the newest for an application (root
 // "brakovel_download", entries "download_entry"). A value type; the reader is stateless.
 
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
@@ -20,3 +21,5 @@ struct TUpdateInfo {
 // wins) into info. False, with info unchanged, when the file is missing, too large or not a
 // well-formed description; a document with a DTD is refused, so no entity is ever expanded.
 bool ParseUpdateInfo(const QString& file, const QString& appName, TUpdateInfo& info);
+// The same for the description's bytes.
+bool ParseUpdateInfoText(const QByteArray& text, const QString& appName, TUpdateInfo& info);

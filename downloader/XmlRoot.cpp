@@ -2,14 +2,23 @@
 
 #include <QFile>
 
-bool OpenXmlRoot(const QString& file, qint64 maxBytes, QStringView root, QXmlStreamReader& xml)
+std::optional<QByteArray> ReadSmallFile(const QString& file, qint64 maxBytes)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || in.size() > maxBytes)
-        return false;
+        return std::nullopt;
+    // Read what is there: a read of maxBytes would set aside that much for every small file.
+    QByteArray data = in.readAll();
+    if (data.size() > maxBytes)
+        return std::nullopt;
+    return data;
+}
+
+bool StartXmlRoot(const QByteArray& data, QStringView root, QXmlStreamReader& xml)
+{
     xml.clear();
     xml.setEntityExpansionLimit(0);
-    xml.addData(in.read(maxBytes));
+    xml.addData(data);
     while (!xml.atEnd()) {
         xml.readNext();
         if (xml.isDTD())

@@ -1,6 +1,10 @@
 #include "log/LogLineFormat.h"
 
+#include "common/ControlChars.h"
+
 #include <QRegularExpression>
+
+#include <algorithm>
 
 QString LogLevelTag(int level)
 {
@@ -32,12 +36,20 @@ QByteArray TLogLine::FileLine() const
 
 QString TLogLine::DisplayLine(int entryLen) const
 {
-    QString line = Line();
-    const qsizetype limit = Prefix.size() + entryLen;
-    if (line.size() > limit) {
-        line.truncate(limit);
-        line += QStringLiteral("...");
+    const qsizetype limit = Prefix.size() + std::max(entryLen, 0);
+    if (Prefix.size() + 1 + Text.size() <= limit)
+        return Line();
+    // Only the shown part is copied: a row keeps no buffer the size of the whole text (a cut
+    // string would keep its allocation), so the list holds rows times their shown length.
+    const QString ellipsis = QStringLiteral("...");
+    QString line;
+    line.reserve(limit + ellipsis.size());
+    line.append(QStringView(Prefix).left(limit));
+    if (limit > Prefix.size()) {
+        line.append(QLatin1Char(' '));
+        line.append(QStringView(Text).left(limit - Prefix.size() - 1));
     }
+    line.append(ellipsis);
     return line;
 }
 
@@ -52,7 +64,8 @@ std::vector<TLogLine> FormatLogEntry(const TLogListEntry& entry, bool withDate,
         const QString prefix = i == 0
             ? FormatLogTime(stamp, withDate) + QLatin1Char(' ') + LogLevelTag(entry.Level)
             : QString(5, QLatin1Char(' '));
-        lines.push_back({prefix, texts[i], entry.Level});
+        // Every line of the file and the list passes here: what a server sent shows as text.
+        lines.push_back({prefix, EscapeControlChars(texts[i]), entry.Level});
     }
     return lines;
 }

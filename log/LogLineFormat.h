@@ -1,7 +1,8 @@
 #pragma once
 // How a log entry becomes lines, the same for the daily file and the log window's list:
 // time stamp, a blank and the level tag on the first line, five blanks on every further line,
-// then a blank and the text line.
+// then a blank and the text line. Control characters and direction marks of a text line are
+// written as visible escapes (EscapeControlChars), in the file and the list alike.
 
 #include "log/LogListEntry.h"
 

@@ -6,6 +6,7 @@
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "monitoring/NagiosJson.h"
+#include "monitoring/NagiosReplyText.h"
 #include "monitoring/RemoveDuplicateLines.h"
 #include "platform/StatusSink.h"
 
@@ -190,7 +191,8 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, 
         return false;
     if (!reply.ok) {
         out.PrevState = nsUnknown;
-        LogMessage(in.RequestLine(QStringLiteral("] get request error")), LOG_ERROR);
+        LogMessage(in.RequestLine(QStringLiteral("] get request error: ") + RequestFailureReason(reply)),
+                   LOG_ERROR);
         return true;
     }
     out.Response = std::move(reply.body);
@@ -249,8 +251,11 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& bas
     THttpReply reply = client.Get(url);
     LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") + NagiosUrlForLog(url)), LOG_INFO);
     if (!reply.ok) {
+        if (m_stop.stop_requested())
+            return QString(); // a shutdown, not a failure of the server
         out.PluginOutput = QString();
-        LogMessage(in.ServiceLine(service, QStringLiteral("] request error ")), LOG_INFO);
+        LogMessage(in.ServiceLine(service, QStringLiteral("] request error ") + RequestFailureReason(reply)),
+                   LOG_INFO);
         return QString();
     }
     out.Response = std::move(reply.body);
@@ -275,6 +280,8 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& bas
         LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: jObject-error")), LOG_ERROR);
         return QString();
     }
-    LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: ") + *text), LOG_INFO);
-    return *text;
+    // Kept and logged as Nagios keeps it: a plugin that floods is cut, not stored whole.
+    const QString kept = CutPluginOutput(*text);
+    LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: ") + kept), LOG_INFO);
+    return kept;
 }

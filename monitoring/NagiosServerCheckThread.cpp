@@ -5,6 +5,7 @@
 #include "model/NagiosUrl.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "monitoring/NagiosJson.h"
+#include "monitoring/NagiosReplyText.h"
 #include "platform/StatusSink.h"
 #include "platform/TickCount.h"
 
@@ -21,14 +22,17 @@ int32_t MapHostStatus(const TJson& value)
 }
 
 // One query of the check: the request, its reply checks and the parse, with their log lines.
-// Nothing when any of them failed (the line is logged).
+// Nothing when any of them failed (the line is logged) or the thread was stopped (no line: a
+// shutdown that cuts a request short is no error of the server).
 std::optional<TJson> FetchJson(TNagiosHttpClient& client, const QString& url, const QString& prefix,
-                               const QString& name)
+                               const QString& name, const std::stop_token& stop)
 {
     LogMessage(prefix + name + QStringLiteral(" - request: ") + NagiosUrlForLog(url), LOG_INFO);
     const THttpReply reply = client.Get(url);
     if (!reply.ok) {
-        LogMessage(prefix + name + QStringLiteral(" - get request error"), LOG_ERROR);
+        if (!stop.stop_requested())
+            LogMessage(prefix + name + QStringLiteral(" - get request error: ") + RequestFailureReason(reply),
+                       LOG_ERROR);
         return std::nullopt;
     }
     if (reply.body.size() <= 2) {
@@ -121,7 +125,8 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
 
     // Program status.
     try {
-        const std::optional<TJson> doc = FetchJson(client, NagiosProgramStatusUrl(base), kStatusPrefix, job.Name);
+        const std::optional<TJson> doc = FetchJson(client, NagiosProgramStatusUrl(base), kStatusPrefix, job.Name,
+                                                   m_worker.Token());
         if (aborted())
             return Result{true, {}, {}, {}};
         if (!doc) {
@@ -154,7 +159,8 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
 
     // Host list.
     try {
-        const std::optional<TJson> doc = FetchJson(client, NagiosHostListUrl(base), kHostListPrefix, job.Name);
+        const std::optional<TJson> doc = FetchJson(client, NagiosHostListUrl(base), kHostListPrefix, job.Name,
+                                                   m_worker.Token());
         if (aborted())
             return Result{true, {}, {}, {}};
         if (!doc) {
@@ -197,7 +203,8 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
     for (TNagiosHost& host : result.Hosts) {
         try {
             const std::optional<TJson> doc =
-                FetchJson(client, NagiosServiceListUrl(base, host.Name), kServicesPrefix, host.Name);
+                FetchJson(client, NagiosServiceListUrl(base, host.Name), kServicesPrefix, host.Name,
+                          m_worker.Token());
             if (aborted())
                 return Result{true, {}, {}, {}};
             if (!doc)

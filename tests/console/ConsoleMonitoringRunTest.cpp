@@ -115,3 +115,52 @@ TEST_F(ConsoleRun, ADeeplyNestedReplyIsAParseErrorAndTheConsoleRunsOn)
     CloseForUpdate(world, 1, *console);
     EXPECT_TRUE(LogHas(world, 1, "[sys] brakovel-Orvanta stopped"));
 }
+
+// A hostile server's plugin output reaches the daily log as text, not as terminal commands or
+// direction overrides, and at most 8 KiB of it, marked as cut.
+TEST_F(ConsoleRun, AHostilePluginOutputIsLoggedEscapedAndCut)
+{
+    TFakeStatusServer server;
+    server.LoadFixtures();
+    const std::string flood(20000, 'y');
+    server.SetReply("query=service&hostname=web+01&servicedescription=Current+Load", 200,
+                    R"({"data":{"service":{"plugin_output":"LOAD OK \u001b[2J\u0000\u202e)" + flood + R"("}}})");
+    World world("run-hostile-output");
+    QDir().mkpath(world.dataDir);
+    AgentListXml::TOptions options;
+    options.BaseUrl = server.BaseUrl();
+    ASSERT_TRUE(AgentListXml::Write(world.dataDir + "CurrAgentList.xml", AgentListXml::Make(options)));
+
+    RunUntilEvaluated(world, 1);
+    const QByteArray log = ReadAll(world.LogFile(1)).toUtf8();
+    // "LOAD OK ", ESC, "[2J", NUL and the override are 16 bytes of the 8 KiB kept.
+    const QByteArray shown = "plugin_output: LOAD OK \\x1B[2J\\x00\\u202E";
+    EXPECT_TRUE(log.contains(shown + QByteArray(8192 - 16, 'y') + " [cut at 8 KiB]\r\n")) << log.left(4000).toStdString();
+    EXPECT_FALSE(log.contains('\x1b'));
+    EXPECT_FALSE(log.contains('\0'));
+    EXPECT_FALSE(log.contains("\xe2\x80\xae")) << "no raw direction override";
+    EXPECT_FALSE(log.contains(QByteArray(8200, 'y')));
+}
+
+// A close that cuts the server check's request short is no failure of the server: no error line.
+TEST_F(ConsoleRun, AShutdownDuringARequestLogsNoError)
+{
+    TFakeStatusServer server;
+    server.LoadFixtures();
+    server.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Hang);
+    World world("run-stop-in-request");
+    QDir().mkpath(world.dataDir);
+    AgentListXml::TOptions options;
+    options.BaseUrl = server.BaseUrl();
+    ASSERT_TRUE(AgentListXml::Write(world.dataDir + "CurrAgentList.xml", AgentListXml::Make(options)));
+
+    auto console = world.Start();
+    ASSERT_TRUE(console->waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return server.CountKey("query=programstatus") > 0; }));
+    CloseForUpdate(world, 1, *console);
+    server.ReleaseHangs();
+    const QString log = ReadAll(world.LogFile(1));
+    EXPECT_TRUE(log.contains("[sys] brakovel-Orvanta stopped"));
+    EXPECT_FALSE(log.contains("get request error")) << log.toStdString();
+    EXPECT_FALSE(log.contains("[err]")) << log.toStdString();
+}

@@ -110,17 +110,24 @@ TEST_F(DownloadClient, RefusedDownloadsByTable)
         QString base;
         const char* fn;
         int error;
+        QString reason; // what the operator is told, in part
     };
+    const QString port = QString::number(server.Port());
     const Case cases[] = {
-        {"not found", server.Base() + "/", "missing.sh", 404},
-        {"plain http", QStringLiteral("http://127.0.0.1:%1/").arg(server.Port()), "ok.sh", DownloadError::NoAnswer},
-        {"truncated body", server.Base() + "/", "trunc.sh", DownloadError::TransferFailed},
-        {"redirect to http not followed", server.Base() + "/", "redir.sh", 302},
-        {"certificate for another host", otherHost.Base() + "/", "ok.sh", DownloadError::NoAnswer},
-        {"certificate nobody signed", untrusted.Base() + "/", "ok.sh", DownloadError::NoAnswer},
-        {"nobody listening", "https://127.0.0.1:1/", "ok.sh", DownloadError::NoAnswer},
-        {"larger than allowed", server.Base() + "/", "big.sh", DownloadError::TooLarge},
-        {"a name that is no plain file", server.Base() + "/", "..", DownloadError::SaveFailed},
+        {"not found", server.Base() + "/", "missing.sh", 404, "HTTP status 404"},
+        {"plain http", "http://127.0.0.1:" + port + "/", "ok.sh", DownloadError::NoAnswer, "only https is accepted ("},
+        {"truncated body", server.Base() + "/", "trunc.sh", DownloadError::TransferFailed, "after 1000 "},
+        {"redirect to http not followed", server.Base() + "/", "redir.sh", 302,
+         "HTTP status 302: a redirect to http://127.0.0.1:" + port + "/ok.sh, which is not followed"},
+        {"certificate for another host", otherHost.Base() + "/", "ok.sh", DownloadError::NoAnswer,
+         "the server's certificate does not name this host ("},
+        {"certificate nobody signed", untrusted.Base() + "/", "ok.sh", DownloadError::NoAnswer,
+         "the server's certificate is not trusted ("},
+        {"nobody listening", "https://127.0.0.1:1/", "ok.sh", DownloadError::NoAnswer, "no connection to the server ("},
+        {"larger than allowed", server.Base() + "/", "big.sh", DownloadError::TooLarge,
+         "the file is larger than 4096 bytes"},
+        {"a name that is no plain file", server.Base() + "/", "..", DownloadError::SaveFailed,
+         "the local file could not be created"},
     };
     for (const Case& c : cases) {
         auto d = SetupDownload(c.base, c.fn);
@@ -129,9 +136,67 @@ TEST_F(DownloadClient, RefusedDownloadsByTable)
         const Outcome o = Await(*d);
         EXPECT_FALSE(o.downloaded) << c.name;
         EXPECT_EQ(o.error, c.error) << c.name;
+        EXPECT_TRUE(d->Reason().contains(c.reason)) << c.name << ": " << d->Reason().toStdString();
         EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty()) << c.name << ": nothing is left to start";
     }
     EXPECT_EQ(server.Hits("/ok.sh"), 0) << "the redirect was not followed";
+}
+
+// A setup is whole only when its answer said how long it is and that many bytes arrived: a
+// connection that ends early, with the TLS close_notify or without it, ends the body as the
+// server's end would, and such a file is never taken for the setup.
+TEST_F(DownloadClient, ASetupWithoutItsWholeAnnouncedLengthIsAFailedDownload)
+{
+    const QByteArray body(20000, 's');
+    struct Case {
+        const char* name;
+        bool closeNotify;
+        qsizetype sent;
+        qsizetype announced; // -1: no Content-Length
+        int error;           // 0: downloaded
+    };
+    const Case cases[] = {
+        {"no length, whole body, TLS closed in order", true, body.size(), -1, DownloadError::LengthMissing},
+        {"no length, cut short, TLS closed in order", true, 7000, -1, DownloadError::LengthMissing},
+        {"no length, cut short without close_notify", false, 7000, -1, DownloadError::LengthMissing},
+        {"length, cut short, TLS closed in order", true, 7000, body.size(), DownloadError::TransferFailed},
+        {"length, cut short without close_notify", false, 7000, body.size(), DownloadError::TransferFailed},
+        {"length, whole body without close_notify", false, body.size(), body.size(), 0},
+    };
+    for (const Case& c : cases) {
+        TRawTlsServer raw(c.closeNotify);
+        ASSERT_TRUE(raw.Running());
+        raw.Serve("/setup.sh", body.left(c.sent), c.announced);
+        auto d = SetupDownload(raw.Base() + "/", "setup.sh");
+        d->DownloadSetup();
+        const Outcome o = Await(*d);
+        EXPECT_EQ(o.downloaded, c.error == 0) << c.name;
+        EXPECT_EQ(o.error, c.error) << c.name << ": " << d->Reason().toStdString();
+        if (c.error) {
+            EXPECT_FALSE(d->Reason().isEmpty()) << c.name;
+            EXPECT_TRUE(QDir(dir).entryList(QDir::Files).isEmpty()) << c.name << ": the half file is gone";
+        } else {
+            QFile f(d->LocalFile());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.name;
+            EXPECT_EQ(f.readAll(), body) << c.name;
+            f.remove();
+        }
+    }
+}
+
+// The description is small and read as a whole document: it may come without a length.
+TEST_F(DownloadClient, ADescriptionWithoutALengthIsRead)
+{
+    TRawTlsServer raw(true);
+    ASSERT_TRUE(raw.Running());
+    raw.Serve("/d.xml",
+              "<brakovel_download><download_entry><appname>A</appname><ver>4.2.0.0</ver><fn>s.sh</fn>"
+              "<url>https://x/</url></download_entry></brakovel_download>",
+              -1);
+    TDownloader info("A", raw.Base() + "/d.xml", dir + "1_fennup.xml", "4.1.0.0", nullptr, dir);
+    info.DownloadInfo();
+    ASSERT_TRUE(Await(info).downloaded) << info.Reason().toStdString();
+    EXPECT_TRUE(info.CheckNewVersion());
 }
 
 TEST_F(DownloadClient, TheServersDirectoryNeverChoosesWhereTheFileGoes)

@@ -15,11 +15,16 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ctl::DialogSeam;
 
@@ -159,10 +164,11 @@ TEST_F(DownloaderForm, RefusedUpdatesRunNothingAndLeaveTheConsoleRunning)
         const char* fn;
         const char* ver;
         int error; // 0: no failure, the window just closes
+        QString reason = {}; // the failure dialog's line after the code
     };
     const Case cases[] = {
         {"description over http", "http://127.0.0.1:" + port + "/Download/download_orvanta.xml", server.Base() + "/files/",
-         "setup.sh", "4.2.0.0", DownloadError::NoAnswer},
+         "setup.sh", "4.2.0.0", DownloadError::NoAnswer, "Only https is accepted ("},
         {"setup on another host", "", "https://localhost:" + port + "/files/", "setup.sh", "4.2.0.0",
          DownloadError::OriginRefused},
         {"host-suffix trick", "", "https://127.0.0.1.evil.example:" + port + "/files/", "setup.sh", "4.2.0.0",
@@ -171,10 +177,12 @@ TEST_F(DownloaderForm, RefusedUpdatesRunNothingAndLeaveTheConsoleRunning)
          DownloadError::OriginRefused},
         {"setup over http", "", "http://127.0.0.1:" + port + "/files/", "setup.sh", "4.2.0.0", DownloadError::OriginRefused},
         {"a directory in the name", "", server.Base() + "/", "files/setup.sh", "4.2.0.0", DownloadError::OriginRefused},
-        {"redirect to http", "", server.Base() + "/files/", "redir.sh", "4.2.0.0", 302},
-        {"truncated body", "", server.Base() + "/files/", "trunc.sh", "4.2.0.0", DownloadError::TransferFailed},
+        {"redirect to http", "", server.Base() + "/files/", "redir.sh", "4.2.0.0", 302,
+         "HTTP status 302: a redirect to http://127.0.0.1:" + port + "/files/setup.sh, which is not followed"},
+        {"truncated body", "", server.Base() + "/files/", "trunc.sh", "4.2.0.0", DownloadError::TransferFailed,
+         QStringLiteral("The transfer broke off after %1 bytes (").arg(setupScript.size())},
         {"certificate nobody signed", untrusted.Base() + "/Download/download_orvanta.xml", "", "setup.sh", "4.2.0.0",
-         DownloadError::NoAnswer},
+         DownloadError::NoAnswer, "The server's certificate is not trusted (SSL certificate problem: "},
         {"an older version", "", server.Base() + "/files/", "setup.sh", "4.0.9.0", 0},
         {"the same version", "", server.Base() + "/files/", "setup.sh", "4.1.0.0", 0},
     };
@@ -189,6 +197,9 @@ TEST_F(DownloaderForm, RefusedUpdatesRunNothingAndLeaveTheConsoleRunning)
         EXPECT_EQ(form->ErrorCode(), c.error) << c.name;
         if (c.error) {
             EXPECT_EQ(form->StatusText(), QStringLiteral("Failure (%1)").arg(c.error)) << c.name;
+            const QString head = QStringLiteral("Error - Download failure! (%1)\n").arg(c.error);
+            EXPECT_TRUE(DialogTexts().back().startsWith(head + c.reason)) << c.name << ": "
+                                                                          << DialogTexts().back().toStdString();
         }
         EXPECT_TRUE(received.empty()) << c.name;
         ASSERT_TRUE(endpoint) << c.name;
@@ -205,8 +216,49 @@ TEST_F(DownloaderForm, TheFailureStateShowsTheCodeOfTheDialog)
     Install(*form);
     EXPECT_EQ(form->StatusText(), "Failure (404)");
     EXPECT_EQ(DialogTexts().back(),
-              "Error - Download failure! (404)\nPlease try to do download directly from https://page.example/download");
+              "Error - Download failure! (404)\nHTTP status 404\nPlease try to do download directly from "
+              "https://page.example/download");
     EXPECT_TRUE(received.empty());
+}
+
+// A setup whose answer announces no length, or whose connection ends before that length (with
+// or without the TLS close_notify), is a failed download: its file is gone, nothing runs, the
+// console is left alone and the operator is told why.
+TEST_F(DownloaderForm, ASetupCutShortIsNeitherStartedNorKept)
+{
+    struct Case {
+        const char* name;
+        bool closeNotify;
+        qsizetype announced; // -1: no Content-Length
+        int error;
+    };
+    const qsizetype whole = setupScript.size();
+    const Case cases[] = {
+        {"no length, TLS closed in order", true, -1, DownloadError::LengthMissing},
+        {"no length, cut without close_notify", false, -1, DownloadError::LengthMissing},
+        {"cut short of its length without close_notify", false, whole + 100, DownloadError::TransferFailed},
+    };
+    DialogSeam::setUnansweredResult(1);
+    for (const Case& c : cases) {
+        TRawTlsServer raw(c.closeNotify);
+        ASSERT_TRUE(raw.Running());
+        const QByteArray description = Description(raw.Base() + "/files/", "setup.sh", "4.2.0.0");
+        raw.Serve("/Download/download_orvanta.xml", description, description.size());
+        raw.Serve("/files/setup.sh", setupScript, c.announced);
+        launcher.SetUpdUrl(raw.Base() + "/Download/download_orvanta.xml");
+        auto form = Open();
+        ASSERT_TRUE(form->isVisible()) << c.name;
+        form->Start_TimerTimer();
+        ASSERT_TRUE(RunUntil([&] { return form->Closed(); })) << c.name;
+        EXPECT_EQ(form->ErrorCode(), c.error) << c.name;
+        EXPECT_EQ(form->StatusText(), QStringLiteral("Failure (%1)").arg(c.error)) << c.name;
+        EXPECT_TRUE(DialogTexts().back().startsWith(QStringLiteral("Error - Download failure! (%1)\nThe ").arg(c.error)))
+            << c.name << ": " << DialogTexts().back().toStdString();
+        EXPECT_TRUE(form->SetupFile().isEmpty()) << c.name;
+        EXPECT_TRUE(QDir(form->PrivateDir()).entryList({"setup.sh"}, QDir::Files).isEmpty()) << c.name;
+        EXPECT_TRUE(received.empty()) << c.name;
+        EXPECT_FALSE(QFileInfo::exists(marker)) << c.name;
+    }
 }
 
 TEST_F(DownloaderForm, BreakReturnsToReadyAndAFreshDownloadWorks)
@@ -236,6 +288,57 @@ TEST_F(DownloaderForm, BreakReturnsToReadyAndAFreshDownloadWorks)
     EXPECT_TRUE(received.empty());
     EXPECT_FALSE(QFileInfo::exists(marker));
     form->close();
+}
+
+// The setup may read its own file while it runs, so the private folder outlives the downloader;
+// the next start removes it once the setup has ended, and never the folder of a living run.
+TEST_F(DownloaderForm, TheNextStartRemovesThePrivateFolderOfAnEndedSetup)
+{
+    // The stand-in setup waits at a gate the test opens.
+    const QString gate = dir + "gate";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(gate).constData(), 0600), 0);
+    server.Serve("/files/gated.sh", "#!/bin/sh\nread x < '" + QFile::encodeName(gate) + "'\necho installed > '" +
+                                        QFile::encodeName(marker) + "'\n");
+    Offer(server.Base() + "/files/", "gated.sh", "4.2.0.0");
+    launcher.SetAppHwnd(0);
+    DialogSeam::setUnansweredResult(1);
+    auto installed = Open();
+    Install(*installed);
+    ASSERT_EQ(installed->DownloadState(), dsInstallation);
+    const QString used = installed->PrivateDir();
+    installed.reset();
+    ASSERT_TRUE(QFileInfo::exists(used + "/gated.sh")) << "the running setup keeps its file";
+    const QString crashed = dir + "fennup-crash1";
+    ASSERT_TRUE(QDir().mkpath(crashed));
+
+    Offer(server.Base() + "/files/", "gated.sh", "4.0.0.0"); // nothing newer: the next runs just end
+    auto whileRunning = Open();
+    EXPECT_TRUE(QFileInfo::exists(used + "/gated.sh")) << "its setup still runs";
+    EXPECT_FALSE(QFileInfo::exists(crashed)) << "nothing runs from a folder without a setup";
+
+    // Open the gate: the setup ends.
+    int fd = -1;
+    ASSERT_TRUE(ConsoleProcess::WaitFor([&] {
+        fd = ::open(QFile::encodeName(gate).constData(), O_WRONLY | O_NONBLOCK);
+        return fd >= 0;
+    }));
+    ASSERT_EQ(::write(fd, "\n", 1), 1);
+    ::close(fd);
+    ASSERT_TRUE(WaitForFile(marker));
+    QFile pidFile(used + "/setup.pid");
+    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
+    const QString proc = "/proc/" + QString::fromLatin1(pidFile.readAll().trimmed());
+    pidFile.close();
+    ASSERT_TRUE(ConsoleProcess::WaitFor([&] {
+        QFile stat(proc + "/stat");
+        return !stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z");
+    }));
+
+    const QString living = whileRunning->PrivateDir();
+    ASSERT_TRUE(QFileInfo::exists(living));
+    auto next = Open();
+    EXPECT_FALSE(QFileInfo::exists(used)) << "the setup has ended";
+    EXPECT_TRUE(QFileInfo::exists(living)) << "the folder of a run that still lives stays";
 }
 
 TEST_F(DownloaderForm, WithoutAConsoleNothingIsAskedOrSent)

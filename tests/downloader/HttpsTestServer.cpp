@@ -7,6 +7,13 @@
 #include <QProcess>
 
 #include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -185,4 +192,91 @@ TTrustTestCa::~TTrustTestCa()
         qputenv("SSL_CERT_FILE", m_old);
     else
         qunsetenv("SSL_CERT_FILE");
+}
+
+TRawTlsServer::TRawTlsServer(bool closeNotify) : m_closeNotify(closeNotify)
+{
+    const TTestCertificates& c = TestCertificates();
+    SSL_CTX* ctx = SSL_CTX_new(TLS_server_method());
+    m_ctx = ctx;
+    if (!c.ok || !ctx || SSL_CTX_use_certificate_chain_file(ctx, QFile::encodeName(c.serverCert).constData()) != 1 ||
+        SSL_CTX_use_PrivateKey_file(ctx, QFile::encodeName(c.serverKey).constData(), SSL_FILETYPE_PEM) != 1)
+        return;
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listen, 8) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
+        return;
+    m_port = ntohs(addr.sin_port);
+    m_thread = std::thread([this] { Run(); });
+}
+
+TRawTlsServer::~TRawTlsServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+    SSL_CTX_free(static_cast<SSL_CTX*>(m_ctx));
+}
+
+QString TRawTlsServer::Base() const
+{
+    return QStringLiteral("https://127.0.0.1:%1").arg(m_port);
+}
+
+void TRawTlsServer::Answer(const std::string& path, const QByteArray& head, const QByteArray& body)
+{
+    std::lock_guard lock(m_mutex);
+    m_answers[path] = head + body;
+}
+
+void TRawTlsServer::Serve(const std::string& path, const QByteArray& body, qsizetype announced)
+{
+    QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n";
+    if (announced >= 0)
+        head += "Content-Length: " + QByteArray::number(announced) + "\r\n";
+    Answer(path, head + "\r\n", body);
+}
+
+void TRawTlsServer::Run()
+{
+    while (!m_stop) {
+        pollfd p{m_listen, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        SSL* ssl = SSL_new(static_cast<SSL_CTX*>(m_ctx));
+        SSL_set_fd(ssl, fd);
+        if (SSL_accept(ssl) == 1) {
+            QByteArray request;
+            char buffer[4096];
+            while (!request.contains("\r\n\r\n")) {
+                const int n = SSL_read(ssl, buffer, sizeof buffer);
+                if (n <= 0)
+                    break;
+                request.append(buffer, n);
+            }
+            // "GET <path> HTTP/1.1"
+            const QList<QByteArray> words = request.left(request.indexOf("\r\n")).split(' ');
+            QByteArray reply = "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            {
+                std::lock_guard lock(m_mutex);
+                const auto it = words.size() > 1 ? m_answers.find(words[1].toStdString()) : m_answers.end();
+                if (it != m_answers.end())
+                    reply = it->second;
+            }
+            SSL_write(ssl, reply.constData(), int(reply.size()));
+            if (m_closeNotify)
+                SSL_shutdown(ssl);
+        }
+        SSL_free(ssl);
+        ::close(fd);
+    }
 }

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -72,4 +73,33 @@ public:
 private:
     QByteArray m_old;
     bool m_had = false;
+};
+
+// A TLS server of its own on 127.0.0.1 (the good certificate) that answers each path with the
+// raw bytes given for it (head and body as they are, 404 for other paths) and then ends the
+// connection: with a TLS close_notify, or by closing the socket without one, as a cut
+// connection does.
+class TRawTlsServer {
+public:
+    explicit TRawTlsServer(bool closeNotify);
+    ~TRawTlsServer();
+
+    bool Running() const { return m_port > 0; }
+    QString Base() const;
+    // Set before the first request.
+    void Answer(const std::string& path, const QByteArray& head, const QByteArray& body);
+    // A 200 answer with a Content-Length of announced bytes (none when negative) and body.
+    void Serve(const std::string& path, const QByteArray& body, qsizetype announced);
+
+private:
+    void Run();
+
+    bool m_closeNotify;
+    std::map<std::string, QByteArray> m_answers;
+    std::mutex m_mutex;
+    int m_listen = -1;
+    int m_port = 0;
+    void* m_ctx = nullptr; // SSL_CTX
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
 };

@@ -336,8 +336,46 @@ TEST_F(NagiosMonitoringTest, HangingServerEndsTheEvaluationAfterItsTimeout)
     monitor.RunPass();
     fake.ReleaseHangs();
     EXPECT_EQ(Copy(tmpl).State, nsUnknown);
-    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:load] get request error"), 1);
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:load] get request error: Operation timed out after "), 1)
+        << log.Lines().join("\n").toStdString();
     EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+}
+
+TEST_F(NagiosMonitoringTest, AFailedRequestSaysWhy)
+{
+    fake.SetReply("query=servicelist&hostname=web+01", 302, "");
+    AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.RunPass();
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:load] get request error: HTTP status 302 "
+                        "(a redirect, which is not followed)"), 1)
+        << log.Lines().join("\n").toStdString();
+
+    fake.LoadFixtures();
+    fake.SetReply("query=service&hostname=web+01&servicedescription=Current+Load", 500, "");
+    ticks.AdvanceMs(300'000);
+    log.Clear();
+    monitor.RunPass();
+    EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|serv:Current Load] request error HTTP status 500"), 1)
+        << log.Lines().join("\n").toStdString();
+}
+
+// Nagios keeps at most 8 KiB of a plugin's output; so do the records and the log, cut at a
+// character and marked, however much the server sends.
+TEST_F(NagiosMonitoringTest, PluginOutputIsKeptAndLoggedUpTo8KiB)
+{
+    const QString flood = QString("x") + QString(600000, QChar(0x00E4)); // 1.2 MB of UTF-8
+    fake.SetReply("query=service&hostname=web+01&servicedescription=Current+Load", 200,
+                  "{\"data\":{\"service\":{\"plugin_output\":\"" + flood.toStdString() + "\"}}}");
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.RunPass();
+    const QString kept = CopyRequest(tmpl, 0).PluginOutput;
+    // "x" and 4095 two-byte characters fill 8191 bytes; the next one would cross 8192.
+    const QString cut = QString("x") + QString(4095, QChar(0x00E4));
+    EXPECT_EQ(kept, cut + " [cut at 8 KiB]");
+    EXPECT_EQ(Copy(tmpl).ResultText, "[load] " + kept + "\r\n");
+    EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|serv:Current Load] plugin_output: " + kept), 1);
+    for (const QString& line : log.Lines())
+        EXPECT_LT(line.size(), 9000);
 }
 
 TEST_F(NagiosMonitoringTest, StopDuringAnEvaluationEndsTheThread)
@@ -350,6 +388,22 @@ TEST_F(NagiosMonitoringTest, StopDuringAnEvaluationEndsTheThread)
         std::this_thread::yield();
     monitor.Stop();
     fake.ReleaseHangs();
+    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
+}
+
+// A shutdown that cuts the plugin's request short is no failure of the server: no error line.
+TEST_F(NagiosMonitoringTest, StopDuringAPluginRequestLogsNoError)
+{
+    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    const std::string plugin = "query=service&hostname=web+01&servicedescription=Current+Load";
+    fake.SetModeFor(plugin, TFakeStatusServer::Mode::Hang);
+    AddTemplate(agent, {{"load", "Current Load"}});
+    monitor.Start();
+    while (fake.CountKey(plugin) == 0)
+        std::this_thread::yield();
+    monitor.Stop();
+    fake.ReleaseHangs();
+    EXPECT_EQ(log.Count("error"), 0) << log.Lines().join("\n").toStdString();
     EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
 }
 

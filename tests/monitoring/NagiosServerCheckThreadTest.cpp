@@ -4,13 +4,29 @@
 #include "model/VeskAgent.h"
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/downloader/HttpsTestServer.h"
 #include "tests/monitoring/FakeStatusServer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
+#include <vector>
 #include <thread>
 
 namespace {
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
 
 const char* kEnvelope = R"({"format_version":0,"result":{"type_code":0},"data":%1})";
 
@@ -124,7 +140,7 @@ TEST_P(NagiosServerCheckFailures, StateAndLine)
 INSTANTIATE_TEST_SUITE_P(Table, NagiosServerCheckFailures,
     ::testing::Values(
         FailureCase{"status_500", "query=programstatus", 500, "{\"a\":1}", ssError,
-                    "1 check Nagios-Server status: main - get request error"},
+                    "1 check Nagios-Server status: main - get request error: HTTP status 500"},
         FailureCase{"short_reply", "query=programstatus", 200, "{}", ssError,
                     "1 check Nagios-Server status: main - no response data"},
         FailureCase{"not_json", "query=programstatus", 200, "<html>", ssError,
@@ -145,6 +161,59 @@ INSTANTIATE_TEST_SUITE_P(Table, NagiosServerCheckFailures,
                     "{\"data\":{\"servicelist\":{\"db01\":{}}}}", ssOk,
                     "1 check host services: db01 - servicelist empty"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Each failed request says why after the fixed text of its line: a refused login, a redirect, a
+// reply over the size cap, a time-out and a refused certificate no longer read alike.
+TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString reason;
+    };
+    std::vector<Case> cases = {
+        {"refused login", [&] { NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; }); },
+         "HTTP status 401 (user or password refused)"},
+        {"redirect", [&] { fake.SetReply("query=programstatus", 302, ""); },
+         "HTTP status 302 (a redirect, which is not followed)"},
+        {"too large", [&] { fake.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Huge); },
+         "reply larger than 16777216 bytes"},
+        {"time-out",
+         [&] {
+             NagiosServerList.withLock([&](auto&) { server->Timeout = 1; });
+             fake.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Hang);
+         },
+         "Operation timed out after "},
+    };
+    // The certificates are made by the openssl program: ThreadSanitizer refuses that fork once
+    // the fake server's threads run.
+    std::optional<THttpsTestServer> untrusted;
+    if (!kUnderThreadSanitizer) {
+        untrusted.emplace(THttpsTestServer::TCert::Untrusted);
+        ASSERT_TRUE(untrusted->Running());
+        cases.push_back({"certificate nobody signed",
+                         [&] { NagiosServerList.withLock([&](auto&) { server->Url = untrusted->Base() + "/nagios/"; }); },
+                         "SSL certificate problem: "});
+    }
+    for (const Case& c : cases) {
+        log.Clear();
+        c.arrange();
+        ticks.AdvanceMs(61'000);
+        check.RunPass();
+        fake.ReleaseHangs();
+        EXPECT_EQ(Copy().State, ssError) << c.name;
+        EXPECT_EQ(log.Count("1 check Nagios-Server status: main - get request error: " + c.reason), 1)
+            << c.name << "\n" << log.Lines().join("\n").toStdString();
+        // Back to a server that answers.
+        NagiosServerList.withLock([&](auto&) {
+            server->Password = "s3cret";
+            server->Timeout = 10;
+            server->Url = fake.BaseUrl();
+        });
+        fake.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Normal);
+        fake.LoadFixtures();
+    }
+}
 
 TEST_F(NagiosServerCheckTest, RefusedLoginIsARequestError)
 {
@@ -261,6 +330,10 @@ TEST_F(NagiosServerCheckTest, StopEndsAHangingPassAtOnce)
     check.Stop();
     fake.ReleaseHangs();
     EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 0);
+    // A shutdown is no failure of the server.
+    EXPECT_EQ(log.Count("get request error"), 0) << log.Lines().join("\n").toStdString();
+    for (const QString& line : log.Lines())
+        EXPECT_FALSE(line.startsWith("1 ")) << line.toStdString();
 }
 
 TEST_F(NagiosServerCheckTest, ReadersRunAlongsideThePass)

@@ -396,3 +396,38 @@ TEST(Log_FormTest, AStoredRectangleOutsideTheScreenOpensInsideItsWorkArea)
     }
     Platform::SetScreens(nullptr);
 }
+
+// A row of the list keeps only what it shows: a 4 MB line costs its shown length, not its own.
+TEST(Log_FormTest, ALongLineCostsTheListOnlyItsShownLength)
+{
+    LogWindowFixture f("form_long");
+    TLogProperties stored;
+    stored.EntryLen = 200;
+    ASSERT_TRUE(SaveLogProperties(LogIniFileName(f.dataDir, 1), stored));
+    TLog_Form& form = f.open();
+    const QString prefix = "10:00:00,000 [inf]";
+    form.EnqueueLog(QString(4 * 1024 * 1024, 'x'), 3, true, f.now);
+    form.EnqueueLog("short", 3, true, f.now);
+    form.Log_TimerTimer();
+    ASSERT_EQ(form.LogModel->rowCount(), 2);
+    const QString row = form.LogModel->index(0).data().toString();
+    EXPECT_EQ(row, prefix + " " + QString(199, 'x') + "...");
+    EXPECT_LE(row.capacity(), prefix.size() + 200 + 3) << "the row holds the whole line's buffer";
+    EXPECT_EQ(form.LogModel->index(1).data().toString(), prefix + " short");
+}
+
+// NUL, ESC sequences and direction overrides from a server reach neither the file nor the list
+// as they are: they show as escapes, and the rest of the line stays.
+TEST(Log_FormTest, ControlCharactersShowEscapedInTheFileAndTheList)
+{
+    LogWindowFixture f("form_controls");
+    TLog_Form& form = f.open();
+    const QString text = QString::fromUtf8(QByteArray("a\0b\x1b[31mred\x7f\tx", 14)) + QChar(0x202E) + "evil" +
+                         QChar(0x2066) + QChar(0x2028) + QChar(0x9B) + "\xc3\xa4" + "\r\nnext\x07";
+    form.EnqueueLog(text, 3, true, f.now);
+    form.Log_TimerTimer();
+    const QString shown = "a\\x00b\\x1B[31mred\\x7F\tx\\u202Eevil\\u2066\\u2028\\x9B" + QString::fromUtf8("\xc3\xa4");
+    EXPECT_EQ(f.rows(), (QStringList{"10:00:00,000 [inf] " + shown, "      next\\x07"}));
+    EXPECT_EQ(readLogFile(f.dailyFile(f.now.date())),
+              ("10:00:00,000 [inf] " + shown + "\r\n      next\\x07\r\n").toUtf8());
+}
