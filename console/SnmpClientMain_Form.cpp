@@ -98,6 +98,12 @@ void TSnmpClientMain_Form::KillProcess()
     KillWindowProcess(windowHandle());
 }
 
+void TSnmpClientMain_Form::FlushLog()
+{
+    if (m_setup.LogForm)
+        m_setup.LogForm->Log_TimerTimer();
+}
+
 void TSnmpClientMain_Form::FormCreate()
 {
     // The window draws no caption of its own; the tree's top panel shows the title.

@@ -152,6 +152,7 @@ private:
     void FoldTick() override;
     void FinalizeTree() override;
     void KillProcess() override;
+    void FlushLog() override;
     void StartUpdateCheck() override;
 
     void CreateViews();
