@@ -1,5 +1,6 @@
 #include "DynSimpleIpc.h"
 
+#include "ipc/IpcFraming.h"
 #include "platform/RuntimeDir.h"
 
 #include <atomic>
@@ -21,12 +22,12 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-// A message on the wire: its length as four little-endian bytes, then the text without its
-// terminating zero. The server answers every message with one acknowledgement byte once its
-// message routine has returned, so a sent text is known to have arrived.
+// A message on the wire is framed as IpcFraming.h says. The server answers every message with
+// one acknowledgement byte once its message routine has returned, so a sent text is known to
+// have arrived.
 namespace {
 
-constexpr uint32_t MaxMessage = 1u << 20;
+using IpcFraming::MaxMessage;
 constexpr unsigned char Ack = 0x06;
 constexpr int SendTimeoutMs = 2000;
 constexpr int LibVersion = 0x0100;
@@ -136,20 +137,11 @@ struct Server {
     // Takes whole messages out of the connection's buffer; false when the peer broke the framing.
     bool Drain(Connection& c)
     {
+        std::string text;
         for (;;) {
-            if (c.buffer.size() < 4)
-                return true;
-            uint32_t len = 0;
-            for (int i = 3; i >= 0; --i)
-                len = (len << 8) | static_cast<unsigned char>(c.buffer[static_cast<size_t>(i)]);
-            if (len > MaxMessage)
-                return false;
-            if (c.buffer.size() < 4 + static_cast<size_t>(len))
-                return true;
-            std::string text(c.buffer.data() + 4, len);
-            c.buffer.erase(c.buffer.begin(), c.buffer.begin() + 4 + len);
-            if (text.find('\0') != std::string::npos)
-                return false;
+            const IpcFraming::TTake took = IpcFraming::TakeMessage(c.buffer, text);
+            if (took != IpcFraming::TTake::Message)
+                return took == IpcFraming::TTake::NeedMore;
             Deliver(text);
             if (!WriteAll(c.fd, &Ack, 1, SendTimeoutMs))
                 return false;
@@ -412,10 +404,7 @@ int sIpcSendStringMsg(TIpcHandle handle, const char* msg)
     const size_t len = std::strlen(msg);
     if (len > MaxMessage)
         return IPC_ERR_TOO_LONG;
-    std::string frame(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        frame[static_cast<size_t>(i)] = static_cast<char>((len >> (8 * i)) & 0xFF);
-    frame.append(msg, len);
+    const std::string frame = IpcFraming::Frame(std::string(msg, len));
     if (!WriteAll(c->fd, frame.data(), frame.size(), SendTimeoutMs))
         return IPC_ERR_SEND;
     unsigned char ack = 0;
