@@ -36,7 +36,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -536,4 +539,38 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeReadWholeIsSetAsideAndNotWrittenOv
     // The fresh file holds the defaults; the stored password lives on in the copy only.
     const TSettings fresh = LoadSettings(paths.SettingsFile, 1, nullptr);
     EXPECT_TRUE(fresh.General.AskClosing);
+}
+
+// A termination signal while a dialog runs its own event loop (here the settings dialog, really
+// shown): the dialog is dismissed, the code that opened it finishes, and only then, back in the
+// main loop, the shutdown runs, without the closing question.
+TEST_F(MainFormTest, ASignalDuringADialogClosesItThenShutsDownFromTheMainLoop)
+{
+    Start();
+    ASSERT_TRUE(form->Settings().General.AskClosing);
+    ctl::DialogSeam::reset(); // the settings dialog really runs
+    bool dialogReturned = false;
+    bool shutDownInsideDialog = true;
+    QEventLoop mainLoop;
+    QTimer::singleShot(0, &mainLoop, [&] {
+        QTimer::singleShot(0, form.get(), [&] { form->CloseOnSignal(SIGTERM); });
+        form->ShowSettingsDialog();
+        shutDownInsideDialog = form->ShutdownDone();
+        dialogReturned = true;
+    });
+    // The test's loop stands for the program's main loop, which the shutdown's quit would end.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &mainLoop, [&] {
+        if (form->ShutdownDone())
+            mainLoop.exit(0);
+    });
+    watch.start(10);
+    QTimer::singleShot(20000, &mainLoop, [&] { mainLoop.exit(1); }); // a guard
+    EXPECT_EQ(mainLoop.exec(), 0);
+    EXPECT_TRUE(dialogReturned);
+    EXPECT_FALSE(shutDownInsideDialog);
+    EXPECT_TRUE(form->ShutdownDone());
+    for (const QString& shown : ShownDialogs())
+        EXPECT_FALSE(shown.contains("is terminated! Are you sure?")) << shown.toStdString();
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "SIGTERM received: the console closes"), logLines.end());
 }
