@@ -68,3 +68,57 @@ TEST_F(ConsoleRun, TheConsoleRunsWithoutCoreFilesUnlessAskedFor)
         CloseForUpdate(world, 1, *console);
     }
 }
+
+// One NUL byte in the settings file, through the real program: the file is set aside byte for
+// byte while the start-up's message is up; the signal that then ends the console (the message
+// dismissed) leads to the normal shutdown, whose save writes a fresh file and leaves the copy.
+TEST_F(ConsoleRun, ASettingsFileThatCannotBeReadWholeIsSetAsideAndKept)
+{
+    World world("run-settings-nul");
+    ASSERT_TRUE(QDir().mkpath(world.dataDir));
+    const QByteArray damaged = QByteArray("[General]\nAskClosing=0\n") + QByteArray(1, '\0') +
+                               "[SMTP]\nPw=UFZDMjAwAAAAAAAAAAAAAAAAAAAAAAAAAAAA\n";
+    {
+        QFile file(world.dataDir + "brakovel_orvanta.ini");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    auto console = world.Start();
+    ASSERT_TRUE(console->waitForStarted(10000));
+    auto copies = [&] { return QDir(world.dataDir).entryList({"brakovel_orvanta_*.bak"}); };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 1 && LogHas(world, 1, "unreadable settings file moved to"); }))
+        << console->readAllStandardError().toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(console->processId()), SIGTERM), 0);
+    ASSERT_TRUE(console->waitForFinished(20000)) << "console did not end";
+    EXPECT_EQ(console->exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(LogHas(world, 1, "[sys] brakovel-Orvanta stopped"));
+    ASSERT_EQ(copies().size(), 1);
+    QFile copy(world.dataDir + copies()[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    const QString fresh = ReadAll(world.dataDir + "brakovel_orvanta.ini");
+    EXPECT_TRUE(fresh.contains("AskClosing=1")) << fresh.toStdString();
+}
+
+// An agent list that cannot be read ends the console at once once its message is dismissed; the
+// log line that says where the file went is in the log file all the same.
+TEST_F(ConsoleRun, AnUnreadableAgentListIsLoggedBeforeTheProcessEnds)
+{
+    World world("run-agentlist-bad");
+    ASSERT_TRUE(QDir().mkpath(world.dataDir));
+    {
+        QFile file(world.dataDir + "CurrAgentList.xml");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<not xml");
+    }
+    auto console = world.Start();
+    ASSERT_TRUE(console->waitForStarted(10000));
+    auto copies = [&] { return QDir(world.dataDir).entryList({"agentlist_*.bak"}); };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 1; })) << console->readAllStandardError().toStdString();
+    ASSERT_EQ(::kill(static_cast<pid_t>(console->processId()), SIGTERM), 0); // dismisses the message
+    ASSERT_TRUE(console->waitForFinished(20000)) << "console did not end";
+    EXPECT_TRUE(LogHas(world, 1, "[err] unreadable agent list moved to " + world.dataDir + copies()[0]))
+        << ReadAll(world.LogFile(1)).toStdString();
+    EXPECT_FALSE(LogHas(world, 1, "stopped")); // no shutdown
+}
