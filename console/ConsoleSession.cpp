@@ -99,15 +99,15 @@ void TConsoleSession::SetAsideUnreadableSettings()
         const QString copy = SetAsideFile(file, QStringLiteral("brakovel_orvanta_"), Now());
         if (copy.isEmpty()) {
             LogMessage(QStringLiteral("settings file could not be set aside, left in place and not written: ") + file, LOG_ERROR);
-            m_settingsProblem = QStringLiteral("The settings file cannot be read whole: ") + file +
+            m_settingsProblem = QStringLiteral("The settings file cannot be read whole:\n") + file +
                                 QStringLiteral("\nIt is left as it is; the console runs with the default settings and does not save them.");
         } else {
             LogMessage(QStringLiteral("unreadable settings file moved to ") + copy, LOG_ERROR);
-            m_settingsProblem = QStringLiteral("The settings file could not be read whole and was set aside as ") + copy +
+            m_settingsProblem = QStringLiteral("The settings file could not be read whole and was set aside as\n") + copy +
                                 QStringLiteral("\nThe console runs with the default settings.");
         }
     } else if (m_settingsState.Read == TRead::Unreadable) {
-        m_settingsProblem = QStringLiteral("The settings file cannot be read: ") + file +
+        m_settingsProblem = QStringLiteral("The settings file cannot be read:\n") + file +
                             QStringLiteral("\nIt is left as it is; the console runs with the default settings and does not save them.");
     }
 }
@@ -149,10 +149,10 @@ bool TConsoleSession::FirstShow()
         QString text = QStringLiteral("Load Agentlist - General Error");
         if (copy.isEmpty()) {
             LogMessage(QStringLiteral("agent list could not be set aside, left in place: ") + agentList, LOG_ERROR);
-            text += QStringLiteral("\nThe file could not be set aside and is left in place: ") + agentList;
+            text += QStringLiteral("\nThe file could not be set aside and is left in place:\n") + agentList;
         } else {
             LogMessage(QStringLiteral("unreadable agent list moved to ") + copy, LOG_ERROR);
-            text += QStringLiteral("\nThe file was set aside as ") + copy;
+            text += QStringLiteral("\nThe file was set aside as\n") + copy;
         }
         m_window.FlushLog();
         m_window.ShowError(APP_TITLE, text);

@@ -308,7 +308,7 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     const QStringList copies = QDir(dir).entryList({"agentlist_*.bak"});
     ASSERT_EQ(copies.size(), 1);
     // The box names the copy, and the log line saying where it went is in the file at the end.
-    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error\nThe file was set aside as " +
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error\nThe file was set aside as\n" +
                                                     dir + copies[0]}));
     EXPECT_TRUE(logAtEnd.contains("[err] unreadable agent list moved to " + dir + copies[0])) << logAtEnd.toStdString();
     QFile copy(dir + copies[0]);
@@ -526,7 +526,7 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeReadWholeIsSetAsideAndNotWrittenOv
     const QStringList copies = QDir(dir).entryList({"brakovel_orvanta_*.bak"});
     ASSERT_EQ(copies.size(), 1);
     const QString copy = dir + copies[0];
-    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|The settings file could not be read whole and was set aside as " +
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|The settings file could not be read whole and was set aside as\n" +
                                                     copy + "\nThe console runs with the default settings."}));
     EXPECT_NE(std::find(logLines.begin(), logLines.end(), "unreadable settings file moved to " + copy), logLines.end());
     EXPECT_TRUE(form->Settings().General.AskClosing); // the defaults, not half a file
