@@ -235,9 +235,23 @@ TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswor
     const QString dataDir = QFileInfo(path).absolutePath() + "/";
     TSettings s = DefaultSettings(instanceNo, dataDir);
     Platform::TIniFile ini;
-    if (!ini.Load(path)) {
+    using TRead = TSettingsFileState::TRead;
+    TRead read = TRead::Read;
+    switch (ini.Read(path)) {
+    case Platform::TIniFile::TRead::Loaded:
+        break;
+    case Platform::TIniFile::TRead::Missing:
+        read = TRead::Missing;
+        break;
+    case Platform::TIniFile::TRead::Unreadable:
+        read = TRead::Unreadable;
         LogMessage("The settings file " + path + " cannot be read; the defaults are used", LOG_ERROR);
-        ini.Load(QString()); // empty document
+        break;
+    case Platform::TIniFile::TRead::NotText:
+        read = TRead::NotWhole;
+        LogMessage("The settings file " + path + " holds a NUL byte or bytes that are not UTF-8 and cannot be "
+                   "read whole; the defaults are used", LOG_ERROR);
+        break;
     }
     if (ciphers == nullptr)
         LogMessage("No cipher passwords: the stored mail and SMS passwords read as empty", LOG_WARNING);
@@ -256,8 +270,10 @@ TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswor
     if (!QFileInfo::exists(s.General.XmlMibFn))
         s.General.XmlMibFn.clear();
     s.General.AgentListFn = AgentListPathIn(dataDir);
-    if (state)
+    if (state) {
         state->BaseTexts = std::move(base);
+        state->Read = read;
+    }
     return s;
 }
 
@@ -268,8 +284,16 @@ bool SaveSettings(const QString& path, const TSettings& settings, const TCipherP
     if (!lock.Locked())
         return Fail("the lock file " + path + ".lock cannot be held", errorText);
     Platform::TIniFile ini;
-    if (!ini.Load(path))
+    switch (ini.Read(path)) {
+    case Platform::TIniFile::TRead::Loaded:
+    case Platform::TIniFile::TRead::Missing:
+        break;
+    case Platform::TIniFile::TRead::Unreadable:
         return Fail("the settings file " + path + " cannot be read", errorText);
+    case Platform::TIniFile::TRead::NotText:
+        return Fail("the settings file " + path + " cannot be read whole (a NUL byte or bytes that are not UTF-8); "
+                    "it is left as it is", errorText);
+    }
     ini.Ini().SetSpaces(false);
 
     TSettings values = settings;
@@ -300,7 +324,7 @@ bool SaveSettings(const QString& path, const TSettings& settings, const TCipherP
         }
         ini.SetValue(def.Section, def.Key, text);
     }
-    if (!ini.Save(path, 0600))
+    if (!ini.Save(path))
         return Fail("the settings file " + path + " cannot be written", errorText);
     if (state)
         state->BaseTexts = std::move(written);

@@ -27,6 +27,11 @@ QString SettingsPathIn(const QString& dataDir);
 // consoles saving different keys keep both changes.
 struct TSettingsFileState {
     std::map<QString, QString> BaseTexts;
+    // How the last load found the file. Unreadable and NotWhole load the defaults; a save then
+    // refuses to write over a file it cannot read whole, so a stored password is never replaced
+    // because a read failed. NotWhole: a NUL byte or bytes that are not UTF-8, which an INI
+    // parser would read only up to a point.
+    enum class TRead { Read, Missing, Unreadable, NotWhole } Read = TRead::Missing;
 };
 
 // Reads the file at path (a missing file reads as empty: every setting at its default). The data

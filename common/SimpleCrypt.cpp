@@ -3,6 +3,8 @@
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
+
 namespace {
 
 // Fixed for the program: changing any of them makes every stored text unreadable.
@@ -24,7 +26,7 @@ bool SystemRandom(uint8_t* data, int count)
 
 } // namespace
 
-TSimpleCrypt::TSimpleCrypt() : m_keyTable(KeyTableSize, 0) {}
+TSimpleCrypt::TSimpleCrypt() = default;
 
 TSimpleCrypt::~TSimpleCrypt()
 {
@@ -96,17 +98,33 @@ bool TSimpleCrypt::BuildKeyTable(KnownAlgorithms algorithm)
     return true;
 }
 
+// The table's entries are made on first use, in order: a stored password uses a few dozen of
+// its 65536, and the generator's steps are nearly all the cipher's work. The entries and the
+// generator's state come out as if the whole table had been made at once.
 void TSimpleCrypt::RefillKeyTable()
 {
-    for (uint8_t& entry : m_keyTable)
-        entry = Step();
+    m_filled = 0;
 }
 
-uint8_t TSimpleCrypt::KeyFor(int64_t position) const
+uint8_t TSimpleCrypt::Entry(size_t index)
+{
+    if (index >= m_keyTable.size()) {
+        // Grown by hand, so that no copy of key bytes is left behind in freed memory.
+        std::vector<uint8_t> larger(std::min<size_t>(KeyTableSize, std::max<size_t>(256, 2 * (index + 1))), 0);
+        std::copy(m_keyTable.begin(), m_keyTable.end(), larger.begin());
+        OPENSSL_cleanse(m_keyTable.data(), m_keyTable.size());
+        m_keyTable.swap(larger);
+    }
+    while (m_filled <= index)
+        m_keyTable[m_filled++] = Step();
+    return m_keyTable[index];
+}
+
+uint8_t TSimpleCrypt::KeyFor(int64_t position)
 {
     const int64_t index = m_tableAlgorithm == KnownAlgorithms::PVC200 ? (position - 1) % KeyTableSize
                                                                         : position % KeyTableSize;
-    return m_keyTable[static_cast<size_t>(index)];
+    return Entry(static_cast<size_t>(index));
 }
 
 sycErrorType TSimpleCrypt::Fail(sycErrorType error)
@@ -128,7 +146,7 @@ sycErrorType TSimpleCrypt::Encode()
 
     QByteArray out = m_encodeAlgorithm == KnownAlgorithms::PVC200 ? kSignature200 : kSignature210;
     for (int k = 0; k < 9; ++k)
-        out.append(static_cast<char>(static_cast<uint8_t>(kCheckWord[k]) ^ m_keyTable[k]));
+        out.append(static_cast<char>(static_cast<uint8_t>(kCheckWord[k]) ^ Entry(static_cast<size_t>(k))));
     out.append(m_salt);
 
     InStream->seek(0);
@@ -168,7 +186,7 @@ sycErrorType TSimpleCrypt::Decode()
     m_salt = data.mid(15, kSaltSize);
     BuildKeyTable(algorithm); // the salt is given, so no random bytes are needed
     for (int k = 0; k < 9; ++k)
-        if ((static_cast<uint8_t>(data[6 + k]) ^ m_keyTable[k]) != static_cast<uint8_t>(kCheckWord[k]))
+        if ((static_cast<uint8_t>(data[6 + k]) ^ Entry(static_cast<size_t>(k))) != static_cast<uint8_t>(kCheckWord[k]))
             return Fail(sycWrongPassword);
 
     QByteArray plain;

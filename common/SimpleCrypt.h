@@ -79,10 +79,12 @@ private:
     bool BuildKeyTable(KnownAlgorithms algorithm);
     void RefillKeyTable();
     uint8_t Step();
-    uint8_t KeyFor(int64_t position) const;
+    uint8_t KeyFor(int64_t position);
+    uint8_t Entry(size_t index);
     sycErrorType Fail(sycErrorType error);
 
-    std::vector<uint8_t> m_keyTable; // entry k of the table is m_keyTable[k - 1]
+    std::vector<uint8_t> m_keyTable; // entry k of the table is m_keyTable[k - 1]; grows on use
+    size_t m_filled = 0;             // entries of the current table made so far
     QByteArray m_password;
     QByteArray m_salt;
     std::vector<uint8_t> m_state;

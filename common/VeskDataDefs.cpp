@@ -62,7 +62,7 @@ bool WriteSplashMonIdx(int monitor)
         return false;
     }
     ini.SetValue(kSection, kKey, QString::number(monitor));
-    if (!ini.Save(path, 0644)) {
+    if (!ini.Save(path)) {
         LogMessage("Splash settings could not be written: " + path, LOG_ERROR);
         return false;
     }

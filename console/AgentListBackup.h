@@ -1,6 +1,6 @@
 #pragma once
-// Setting aside an agent list file that could not be read, so that the next start builds the
-// default tree while the operator's file survives for repair.
+// Setting aside a file that could not be read (the agent list, the settings file), so that the
+// console goes on with defaults while the operator's file survives, byte for byte, for repair.
 
 #include <QDateTime>
 #include <QString>
@@ -9,8 +9,10 @@
 // overwrites an earlier one.
 QString FreshFileName(const QString& base, const QString& suffix);
 
-// Moves file to "agentlist_<yyyy-MM-dd_hh-mm-ss>.bak" in its own folder (with "_2", "_3", ...
-// added when that name is taken, so that no earlier copy is overwritten). The file leaves its
-// place only once the copy exists. Returns the copy's path; empty, with the file untouched,
-// when no copy could be made.
+// Moves file to "<stem><yyyy-MM-dd_hh-mm-ss>.bak" in its own folder (with "_2", "_3", ... added
+// when that name is taken). The file leaves its place only once the copy exists. Returns the
+// copy's path; empty, with the file untouched, when no copy could be made.
+QString SetAsideFile(const QString& file, const QString& stem, const QDateTime& now);
+
+// The agent list: "agentlist_<yyyy-MM-dd_hh-mm-ss>.bak".
 QString SetAsideAgentList(const QString& file, const QDateTime& now);

@@ -34,6 +34,7 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
 {
     m_settings = LoadSettings(m_setup.Paths.SettingsFile, m_setup.Instance,
                               m_setup.Ciphers ? &*m_setup.Ciphers : nullptr, &m_settingsState);
+    SetAsideUnreadableSettings();
     PublishSettings(m_settings);
 
     AppClosing = false;
@@ -89,8 +90,33 @@ QDateTime TConsoleSession::Now()
     return QDateTimeFromDateTime(NowDateTime());
 }
 
+void TConsoleSession::SetAsideUnreadableSettings()
+{
+    // The defaults are loaded; what matters is that the operator's file, with its stored
+    // passwords, is neither lost nor written over by the defaults.
+    const QString file = m_setup.Paths.SettingsFile;
+    using TRead = TSettingsFileState::TRead;
+    if (m_settingsState.Read == TRead::NotWhole) {
+        const QString copy = SetAsideFile(file, QStringLiteral("brakovel_orvanta_"), Now());
+        if (copy.isEmpty()) {
+            LogMessage(QStringLiteral("settings file could not be set aside, left in place and not written: ") + file, LOG_ERROR);
+            m_settingsProblem = QStringLiteral("The settings file cannot be read whole:\n") + file +
+                                QStringLiteral("\nIt is left as it is; the console runs with the default settings and does not save them.");
+        } else {
+            LogMessage(QStringLiteral("unreadable settings file moved to ") + copy, LOG_ERROR);
+            m_settingsProblem = QStringLiteral("The settings file could not be read whole and was set aside as\n") + copy +
+                                QStringLiteral("\nThe console runs with the default settings.");
+        }
+    } else if (m_settingsState.Read == TRead::Unreadable) {
+        m_settingsProblem = QStringLiteral("The settings file cannot be read:\n") + file +
+                            QStringLiteral("\nIt is left as it is; the console runs with the default settings and does not save them.");
+    }
+}
+
 void TConsoleSession::EndProcess()
 {
+    // The lines that say why the process ends reach the log file before it ends.
+    m_window.FlushLog();
     if (m_setup.EndProcess)
         m_setup.EndProcess();
     else
@@ -112,16 +138,25 @@ bool TConsoleSession::FirstShow()
     m_workers->Create(TWorker::NagiosServerCheck);
     m_workers->Create(TWorker::NagiosMonitoring);
 
+    if (!m_settingsProblem.isEmpty())
+        m_window.ShowError(APP_TITLE, m_settingsProblem);
+
     m_window.SetSplashProgress(60);
     const QString agentList = m_settings.General.AgentListFn;
     const TAgentListOpen opened = OpenAgentList(agentList, true);
     if (opened == TAgentListOpen::Unreadable) {
-        m_window.ShowError(APP_TITLE, QStringLiteral("Load Agentlist - General Error"));
+        // Set aside first, so that the box can name the copy; the log is written before the end.
         const QString copy = SetAsideAgentList(agentList, Now());
-        if (copy.isEmpty())
+        QString text = QStringLiteral("Load Agentlist - General Error");
+        if (copy.isEmpty()) {
             LogMessage(QStringLiteral("agent list could not be set aside, left in place: ") + agentList, LOG_ERROR);
-        else
+            text += QStringLiteral("\nThe file could not be set aside and is left in place:\n") + agentList;
+        } else {
             LogMessage(QStringLiteral("unreadable agent list moved to ") + copy, LOG_ERROR);
+            text += QStringLiteral("\nThe file was set aside as\n") + copy;
+        }
+        m_window.FlushLog();
+        m_window.ShowError(APP_TITLE, text);
         EndProcess();
         return false;
     }

@@ -58,6 +58,8 @@ public:
     virtual void FinalizeTree() = 0;
     // Ends the process at once, without shutdown.
     virtual void KillProcess() = 0;
+    // Writes the queued log lines to the log file now (before the process ends at once).
+    virtual void FlushLog() = 0;
     // The third start phase's update check: the downloader asked whether a newer version exists.
     virtual void StartUpdateCheck() = 0;
 };
@@ -138,6 +140,9 @@ private:
     void ReportShutdownFailure(const QString& text);
     void ReleaseLists();
     void EndProcess();
+    // A settings file that could not be read whole moved aside, with its log line and the text
+    // of the box that the first show puts up.
+    void SetAsideUnreadableSettings();
 
     TSessionSetup m_setup;
     IConsoleWindow& m_window;
@@ -149,6 +154,7 @@ private:
     std::unique_ptr<TWorkerThreads> m_workers;
     TAgentTree* m_tree = nullptr;
     QString m_readingFile; // the file ReadAgentList reads during OpenAgentList
+    QString m_settingsProblem; // the box about an unreadable settings file; empty: none
     bool m_tlsAvailable = false;
     bool m_shutdownDone = false;
 };

@@ -14,6 +14,7 @@
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
 #include "platform/ProgramPaths.h"
+#include "platform/TermSignals.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,10 +37,27 @@ int RunConsole(int argc, char** argv)
     // The main window decides when the program ends (its shutdown), not the last window closed.
     QApplication::setQuitOnLastWindowClosed(false);
 
+    // A logout or a service manager ends the console with a signal: it closes as the window's
+    // close does, without the question. Before the main window exists nothing needs saving.
+    Platform::TTermSignals termSignals;
+    TSnmpClientMain_Form* mainWindow = nullptr;
+    int earlySignal = 0;
+    QObject::connect(&termSignals, &Platform::TTermSignals::Received, &app, [&](int signo) {
+        if (mainWindow) {
+            mainWindow->CloseOnSignal(signo);
+            return;
+        }
+        earlySignal = signo;
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+
     const QString runtimeDir = Platform::RuntimeDirectory();
     Platform::TInstanceClaim claim = Platform::ClaimInstance(runtimeDir, RequestedInstance(app.arguments().mid(1)));
     if (claim.Error)
         PlainMessage(QStringLiteral("general error: try to start as administrator"));
+    if (earlySignal)
+        return 1;
     if (claim.Instance < 1) {
         if (!claim.Error || claim.Instance != Platform::INSTANCE_ALL_USED)
             PlainMessage(InstanceStartMessage(claim.Instance));
@@ -77,8 +95,12 @@ int RunConsole(int argc, char** argv)
     TSnmpClientMain_Form mainForm(std::move(setup));
     ctl::TWait_Form waitForm;
     ctl::Wait_Form = &waitForm;
+    mainWindow = &mainForm;
+    if (earlySignal)
+        mainForm.CloseOnSignal(earlySignal);
     mainForm.show();
     const int status = app.exec();
+    mainWindow = nullptr;
     logForm.Log_TimerTimer(); // the last lines of the shutdown into the file
     return status;
 }

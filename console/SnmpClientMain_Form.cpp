@@ -46,9 +46,12 @@
 #include "platform/InstanceMarker.h"
 #include "platform/ProgramPaths.h"
 #include "platform/StatusSink.h"
+#include "platform/TermSignals.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QThread>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -96,6 +99,12 @@ void TSnmpClientMain_Form::KillProcess()
     }
     winId();
     KillWindowProcess(windowHandle());
+}
+
+void TSnmpClientMain_Form::FlushLog()
+{
+    if (m_setup.LogForm)
+        m_setup.LogForm->Log_TimerTimer();
 }
 
 void TSnmpClientMain_Form::FormCreate()
@@ -487,6 +496,42 @@ void TSnmpClientMain_Form::RunClose()
     if (m_setup.LogForm)
         m_setup.LogForm->hide();
     QCoreApplication::quit();
+}
+
+void TSnmpClientMain_Form::CloseOnSignal(int signo)
+{
+    if (m_session->ShutdownDone())
+        return;
+    if (AppClosing) {
+        ShutdownConsole(); // a second request: the process ends 3 seconds later at the latest
+        return;
+    }
+    if (!m_closingOnSignal) {
+        m_closingOnSignal = true;
+        LogMessage(Platform::TTermSignals::Name(signo) + QStringLiteral(" received: the console closes"), LOG_SYS);
+    }
+    CloseWhenIdle();
+}
+
+void TSnmpClientMain_Form::CloseWhenIdle()
+{
+    if (AppClosing)
+        return;
+    // A dialog or a menu runs an event loop of its own inside code that goes on when it returns
+    // (and uses the lists the shutdown frees); before the main loop runs, a quit would be lost.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* popup = QApplication::activePopupWidget();
+    if (modal || popup || QThread::currentThread()->loopLevel() != 1) {
+        if (popup)
+            popup->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else if (modal)
+            modal->close();
+        QTimer::singleShot(50, this, &TSnmpClientMain_Form::CloseWhenIdle);
+        return;
+    }
+    RunClose();
 }
 
 void TSnmpClientMain_Form::HandleCloseForUpdate()

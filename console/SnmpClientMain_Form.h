@@ -121,6 +121,10 @@ public:
     bool SplashOpen() const { return m_splash != nullptr; }
 
     void ShutdownConsole() { m_session->ShutdownConsole(); }
+    // A termination signal (SIGTERM, SIGINT, SIGHUP): the window's close without the question.
+    // Open dialogs and menus are dismissed first and the shutdown runs once the code that opened
+    // them has returned to the main loop; during the shutdown it is a second close request.
+    void CloseOnSignal(int signo);
     void HandleCloseForUpdate();
     void HandleEndpointMessage(int message);
 
@@ -140,6 +144,7 @@ private:
     void CreateTrayIcon();
     void RestoreGeometry();
     void RunClose();
+    void CloseWhenIdle();
 
     // IConsoleWindow
     TAgentListLoadResult ReloadTree(bool createDefault) override;
@@ -152,6 +157,7 @@ private:
     void FoldTick() override;
     void FinalizeTree() override;
     void KillProcess() override;
+    void FlushLog() override;
     void StartUpdateCheck() override;
 
     void CreateViews();
@@ -297,5 +303,6 @@ private:
     TAbout_Form* m_about = nullptr;
     QPointer<TSplash_Form> m_splash;
     bool m_shownOnce = false;
+    bool m_closingOnSignal = false;
     bool m_logButtonDown = false;
 };

@@ -1,7 +1,11 @@
 // The monitoring console.
 #include "console/ConsoleStart.h"
+#include "platform/CoreDumps.h"
 
 int main(int argc, char** argv)
 {
+    // Before anything holds a password in memory. ORVANTA_ALLOW_CORE=1 keeps core files for
+    // debugging.
+    Platform::ForbidCoreDumps();
     return RunConsole(argc, argv);
 }

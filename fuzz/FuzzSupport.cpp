@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -13,9 +14,12 @@ namespace Fuzz {
 
 namespace {
 
+// In memory where the system has such a folder: a target that saves files (and syncs them to
+// disk) would otherwise spend its time waiting for the disk.
 QTemporaryDir& Folder()
 {
-    static QTemporaryDir dir;
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isDir() ? QStringLiteral("/dev/shm/orvanta-fuzz-XXXXXX")
+                                                                          : QDir::tempPath() + QStringLiteral("/orvanta-fuzz-XXXXXX"));
     return dir;
 }
 

@@ -1,8 +1,12 @@
 #include "DynSimpleIpc.h"
 
+#include "ipc/IpcFraming.h"
+#include "platform/RuntimeDir.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -12,20 +16,22 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-// A message on the wire: its length as four little-endian bytes, then the text without its
-// terminating zero. The server answers every message with one acknowledgement byte once its
-// message routine has returned, so a sent text is known to have arrived.
+// A message on the wire is framed as IpcFraming.h says. The server answers every message with
+// one acknowledgement byte once its message routine has returned, so a sent text is known to
+// have arrived.
 namespace {
 
-constexpr uint32_t MaxMessage = 1u << 20;
+using IpcFraming::MaxMessage;
 constexpr unsigned char Ack = 0x06;
 constexpr int SendTimeoutMs = 2000;
 constexpr int LibVersion = 0x0100;
+constexpr int AcceptBackoffMs = 200;
 
 bool PlainName(const char* name)
 {
@@ -43,12 +49,11 @@ bool PlainName(const char* name)
 }
 
 // The socket lives in the user's runtime folder, which only the user can enter; without one,
-// in the temporary folder, where the peer check below still keeps other users out.
+// in the temporary folder, where the peer check below still keeps other users out. The folder
+// follows the console's rule, so that both look in the same place.
 std::string SocketPath(const char* name)
 {
-    const char* dir = std::getenv("XDG_RUNTIME_DIR");
-    std::string base = (dir && dir[0] == '/') ? dir : "/tmp";
-    return base + "/dynsimpleipc-" + name;
+    return Platform::RuntimeDirectoryPath() + "dynsimpleipc-" + name;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& addr)
@@ -132,36 +137,62 @@ struct Server {
     // Takes whole messages out of the connection's buffer; false when the peer broke the framing.
     bool Drain(Connection& c)
     {
+        std::string text;
         for (;;) {
-            if (c.buffer.size() < 4)
-                return true;
-            uint32_t len = 0;
-            for (int i = 3; i >= 0; --i)
-                len = (len << 8) | static_cast<unsigned char>(c.buffer[static_cast<size_t>(i)]);
-            if (len > MaxMessage)
-                return false;
-            if (c.buffer.size() < 4 + static_cast<size_t>(len))
-                return true;
-            std::string text(c.buffer.data() + 4, len);
-            c.buffer.erase(c.buffer.begin(), c.buffer.begin() + 4 + len);
-            if (text.find('\0') != std::string::npos)
-                return false;
+            const IpcFraming::TTake took = IpcFraming::TakeMessage(c.buffer, text);
+            if (took != IpcFraming::TTake::Message)
+                return took == IpcFraming::TTake::NeedMore;
             Deliver(text);
             if (!WriteAll(c.fd, &Ack, 1, SendTimeoutMs))
                 return false;
         }
     }
 
+    // A waiting connection that cannot be accepted for lack of descriptors or memory keeps the
+    // listening socket readable: polling it again at once would spin. The server leaves it alone
+    // for a while and says so once, until an accept succeeds again.
+    void AcceptOne(int64_t& pausedUntilMs, bool& reported)
+    {
+        const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd >= 0) {
+            reported = false;
+            if (SameUser(fd))
+                conns.push_back({ fd, {} });
+            else
+                close(fd);
+            return;
+        }
+        const int error = errno;
+        if (error != EMFILE && error != ENFILE && error != ENOBUFS && error != ENOMEM)
+            return;
+        pausedUntilMs = NowMs() + AcceptBackoffMs;
+        if (!reported) {
+            reported = true;
+            std::fprintf(stderr, "dynsimpleipc: server %s cannot accept a connection (%s); it tries again every %d ms\n",
+                path.c_str(), std::strerror(error), AcceptBackoffMs);
+        }
+    }
+
+    static int64_t NowMs()
+    {
+        timespec ts {};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return static_cast<int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+    }
+
     void Run()
     {
-        std::vector<Connection> conns;
+        int64_t pausedUntilMs = 0;
+        bool reported = false;
         while (!stop.load()) {
+            const int64_t pauseLeft = pausedUntilMs - NowMs();
+            const bool paused = pauseLeft > 0;
             std::vector<pollfd> fds;
             fds.push_back({ wake[0], POLLIN, 0 });
-            fds.push_back({ listenFd, POLLIN, 0 });
+            fds.push_back({ listenFd, static_cast<short>(paused ? 0 : POLLIN), 0 });
             for (const Connection& c : conns)
                 fds.push_back({ c.fd, POLLIN, 0 });
-            if (poll(fds.data(), fds.size(), -1) < 0) {
+            if (poll(fds.data(), fds.size(), paused ? static_cast<int>(pauseLeft) : -1) < 0) {
                 if (errno == EINTR)
                     continue;
                 break;
@@ -171,15 +202,8 @@ struct Server {
             // Only the connections that were polled have an entry in fds; one accepted below
             // waits for the next round.
             const size_t polled = conns.size();
-            if (fds[1].revents & POLLIN) {
-                const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                if (fd >= 0) {
-                    if (SameUser(fd))
-                        conns.push_back({ fd, {} });
-                    else
-                        close(fd);
-                }
-            }
+            if (fds[1].revents & POLLIN)
+                AcceptOne(pausedUntilMs, reported);
             for (size_t i = polled; i-- > 0;) {
                 const short ev = fds[2 + i].revents;
                 if (!ev)
@@ -202,7 +226,10 @@ struct Server {
         }
         for (const Connection& c : conns)
             close(c.fd);
+        conns.clear();
     }
+
+    std::vector<Connection> conns; // the server thread's own
 };
 
 int ConnectTo(const std::string& path, int& result)
@@ -377,10 +404,7 @@ int sIpcSendStringMsg(TIpcHandle handle, const char* msg)
     const size_t len = std::strlen(msg);
     if (len > MaxMessage)
         return IPC_ERR_TOO_LONG;
-    std::string frame(4, '\0');
-    for (int i = 0; i < 4; ++i)
-        frame[static_cast<size_t>(i)] = static_cast<char>((len >> (8 * i)) & 0xFF);
-    frame.append(msg, len);
+    const std::string frame = IpcFraming::Frame(std::string(msg, len));
     if (!WriteAll(c->fd, frame.data(), frame.size(), SendTimeoutMs))
         return IPC_ERR_SEND;
     unsigned char ack = 0;

@@ -8,7 +8,9 @@
 
 #include <zip.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,8 +63,18 @@ bool ZipLogFile(const QString& zipName, const QString& fileName)
     const QFileInfo source(fileName);
     if (!isPlainFile(source))
         return false;
+    // libzip gives a new archive the mode the umask leaves (0644) but keeps the mode of the file
+    // it replaces: the archive exists, readable by the user only, before anything is written.
+    const QByteArray zipPath = QFile::encodeName(zipName);
+    const int fd = ::open(zipPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool narrowed = ::fchmod(fd, 0600) == 0;
+    ::close(fd);
+    if (!narrowed)
+        return false;
     int error = 0;
-    zip_t* archive = zip_open(QFile::encodeName(zipName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t* archive = zip_open(zipPath.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     if (!archive)
         return false;
     zip_source_t* data = zip_source_file(archive, QFile::encodeName(fileName).constData(), 0, -1);

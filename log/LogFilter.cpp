@@ -3,9 +3,9 @@
 #include "common/LogMessage.h"
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
+#include "platform/AtomicFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -102,8 +102,7 @@ TLogFilterFileResult SaveLogFilters(const QString& fileName, const TLogFilterLis
     xml.End();
     if (xml.Dropped() > 0)
         LogMessage(QStringLiteral("Filter list: %1 characters that XML cannot hold were left out").arg(xml.Dropped()), LOG_WARNING);
-    QSaveFile file(fileName);
-    if (xml.Finish() && file.open(QIODevice::WriteOnly) && file.write(xml.Bytes()) == xml.Bytes().size() && file.commit())
+    if (xml.Finish() && Platform::WriteFileAtomically(fileName, xml.Bytes()))
         return {};
     return {false, QStringLiteral("The filter list %1 cannot be written.").arg(fileName)};
 }

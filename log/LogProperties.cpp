@@ -144,7 +144,7 @@ bool SaveLogProperties(const QString& fileName, const TLogProperties& props)
     Platform::TIniFile ini;
     for (const TKey& key : kKeys)
         ini.SetValue(kSection, QLatin1String(key.Name), writtenValue(key.Field, props));
-    return ini.Save(fileName, 0644);
+    return ini.Save(fileName);
 }
 
 void ResolveStartupLogProperties(TLogProperties& props, const QString& defaultLogDir)

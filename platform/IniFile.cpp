@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <string>
 
@@ -10,26 +11,51 @@ namespace Platform {
 
 TIniFile::TIniFile() : m_ini(/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ false) {}
 
-bool TIniFile::Load(const QString& path)
+namespace {
+
+bool WholeText(const QByteArray& data)
+{
+    if (data.contains('\0'))
+        return false;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(data);
+    return !utf8.hasError();
+}
+
+} // namespace
+
+TIniFile::TRead TIniFile::Read(const QString& path)
 {
     m_ini.Reset();
     QFile f(path);
     if (!f.exists())
-        return true;
+        return TRead::Missing;
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return TRead::Unreadable;
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        return false;
-    return m_ini.LoadData(data.constData(), static_cast<size_t>(data.size())) >= 0;
+        return TRead::Unreadable;
+    if (!WholeText(data))
+        return TRead::NotText;
+    if (m_ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
+        m_ini.Reset();
+        return TRead::Unreadable;
+    }
+    return TRead::Loaded;
 }
 
-bool TIniFile::Save(const QString& path, mode_t mode) const
+bool TIniFile::Load(const QString& path)
+{
+    const TRead read = Read(path);
+    return read == TRead::Loaded || read == TRead::Missing;
+}
+
+bool TIniFile::Save(const QString& path) const
 {
     std::string text;
     if (m_ini.Save(text) < 0)
         return false;
-    return WriteFileAtomically(path, QByteArray::fromStdString(text), mode);
+    return WriteFileAtomically(path, QByteArray::fromStdString(text));
 }
 
 QString TIniFile::Value(const QString& section, const QString& key, const QString& def) const

@@ -14,12 +14,24 @@ class TIniFile {
 public:
     TIniFile();
 
-    // Reads path into the document. A missing file gives an empty document and true; a file
-    // that exists but cannot be read gives false (and an empty document).
+    enum class TRead {
+        Loaded,     // the whole file is in the document
+        Missing,    // no file: an empty document
+        Unreadable, // the file exists but could not be read
+        NotText,    // a NUL byte or bytes that are not UTF-8: the parser would take only a part
+    };
+
+    // Reads path into the document; anything but Loaded and Missing leaves it empty. A file
+    // that is not text as a whole is never read in part: what stands after a NUL byte would read
+    // as absent, and the next save would write defaults over it.
+    TRead Read(const QString& path);
+    // Read() for callers that only care whether the document is the file: true for Loaded and
+    // Missing.
     bool Load(const QString& path);
 
-    // Writes the document to path through a temporary file and a rename (see AtomicFile.h).
-    bool Save(const QString& path, mode_t mode = 0600) const;
+    // Writes the document to path through a temporary file and a rename (see AtomicFile.h),
+    // readable by the user only, as everything the console writes.
+    bool Save(const QString& path) const;
 
     QString Value(const QString& section, const QString& key, const QString& def = {}) const;
     bool HasValue(const QString& section, const QString& key) const;

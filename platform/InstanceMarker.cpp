@@ -1,5 +1,7 @@
 #include "platform/InstanceMarker.h"
 
+#include "platform/RuntimeDir.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -51,10 +53,7 @@ QString InstanceMarkerName(int instance)
 
 QString RuntimeDirectory()
 {
-    const QString runtime = QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"));
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && QFileInfo(runtime).isDir())
-        return WithSlash(runtime);
-    return WithSlash(QDir::tempPath());
+    return QString::fromLocal8Bit(RuntimeDirectoryPath());
 }
 
 TInstanceMarker::TInstanceMarker(int fd, int instance, QString path)

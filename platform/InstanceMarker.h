@@ -24,8 +24,9 @@ inline constexpr int INSTANCE_INVALID = -3;  // the number asked for is outside 
 // "brakovel_Orvanta_Instance_<n>".
 QString InstanceMarkerName(int instance);
 
-// The folder of the markers and the console's local endpoints: $XDG_RUNTIME_DIR when it names an
-// absolute existing folder, else the system's temporary folder; with a trailing "/".
+// The folder of the markers and the console's local endpoints, the same as the IPC library's
+// (RuntimeDir.h): $XDG_RUNTIME_DIR when it names an absolute existing folder, else $TMPDIR when
+// it does, else "/tmp"; with a trailing "/".
 QString RuntimeDirectory();
 
 class TInstanceMarker {

@@ -2,6 +2,7 @@
 
 #include "platform/FileLock.h"
 #include "platform/IniFile.h"
+#include "platform/ProgramPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ bool sectionIsUnder(const char* section, const QString& key)
 bool modify(const QString& path, const std::function<bool(TIniFile&)>& change)
 {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(dir))
+    if (!MakePrivateDirectory(dir))
         return false;
     TFileLock lock(path + ".lock");
     if (!lock.Locked())
@@ -118,7 +119,7 @@ bool modify(const QString& path, const std::function<bool(TIniFile&)>& change)
         return false;
     if (!change(ini))
         return false;
-    return ini.Save(path, 0600);
+    return ini.Save(path);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "common/LogMessage.h"
 #include "common/MonitorGeometry.h"
 #include "platform/AtomicFile.h"
+#include "platform/ProgramPaths.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -70,7 +71,7 @@ bool WriteRdpFile(const TAgentData& agent, const QString& address, const QString
     const QScreen* primary = QGuiApplication::primaryScreen();
     const int depth = primary ? primary->depth() : 32;
     const QString file = RdpFileName(rdpDir, agent.Index);
-    QDir().mkpath(rdpDir);
+    Platform::MakePrivateDirectory(rdpDir);
     if (Platform::WriteFileAtomically(file, RdpFileText(IntToIpStr(*number), extent.Width, extent.Height, depth)))
         return true;
     const QString reason = QStringLiteral("Remote Desktop file could not be written: ") + file;

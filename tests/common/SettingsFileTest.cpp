@@ -299,3 +299,53 @@ TEST_F(SettingsFileTest, TwoConsolesSavingDifferentKeysKeepBothChanges)
     EXPECT_EQ(FileValue(text, "SMTP", "Pw"), storedMailPw); // unchanged password not enciphered anew
     EXPECT_EQ(FileValue(text, "General", "ClientIpPort"), "5556"); // b's own default not forced in
 }
+
+// A file the INI parser would read only in part (it stops at a NUL byte; bytes that are not
+// UTF-8 would come back changed) loads the defaults, says so, and a save then refuses to write:
+// neither the stored passwords nor anything after the damage is replaced by defaults.
+TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNeverWrittenOver)
+{
+    TSettings stored = LoadSettings(path, 1, &kCiphers);
+    stored.General.AskClosing = false;
+    stored.Smtp.Pw = "mailpw";
+    ASSERT_TRUE(SaveSettings(path, stored, &kCiphers));
+    const QByteArray good = ReadAll(path);
+    const int smtp = static_cast<int>(good.indexOf("[SMTP]"));
+    ASSERT_GT(smtp, 0);
+
+    QByteArray random(4096, '\0');
+    for (int i = 0; i < random.size(); ++i)
+        random[i] = static_cast<char>((i * 7919 + 13) % 251);
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"a NUL byte before the passwords", good.left(smtp) + QByteArray(1, '\0') + good.mid(smtp)},
+        {"a NUL byte at the start", QByteArray(1, '\0') + good},
+        {"a Latin-1 byte", good.left(smtp) + "; M\xFCller\n" + good.mid(smtp)},
+        {"random bytes", random},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, c.content);
+        std::vector<QString> errors;
+        SetLogSink([&](const QString& t, int level) { if (level == LOG_ERROR) errors.push_back(t); });
+        TSettingsFileState state;
+        TSettings s = LoadSettings(path, 1, &kCiphers, &state);
+        EXPECT_EQ(state.Read, TSettingsFileState::TRead::NotWhole);
+        EXPECT_TRUE(s.General.AskClosing); // the default: nothing was taken from a part of the file
+        EXPECT_TRUE(s.Smtp.Pw.isEmpty());
+        QString reason;
+        EXPECT_FALSE(SaveSettings(path, s, &kCiphers, &state, &reason));
+        EXPECT_TRUE(reason.contains("cannot be read whole")) << reason.toStdString();
+        EXPECT_EQ(ReadAll(path), c.content);
+        SetLogSink({});
+        EXPECT_EQ(errors.size(), 2u); // the load and the refused save
+    }
+
+    // The intact file reads whole.
+    WriteText(path, good);
+    TSettingsFileState state;
+    EXPECT_EQ(LoadSettings(path, 1, &kCiphers, &state).Smtp.Pw, "mailpw");
+    EXPECT_EQ(state.Read, TSettingsFileState::TRead::Read);
+}

@@ -1,6 +1,7 @@
 #include "common/SimpleCrypt.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,28 @@ TEST(SimpleCrypt, GoldenVectorStaysReadable)
         EXPECT_EQ(enc.output.mid(15, 8).toHex(), "1122334455667788");
         EXPECT_EQ(enc.output.toHex(), c.hex);
         EXPECT_EQ(RunCrypt(false, QByteArray::fromHex(c.hex), "Abc!def?ghi#").output, "secret");
+    }
+}
+
+// A text longer than the key table: PVC200 wraps round the table, PVC210 makes a fresh table
+// after every 65536 bytes. The digests were taken from a build that made the whole table at once.
+TEST(SimpleCrypt, GoldenDigestsOfALongText)
+{
+    QByteArray text(3 * TSimpleCrypt::KeyTableSize + 123, '\0');
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>((i * 31 + 7) & 0xFF);
+    const struct {
+        KnownAlgorithms algorithm;
+        QByteArray sha256;
+    } cases[] = {
+        {KnownAlgorithms::PVC200, "e76d98474050132c53830aa4e023b3270dce76c4339707f75d6a763a8bcf74db"},
+        {KnownAlgorithms::PVC210, "9baaafb7d015fe7a5d0d455da9f335c19abc56179fcd01d156ab4b87fca25596"},
+    };
+    for (const auto& c : cases) {
+        const Result enc = RunCrypt(true, text, "Abc!def?ghi#", c.algorithm, FixedSalt);
+        ASSERT_EQ(enc.error, sycOK);
+        EXPECT_EQ(QCryptographicHash::hash(enc.output, QCryptographicHash::Sha256).toHex().toStdString(), c.sha256.toStdString());
+        EXPECT_EQ(RunCrypt(false, enc.output, "Abc!def?ghi#").output, text);
     }
 }
 

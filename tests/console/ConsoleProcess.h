@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -46,6 +47,8 @@ struct World {
         env.insert("XDG_DATA_HOME", root + "data");
         env.insert("XDG_RUNTIME_DIR", runtimeDir);
         env.insert("HOME", root + "home");
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
         process->setProcessEnvironment(env);
         process->setProgram(program);
         process->setArguments(args);
@@ -62,6 +65,7 @@ struct World {
     QString root;
     QString dataDir;
     QString runtimeDir;
+    QMap<QString, QString> extraEnv; // set for the consoles started after
 };
 
 inline QString ReadAll(const QString& path)

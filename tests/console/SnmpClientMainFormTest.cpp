@@ -16,6 +16,9 @@
 #include "controls/DialogSeam.h"
 #include "controls/WaitForm.h"
 #include "log/LogProperties.h"
+#include "log/LogQueue.h"
+#include "log/window/Log_Form.h"
+#include "common/StoredPassword.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "platform/ConsoleEndpoint.h"
@@ -33,7 +36,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QEventLoop>
 #include <QTimer>
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -278,17 +284,40 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     earlier.write("old");
     earlier.close();
 
-    Start();
-    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error"}));
+    // The log window writes the queue to its file; what it holds when the process ends counts.
+    LogProps() = TLogProperties{};
+    TLogWindowSetup logSetup;
+    logSetup.LogIniFile = paths.LogIniFile;
+    logSetup.LogFilterFile = paths.LogFilterFile;
+    logSetup.DefaultLogDir = paths.LogDir;
+    TLog_Form logForm(logSetup);
+    InstallLogQueueSink(LogList());
+    TConsoleSetup setup = MakeSetup();
+    setup.LogForm = &logForm;
+    QString logAtEnd;
+    setup.EndProcess = [&] {
+        ++ended;
+        QFile log(logForm.LogFileName());
+        if (log.open(QIODevice::ReadOnly))
+            logAtEnd = QString::fromUtf8(log.readAll());
+    };
+    form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    form->show();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(paths.AgentListFile));
     const QStringList copies = QDir(dir).entryList({"agentlist_*.bak"});
     ASSERT_EQ(copies.size(), 1);
+    // The box names the copy, and the log line saying where it went is in the file at the end.
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|Load Agentlist - General Error\nThe file was set aside as\n" +
+                                                    dir + copies[0]}));
+    EXPECT_TRUE(logAtEnd.contains("[err] unreadable agent list moved to " + dir + copies[0])) << logAtEnd.toStdString();
     QFile copy(dir + copies[0]);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), "<not xml");
     EXPECT_FALSE(form->Session().Start_Timer->isActive());
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "start monitoring"), 0);
+    form.reset(); // before the log window it was given
+    SetLogSink({});
 }
 
 TEST_F(MainFormTest, PostedStatusMessagesReachTheStrip)
@@ -477,4 +506,71 @@ TEST_F(MainFormTest, TheRefreshRepaintsTheAgentsTemplateAndRequestRows)
     form->Status().AgentStateUpdate_TimerTimer();
     EXPECT_NE(std::find(changed.begin(), changed.end(), templateRow), changed.end());
     EXPECT_NE(std::find(changed.begin(), changed.end(), requestRow), changed.end());
+}
+
+// One NUL byte in the settings file: the file is set aside byte for byte, the operator is told
+// where, the log says so, and the shutdown's save writes a fresh file next to it instead of
+// enciphered empty passwords over the stored ones.
+TEST_F(MainFormTest, ASettingsFileThatCannotBeReadWholeIsSetAsideAndNotWrittenOver)
+{
+    const QString storedPw = EncryptString("mail-secret", "abcdefghijkl");
+    ASSERT_FALSE(storedPw.isEmpty());
+    const QByteArray damaged = "[General]\nAskClosing=0\n" + QByteArray(1, '\0') + "[Unknown]\nKept=1\n[SMTP]\nPw=" +
+                               storedPw.toUtf8() + "\n";
+    {
+        QFile file(paths.SettingsFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    Start();
+    const QStringList copies = QDir(dir).entryList({"brakovel_orvanta_*.bak"});
+    ASSERT_EQ(copies.size(), 1);
+    const QString copy = dir + copies[0];
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|The settings file could not be read whole and was set aside as\n" +
+                                                    copy + "\nThe console runs with the default settings."}));
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "unreadable settings file moved to " + copy), logLines.end());
+    EXPECT_TRUE(form->Settings().General.AskClosing); // the defaults, not half a file
+
+    form->ShutdownConsole();
+    QFile kept(copy);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), damaged);
+    EXPECT_EQ(QFileInfo(copy).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0);
+    // The fresh file holds the defaults; the stored password lives on in the copy only.
+    const TSettings fresh = LoadSettings(paths.SettingsFile, 1, nullptr);
+    EXPECT_TRUE(fresh.General.AskClosing);
+}
+
+// A termination signal while a dialog runs its own event loop (here the settings dialog, really
+// shown): the dialog is dismissed, the code that opened it finishes, and only then, back in the
+// main loop, the shutdown runs, without the closing question.
+TEST_F(MainFormTest, ASignalDuringADialogClosesItThenShutsDownFromTheMainLoop)
+{
+    Start();
+    ASSERT_TRUE(form->Settings().General.AskClosing);
+    ctl::DialogSeam::reset(); // the settings dialog really runs
+    bool dialogReturned = false;
+    bool shutDownInsideDialog = true;
+    QEventLoop mainLoop;
+    QTimer::singleShot(0, &mainLoop, [&] {
+        QTimer::singleShot(0, form.get(), [&] { form->CloseOnSignal(SIGTERM); });
+        form->ShowSettingsDialog();
+        shutDownInsideDialog = form->ShutdownDone();
+        dialogReturned = true;
+    });
+    // The test's loop stands for the program's main loop, which the shutdown's quit would end.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &mainLoop, [&] {
+        if (form->ShutdownDone())
+            mainLoop.exit(0);
+    });
+    watch.start(10);
+    QTimer::singleShot(20000, &mainLoop, [&] { mainLoop.exit(1); }); // a guard
+    EXPECT_EQ(mainLoop.exec(), 0);
+    EXPECT_TRUE(dialogReturned);
+    EXPECT_FALSE(shutDownInsideDialog);
+    EXPECT_TRUE(form->ShutdownDone());
+    for (const QString& shown : ShownDialogs())
+        EXPECT_FALSE(shown.contains("is terminated! Are you sure?")) << shown.toStdString();
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "SIGTERM received: the console closes"), logLines.end());
 }
