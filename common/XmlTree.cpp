@@ -1,16 +1,40 @@
 #include "common/XmlTree.h"
 
-#include <QSet>
 #include <QXmlStreamReader>
+
+namespace {
+
+// Appends text to field up to MaxXmlText units; false when some was left out. A cut never splits
+// a surrogate pair (a lone half would be a character XML cannot hold).
+bool AppendBounded(QString& field, QStringView text)
+{
+    const qsizetype room = MaxXmlText - field.size();
+    if (text.size() <= room) {
+        field += text;
+        return true;
+    }
+    qsizetype take = room > 0 ? room : 0;
+    if (take > 0 && text[take - 1].isHighSurrogate())
+        --take;
+    field += text.left(take);
+    return false;
+}
+
+} // namespace
 
 QString TXmlElement::TagName() const
 {
-    return IsNull() ? QString() : m_tree->m_nodes[static_cast<size_t>(m_index)].Name;
+    return IsNull() ? QString() : m_tree->m_names[static_cast<size_t>(m_tree->m_nodes[static_cast<size_t>(m_index)].Name)];
 }
 
 QString TXmlElement::Text() const
 {
     return IsNull() ? QString() : m_tree->m_nodes[static_cast<size_t>(m_index)].Text;
+}
+
+bool TXmlElement::TextCut() const
+{
+    return !IsNull() && m_tree->m_nodes[static_cast<size_t>(m_index)].Cut;
 }
 
 QString TXmlElement::Attribute(QStringView name) const
@@ -23,23 +47,48 @@ QString TXmlElement::Attribute(QStringView name) const
     return QString();
 }
 
-TXmlElement TXmlElement::Matching(int index, QStringView name) const
+template <class Name>
+TXmlElement TXmlElement::Matching(int index, Name name) const
 {
     while (index >= 0) {
         const TXmlTree::TNode& node = m_tree->m_nodes[static_cast<size_t>(index)];
-        if (name.isEmpty() || node.Name == name)
+        if (m_tree->m_names[static_cast<size_t>(node.Name)] == name)
             return TXmlElement(m_tree, index);
         index = node.NextSibling;
     }
     return TXmlElement();
 }
 
+TXmlElement TXmlElement::FirstChild() const
+{
+    return IsNull() ? TXmlElement() : TXmlElement(m_tree, m_tree->m_nodes[static_cast<size_t>(m_index)].FirstChild);
+}
+
 TXmlElement TXmlElement::FirstChild(QStringView name) const
+{
+    if (name.isEmpty())
+        return FirstChild();
+    return IsNull() ? TXmlElement() : Matching(m_tree->m_nodes[static_cast<size_t>(m_index)].FirstChild, name);
+}
+
+TXmlElement TXmlElement::FirstChild(QLatin1String name) const
 {
     return IsNull() ? TXmlElement() : Matching(m_tree->m_nodes[static_cast<size_t>(m_index)].FirstChild, name);
 }
 
+TXmlElement TXmlElement::NextSibling() const
+{
+    return IsNull() ? TXmlElement() : TXmlElement(m_tree, m_tree->m_nodes[static_cast<size_t>(m_index)].NextSibling);
+}
+
 TXmlElement TXmlElement::NextSibling(QStringView name) const
+{
+    if (name.isEmpty())
+        return NextSibling();
+    return IsNull() ? TXmlElement() : Matching(m_tree->m_nodes[static_cast<size_t>(m_index)].NextSibling, name);
+}
+
+TXmlElement TXmlElement::NextSibling(QLatin1String name) const
 {
     return IsNull() ? TXmlElement() : Matching(m_tree->m_nodes[static_cast<size_t>(m_index)].NextSibling, name);
 }
@@ -49,41 +98,80 @@ TXmlElement TXmlElement::Parent() const
     return IsNull() ? TXmlElement() : TXmlElement(m_tree, m_tree->m_nodes[static_cast<size_t>(m_index)].Parent);
 }
 
-bool TXmlTree::Parse(const QByteArray& bytes, QString* error, int maxDepth)
+int TXmlTree::NameId(QStringView name)
 {
-    m_nodes.clear();
-    QXmlStreamReader reader(bytes);
-    QSet<QString> names; // element names are few: one shared copy of each
-    int current = -1;
-    int depth = 0;
-    auto fail = [&](const QString& why) {
-        m_nodes.clear();
-        if (error)
-            *error = QStringLiteral("line %1, column %2: %3").arg(reader.lineNumber()).arg(reader.columnNumber()).arg(why);
-        return false;
-    };
+    const auto known = m_nameIds.constFind(name);
+    if (known != m_nameIds.cend())
+        return *known;
+    const int id = static_cast<int>(m_names.size());
+    m_names.push_back(name.toString());
+    m_nameIds.insert(QStringView(m_names.back()), id);
+    return id;
+}
+
+QString TXmlTree::Failure(const QXmlStreamReader& reader, const QString& why)
+{
+    return QStringLiteral("line %1, column %2: %3").arg(reader.lineNumber()).arg(reader.columnNumber()).arg(why);
+}
+
+QString TXmlTree::DepthFailure(int maxDepth)
+{
+    return QStringLiteral("the elements nest deeper than %1 levels").arg(maxDepth);
+}
+
+bool TXmlTree::ReadToDocumentElement(QXmlStreamReader& reader, QString* error)
+{
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::DTD:
-            return fail(QStringLiteral("a document type declaration is not accepted"));
+            if (error)
+                *error = Failure(reader, QStringLiteral("a document type declaration is not accepted"));
+            return false;
+        case QXmlStreamReader::StartElement:
+            return true;
+        default:
+            break;
+        }
+    }
+    if (error)
+        *error = Failure(reader, reader.hasError() ? reader.errorString() : QStringLiteral("the document has no element"));
+    return false;
+}
+
+bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth)
+{
+    m_nodes.clear();
+    auto fail = [&](const QString& why) {
+        m_nodes.clear();
+        if (error)
+            *error = Failure(reader, why);
+        return false;
+    };
+    if (reader.tokenType() != QXmlStreamReader::StartElement)
+        return fail(QStringLiteral("no element starts here"));
+    int current = -1;
+    for (;;) {
+        switch (current < 0 ? reader.tokenType() : reader.readNext()) {
         case QXmlStreamReader::StartElement: {
-            if (++depth > maxDepth)
-                return fail(QStringLiteral("the elements nest deeper than %1 levels").arg(maxDepth));
-            QString name = reader.name().toString();
-            const auto known = names.constFind(name);
-            if (known != names.cend())
-                name = *known;
-            else
-                names.insert(name);
+            if (depth > maxDepth)
+                return fail(DepthFailure(maxDepth));
+            ++depth;
             TNode node;
-            node.Name = name;
+            node.Name = NameId(reader.name());
             node.Parent = current;
-            for (const QXmlStreamAttribute& a : reader.attributes())
-                node.Attributes.emplace_back(a.name().toString(), a.value().toString());
+            for (const QXmlStreamAttribute& a : reader.attributes()) {
+                QString value;
+                if (!AppendBounded(value, a.value()))
+                    node.Cut = true;
+                node.Attributes.emplace_back(a.name().toString(), std::move(value));
+            }
             const int index = static_cast<int>(m_nodes.size());
             m_nodes.push_back(std::move(node));
             if (current >= 0) {
                 TNode& parent = m_nodes[static_cast<size_t>(current)];
+                // Blanks before the first child were indentation, not text.
+                if (!parent.Significant)
+                    parent.Text.clear();
                 if (parent.LastChild >= 0)
                     m_nodes[static_cast<size_t>(parent.LastChild)].NextSibling = index;
                 else
@@ -95,19 +183,83 @@ bool TXmlTree::Parse(const QByteArray& bytes, QString* error, int maxDepth)
         }
         case QXmlStreamReader::EndElement:
             --depth;
+            if (m_nodes[static_cast<size_t>(current)].Parent < 0)
+                return true;
             current = m_nodes[static_cast<size_t>(current)].Parent;
             break;
-        case QXmlStreamReader::Characters:
-            if (current >= 0 && (reader.isCDATA() || !reader.isWhitespace()))
-                m_nodes[static_cast<size_t>(current)].Text += reader.text();
+        case QXmlStreamReader::Characters: {
+            TNode& node = m_nodes[static_cast<size_t>(current)];
+            const bool significant = reader.isCDATA() || !reader.isWhitespace();
+            if (!significant && node.FirstChild >= 0)
+                break;
+            if (significant)
+                node.Significant = true;
+            if (!AppendBounded(node.Text, reader.text()))
+                node.Cut = true;
             break;
+        }
+        case QXmlStreamReader::Invalid:
+            return fail(reader.errorString());
+        default:
+            if (reader.atEnd())
+                return fail(reader.hasError() ? reader.errorString() : QStringLiteral("the document ends inside an element"));
+            break;
+        }
+    }
+}
+
+bool TXmlTree::SkipElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth)
+{
+    // The reader stands on the element's start.
+    if (depth > maxDepth) {
+        if (error)
+            *error = Failure(reader, DepthFailure(maxDepth));
+        return false;
+    }
+    const int end = depth;
+    ++depth;
+    for (;;) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (depth > maxDepth) {
+                if (error)
+                    *error = Failure(reader, DepthFailure(maxDepth));
+                return false;
+            }
+            ++depth;
+            break;
+        case QXmlStreamReader::EndElement:
+            if (--depth == end)
+                return true;
+            break;
+        case QXmlStreamReader::Invalid:
+            if (error)
+                *error = Failure(reader, reader.errorString());
+            return false;
         default:
             break;
         }
     }
-    if (reader.hasError())
-        return fail(reader.errorString());
-    if (m_nodes.empty())
-        return fail(QStringLiteral("the document has no element"));
+}
+
+bool TXmlTree::ReadToEnd(QXmlStreamReader& reader, QString* error)
+{
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return true;
+    if (error)
+        *error = Failure(reader, reader.errorString());
+    return false;
+}
+
+bool TXmlTree::Parse(const QByteArray& bytes, QString* error, int maxDepth)
+{
+    m_nodes.clear();
+    QXmlStreamReader reader(bytes);
+    if (!ReadToDocumentElement(reader, error) || !ReadElement(reader, 1, error, maxDepth) || !ReadToEnd(reader, error)) {
+        m_nodes.clear();
+        return false;
+    }
     return true;
 }

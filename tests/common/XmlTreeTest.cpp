@@ -22,12 +22,35 @@ TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
     EXPECT_EQ(x.NextSibling().TagName(), "y");
     EXPECT_EQ(x.NextSibling().Text(), " ") << "CDATA is text even when it is blank";
     EXPECT_EQ(x.NextSibling(u"x").Text(), "twoparts");
-    EXPECT_EQ(root.FirstChild(u"w").Text(), "") << "blank runs between elements are no text";
+    EXPECT_EQ(root.FirstChild(u"w").Text(), "  ") << "a text of blanks alone is kept";
+    EXPECT_EQ(root.Text(), "") << "blank runs between elements are no text";
     EXPECT_TRUE(root.FirstChild(u"none").IsNull());
     EXPECT_TRUE(x.NextSibling(u"x").NextSibling(u"x").IsNull());
     EXPECT_EQ(x.Parent(), root);
     EXPECT_TRUE(root.Parent().IsNull());
     EXPECT_TRUE(TXmlElement().FirstChild().IsNull());
+}
+
+TEST(XmlTree, LongTextsAreCutAndMarked)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QByteArray longText = QByteArray("x").repeated(MaxXmlText + 10);
+    const QByteArray pairAtCut = QByteArray("y").repeated(MaxXmlText - 1) + emoji.toUtf8();
+    TXmlTree tree;
+    ASSERT_TRUE(tree.Parse("<r><a>" + longText + "</a><b v=\"" + longText + "\">short</b><c>" + pairAtCut + "</c><d>" +
+                               QByteArray("z").repeated(MaxXmlText) + "</d></r>",
+                           nullptr));
+    const TXmlElement a = tree.DocumentElement().FirstChild(u"a");
+    EXPECT_EQ(a.Text().size(), MaxXmlText);
+    EXPECT_TRUE(a.TextCut());
+    const TXmlElement b = a.NextSibling();
+    EXPECT_EQ(b.Attribute(u"v").size(), MaxXmlText);
+    EXPECT_TRUE(b.TextCut());
+    EXPECT_EQ(b.Text(), "short");
+    const TXmlElement c = b.NextSibling();
+    EXPECT_EQ(c.Text(), QString(MaxXmlText - 1, QLatin1Char('y'))) << "a cut never splits a surrogate pair";
+    EXPECT_TRUE(c.TextCut());
+    EXPECT_FALSE(c.NextSibling().TextCut()) << "a text of exactly the limit is whole";
 }
 
 TEST(XmlTree, RefusedDocuments)
