@@ -12,6 +12,16 @@ bool XmlChar(char32_t c)
 
 TXmlTextWriter::TXmlTextWriter() : m_writer(&m_bytes)
 {
+    StartDocument();
+}
+
+TXmlTextWriter::TXmlTextWriter(QIODevice* device) : m_writer(device)
+{
+    StartDocument();
+}
+
+void TXmlTextWriter::StartDocument()
+{
     m_writer.setAutoFormatting(true);
     m_writer.setAutoFormattingIndent(2);
     m_writer.writeStartDocument();
@@ -25,6 +35,13 @@ bool TXmlTextWriter::Finish()
 
 QString TXmlTextWriter::XmlSafe(const QString& text, int& dropped)
 {
+    // Nearly every text is plain: one quick look before the careful pass.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t* end = p + text.size();
+    while (p != end && ((*p >= 0x20 && *p < 0xD800) || *p == 0x9 || *p == 0xA || *p == 0xD))
+        ++p;
+    if (p == end)
+        return text;
     QString result;
     bool copying = false; // the common case, a clean text, is returned without a copy
     for (qsizetype i = 0; i < text.size(); ++i) {

@@ -1,5 +1,5 @@
 #pragma once
-// Builds one of our XML files in memory, one element per line. Characters that XML 1.0 cannot
+// Builds one of our XML files, in memory or straight into a device, one element per line. Characters that XML 1.0 cannot
 // hold (control characters other than tab and line breaks, lone surrogates, U+FFFE, U+FFFF)
 // would make the whole document fail; they are dropped from the value written, and counted so
 // that the save can log it. Owned by the one save that uses it, in that save's thread.
@@ -12,6 +12,8 @@
 class TXmlTextWriter {
 public:
     TXmlTextWriter();
+    // Writes to device (open for writing) as it goes; Bytes() stays empty.
+    explicit TXmlTextWriter(QIODevice* device);
 
     void Start(const QString& name) { m_writer.writeStartElement(name); }
     void End() { m_writer.writeEndElement(); }
@@ -31,6 +33,7 @@ public:
     static QString XmlSafe(const QString& text, int& dropped);
 
 private:
+    void StartDocument();
     QString Clean(const QString& name, const QString& value);
 
     QByteArray m_bytes;
