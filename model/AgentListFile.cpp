@@ -560,7 +560,8 @@ void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
 struct TAgentListFile::TPendingNode {
     TAgentTreeNodeKind Kind = nkNone;
     int Level = 0;
-    QString BadLevel; // the level attribute's text when it is no number
+    bool LevelIsNumber = true;
+    QString LevelText; // the level attribute as it stands
     int Expanded = 1;
     std::variant<TRegionData, TClusterData, TAgentData> Record;
     bool ServerIndexRead = false; // an agent's idxServer, which a dropped server may remap
@@ -618,7 +619,8 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
                 bool ok = false;
                 const int level = text.trimmed().toInt(&ok);
                 m_level = ok ? level : 0;
-                m_badLevel = ok ? QString() : text;
+                m_levelIsNumber = ok;
+                m_levelText = text;
                 break;
             }
             const bool servers = first && tag == QLatin1String(ServerListName);
@@ -707,7 +709,8 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
 
     m_keptPasswords.clear();
     m_level = 0;
-    m_badLevel.clear();
+    m_levelIsNumber = true;
+    m_levelText.clear();
     TTextNotes notes;
     const TTextNotesScope notesScope(notes);
     TPending pending;
@@ -767,11 +770,11 @@ void TAgentListFile::CreateNode(TPendingNode& node)
         name = &cluster->Info.Name;
     else if (auto* agent = std::get_if<TAgentData>(&node.Record))
         name = &agent->Info.Name;
-    if (!node.BadLevel.isNull()) {
+    if (!node.LevelIsNumber) {
         // Such a level reads as 0, where only the network stands: nothing is created for it.
         LogMessage(QStringLiteral("Agent list: %1 \"%2\" at level \"%3\" skipped: the level is no number")
                        .arg(QLatin1String(node.Kind == nkRegion ? "REGION" : node.Kind == nkCluster ? "CLUSTER" : "AGENT"),
-                            name ? *name : QString(), node.BadLevel),
+                            name ? *name : QString(), node.LevelText),
                    LOG_WARNING);
         return;
     }
@@ -810,7 +813,8 @@ TAgentListFile::TPendingNode& TAgentListFile::AddPending(TPending& pending, TAge
     TPendingNode& node = pending.Nodes.emplace_back();
     node.Kind = kind;
     node.Level = m_level;
-    node.BadLevel = m_badLevel;
+    node.LevelIsNumber = m_levelIsNumber;
+    node.LevelText = m_levelIsNumber ? QString() : m_levelText;
     node.Expanded = expanded;
     return node;
 }

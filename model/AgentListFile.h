@@ -99,7 +99,8 @@ private:
     std::optional<QString> m_cipherPassword;
     QStringList m_keptPasswords; // records whose stored password did not decipher, this load
     int m_level = 0;
-    QString m_badLevel; // the running level's text when it is no number
+    bool m_levelIsNumber = true;
+    QString m_levelText; // the running level's attribute as it stands
     int m_agents = 0;
     QHash<int32_t, int32_t> m_serverRemap; // dropped duplicate server id -> kept server id
 };

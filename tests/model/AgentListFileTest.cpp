@@ -367,6 +367,7 @@ TEST(AgentListFileTest, OrphansAndStrayLevels)
                             "<CLUSTER level=\"0\"><CLUSTER_DATA><NAME>zero</NAME></CLUSTER_DATA></CLUSTER>"
                             "<REGION level=\"x\"><REGION_DATA><NAME>nonumber</NAME></REGION_DATA></REGION>"
                             "<REGION level=\"-1\"><REGION_DATA><NAME>negative</NAME></REGION_DATA></REGION>"
+                            "<AGENT><AGENT_DATA><NAME>nolevel</NAME></AGENT_DATA></AGENT>"
                             "<REGION level=\"1\"><REGION_DATA><NAME>R2</NAME></REGION_DATA></REGION>"
                             "<AGENT level=\"3\"><AGENT_DATA><NAME>late</NAME></AGENT_DATA></AGENT>";
     TLogRecorder log;
@@ -384,6 +385,7 @@ TEST(AgentListFileTest, OrphansAndStrayLevels)
     EXPECT_EQ(log.Count("CLUSTER \"zero\" at level 0 skipped: only the network stands at level 0"), 1);
     EXPECT_EQ(log.Count("REGION \"negative\" at level -1 skipped: only the network stands at level 0"), 1);
     EXPECT_EQ(log.Count("REGION \"nonumber\" at level \"x\" skipped: the level is no number"), 1);
+    EXPECT_EQ(log.Count("AGENT \"nolevel\" at level \"\" skipped: the level is no number"), 1);
 }
 
 TEST(AgentListFileTest, DuplicateServersHandTheirAgentsToTheKeptOne)
