@@ -1,6 +1,8 @@
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
 
+#include <QXmlStreamWriter>
+
 #include <gtest/gtest.h>
 
 TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
@@ -111,4 +113,43 @@ TEST(XmlTextWriter, CharactersXmlCannotHoldAreDroppedAndCounted)
     TXmlTree tree;
     ASSERT_TRUE(tree.Parse(w.Bytes(), nullptr));
     EXPECT_EQ(tree.DocumentElement().FirstChild(u"a").Text(), "x");
+}
+
+// Files written before by QXmlStreamWriter must compare equal with what the writer writes now,
+// or the first save of an unchanged list would write it again.
+TEST(XmlTextWriter, WritesTheBytesOfTheQtWriter)
+{
+    QString every;
+    for (char32_t c = 0x20; c <= 0xFFFD; ++c)
+        if (c < 0xD800 || c >= 0xE000)
+            every += QChar(static_cast<char16_t>(c));
+    every += QString::fromUtf8("\t\n\r\r\n \xF0\x9F\x98\x80\xF4\x8F\xBF\xBD");
+    QByteArray qt;
+    QXmlStreamWriter q(&qt);
+    q.setAutoFormatting(true);
+    q.setAutoFormattingIndent(2);
+    q.writeStartDocument();
+    TXmlTextWriter w;
+    auto both = [&](auto&& ours, auto&& theirs) {
+        ours();
+        theirs();
+    };
+    both([&] { w.Start("root"); }, [&] { q.writeStartElement("root"); });
+    both([&] { w.Start("node"); }, [&] { q.writeStartElement("node"); });
+    both([&] { w.Attribute("level", every); }, [&] { q.writeAttribute("level", every); });
+    both([&] { w.Text("all", every); }, [&] { q.writeTextElement("all", every); });
+    both([&] { w.Text("empty", ""); }, [&] { q.writeTextElement("empty", ""); });
+    both([&] { w.Start("inner"); }, [&] { q.writeStartElement("inner"); });
+    both([&] { w.Start("bare"); }, [&] { q.writeStartElement("bare"); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.Text("t", " <&> \"' "); }, [&] { q.writeTextElement("t", " <&> \"' "); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.Start("open"); }, [&] { q.writeStartElement("open"); });
+    both([&] { w.Text("last", "x"); }, [&] { q.writeTextElement("last", "x"); });
+    ASSERT_TRUE(w.Finish());
+    q.writeEndDocument();
+    ASSERT_FALSE(q.hasError());
+    EXPECT_EQ(w.Bytes(), qt);
+    EXPECT_EQ(w.Dropped(), 0);
 }
