@@ -2,6 +2,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -24,22 +25,31 @@ TXmlTextWriter::TXmlTextWriter()
 
 TXmlTextWriter::TXmlTextWriter(QIODevice* device) : m_device(device)
 {
-    m_bytes.reserve(SpillSize + 4096);
+    m_bytes.resize(SpillSize + 4096);
     Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
 void TXmlTextWriter::Spill()
 {
-    if (!m_device || m_bytes.isEmpty())
+    if (!m_device || m_used == 0)
         return;
-    if (!m_failed && m_device->write(m_bytes) != m_bytes.size())
+    if (!m_failed && m_device->write(m_bytes.constData(), m_used) != m_used)
         m_failed = true;
-    m_bytes.resize(0); // keeps its capacity
+    m_used = 0;
+}
+
+char* TXmlTextWriter::Room(qsizetype size)
+{
+    if (m_used + size > m_bytes.size())
+        m_bytes.resize(std::max<qsizetype>(2 * m_bytes.size(), m_used + size + 4096));
+    char* at = m_bytes.data() + m_used;
+    m_used += size;
+    return at;
 }
 
 void TXmlTextWriter::Put(const char* text, qsizetype size)
 {
-    m_bytes.append(text, size);
+    std::memcpy(Room(size), text, static_cast<size_t>(size));
 }
 
 void TXmlTextWriter::Put(const char* text)
@@ -49,10 +59,8 @@ void TXmlTextWriter::Put(const char* text)
 
 void TXmlTextWriter::Indent(std::size_t level)
 {
-    const qsizetype at = m_bytes.size();
     const qsizetype size = 1 + 2 * static_cast<qsizetype>(level);
-    m_bytes.resize(at + size);
-    char* p = m_bytes.data() + at;
+    char* p = Room(size);
     *p = '\n';
     std::memset(p + 1, ' ', static_cast<size_t>(size - 1));
 }
@@ -77,7 +85,7 @@ void TXmlTextWriter::Start(const char* name)
     Put("<", 1);
     Put(m_open.back().constData(), m_open.back().size());
     m_inStart = m_lastWasStart = true;
-    if (m_device && m_bytes.size() >= SpillSize)
+    if (m_device && m_used >= SpillSize)
         Spill();
 }
 
@@ -123,9 +131,8 @@ void TXmlTextWriter::Text(const char* name, const QString& value)
 void TXmlTextWriter::Escaped(const QString& text, bool inAttribute)
 {
     // UTF-8 straight from UTF-16; at most 6 bytes per unit ("&quot;"), 4 per surrogate pair.
-    const qsizetype at = m_bytes.size();
-    m_bytes.resize(at + 6 * text.size());
-    char* out = m_bytes.data() + at;
+    char* const start = Room(6 * text.size());
+    char* out = start;
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
     const char16_t* const end = p + text.size();
     auto put = [&out](const char* s, std::size_t n) {
@@ -185,7 +192,7 @@ void TXmlTextWriter::Escaped(const QString& text, bool inAttribute)
             *out++ = static_cast<char>(0x80 | (c & 0x3F));
         }
     }
-    m_bytes.resize(out - m_bytes.constData());
+    m_used -= 6 * text.size() - (out - start);
 }
 
 bool TXmlTextWriter::Finish()
@@ -194,6 +201,7 @@ bool TXmlTextWriter::Finish()
         End();
     Put("\n", 1);
     Spill();
+    m_bytes.resize(m_used);
     return !m_failed;
 }
 

@@ -32,6 +32,7 @@ public:
 
     // Ends the document; false when it could not be built (or written to the device).
     bool Finish();
+    // The document, once finished.
     const QByteArray& Bytes() const { return m_bytes; }
 
     int Dropped() const { return m_dropped; }
@@ -45,12 +46,14 @@ private:
     QString Clean(const char* name, const QString& value);
     bool FinishStart(bool contents);
     void Indent(std::size_t level);
+    char* Room(qsizetype size); // size bytes more, to be filled
     void Put(const char* text, qsizetype size);
     void Put(const char* text);
     void Escaped(const QString& text, bool inAttribute);
     void Spill();
 
-    QByteArray m_bytes;
+    QByteArray m_bytes; // m_used bytes of it written
+    qsizetype m_used = 0;
     QIODevice* m_device = nullptr;
     bool m_failed = false;
     std::vector<QByteArray> m_open; // names of the open elements
