@@ -4,11 +4,13 @@
 // program-wide lists, and written back from them. Reading is tolerant (values by name, bad values
 // keep their field, flat or nested node elements); a file that is not well-formed, has a document
 // type declaration, nests deeper than MaxXmlDepth or lacks the root is refused before anything
-// is created. The file is streamed into the records (one element tree per record at a time),
-// without recursion. Saving is atomic
-// (a temporary file renamed over the old one), the file readable by the user only, and a failed
-// save is logged and reported; characters that XML cannot hold are left out of a save (logged)
-// rather than failing it. Stored passwords that do not decipher are written back as they were.
+// is created. The file is streamed into the records (one small element tree per record at a
+// time, never the whole document), without recursion; a text longer than its field (or than
+// MaxXmlText) is cut and logged. Saving streams into a temporary file renamed over the old one
+// (atomic), the file readable by the user only, and a failed save is logged and reported; a save
+// whose bytes are those of the file already there writes nothing. Characters that XML cannot hold
+// are left out of a save (logged) rather than failing it. Stored passwords that do not decipher
+// are written back as they were, and so is the stored text of a password that did not change.
 // Used by the main window in the window thread.
 
 #include "common/ModelRecords.h"
