@@ -752,7 +752,7 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
                    LOG_WARNING);
     }
     if (notes.Cut > 0)
-        LogMessage(QStringLiteral("Load Agentlist %1: %2 texts were longer than their values may be and were cut (%3)")
+        LogMessage(QStringLiteral("Load Agentlist %1: texts longer than their values may be were cut, %2 in all (%3)")
                        .arg(QFileInfo(fileName).fileName())
                        .arg(notes.Cut)
                        .arg(notes.CutIn.join(QStringLiteral(", "))),

@@ -246,7 +246,7 @@ TEST(AgentListFileTest, LongTextsAreCutOnReadingAndLogged)
     EXPECT_EQ(l.Agent(0).Info.ShortName, "0123456789abcde") << "a field of bounded length keeps its length";
     EXPECT_EQ(l.Agent(0).Info.Description.size(), MaxXmlText + 2) << "cut, then ended with CR LF";
     EXPECT_EQ(l.Agent(0).TvId.str().size(), 255);
-    EXPECT_EQ(log.Count("Load Agentlist CurrAgentList.xml: 4 texts were longer than their values may be and were cut "
+    EXPECT_EQ(log.Count("Load Agentlist CurrAgentList.xml: texts longer than their values may be were cut, 4 in all "
                         "(NAME to 65536 characters, SHORTNAME to 15 characters, DESCRIPTION to 65536 characters, ID to 255 characters)"),
         1)
         << log.Lines().join('\n').left(2000).toStdString();
