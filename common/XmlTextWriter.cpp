@@ -116,7 +116,7 @@ void TXmlTextWriter::Attribute(const char* name, const QString& value)
     Put(" ", 1);
     Put(name);
     Put("=\"", 2);
-    Escaped(Clean(name, value), true);
+    Escaped(value, true, name);
     Put("\"", 1);
 }
 
@@ -124,13 +124,15 @@ void TXmlTextWriter::Text(const char* name, const QString& value)
 {
     Start(name);
     FinishStart(true);
-    Escaped(Clean(name, value), false);
+    Escaped(value, false, name);
     End();
 }
 
-void TXmlTextWriter::Escaped(const QString& text, bool inAttribute)
+void TXmlTextWriter::Escaped(const QString& text, bool inAttribute, const char* name)
 {
     // UTF-8 straight from UTF-16; at most 6 bytes per unit ("&quot;"), 4 per surrogate pair.
+    // What XML cannot hold is left out on the way (as XmlSafe does).
+    const int droppedBefore = m_dropped;
     char* const start = Room(6 * text.size());
     char* out = start;
     const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
@@ -174,7 +176,10 @@ void TXmlTextWriter::Escaped(const QString& text, bool inAttribute)
                     *out++ = '\r';
                 break;
             default:
-                *out++ = static_cast<char>(c);
+                if (c >= 0x20)
+                    *out++ = static_cast<char>(c);
+                else
+                    ++m_dropped;
                 break;
             }
         } else if (c < 0x800) {
@@ -186,6 +191,8 @@ void TXmlTextWriter::Escaped(const QString& text, bool inAttribute)
             *out++ = static_cast<char>(0x80 | ((u >> 12) & 0x3F));
             *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
             *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+            ++m_dropped; // a lone half of a pair, or no character
         } else {
             *out++ = static_cast<char>(0xE0 | (c >> 12));
             *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
@@ -193,6 +200,11 @@ void TXmlTextWriter::Escaped(const QString& text, bool inAttribute)
         }
     }
     m_used -= 6 * text.size() - (out - start);
+    if (m_dropped != droppedBefore) {
+        const QString element = QString::fromLatin1(name);
+        if (!m_droppedIn.contains(element))
+            m_droppedIn << element;
+    }
 }
 
 bool TXmlTextWriter::Finish()
@@ -236,16 +248,4 @@ QString TXmlTextWriter::XmlSafe(const QString& text, int& dropped)
         ++dropped;
     }
     return copying ? result : text;
-}
-
-QString TXmlTextWriter::Clean(const char* name, const QString& value)
-{
-    const int before = m_dropped;
-    QString safe = XmlSafe(value, m_dropped);
-    if (m_dropped != before) {
-        const QString element = QString::fromLatin1(name);
-        if (!m_droppedIn.contains(element))
-            m_droppedIn << element;
-    }
-    return safe;
 }

@@ -43,13 +43,13 @@ public:
     static QString XmlSafe(const QString& text, int& dropped);
 
 private:
-    QString Clean(const char* name, const QString& value);
     bool FinishStart(bool contents);
     void Indent(std::size_t level);
     char* Room(qsizetype size); // size bytes more, to be filled
     void Put(const char* text, qsizetype size);
     void Put(const char* text);
-    void Escaped(const QString& text, bool inAttribute);
+    // text escaped into the document, without what XML cannot hold (counted against name).
+    void Escaped(const QString& text, bool inAttribute, const char* name);
     void Spill();
 
     QByteArray m_bytes; // m_used bytes of it written
