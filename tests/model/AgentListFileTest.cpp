@@ -218,19 +218,50 @@ TEST(AgentListFileTest, AnUnchangedListIsNotWrittenAgainAndEveryChangeIs)
         ASSERT_TRUE(file.SaveAgentList(path));
         EXPECT_EQ(FileIdentity(path), identity) << "and the same list saved again is not";
     }
-    // What another program changed in the file is put right by the next save, as before.
-    WriteAll(path, ReadAll(path).replace("Pump 2", "Pump 3"));
-    ::chmod(QFile::encodeName(path).constData(), 0600);
-    identity = FileIdentity(path);
-    ASSERT_TRUE(file.SaveAgentList(path));
-    EXPECT_NE(FileIdentity(path), identity);
-    EXPECT_TRUE(ReadAll(path).contains("Pump 2"));
+    // What another program changed in the file is put right by the next save, as before: a
+    // changed value, bytes added at the end, the file cut short, an empty file.
+    const QByteArray saved = ReadAll(path);
+    const std::vector<std::pair<const char*, QByteArray>> foreign = {
+        {"a value", QByteArray(saved).replace("Pump 2", "Pump 3")},
+        {"bytes at the end", saved + "\n"},
+        {"cut short", saved.left(saved.size() - 1)},
+        {"the first half", saved.left(saved.size() / 2)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& [name, bytes] : foreign) {
+        SCOPED_TRACE(name);
+        WriteAll(path, bytes);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        identity = FileIdentity(path);
+        ASSERT_TRUE(file.SaveAgentList(path));
+        EXPECT_NE(FileIdentity(path), identity);
+        EXPECT_EQ(ReadAll(path), saved);
+    }
     // A file that others may read is written anew (readable by the user only) even when its bytes are the same.
     ::chmod(QFile::encodeName(path).constData(), 0644);
     identity = FileIdentity(path);
     ASSERT_TRUE(file.SaveAgentList(path));
     EXPECT_NE(FileIdentity(path), identity);
     EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+// A change far into a long list: the part before it, which matched the old file, is copied from
+// there, and the result is the same file as one written afresh.
+TEST(AgentListFileTest, AChangeFarIntoALongListGivesTheFileWrittenAfresh)
+{
+    const QString dir = TestEnv::freshDir("long-change");
+    TTreeModel m;
+    TAgentTreeNode* cluster = m.AddCluster(m.AddRegion(m.Root(), "R"), "C");
+    for (int i = 0; i < 40; ++i)
+        m.AddAgent(cluster, m.NewAgent(QString("agent-%1").arg(i)));
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    ASSERT_TRUE(file.SaveAgentList(dir + "/list.xml"));
+    ASSERT_GT(QFileInfo(dir + "/list.xml").size(), 4 << 16) << "several chunks";
+    AgentList.Snapshot().back()->Agent->Data.NagiosMon.Templates->back()->Name = "changed near the end";
+    ASSERT_TRUE(file.SaveAgentList(dir + "/list.xml"));
+    ASSERT_TRUE(file.SaveAgentList(dir + "/fresh.xml"));
+    EXPECT_EQ(ReadAll(dir + "/list.xml"), ReadAll(dir + "/fresh.xml"));
+    EXPECT_TRUE(ReadAll(dir + "/list.xml").contains("changed near the end"));
 }
 
 TEST(AgentListFileTest, LongTextsAreCutOnReadingAndLogged)
