@@ -591,7 +591,7 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
     if (!TXmlTree::ReadToDocumentElement(reader, &reason))
         return refused();
     if (reader.name() != QLatin1String(RootName)) {
-        // The old reader refused a file that is not well-formed before it looked at the root.
+        // A file that is not well-formed is refused as such, whatever its root.
         if (!TXmlTree::SkipElement(reader, 1, &reason) || !TXmlTree::ReadToEnd(reader, &reason))
             return refused();
         if (why)
@@ -674,15 +674,18 @@ bool TAgentListFile::CheckAgentListText(const QByteArray& bytes, QString* why)
 {
     QXmlStreamReader reader(bytes);
     QString reason;
-    if (!TXmlTree::ReadToDocumentElement(reader, &reason) || !TXmlTree::SkipElement(reader, 1, &reason) ||
-        !TXmlTree::ReadToEnd(reader, &reason)) {
+    bool rootFound = false;
+    bool isAgentList = false;
+    if (TXmlTree::ReadToDocumentElement(reader, &reason)) {
+        rootFound = true;
+        isAgentList = reader.name() == QLatin1String(RootName);
+    }
+    if (!rootFound || !TXmlTree::SkipElement(reader, 1, &reason) || !TXmlTree::ReadToEnd(reader, &reason)) {
         if (why)
             *why = QStringLiteral("the file is not well-formed XML or not accepted (%1)").arg(reason);
         return false;
     }
-    QXmlStreamReader root(bytes);
-    TXmlTree::ReadToDocumentElement(root, nullptr);
-    if (root.name() != QLatin1String(RootName)) {
+    if (!isAgentList) {
         if (why)
             *why = QStringLiteral("the root element is not %1").arg(QLatin1String(RootName));
         return false;

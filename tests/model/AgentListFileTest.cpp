@@ -17,6 +17,7 @@
 
 #include <csignal>
 #include <functional>
+#include <tuple>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -479,6 +480,28 @@ TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
     TTreeModel m;
     TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
     EXPECT_EQ(file.LoadAgentList(TestEnv::freshDir("missing") + "/none.xml").Status, TAgentListLoadStatus::Missing);
+}
+
+TEST(AgentListFileTest, TheImportCheckAcceptsWhatTheLoadAccepts)
+{
+    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>");
+    const std::vector<std::tuple<const char*, QByteArray, const char*>> cases = {
+        {"an agent list", good, ""},
+        {"truncated", good.left(good.size() / 2), "not well-formed"},
+        {"wrong root", "<Other_List><NETWORK level=\"0\"/></Other_List>", "the root element is not Orvanta_Agent_List"},
+        {"wrong root, not well-formed", "<Other_List>", "not well-formed"},
+        {"doctype", "<!DOCTYPE Orvanta_Agent_List [<!ENTITY x \"y\">]><Orvanta_Agent_List/>", "document type declaration"},
+        {"too deep", "<Orvanta_Agent_List>" + QByteArray("<a>").repeated(MaxXmlDepth) + QByteArray("</a>").repeated(MaxXmlDepth) +
+                         "</Orvanta_Agent_List>",
+         "deeper than"},
+        {"empty", "", "not well-formed"},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        QString why;
+        EXPECT_EQ(TAgentListFile::CheckAgentListText(bytes, &why), QByteArray(reason).isEmpty());
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+    }
 }
 
 TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
