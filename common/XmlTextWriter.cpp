@@ -38,6 +38,13 @@ void TXmlTextWriter::Spill()
     m_used = 0;
 }
 
+void TXmlTextWriter::HoldDevice(bool hold)
+{
+    m_held = hold;
+    if (!hold && m_used >= SpillSize)
+        Spill();
+}
+
 char* TXmlTextWriter::Room(qsizetype size)
 {
     if (m_used + size > m_bytes.size())
@@ -85,7 +92,7 @@ void TXmlTextWriter::Start(const char* name)
     Put("<", 1);
     Put(m_open.back().constData(), m_open.back().size());
     m_inStart = m_lastWasStart = true;
-    if (m_device && m_used >= SpillSize)
+    if (m_device && !m_held && m_used >= SpillSize)
         Spill();
 }
 

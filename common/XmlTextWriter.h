@@ -30,6 +30,9 @@ public:
     void Text(const char* name, const QString& value);
     void Text(const QString& name, const QString& value) { Text(name.toLatin1().constData(), value); }
 
+    // While held, nothing goes to the device (the caller holds a lock that others wait on).
+    void HoldDevice(bool hold);
+
     // Ends the document; false when it could not be built (or written to the device).
     bool Finish();
     // The document, once finished.
@@ -56,6 +59,7 @@ private:
     qsizetype m_used = 0;
     QIODevice* m_device = nullptr;
     bool m_failed = false;
+    bool m_held = false;
     std::vector<QByteArray> m_open; // names of the open elements
     // Where the writer stands, as QXmlStreamWriter keeps it: a start tag not yet closed with
     // ">", text written since the last tag, the last tag a start tag.

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -1101,12 +1102,17 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
                     w.End();
                 } else if (d.Kind == nkAgent && d.AgentEntry && d.AgentEntry->Agent) {
                     TVeskAgent& agent = *d.AgentEntry->Agent;
-                    // The Nagios threads write run-time fields of the same templates: the agent is
-                    // written under their lock (one agent at a time, so they wait no longer).
-                    auto lock = agent.LockNagios();
+                    // The password is a configuration field (the window thread's alone) and may
+                    // take the cipher's time: outside the lock below.
                     const TAgentData& data = agent.Data;
                     const QString tvPassword =
                         WritePassword(data.TvPassword, data.TvPasswordKept, QStringLiteral("agent ") + data.Info.Name, notes);
+                    // The Nagios threads write run-time fields of the same templates: the agent is
+                    // written under their lock (one agent at a time), into memory only, so that
+                    // they never wait for the disk.
+                    w.HoldDevice(true);
+                    const auto release = qScopeGuard([&w] { w.HoldDevice(false); });
+                    auto lock = agent.LockNagios();
                     w.Start("AGENT");
                     w.Attribute("level", level);
                     WriteAgentData(w, data, expanded, tvPassword);
