@@ -4,20 +4,25 @@
 
 namespace {
 
-// Appends text to field up to MaxXmlText units; false when some was left out. A cut never splits
-// a surrogate pair (a lone half would be a character XML cannot hold).
-bool AppendBounded(QString& field, QStringView text)
+// How much of text fits after have units within MaxXmlText. A cut never splits a surrogate pair
+// (a lone half would be a character XML cannot hold).
+qsizetype Fitting(qsizetype have, QStringView text)
 {
-    const qsizetype room = MaxXmlText - field.size();
-    if (text.size() <= room) {
-        field += text;
-        return true;
-    }
+    const qsizetype room = MaxXmlText - have;
+    if (text.size() <= room)
+        return text.size();
     qsizetype take = room > 0 ? room : 0;
     if (take > 0 && text[take - 1].isHighSurrogate())
         --take;
+    return take;
+}
+
+// Appends text to field up to MaxXmlText units; false when some was left out.
+bool AppendBounded(QString& field, QStringView text)
+{
+    const qsizetype take = Fitting(field.size(), text);
     field += text.left(take);
-    return false;
+    return take == text.size();
 }
 
 } // namespace
@@ -29,7 +34,16 @@ QString TXmlElement::TagName() const
 
 QString TXmlElement::Text() const
 {
-    return IsNull() ? QString() : m_tree->m_nodes[static_cast<size_t>(m_index)].Text;
+    const QStringView text = TextView();
+    return text.isEmpty() ? QString() : text.toString();
+}
+
+QStringView TXmlElement::TextView() const
+{
+    if (IsNull())
+        return {};
+    const TXmlTree::TNode& node = m_tree->m_nodes[static_cast<size_t>(m_index)];
+    return QStringView(m_tree->m_text).mid(node.TextAt, node.TextSize);
 }
 
 bool TXmlElement::TextCut() const
@@ -98,6 +112,22 @@ TXmlElement TXmlElement::Parent() const
     return IsNull() ? TXmlElement() : TXmlElement(m_tree, m_tree->m_nodes[static_cast<size_t>(m_index)].Parent);
 }
 
+bool TXmlTree::AppendText(TNode& node, QStringView text)
+{
+    if (node.TextSize == 0) {
+        node.TextAt = m_text.size();
+    } else if (node.TextAt + node.TextSize != m_text.size()) {
+        // Text on both sides of a child element: what the node has moves to the end first.
+        const QString before = m_text.mid(node.TextAt, node.TextSize);
+        node.TextAt = m_text.size();
+        m_text += before;
+    }
+    const qsizetype take = Fitting(node.TextSize, text);
+    m_text.append(text.left(take));
+    node.TextSize += take;
+    return take == text.size();
+}
+
 int TXmlTree::NameId(QStringView name)
 {
     const auto known = m_nameIds.constFind(name);
@@ -141,6 +171,7 @@ bool TXmlTree::ReadToDocumentElement(QXmlStreamReader& reader, QString* error)
 bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth)
 {
     m_nodes.clear();
+    m_text.resize(0); // keeps its capacity for the next element
     auto fail = [&](const QString& why) {
         m_nodes.clear();
         if (error)
@@ -171,7 +202,7 @@ bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, 
                 TNode& parent = m_nodes[static_cast<size_t>(current)];
                 // Blanks before the first child were indentation, not text.
                 if (!parent.Significant)
-                    parent.Text.clear();
+                    parent.TextSize = 0;
                 if (parent.LastChild >= 0)
                     m_nodes[static_cast<size_t>(parent.LastChild)].NextSibling = index;
                 else
@@ -194,7 +225,7 @@ bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, 
                 break;
             if (significant)
                 node.Significant = true;
-            if (!AppendBounded(node.Text, reader.text()))
+            if (!AppendText(node, reader.text()))
                 node.Cut = true;
             break;
         }

@@ -35,6 +35,8 @@ public:
     // The element's own character data. Blank runs beside child elements (the indentation) are
     // dropped; the text of an element without children is kept as it stands, blanks included.
     QString Text() const;
+    // The same as a view, without a copy: valid until the tree reads again.
+    QStringView TextView() const;
     // The text (or an attribute value) was longer than MaxXmlText and was cut.
     bool TextCut() const;
     QString Attribute(QStringView name) const;
@@ -89,7 +91,8 @@ private:
         int Name = -1; // index into m_names
         bool Significant = false; // the text holds more than blanks, or CDATA
         bool Cut = false;
-        QString Text;
+        qsizetype TextAt = 0; // the text: TextSize units of m_text from TextAt
+        qsizetype TextSize = 0;
         std::vector<std::pair<QString, QString>> Attributes;
         int Parent = -1;
         int FirstChild = -1;
@@ -97,8 +100,12 @@ private:
         int NextSibling = -1;
     };
     int NameId(QStringView name);
+    // Appends to node's text up to MaxXmlText units; false when some was left out.
+    bool AppendText(TNode& node, QStringView text);
     int FindName(QStringView name) const { return m_nameIds.value(name, -1); }
     std::vector<TNode> m_nodes;
+    // Every node's text, one after the other: one buffer instead of a string per element.
+    QString m_text;
     // Element names are few: one shared copy of each, kept across reads. The keys view the
     // strings of m_names, whose data never moves.
     std::vector<QString> m_names;

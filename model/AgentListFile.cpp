@@ -86,10 +86,16 @@ void ReadText(const TXmlElement& parent, const char* name, TBoundedString<N>& fi
     field = text;
 }
 
+// The text of the first child element named name as a view (no copy); empty when absent or empty.
+QStringView ChildView(const TXmlElement& parent, const char* name)
+{
+    return parent.FirstChild(QLatin1String(name)).TextView();
+}
+
 bool ReadInt(const TXmlElement& parent, const char* name, int32_t& field)
 {
-    QString text;
-    if (!ChildText(parent, name, text))
+    const QStringView text = ChildView(parent, name);
+    if (text.isEmpty())
         return false;
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -116,8 +122,8 @@ void ReadBool(const TXmlElement& parent, const char* name, bool& field)
 // A decimal that does not read is "no position", never the real place 0.0.
 void ReadFloat(const TXmlElement& parent, const char* name, float& field)
 {
-    QString text;
-    if (!ChildText(parent, name, text))
+    const QStringView text = ChildView(parent, name);
+    if (text.isEmpty())
         return;
     bool ok = false;
     const float value = text.trimmed().toFloat(&ok);
@@ -874,7 +880,7 @@ void TAgentListFile::ReadAgent(const TXmlElement& data, TPending& pending)
         const QString tag = g.TagName();
         if (tag == QLatin1String("AGENT_PROTOCOL")) {
             bool ok = false;
-            const int value = g.Text().trimmed().toInt(&ok);
+            const int value = g.TextView().trimmed().toInt(&ok);
             if (ok)
                 agent.Protocol = static_cast<uint8_t>(value);
         } else if (tag == QLatin1String("AGENT_IPC")) {
