@@ -450,7 +450,8 @@ TEST(AgentListFileTest, ServerListNotFirstIsIgnored)
 
 TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
 {
-    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>");
+    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>",
+                                     "<ServerEntry><iIdx>4</iIdx><sUrl>http://n/nagios/</sUrl></ServerEntry>");
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"truncated", good.left(good.size() / 2)},
         // Everything is read before the end turns out wrong: still nothing may be created.
@@ -475,6 +476,7 @@ TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
         EXPECT_EQ(NagiosServerList.Count(), 0u);
         EXPECT_EQ(NextRegionIndex, 0) << "a refused file moves no counter";
         EXPECT_EQ(NextAgentIndex, 0);
+        EXPECT_EQ(NextServerId, 0);
         EXPECT_EQ(ReadAll(path), bytes);
     }
     TTreeModel m;
