@@ -3,7 +3,8 @@
 // frame, connecting every agent, the 200 ms refresh with every agent changed, the one-second
 // fold (after that refresh and idle), the scheduler's pass with nothing due and the shutdown,
 // prints each figure with its growth from the size before, and sets the load beside
-// `xmllint --noout` on the same file (time and peak memory).
+// `xmllint --noout` on the same file (time and peak memory, xmllint's own, measured by
+// /usr/bin/time).
 // Usage: orvanta_bench_tree [agents ...]   (default 50 200 800; each size runs in a child
 // process of its own, so that its peak memory is its own)
 
@@ -23,12 +24,14 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -235,24 +238,32 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     return f;
 }
 
-// Wall time and peak memory of `xmllint --noout file`; negative when it cannot run.
+// Wall time and peak memory of `xmllint --noout file`; negative when it cannot run. The peak is
+// the child's alone: a process started straight from here reports at least this process's peak
+// (its memory before the exec counts), so xmllint runs under /usr/bin/time, a small process whose
+// own child it is, and that reports the child's peak only.
 std::pair<double, long> Xmllint(const QString& path)
 {
+    QTemporaryDir dir;
     const std::string file = path.toStdString();
-    char arg0[] = "xmllint";
-    char arg1[] = "--noout";
-    std::vector<char> arg2(file.begin(), file.end());
-    arg2.push_back('\0');
-    char* argv[] = {arg0, arg1, arg2.data(), nullptr};
+    const std::string peakFile = dir.filePath(QStringLiteral("peak")).toStdString();
+    std::vector<std::string> args = {"time", "-f", "%M", "-o", peakFile, "xmllint", "--noout", file};
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
     const auto start = Clock::now();
     pid_t pid = 0;
-    if (posix_spawnp(&pid, "xmllint", nullptr, nullptr, argv, environ) != 0)
+    if (posix_spawn(&pid, "/usr/bin/time", nullptr, nullptr, argv.data(), environ) != 0)
         return {-1, -1};
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return {-1, -1};
-    return {Ms(start), usage.ru_maxrss};
+    const double ms = Ms(start);
+    QFile peak(QString::fromStdString(peakFile));
+    bool ok = false;
+    const long kb = peak.open(QIODevice::ReadOnly) ? peak.readAll().trimmed().split('\n').last().toLong(&ok) : 0;
+    return {ms, ok ? kb : -1};
 }
 
 int RunChild(int agents, const QString& path)

@@ -14,23 +14,57 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QUrl>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <limits>
+#include <mutex>
+#include <variant>
 
 namespace {
 
 // ---- reading ----
 
+// Texts of the load now running that were longer than they may be: logged once at its end.
+struct TTextNotes {
+    int Cut = 0;
+    QStringList CutIn; // "NAME (65536)", each once
+};
+TTextNotes* CurrentTextNotes = nullptr; // the window thread's load, if one runs
+
+struct TTextNotesScope {
+    explicit TTextNotesScope(TTextNotes& notes) : Previous(CurrentTextNotes) { CurrentTextNotes = &notes; }
+    ~TTextNotesScope() { CurrentTextNotes = Previous; }
+    TTextNotesScope(const TTextNotesScope&) = delete;
+    TTextNotesScope& operator=(const TTextNotesScope&) = delete;
+    TTextNotes* Previous;
+};
+
+void NoteCut(const char* name, int limit)
+{
+    if (!CurrentTextNotes)
+        return;
+    ++CurrentTextNotes->Cut;
+    const QString entry = QStringLiteral("%1 to %2 characters").arg(QLatin1String(name)).arg(limit);
+    if (!CurrentTextNotes->CutIn.contains(entry))
+        CurrentTextNotes->CutIn << entry;
+}
+
 // The text of the first child element named name; empty (and no value) when absent or empty.
 bool ChildText(const TXmlElement& parent, const char* name, QString& text)
 {
-    const TXmlElement e = parent.FirstChild(QString::fromLatin1(name));
+    const TXmlElement e = parent.FirstChild(QLatin1String(name));
     if (e.IsNull())
         return false;
     text = e.Text();
+    if (e.TextCut())
+        NoteCut(name, MaxXmlText);
     return !text.isEmpty();
 }
 
@@ -45,14 +79,23 @@ template <int N>
 void ReadText(const TXmlElement& parent, const char* name, TBoundedString<N>& field)
 {
     QString text;
-    if (ChildText(parent, name, text))
-        field = text;
+    if (!ChildText(parent, name, text))
+        return;
+    if (CharCount(text) > N)
+        NoteCut(name, N);
+    field = text;
+}
+
+// The text of the first child element named name as a view (no copy); empty when absent or empty.
+QStringView ChildView(const TXmlElement& parent, const char* name)
+{
+    return parent.FirstChild(QLatin1String(name)).TextView();
 }
 
 bool ReadInt(const TXmlElement& parent, const char* name, int32_t& field)
 {
-    QString text;
-    if (!ChildText(parent, name, text))
+    const QStringView text = ChildView(parent, name);
+    if (text.isEmpty())
         return false;
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
@@ -79,8 +122,8 @@ void ReadBool(const TXmlElement& parent, const char* name, bool& field)
 // A decimal that does not read is "no position", never the real place 0.0.
 void ReadFloat(const TXmlElement& parent, const char* name, float& field)
 {
-    QString text;
-    if (!ChildText(parent, name, text))
+    const QStringView text = ChildView(parent, name);
+    if (text.isEmpty())
         return;
     bool ok = false;
     const float value = text.trimmed().toFloat(&ok);
@@ -183,38 +226,174 @@ void WriteInfoBlock(TXmlTextWriter& w, const TInfoData& info, const TContactData
     w.End();
 }
 
-// Writes the document that body produces to fileName through a temporary file in the same folder,
-// readable by the user only. The old file stays as it was unless the new one is complete.
+// Takes a document as it is written and puts it in place of a file through a temporary file in
+// the same folder, readable by the user only; the old file stays as it was unless the new one is
+// complete. While the document is byte for byte the file already there (a regular file that only
+// its user may read), nothing is written: saving an unchanged list leaves the file untouched. At
+// the first difference the temporary file starts with the part that matched, copied from the old
+// file, and the rest follows as it comes: one pass either way, and the document is never held
+// whole in memory.
+class TReplacingFileWriter : public QIODevice {
+public:
+    explicit TReplacingFileWriter(const QString& fileName) : m_old(fileName), m_new(fileName) {}
+    ~TReplacingFileWriter() override { Cancel(); }
+
+    bool Open(QString& why)
+    {
+        QIODevice::open(QIODevice::WriteOnly);
+        struct stat info {};
+        const QByteArray path = QFile::encodeName(m_old.fileName());
+        if (::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600 &&
+            m_old.open(QIODevice::ReadOnly)) {
+            m_comparing = true;
+            return true;
+        }
+        if (!StartWriting()) {
+            why = m_error;
+            return false;
+        }
+        return true;
+    }
+    // After the whole document: false (why says why) when it could not be put in place.
+    bool Commit(QString& why)
+    {
+        if (m_error.isEmpty() && m_used > 0)
+            Process(m_buffer.constData(), m_used);
+        m_used = 0;
+        // The old file is longer: it differs after all.
+        if (m_error.isEmpty() && m_comparing && m_old.size() != m_matched)
+            StartWriting();
+        if (m_error.isEmpty() && m_comparing) {
+            m_old.close();
+            return true;
+        }
+        // A short write (disk full, size limit) is not always reported as an error, so the
+        // length on disk is checked before the new file replaces the old one.
+        if (m_error.isEmpty() && (!m_new.flush() || m_new.size() != m_written))
+            m_error = QStringLiteral("the file could not be written completely (%1)").arg(m_new.errorString());
+        if (m_error.isEmpty() && !m_new.commit())
+            m_error = m_new.errorString();
+        why = m_error;
+        Cancel();
+        return why.isEmpty();
+    }
+    void Cancel()
+    {
+        // An uncommitted temporary file is removed with its QSaveFile.
+        if (m_new.isOpen())
+            m_new.cancelWriting();
+        m_old.close();
+    }
+    bool Unchanged() const { return m_comparing; }
+    const QString& Error() const { return m_error; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 len) override
+    {
+        if (!m_error.isEmpty())
+            return -1;
+        // The XML writer hands over a few bytes at a time: they are gathered into chunks.
+        if (m_used + len > ChunkSize) {
+            Process(m_buffer.constData(), m_used);
+            m_used = 0;
+        }
+        if (len >= ChunkSize)
+            Process(data, len);
+        else {
+            if (m_buffer.size() < ChunkSize)
+                m_buffer.resize(ChunkSize);
+            std::memcpy(m_buffer.data() + m_used, data, static_cast<size_t>(len));
+            m_used += len;
+        }
+        return m_error.isEmpty() ? len : -1;
+    }
+
+private:
+    static constexpr qsizetype ChunkSize = 1 << 16;
+
+    void Process(const char* data, qint64 len)
+    {
+        if (m_comparing) {
+            m_oldChunk.resize(len);
+            if (m_old.read(m_oldChunk.data(), len) == len && std::memcmp(m_oldChunk.constData(), data, static_cast<size_t>(len)) == 0) {
+                m_matched += len;
+                return;
+            }
+            if (!StartWriting())
+                return;
+        }
+        if (m_new.write(data, len) != len) {
+            m_error = QStringLiteral("the file could not be written completely (%1)").arg(m_new.errorString());
+            return;
+        }
+        m_written += len;
+    }
+    // Opens the temporary file and copies into it what matched so far.
+    bool StartWriting()
+    {
+        m_comparing = false;
+        if (!m_new.open(QIODevice::WriteOnly)) {
+            m_error = m_new.errorString();
+            return false;
+        }
+        m_new.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        if (m_matched > 0) {
+            if (!m_old.seek(0)) {
+                m_error = QStringLiteral("the old file could not be read again (%1)").arg(m_old.errorString());
+                return false;
+            }
+            QByteArray chunk(ChunkSize, Qt::Uninitialized);
+            for (qint64 left = m_matched; left > 0;) {
+                const qint64 n = m_old.read(chunk.data(), std::min<qint64>(left, chunk.size()));
+                if (n <= 0) {
+                    m_error = QStringLiteral("the old file could not be read again (%1)").arg(m_old.errorString());
+                    return false;
+                }
+                if (m_new.write(chunk.constData(), n) != n) {
+                    m_error = QStringLiteral("the file could not be written completely (%1)").arg(m_new.errorString());
+                    return false;
+                }
+                left -= n;
+            }
+            m_written = m_matched;
+        }
+        m_old.close();
+        return true;
+    }
+
+    QFile m_old;
+    QSaveFile m_new;
+    bool m_comparing = false;
+    qint64 m_matched = 0; // bytes of the document equal to the start of the old file
+    qint64 m_written = 0; // bytes handed to the temporary file
+    QByteArray m_buffer; // gathered bytes, m_used of them
+    qint64 m_used = 0;
+    QByteArray m_oldChunk;
+    QString m_error;
+};
+
+// Writes the document that body produces to fileName (see TReplacingFileWriter).
 bool WriteDocumentFile(const QString& fileName, const std::function<bool(TXmlTextWriter&, QString&)>& body, QString* error)
 {
     if (fileName.isEmpty())
         return true;
     QString why;
-    TXmlTextWriter w;
-    if (body(w, why) && !w.Finish())
-        why = QStringLiteral("the document could not be built");
-    if (why.isEmpty() && w.Dropped() > 0)
-        LogMessage(QStringLiteral("Save %1: %2 characters that XML cannot hold were left out (in %3)")
-                       .arg(QFileInfo(fileName).fileName())
-                       .arg(w.Dropped())
-                       .arg(w.DroppedIn().join(QStringLiteral(", "))),
-                   LOG_WARNING);
-    const QByteArray& bytes = w.Bytes();
-    if (why.isEmpty()) {
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly)) {
-            why = file.errorString();
-        } else {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            // A short write (disk full, size limit) is not always reported as an error, so the
-            // length on disk is checked before the new file replaces the old one.
-            if (file.write(bytes) != bytes.size() || !file.flush() || file.size() != bytes.size()) {
-                why = QStringLiteral("the file could not be written completely (%1)").arg(file.errorString());
-                file.cancelWriting();
-            } else if (!file.commit()) {
-                why = file.errorString();
-            }
-        }
+    TReplacingFileWriter file(fileName);
+    if (file.Open(why)) {
+        TXmlTextWriter w(&file);
+        if (body(w, why) && !w.Finish())
+            why = file.Error().isEmpty() ? QStringLiteral("the document could not be built") : file.Error();
+        if (why.isEmpty() && w.Dropped() > 0)
+            LogMessage(QStringLiteral("Save %1: %2 characters that XML cannot hold were left out (in %3)")
+                           .arg(QFileInfo(fileName).fileName())
+                           .arg(w.Dropped())
+                           .arg(w.DroppedIn().join(QStringLiteral(", "))),
+                       LOG_WARNING);
+        if (why.isEmpty())
+            file.Commit(why);
+        else
+            file.Cancel();
     }
     if (why.isEmpty())
         return true;
@@ -222,6 +401,45 @@ bool WriteDocumentFile(const QString& fileName, const std::function<bool(TXmlTex
     if (error)
         *error = why;
     return false;
+}
+
+// The stored-password text last read or written for a record's password (by owner and plain
+// text, under one cipher password): a save writes it again while the password stays the same. A
+// new encipherment picks a new salt, so without it every save of a list with passwords would
+// differ from the file (and pay the cipher once per password).
+class TStoredTextCache {
+public:
+    std::optional<QString> Find(const QString& cipher, const QString& owner, const QString& plain)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (cipher != m_cipher)
+            return std::nullopt;
+        const auto it = m_texts.constFind(Key(owner, plain));
+        if (it == m_texts.cend())
+            return std::nullopt;
+        return *it;
+    }
+    void Remember(const QString& cipher, const QString& owner, const QString& plain, const QString& stored)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (cipher != m_cipher) {
+            m_texts.clear();
+            m_cipher = cipher;
+        }
+        m_texts.insert(Key(owner, plain), stored);
+    }
+
+private:
+    static QString Key(const QString& owner, const QString& plain) { return owner + QChar(0) + plain; }
+    std::mutex m_mutex;
+    QString m_cipher;
+    QHash<QString, QString> m_texts;
+};
+
+TStoredTextCache& StoredTexts()
+{
+    static TStoredTextCache cache;
+    return cache;
 }
 
 } // namespace
@@ -263,6 +481,7 @@ void TAgentListFile::ReadPassword(const TXmlElement& parent, const char* name, c
     case TStoredPasswordKind::Deciphered:
         password = value.Plain;
         kept.clear();
+        StoredTexts().Remember(*Cipher(), owner, password, text);
         break;
     case TStoredPasswordKind::Empty:
         break;
@@ -271,9 +490,17 @@ void TAgentListFile::ReadPassword(const TXmlElement& parent, const char* name, c
 
 QString TAgentListFile::WritePassword(const QString& plain, const QString& kept, const QString& owner, TSaveNotes& notes) const
 {
+    const bool enciphered = Cipher() && !plain.isEmpty() && !(plain == kept);
+    if (enciphered) {
+        if (std::optional<QString> again = StoredTexts().Find(*Cipher(), owner, plain))
+            return *again;
+    }
     const std::optional<QString> stored = StoredPasswordText(plain, kept, Cipher());
-    if (stored)
+    if (stored) {
+        if (enciphered)
+            StoredTexts().Remember(*Cipher(), owner, plain, *stored);
         return *stored;
+    }
     // Never in the clear instead; the rest of the list is still saved.
     notes.Unsaved << owner;
     return kept;
@@ -333,29 +560,144 @@ void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
     }
 }
 
-bool TAgentListFile::ParseAgentList(const QByteArray& bytes, TXmlTree& doc, QString* why)
+// What one load has read. Nothing is created before the whole file has been read: a file that
+// turns out not to be well-formed near its end leaves the model as it was. The records are those
+// that the tree then takes over, so holding them costs no second copy; the counters are the
+// model's, moved on only when the records are created.
+struct TAgentListFile::TPendingNode {
+    TAgentTreeNodeKind Kind = nkNone;
+    int Level = 0;
+    bool LevelIsNumber = true;
+    QString LevelText; // the level attribute as it stands
+    int Expanded = 1;
+    std::variant<TRegionData, TClusterData, TAgentData> Record;
+    bool ServerIndexRead = false; // an agent's idxServer, which a dropped server may remap
+};
+
+struct TAgentListFile::TPending {
+    TXmlTree Servers;
+    bool HasServers = false;
+    TNetworkData Network;
+    int32_t NextRegion = 0;
+    int32_t NextCluster = 0;
+    int32_t NextAgent = 0;
+    std::vector<TPendingNode> Nodes;
+};
+
+bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, QString* why)
 {
-    // Agent lists come from outside: the one pass refuses a document type declaration (and with
-    // it every entity definition) and nesting beyond the limit, so nothing is created from a file
-    // that is not read whole.
+    // Agent lists come from outside: a document type declaration (and with it every entity
+    // definition), nesting beyond the limit and a text beyond the limit are refused or cut, so
+    // that nothing is created from a file that cannot be read whole.
     QString reason;
-    if (!doc.Parse(bytes, &reason)) {
+    auto refused = [&] {
         if (why)
             *why = QStringLiteral("the file is not well-formed XML or not accepted (%1)").arg(reason);
         return false;
-    }
-    if (doc.DocumentElement().TagName() != QLatin1String(RootName)) {
+    };
+    if (!TXmlTree::ReadToDocumentElement(reader, &reason))
+        return refused();
+    if (reader.name() != QLatin1String(RootName)) {
+        // A file that is not well-formed is refused as such, whatever its root.
+        if (!TXmlTree::SkipElement(reader, 1, &reason) || !TXmlTree::ReadToEnd(reader, &reason))
+            return refused();
         if (why)
             *why = QStringLiteral("the root element is not %1").arg(QLatin1String(RootName));
         return false;
     }
+    // Document order, entering only the root and the node elements: every other element is read
+    // (or passed over) whole. Iterative, so the depth of the file costs no stack.
+    TXmlTree record;
+    int depth = 1;
+    bool firstChild = true;
+    while (depth > 0) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView tag = reader.name();
+            const bool first = firstChild;
+            firstChild = false;
+            if (tag == QLatin1String("REGION") || tag == QLatin1String("CLUSTER") || tag == QLatin1String("AGENT")) {
+                if (depth + 1 > MaxXmlDepth) {
+                    reason = TXmlTree::Failure(reader, TXmlTree::DepthFailure(MaxXmlDepth));
+                    return refused();
+                }
+                ++depth;
+                const QString text = reader.attributes().value(QLatin1String("level")).left(MaxXmlText).toString();
+                bool ok = false;
+                const int level = text.trimmed().toInt(&ok);
+                m_level = ok ? level : 0;
+                m_levelIsNumber = ok;
+                m_levelText = text;
+                break;
+            }
+            const bool servers = first && tag == QLatin1String(ServerListName);
+            const bool network = tag == QLatin1String("NETWORK");
+            const bool region = tag == QLatin1String("REGION_DATA");
+            const bool cluster = tag == QLatin1String("CLUSTER_DATA");
+            const bool agent = tag == QLatin1String("AGENT_DATA");
+            if (!(servers || network || region || cluster || agent)) {
+                if (!TXmlTree::SkipElement(reader, depth + 1, &reason))
+                    return refused();
+                break;
+            }
+            TXmlTree& tree = servers ? pending.Servers : record;
+            if (!tree.ReadElement(reader, depth + 1, &reason))
+                return refused();
+            const TXmlElement e = tree.DocumentElement();
+            if (servers) {
+                pending.HasServers = true;
+            } else if (network) {
+                int32_t index = 0;
+                bool read = false;
+                int expanded = 1;
+                ReadInfoBlock(e, pending.Network.Info, pending.Network.Contact, index, read, expanded);
+                if (read)
+                    pending.Network.Index = index;
+            } else if (region) {
+                ReadRegion(e, pending);
+            } else if (cluster) {
+                ReadCluster(e, pending);
+            } else {
+                ReadAgent(e, pending);
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        case QXmlStreamReader::Invalid:
+            reason = TXmlTree::Failure(reader, reader.errorString());
+            return refused();
+        default:
+            break;
+        }
+    }
+    if (!TXmlTree::ReadToEnd(reader, &reason))
+        return refused();
     return true;
 }
 
 bool TAgentListFile::CheckAgentListText(const QByteArray& bytes, QString* why)
 {
-    TXmlTree doc;
-    return ParseAgentList(bytes, doc, why);
+    QXmlStreamReader reader(bytes);
+    QString reason;
+    bool rootFound = false;
+    bool isAgentList = false;
+    if (TXmlTree::ReadToDocumentElement(reader, &reason)) {
+        rootFound = true;
+        isAgentList = reader.name() == QLatin1String(RootName);
+    }
+    if (!rootFound || !TXmlTree::SkipElement(reader, 1, &reason) || !TXmlTree::ReadToEnd(reader, &reason)) {
+        if (why)
+            *why = QStringLiteral("the file is not well-formed XML or not accepted (%1)").arg(reason);
+        return false;
+    }
+    if (!isAgentList) {
+        if (why)
+            *why = QStringLiteral("the root element is not %1").arg(QLatin1String(RootName));
+        return false;
+    }
+    return true;
 }
 
 TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
@@ -374,25 +716,43 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
-    const QByteArray bytes = file.readAll();
+
+    m_keptPasswords.clear();
+    m_level = 0;
+    m_levelIsNumber = true;
+    m_levelText.clear();
+    TTextNotes notes;
+    const TTextNotesScope notesScope(notes);
+    TPending pending;
+    InitNetworkData(pending.Network);
+    pending.NextRegion = NextRegionIndex;
+    pending.NextCluster = NextClusterIndex;
+    pending.NextAgent = NextAgentIndex;
+    {
+        // Read from the file as it goes: the file is never held whole beside its records.
+        QXmlStreamReader reader(&file);
+        QString why;
+        const bool read = ReadDocument(reader, pending, &why);
+        if (file.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("the file cannot be read (%1)").arg(file.errorString()));
+        if (!read)
+            return fail(why);
+    }
     file.close();
 
-    TXmlTree doc;
-    QString why;
-    if (!ParseAgentList(bytes, doc, &why))
-        return fail(why);
-    const TXmlElement root = doc.DocumentElement();
-
     m_serverRemap.clear();
-    m_keptPasswords.clear();
     m_agents = 0;
-    const TXmlElement first = root.FirstChild();
-    if (first.TagName() == QLatin1String(ServerListName))
-        ReadNagiosServerList(first);
+    if (pending.HasServers)
+        ReadNagiosServerList(pending.Servers.DocumentElement());
     m_tree.AddNetworkRoot();
-    InitNetworkData(NetworkData);
-    m_level = 0;
-    Visit(root);
+    NetworkData = pending.Network;
+    NextRegionIndex = pending.NextRegion;
+    NextClusterIndex = pending.NextCluster;
+    NextAgentIndex = pending.NextAgent;
+    for (TPendingNode& node : pending.Nodes) {
+        CreateNode(node);
+        node = TPendingNode(); // its record now belongs to the model
+    }
     if (!m_keptPasswords.isEmpty()) {
         result.PasswordsKept = m_keptPasswords.size();
         LogMessage(QStringLiteral("Load Agentlist %1: the stored passwords of %2 cannot be deciphered with %3; they are kept as "
@@ -401,73 +761,95 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
                             Cipher() ? QStringLiteral("the current cipher password") : QStringLiteral("no cipher password")),
                    LOG_WARNING);
     }
+    if (notes.Cut > 0)
+        LogMessage(QStringLiteral("Load Agentlist %1: texts longer than their values may be were cut, %2 in all (%3)")
+                       .arg(QFileInfo(fileName).fileName())
+                       .arg(notes.Cut)
+                       .arg(notes.CutIn.join(QStringLiteral(", "))),
+                   LOG_WARNING);
     result.Agents = m_agents;
     return result;
 }
 
-// Document order, entering only node elements; iterative, so the depth of the file costs no stack.
-void TAgentListFile::Visit(const TXmlElement& root)
+void TAgentListFile::CreateNode(TPendingNode& node)
 {
-    TXmlElement e = root.FirstChild();
-    while (!e.IsNull()) {
-        const QString tag = e.TagName();
-        bool enter = false;
-        if (tag == QLatin1String("NETWORK")) {
-            int32_t index = 0;
-            bool read = false;
-            int expanded = 1;
-            ReadInfoBlock(e, NetworkData.Info, NetworkData.Contact, index, read, expanded);
-            if (read)
-                NetworkData.Index = index;
-        } else if (tag == QLatin1String("REGION") || tag == QLatin1String("CLUSTER") || tag == QLatin1String("AGENT")) {
-            bool ok = false;
-            const int level = e.Attribute(u"level").trimmed().toInt(&ok);
-            m_level = ok ? level : 0;
-            enter = true;
-        } else if (tag == QLatin1String("REGION_DATA")) {
-            ReadRegion(e);
-        } else if (tag == QLatin1String("CLUSTER_DATA")) {
-            ReadCluster(e);
-        } else if (tag == QLatin1String("AGENT_DATA")) {
-            ReadAgent(e);
+    const QString* name = nullptr;
+    if (auto* region = std::get_if<TRegionData>(&node.Record))
+        name = &region->Info.Name;
+    else if (auto* cluster = std::get_if<TClusterData>(&node.Record))
+        name = &cluster->Info.Name;
+    else if (auto* agent = std::get_if<TAgentData>(&node.Record))
+        name = &agent->Info.Name;
+    if (!node.LevelIsNumber) {
+        // Such a level reads as 0, where only the network stands: nothing is created for it.
+        LogMessage(QStringLiteral("Agent list: %1 \"%2\" at level \"%3\" skipped: the level is no number")
+                       .arg(QLatin1String(node.Kind == nkRegion ? "REGION" : node.Kind == nkCluster ? "CLUSTER" : "AGENT"),
+                            name ? *name : QString(), node.LevelText),
+                   LOG_WARNING);
+        return;
+    }
+    TAgentData noAgent;
+    switch (node.Kind) {
+    case nkRegion:
+        m_tree.AddNodeFromData(node.Level, nkRegion, std::get<TRegionData>(node.Record), TClusterData{}, noAgent, node.Expanded);
+        break;
+    case nkCluster: {
+        const TClusterData& cluster = std::get<TClusterData>(node.Record);
+        const TAgentTreeAddResult added =
+            m_tree.AddNodeFromData(node.Level, nkCluster, TRegionData{}, cluster, noAgent, node.Expanded);
+        if (added.Cluster && OnClusterRead)
+            OnClusterRead(added.Cluster, cluster);
+        break;
+    }
+    case nkAgent: {
+        TAgentData& agent = std::get<TAgentData>(node.Record);
+        if (node.ServerIndexRead) {
+            int32_t& index = agent.NagiosMon.Server.ServerIndex;
+            index = m_serverRemap.value(index, index);
         }
-        if (enter && !e.FirstChild().IsNull()) {
-            e = e.FirstChild();
-            continue;
-        }
-        // The next sibling, else the next sibling of the nearest ancestor below the root.
-        while (!e.IsNull() && e.NextSibling().IsNull()) {
-            e = e.Parent();
-            if (e == root)
-                e = TXmlElement();
-        }
-        if (!e.IsNull())
-            e = e.NextSibling();
+        const TAgentTreeAddResult added =
+            m_tree.AddNodeFromData(node.Level, nkAgent, TRegionData{}, TClusterData{}, agent, node.Expanded);
+        if (added.Agent)
+            ++m_agents;
+        break;
+    }
+    default:
+        break;
     }
 }
 
-void TAgentListFile::ReadRegion(const TXmlElement& data)
+TAgentListFile::TPendingNode& TAgentListFile::AddPending(TPending& pending, TAgentTreeNodeKind kind, int expanded)
+{
+    TPendingNode& node = pending.Nodes.emplace_back();
+    node.Kind = kind;
+    node.Level = m_level;
+    node.LevelIsNumber = m_levelIsNumber;
+    node.LevelText = m_levelIsNumber ? QString() : m_levelText;
+    node.Expanded = expanded;
+    return node;
+}
+
+void TAgentListFile::ReadRegion(const TXmlElement& data, TPending& pending)
 {
     TRegionData region;
-    InitRegionData(region, NextRegionIndex);
+    InitRegionData(region, pending.NextRegion);
     int32_t index = 0;
     bool read = false;
     int expanded = 1;
     ReadInfoBlock(data, region.Info, region.Contact, index, read, expanded);
-    TakeIndexRead(region.Index, index, read, NextRegionIndex);
-    TAgentData noAgent;
-    m_tree.AddNodeFromData(m_level, nkRegion, region, TClusterData{}, noAgent, expanded);
+    TakeIndexRead(region.Index, index, read, pending.NextRegion);
+    AddPending(pending, nkRegion, expanded).Record = std::move(region);
 }
 
-void TAgentListFile::ReadCluster(const TXmlElement& data)
+void TAgentListFile::ReadCluster(const TXmlElement& data, TPending& pending)
 {
     TClusterData cluster;
-    InitClusterData(cluster, m_settings, NextClusterIndex);
+    InitClusterData(cluster, m_settings, pending.NextCluster);
     int32_t index = 0;
     bool read = false;
     int expanded = 1;
     ReadInfoBlock(data, cluster.Info, cluster.Contact, index, read, expanded);
-    TakeIndexRead(cluster.Index, index, read, NextClusterIndex);
+    TakeIndexRead(cluster.Index, index, read, pending.NextCluster);
     ReadInt(data, "CLUSTER_STATCOLS", cluster.StatCols);
     ReadInt(data, "CLUSTER_STATSIZE", cluster.StatSize);
     ReadBool(data, "CLUSTER_STATAUTO", cluster.StatAuto);
@@ -480,27 +862,25 @@ void TAgentListFile::ReadCluster(const TXmlElement& data)
         cluster.StatSize = 3;
     if (cluster.SiteCols <= 0)
         cluster.SiteCols = TClusterData{}.SiteCols;
-    TAgentData noAgent;
-    const TAgentTreeAddResult added = m_tree.AddNodeFromData(m_level, nkCluster, TRegionData{}, cluster, noAgent, expanded);
-    if (added.Cluster && OnClusterRead)
-        OnClusterRead(added.Cluster, cluster);
+    AddPending(pending, nkCluster, expanded).Record = std::move(cluster);
 }
 
-void TAgentListFile::ReadAgent(const TXmlElement& data)
+void TAgentListFile::ReadAgent(const TXmlElement& data, TPending& pending)
 {
     TAgentData agent;
-    InitAgentData(agent, m_settings, m_instanceNo, NextAgentIndex);
+    InitAgentData(agent, m_settings, m_instanceNo, pending.NextAgent);
     int32_t index = 0;
     bool read = false;
     int expanded = 1;
     ReadInfoBlock(data, agent.Info, agent.Contact, index, read, expanded);
-    TakeIndexRead(agent.Index, index, read, NextAgentIndex);
+    TakeIndexRead(agent.Index, index, read, pending.NextAgent);
+    bool serverIndexRead = false;
 
     for (TXmlElement g = data.FirstChild(); !g.IsNull(); g = g.NextSibling()) {
         const QString tag = g.TagName();
         if (tag == QLatin1String("AGENT_PROTOCOL")) {
             bool ok = false;
-            const int value = g.Text().trimmed().toInt(&ok);
+            const int value = g.TextView().trimmed().toInt(&ok);
             if (ok)
                 agent.Protocol = static_cast<uint8_t>(value);
         } else if (tag == QLatin1String("AGENT_IPC")) {
@@ -518,6 +898,8 @@ void TAgentListFile::ReadAgent(const TXmlElement& data)
             ReadText(g, "ID", agent.TvId);
             QString tvPassword = agent.TvPassword;
             ReadPassword(g, "PW", QStringLiteral("agent ") + agent.Info.Name, tvPassword, agent.TvPasswordKept);
+            if (CharCount(tvPassword) > decltype(agent.TvPassword)::MaxChars)
+                NoteCut("PW", decltype(agent.TvPassword)::MaxChars);
             agent.TvPassword = tvPassword;
         } else if (tag == QLatin1String("AGENT_RDP")) {
             ReadBool(g, "ACTIVE", agent.RdpActive);
@@ -535,7 +917,7 @@ void TAgentListFile::ReadAgent(const TXmlElement& data)
                 ReadText(s, "sName", server.Name);
                 ReadText(s, "sInfo", server.Info);
                 if (ReadInt(s, "idxServer", server.ServerIndex))
-                    server.ServerIndex = m_serverRemap.value(server.ServerIndex, server.ServerIndex);
+                    serverIndexRead = true;
                 ReadText(s, "sHost", server.Host);
                 ReadInt(s, "iTimeout", server.Timeout);
                 ReadInt(s, "iInterval", server.Interval);
@@ -565,9 +947,9 @@ void TAgentListFile::ReadAgent(const TXmlElement& data)
             }
         }
     }
-    const TAgentTreeAddResult added = m_tree.AddNodeFromData(m_level, nkAgent, TRegionData{}, TClusterData{}, agent, expanded);
-    if (added.Agent)
-        ++m_agents;
+    TPendingNode& node = AddPending(pending, nkAgent, expanded);
+    node.ServerIndexRead = serverIndexRead;
+    node.Record = std::move(agent);
 }
 
 void TAgentListFile::WriteNagiosServerList(TXmlTextWriter& w, TSaveNotes& notes) const
@@ -726,26 +1108,17 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
                     w.End();
                 } else if (d.Kind == nkAgent && d.AgentEntry && d.AgentEntry->Agent) {
                     TVeskAgent& agent = *d.AgentEntry->Agent;
-                    TAgentData data;
-                    TNagiosTemplateList templates;
-                    {
-                        // The Nagios threads write run-time fields of the same templates.
-                        auto lock = agent.LockNagios();
-                        data = agent.Data;
-                        for (const TNagiosTemplateRef& t : *agent.Data.NagiosMon.Templates) {
-                            if (!t)
-                                continue;
-                            auto copy = std::make_shared<TNagiosTemplate>(*t);
-                            copy->Requests = std::make_shared<TNagiosRequestList>();
-                            for (const TNagiosRequestRef& r : *t->Requests)
-                                if (r)
-                                    copy->Requests->push_back(std::make_shared<TNagiosRequest>(*r));
-                            templates.push_back(copy);
-                        }
-                    }
-                    data.NagiosMon.Templates = std::make_shared<TNagiosTemplateList>(std::move(templates));
+                    // The password is a configuration field (the window thread's alone) and may
+                    // take the cipher's time: outside the lock below.
+                    const TAgentData& data = agent.Data;
                     const QString tvPassword =
                         WritePassword(data.TvPassword, data.TvPasswordKept, QStringLiteral("agent ") + data.Info.Name, notes);
+                    // The Nagios threads write run-time fields of the same templates: the agent is
+                    // written under their lock (one agent at a time), into memory only, so that
+                    // they never wait for the disk.
+                    w.HoldDevice(true);
+                    const auto release = qScopeGuard([&w] { w.HoldDevice(false); });
+                    auto lock = agent.LockNagios();
                     w.Start("AGENT");
                     w.Attribute("level", level);
                     WriteAgentData(w, data, expanded, tvPassword);

@@ -4,10 +4,13 @@
 // program-wide lists, and written back from them. Reading is tolerant (values by name, bad values
 // keep their field, flat or nested node elements); a file that is not well-formed, has a document
 // type declaration, nests deeper than MaxXmlDepth or lacks the root is refused before anything
-// is created. The file is parsed once into a compact tree, walked without recursion. Saving is atomic
-// (a temporary file renamed over the old one), the file readable by the user only, and a failed
-// save is logged and reported; characters that XML cannot hold are left out of a save (logged)
-// rather than failing it. Stored passwords that do not decipher are written back as they were.
+// is created. The file is streamed into the records (one small element tree per record at a
+// time, never the whole document), without recursion; a text longer than its field (or than
+// MaxXmlText) is cut and logged. Saving streams into a temporary file renamed over the old one
+// (atomic), the file readable by the user only, and a failed save is logged and reported; a save
+// whose bytes are those of the file already there writes nothing. Characters that XML cannot hold
+// are left out of a save (logged) rather than failing it. Stored passwords that do not decipher
+// are written back as they were, and so is the stored text of a password that did not change.
 // Used by the main window in the window thread.
 
 #include "common/ModelRecords.h"
@@ -26,6 +29,8 @@ class IAgentTreeBuilder;
 class TXmlElement;
 class TXmlTextWriter;
 class TXmlTree;
+class QXmlStreamReader;
+enum TAgentTreeNodeKind : uint8_t;
 struct TClusterEntry;
 
 enum class TAgentListLoadStatus {
@@ -74,11 +79,15 @@ public:
     static bool NagiosServerUrlUnique(const TNagiosServer& server);
 
 private:
-    static bool ParseAgentList(const QByteArray& bytes, TXmlTree& doc, QString* why);
-    void Visit(const TXmlElement& root);
-    void ReadRegion(const TXmlElement& data);
-    void ReadCluster(const TXmlElement& data);
-    void ReadAgent(const TXmlElement& data);
+    struct TPending;
+    // Reads the whole document into pending; false (why says why) when it is refused.
+    bool ReadDocument(QXmlStreamReader& reader, TPending& pending, QString* why);
+    void ReadRegion(const TXmlElement& data, TPending& pending);
+    void ReadCluster(const TXmlElement& data, TPending& pending);
+    void ReadAgent(const TXmlElement& data, TPending& pending);
+    struct TPendingNode;
+    TPendingNode& AddPending(TPending& pending, TAgentTreeNodeKind kind, int expanded);
+    void CreateNode(TPendingNode& node);
     // Sets password (and kept, the text held back unchanged) from the child name; owner names
     // the record in the log.
     void ReadPassword(const TXmlElement& parent, const char* name, const QString& owner, QString& password, QString& kept);
@@ -92,6 +101,8 @@ private:
     std::optional<QString> m_cipherPassword;
     QStringList m_keptPasswords; // records whose stored password did not decipher, this load
     int m_level = 0;
+    bool m_levelIsNumber = true;
+    QString m_levelText; // the running level's attribute as it stands
     int m_agents = 0;
     QHash<int32_t, int32_t> m_serverRemap; // dropped duplicate server id -> kept server id
 };

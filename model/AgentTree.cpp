@@ -359,12 +359,19 @@ TAgentTreeAddResult TAgentTree::AddNodeFromData(int level, TAgentTreeNodeKind ki
     const TClusterData& cluster, TAgentData& agent, int expanded)
 {
     TAgentTreeAddResult result;
+    if (!m_factory)
+        return result;
     // Only the network element makes a root; anything else at level 0 (or below) would make a
     // second one and lose its node.
-    if (level <= 0 || !m_factory)
-        return result;
-    TAgentTreeNode* parent = LastNodeOfLevel(level - 1);
+    TAgentTreeNode* parent = level > 0 ? LastNodeOfLevel(level - 1) : nullptr;
     const QString name = kind == nkRegion ? region.Info.Name : kind == nkCluster ? cluster.Info.Name : agent.Info.Name;
+    if (level <= 0) {
+        LogMessage(QStringLiteral("Agent list: %1 \"%2\" at level %3 skipped: only the network stands at level 0")
+                       .arg(QLatin1String(ElementName(kind)), name)
+                       .arg(level),
+            LOG_WARNING);
+        return result;
+    }
     if (!parent || !HoldsListElements(parent->Data.Kind)) {
         LogMessage(QStringLiteral("Agent list: %1 \"%2\" at level %3 skipped: %4")
                        .arg(QLatin1String(ElementName(kind)), name)

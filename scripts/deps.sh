@@ -14,6 +14,8 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   xvfb libxml2-utils unzip
+  # /usr/bin/time: the tree benchmark's peak memory of xmllint alone
+  time
   # test servers
   nagios4 nagios4-cgi lighttpd apache2-utils
   python3 python3-aiosmtpd openssl

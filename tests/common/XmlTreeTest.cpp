@@ -1,6 +1,8 @@
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
 
+#include <QXmlStreamWriter>
+
 #include <gtest/gtest.h>
 
 TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
@@ -22,12 +24,35 @@ TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
     EXPECT_EQ(x.NextSibling().TagName(), "y");
     EXPECT_EQ(x.NextSibling().Text(), " ") << "CDATA is text even when it is blank";
     EXPECT_EQ(x.NextSibling(u"x").Text(), "twoparts");
-    EXPECT_EQ(root.FirstChild(u"w").Text(), "") << "blank runs between elements are no text";
+    EXPECT_EQ(root.FirstChild(u"w").Text(), "  ") << "a text of blanks alone is kept";
+    EXPECT_EQ(root.Text(), "") << "blank runs between elements are no text";
     EXPECT_TRUE(root.FirstChild(u"none").IsNull());
     EXPECT_TRUE(x.NextSibling(u"x").NextSibling(u"x").IsNull());
     EXPECT_EQ(x.Parent(), root);
     EXPECT_TRUE(root.Parent().IsNull());
     EXPECT_TRUE(TXmlElement().FirstChild().IsNull());
+}
+
+TEST(XmlTree, LongTextsAreCutAndMarked)
+{
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QByteArray longText = QByteArray("x").repeated(MaxXmlText + 10);
+    const QByteArray pairAtCut = QByteArray("y").repeated(MaxXmlText - 1) + emoji.toUtf8();
+    TXmlTree tree;
+    ASSERT_TRUE(tree.Parse("<r><a>" + longText + "</a><b v=\"" + longText + "\">short</b><c>" + pairAtCut + "</c><d>" +
+                               QByteArray("z").repeated(MaxXmlText) + "</d></r>",
+                           nullptr));
+    const TXmlElement a = tree.DocumentElement().FirstChild(u"a");
+    EXPECT_EQ(a.Text().size(), MaxXmlText);
+    EXPECT_TRUE(a.TextCut());
+    const TXmlElement b = a.NextSibling();
+    EXPECT_EQ(b.Attribute(u"v").size(), MaxXmlText);
+    EXPECT_TRUE(b.TextCut());
+    EXPECT_EQ(b.Text(), "short");
+    const TXmlElement c = b.NextSibling();
+    EXPECT_EQ(c.Text(), QString(MaxXmlText - 1, QLatin1Char('y'))) << "a cut never splits a surrogate pair";
+    EXPECT_TRUE(c.TextCut());
+    EXPECT_FALSE(c.NextSibling().TextCut()) << "a text of exactly the limit is whole";
 }
 
 TEST(XmlTree, RefusedDocuments)
@@ -88,4 +113,43 @@ TEST(XmlTextWriter, CharactersXmlCannotHoldAreDroppedAndCounted)
     TXmlTree tree;
     ASSERT_TRUE(tree.Parse(w.Bytes(), nullptr));
     EXPECT_EQ(tree.DocumentElement().FirstChild(u"a").Text(), "x");
+}
+
+// Files written before by QXmlStreamWriter must compare equal with what the writer writes now,
+// or the first save of an unchanged list would write it again.
+TEST(XmlTextWriter, WritesTheBytesOfTheQtWriter)
+{
+    QString every;
+    for (char32_t c = 0x20; c <= 0xFFFD; ++c)
+        if (c < 0xD800 || c >= 0xE000)
+            every += QChar(static_cast<char16_t>(c));
+    every += QString::fromUtf8("\t\n\r\r\n \xF0\x9F\x98\x80\xF4\x8F\xBF\xBD");
+    QByteArray qt;
+    QXmlStreamWriter q(&qt);
+    q.setAutoFormatting(true);
+    q.setAutoFormattingIndent(2);
+    q.writeStartDocument();
+    TXmlTextWriter w;
+    auto both = [&](auto&& ours, auto&& theirs) {
+        ours();
+        theirs();
+    };
+    both([&] { w.Start("root"); }, [&] { q.writeStartElement("root"); });
+    both([&] { w.Start("node"); }, [&] { q.writeStartElement("node"); });
+    both([&] { w.Attribute("level", every); }, [&] { q.writeAttribute("level", every); });
+    both([&] { w.Text("all", every); }, [&] { q.writeTextElement("all", every); });
+    both([&] { w.Text("empty", ""); }, [&] { q.writeTextElement("empty", ""); });
+    both([&] { w.Start("inner"); }, [&] { q.writeStartElement("inner"); });
+    both([&] { w.Start("bare"); }, [&] { q.writeStartElement("bare"); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.Text("t", " <&> \"' "); }, [&] { q.writeTextElement("t", " <&> \"' "); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.Start("open"); }, [&] { q.writeStartElement("open"); });
+    both([&] { w.Text("last", "x"); }, [&] { q.writeTextElement("last", "x"); });
+    ASSERT_TRUE(w.Finish());
+    q.writeEndDocument();
+    ASSERT_FALSE(q.hasError());
+    EXPECT_EQ(w.Bytes(), qt);
+    EXPECT_EQ(w.Dropped(), 0);
 }

@@ -3,6 +3,8 @@
 #include "common/SettingsFile.h"
 #include "tests/console/ConsoleProcess.h"
 
+#include <sys/stat.h>
+
 using namespace ConsoleProcess;
 
 TEST_F(ConsoleRun, FirstStartWithoutFilesThenCloseForUpdate)
@@ -40,7 +42,8 @@ TEST_F(ConsoleRun, FirstStartWithoutFilesThenCloseForUpdate)
         if (line.startsWith("Pw=") && line.size() > 3)
             EXPECT_FALSE(ReadAll(world.LogFile(1)).contains(line.mid(3)));
 
-    // The second start reads both files back and writes the same tree again.
+    // The second start reads both files back and writes the same tree again (the descriptions
+    // now end their lines); a third close leaves the unchanged list as it is.
     auto again = world.Start();
     ASSERT_TRUE(again->waitForStarted(10000));
     ASSERT_TRUE(WaitFor([&] { return ReadAll(world.LogFile(1)).count("start: ") == 2; }));
@@ -48,6 +51,18 @@ TEST_F(ConsoleRun, FirstStartWithoutFilesThenCloseForUpdate)
     EXPECT_TRUE(QDir(world.dataDir).entryList({"agentlist_*.bak"}).isEmpty());
     const QString rewritten = ReadAll(world.dataDir + "CurrAgentList.xml");
     EXPECT_EQ(rewritten.count("<AGENT"), agentList.count("<AGENT"));
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(world.dataDir + "CurrAgentList.xml").constData(), &before), 0);
+    auto third = world.Start();
+    ASSERT_TRUE(third->waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return ReadAll(world.LogFile(1)).count("start: ") == 3; }));
+    CloseForUpdate(world, 1, *third);
+    EXPECT_EQ(ReadAll(world.dataDir + "CurrAgentList.xml"), rewritten);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(world.dataDir + "CurrAgentList.xml").constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "not written again";
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
 
 TEST_F(ConsoleRun, TwoConsolesStartedTogetherGetOneAndTwo)

@@ -10,6 +10,8 @@
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "controls/CanvasPanelEx.h"
+#include "ui/AgentTreeButtons.h"
 #include "ui/AgentTreeModel.h"
 #include "ui/AgentTreeView.h"
 #include "ui/AgentTree_Frame.h"
@@ -27,8 +29,11 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using WindowTest::ShownDialogs;
 
@@ -421,6 +426,45 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
     });
     form->TreeFrame().Edit_TBClick();
     EXPECT_EQ(Node("North")->Data.Region->Info.ShortName.str(), "Nd");
+}
+
+// An edit writes the agent list when it changes what the file holds, and leaves the file as it
+// is (no new file, no new time) when it changes nothing.
+TEST_F(TreeEditTest, AnEditWritesTheAgentListOnlyWhenItChangesIt)
+{
+    auto identity = [&] {
+        struct stat st {};
+        if (::stat(QFile::encodeName(paths.AgentListFile).constData(), &st) != 0)
+            return std::pair<long long, long long>(0, -1);
+        return std::pair<long long, long long>(static_cast<long long>(st.st_ino),
+                                               static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec);
+    };
+    auto editNorth = [&](const QString& shortName) {
+        ctl::DialogSeam::setNextHandler([shortName](QDialog& d) {
+            auto& f = static_cast<TSetupRegionNode_Form&>(d);
+            if (!shortName.isEmpty())
+                f.General_Frame1->ShortName_Edit->setText(shortName);
+            f.OK_BitBtnClick();
+            return d.result();
+        });
+        // The row clicked, then the edit button (a double click would also fold the region).
+        QTreeView* view = form->TreeFrame().Agent_VST;
+        const QPoint at = view->visualRect(form->TreeFrame().Model().IndexOf(Node("North"))).center();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(Tree().Focused(), Node("North"));
+        QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::Edit)), Qt::LeftButton);
+        EXPECT_EQ(ctl::DialogSeam::pendingAnswers(), 0);
+    };
+    editNorth(QString());
+    ASSERT_TRUE(Saved()) << "the file was removed: the edit writes it";
+    const auto written = identity();
+    editNorth(QString());
+    EXPECT_EQ(identity(), written) << "OK without a change";
+    editNorth("Nd");
+    EXPECT_NE(identity(), written);
+    QFile file(paths.AgentListFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<SHORTNAME>Nd</SHORTNAME>"));
 }
 
 TEST_F(TreeEditTest, CancellingAnAgentsDialogLeavesItConnected)

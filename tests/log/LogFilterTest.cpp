@@ -60,7 +60,7 @@ QString writeFile(const QString& dir, const QByteArray& text)
 TEST(LogFilterTest, RoundTripKeepsOrderAndValues)
 {
     const TLogFilterList out = {filter("zeta <&> \"q\""), filter("Alpha", false, true, true),
-                                filter("übel", true, false, true)};
+                                filter("übel", true, false, true), filter(" "), filter("\t two  ")};
     const QString name = TestEnv::freshDir("flt_roundtrip") + "logfltlist_3.xml";
     ASSERT_TRUE(SaveLogFilters(name, out).Ok);
     TLogFilterList in = {filter("kept")};

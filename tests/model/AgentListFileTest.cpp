@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
+#include <tuple>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -140,11 +142,164 @@ TEST(AgentListFileTest, SmallListRoundTripGivesTheSameFile)
     const QByteArray firstBytes = ReadAll(first);
     EXPECT_FALSE(firstBytes.contains("s3cret")) << "passwords are never stored in the clear";
     EXPECT_TRUE(firstBytes.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-    EXPECT_EQ(Unciphered(firstBytes), Unciphered(ReadAll(second)));
+    EXPECT_EQ(firstBytes, ReadAll(second)) << "a list read and saved again is the same file, stored passwords included";
     EXPECT_TRUE(Unciphered(firstBytes).contains("<sPw>plain:s3cret</sPw>"));
     struct stat st {};
     ASSERT_EQ(stat(first.toLocal8Bit().constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "readable by the user only";
+}
+
+// The file's identity: a save that writes replaces it by a new file (a new inode).
+std::pair<ino_t, long long> FileIdentity(const QString& path)
+{
+    struct stat st {};
+    if (stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {0, -1};
+    return {st.st_ino, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+TEST(AgentListFileTest, AnUnchangedListIsNotWrittenAgainAndEveryChangeIs)
+{
+    const QString path = TestEnv::freshDir("unchanged") + "/CurrAgentList.xml";
+    {
+        TTreeModel m;
+        BuildSmallModel(m);
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        ASSERT_TRUE(file.SaveAgentList(path));
+        const auto saved = FileIdentity(path);
+        ASSERT_TRUE(file.SaveAgentList(path));
+        EXPECT_EQ(FileIdentity(path), saved) << "unchanged since it was saved";
+    }
+    TTreeModel m;
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
+    auto identity = FileIdentity(path);
+    ASSERT_TRUE(file.SaveAgentList(path));
+    EXPECT_EQ(FileIdentity(path), identity) << "unchanged since it was read";
+
+    auto agent = [] { return AgentList.Snapshot().at(0)->Agent; };
+    auto server = [] { return NagiosServerList.Snapshot().at(0); };
+    auto node = [&m](TAgentTreeNodeKind kind) {
+        for (TAgentTreeNode* n : m.Tree.DisplayOrder())
+            if (n->Data.Kind == kind)
+                return n;
+        return static_cast<TAgentTreeNode*>(nullptr);
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"agent name", [&] { agent()->Data.Info.Name = "Pump 2"; }},
+        {"agent address", [&] { agent()->Data.Connect.IpAddress = "10.0.0.9"; }},
+        {"agent TeamViewer password", [&] { agent()->Data.TvPassword = "new tv"; }},
+        {"template", [&] { agent()->Data.NagiosMon.Templates->at(0)->Interval = 77; }},
+        {"request", [&] { agent()->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Service = "load"; }},
+        {"template added", [&] { agent()->Data.NagiosMon.Templates->push_back(MakeTemplate(1, false, false, {})); }},
+        {"server password", [&] { server()->Password = "n3w"; }},
+        {"server interval", [&] { server()->Interval = 33; }},
+        {"server added", [&] { NagiosServerList.Add(NewNagiosServer(NextServerId)); }},
+        {"network name", [&] { NetworkData.Info.Name = "Net 2"; }},
+        {"cluster columns", [&] { node(nkCluster)->Data.ClusterEntry->Cluster->Data.StatCols = 6; }},
+        {"node folded", [&] { node(nkRegion)->Data.Expanded = 0; }},
+        {"region added", [&] { m.AddRegion(m.Root(), "South"); }},
+        {"region renamed", [&] { node(nkRegion)->Data.Region->Info.Name = "North 2"; }},
+        {"agent added", [&] { m.AddAgent(node(nkCluster), m.NewAgent("Valve")); }},
+        {"agent moved", [&] {
+             TAgentTreeNode* valve = nullptr;
+             for (TAgentTreeNode* n : m.Tree.DisplayOrder())
+                 if (n->Data.Kind == nkAgent)
+                     valve = n;
+             ASSERT_TRUE(m.Tree.MoveNode(valve, node(nkCluster), 0));
+         }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        edit();
+        ASSERT_TRUE(file.SaveAgentList(path));
+        EXPECT_NE(FileIdentity(path), identity) << "a change is written";
+        identity = FileIdentity(path);
+        EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+        ASSERT_TRUE(file.SaveAgentList(path));
+        EXPECT_EQ(FileIdentity(path), identity) << "and the same list saved again is not";
+    }
+    // What another program changed in the file is put right by the next save, as before: a
+    // changed value, bytes added at the end, the file cut short, an empty file.
+    const QByteArray saved = ReadAll(path);
+    const std::vector<std::pair<const char*, QByteArray>> foreign = {
+        {"a value", QByteArray(saved).replace("Pump 2", "Pump 3")},
+        {"bytes at the end", saved + "\n"},
+        {"cut short", saved.left(saved.size() - 1)},
+        {"the first half", saved.left(saved.size() / 2)},
+        {"empty", QByteArray()},
+    };
+    for (const auto& [name, bytes] : foreign) {
+        SCOPED_TRACE(name);
+        WriteAll(path, bytes);
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+        identity = FileIdentity(path);
+        ASSERT_TRUE(file.SaveAgentList(path));
+        EXPECT_NE(FileIdentity(path), identity);
+        EXPECT_EQ(ReadAll(path), saved);
+    }
+    // A file that others may read is written anew (readable by the user only) even when its bytes are the same.
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    identity = FileIdentity(path);
+    ASSERT_TRUE(file.SaveAgentList(path));
+    EXPECT_NE(FileIdentity(path), identity);
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+}
+
+// A change far into a long list: the part before it, which matched the old file, is copied from
+// there, and the result is the same file as one written afresh.
+TEST(AgentListFileTest, AChangeFarIntoALongListGivesTheFileWrittenAfresh)
+{
+    const QString dir = TestEnv::freshDir("long-change");
+    TTreeModel m;
+    TAgentTreeNode* cluster = m.AddCluster(m.AddRegion(m.Root(), "R"), "C");
+    for (int i = 0; i < 40; ++i)
+        m.AddAgent(cluster, m.NewAgent(QString("agent-%1").arg(i)));
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    ASSERT_TRUE(file.SaveAgentList(dir + "/list.xml"));
+    ASSERT_GT(QFileInfo(dir + "/list.xml").size(), 4 << 16) << "several chunks";
+    AgentList.Snapshot().back()->Agent->Data.NagiosMon.Templates->back()->Name = "changed near the end";
+    ASSERT_TRUE(file.SaveAgentList(dir + "/list.xml"));
+    ASSERT_TRUE(file.SaveAgentList(dir + "/fresh.xml"));
+    EXPECT_EQ(ReadAll(dir + "/list.xml"), ReadAll(dir + "/fresh.xml"));
+    EXPECT_TRUE(ReadAll(dir + "/list.xml").contains("changed near the end"));
+}
+
+TEST(AgentListFileTest, LongTextsAreCutOnReadingAndLogged)
+{
+    TLogRecorder log;
+    const QByteArray huge = QByteArray("n").repeated(MaxXmlText * 4);
+    TLoaded l(ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>" + huge + "</NAME><SHORTNAME>0123456789abcdefghij</SHORTNAME>"
+                       "<DESCRIPTION>" + huge + "</DESCRIPTION><AGENT_TEAMVIEWER><ID>" + QByteArray("7").repeated(300) +
+                       "</ID></AGENT_TEAMVIEWER></AGENT_DATA></AGENT>"),
+        "long-texts");
+    ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(l.Agent(0).Info.Name.size(), MaxXmlText);
+    EXPECT_EQ(l.Agent(0).Info.ShortName, "0123456789abcde") << "a field of bounded length keeps its length";
+    EXPECT_EQ(l.Agent(0).Info.Description.size(), MaxXmlText + 2) << "cut, then ended with CR LF";
+    EXPECT_EQ(l.Agent(0).TvId.str().size(), 255);
+    EXPECT_EQ(log.Count("Load Agentlist CurrAgentList.xml: texts longer than their values may be were cut, 4 in all "
+                        "(NAME to 65536 characters, SHORTNAME to 15 characters, DESCRIPTION to 65536 characters, ID to 255 characters)"),
+        1)
+        << log.Lines().join('\n').left(2000).toStdString();
+}
+
+TEST(AgentListFileTest, TextsOfBlanksAloneAreKept)
+{
+    const QString path = TestEnv::freshDir("blanks") + "/CurrAgentList.xml";
+    {
+        TTreeModel m;
+        BuildSmallModel(m);
+        AgentList.Snapshot().at(0)->Agent->Data.Info.Info = " ";
+        AgentList.Snapshot().at(0)->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Name = "  ";
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        ASSERT_TRUE(file.SaveAgentList(path));
+    }
+    TTreeModel m;
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
+    EXPECT_EQ(AgentList.Snapshot().at(0)->Agent->Data.Info.Info, " ");
+    EXPECT_EQ(AgentList.Snapshot().at(0)->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Name, "  ");
 }
 
 TEST(AgentListFileTest, VersionsComeBackEmptyAndEmptiedTextsAsInitialValues)
@@ -243,8 +398,11 @@ TEST(AgentListFileTest, OrphansAndStrayLevels)
     const QByteArray body = "<AGENT level=\"5\"><AGENT_DATA><NAME>orphan</NAME></AGENT_DATA></AGENT>"
                             "<CLUSTER level=\"0\"><CLUSTER_DATA><NAME>zero</NAME></CLUSTER_DATA></CLUSTER>"
                             "<REGION level=\"x\"><REGION_DATA><NAME>nonumber</NAME></REGION_DATA></REGION>"
+                            "<REGION level=\"-1\"><REGION_DATA><NAME>negative</NAME></REGION_DATA></REGION>"
+                            "<AGENT><AGENT_DATA><NAME>nolevel</NAME></AGENT_DATA></AGENT>"
                             "<REGION level=\"1\"><REGION_DATA><NAME>R2</NAME></REGION_DATA></REGION>"
                             "<AGENT level=\"3\"><AGENT_DATA><NAME>late</NAME></AGENT_DATA></AGENT>";
+    TLogRecorder log;
     TLoaded l(ListWith(body), "orphans");
     QStringList shape;
     for (const TAgentTreeNode* n : l.Model.Tree.DisplayOrder())
@@ -253,7 +411,13 @@ TEST(AgentListFileTest, OrphansAndStrayLevels)
     EXPECT_EQ(shape.join(' '), "0Monitoring Network 1R 2C 3late 1R2");
     EXPECT_EQ(ClusterList.size(), 1u) << "no model object for skipped elements";
     EXPECT_EQ(RegionList.size(), 2u);
-    EXPECT_EQ(NextRegionIndex, 6) << "above the index read (3); the skipped region and R2 drew 4 and 5";
+    EXPECT_EQ(NextRegionIndex, 7) << "above the index read (3); the skipped regions and R2 drew 4 to 6";
+    // Every element left out says so, whatever its level.
+    EXPECT_EQ(log.Count("AGENT \"orphan\" at level 5 skipped: no node one level up"), 1);
+    EXPECT_EQ(log.Count("CLUSTER \"zero\" at level 0 skipped: only the network stands at level 0"), 1);
+    EXPECT_EQ(log.Count("REGION \"negative\" at level -1 skipped: only the network stands at level 0"), 1);
+    EXPECT_EQ(log.Count("REGION \"nonumber\" at level \"x\" skipped: the level is no number"), 1);
+    EXPECT_EQ(log.Count("AGENT \"nolevel\" at level \"\" skipped: the level is no number"), 1);
 }
 
 TEST(AgentListFileTest, DuplicateServersHandTheirAgentsToTheKeptOne)
@@ -286,9 +450,13 @@ TEST(AgentListFileTest, ServerListNotFirstIsIgnored)
 
 TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
 {
-    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>");
+    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>",
+                                     "<ServerEntry><iIdx>4</iIdx><sUrl>http://n/nagios/</sUrl></ServerEntry>");
     const std::vector<std::pair<const char*, QByteArray>> cases = {
         {"truncated", good.left(good.size() / 2)},
+        // Everything is read before the end turns out wrong: still nothing may be created.
+        {"broken at the end", good + "<after/>"},
+        {"cut before the root ends", good.left(good.lastIndexOf("</Orvanta_Agent_List>"))},
         {"wrong-root", "<Other_List><NETWORK level=\"0\"/></Other_List>"},
         {"doctype", "<?xml version=\"1.0\"?><!DOCTYPE Orvanta_Agent_List [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                     "<Orvanta_Agent_List><NETWORK level=\"0\"><NAME>&x;</NAME></NETWORK></Orvanta_Agent_List>"},
@@ -305,11 +473,37 @@ TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
         EXPECT_FALSE(r.Error.isEmpty());
         EXPECT_TRUE(m.Tree.Empty());
         EXPECT_EQ(AgentList.Count(), 0u);
+        EXPECT_EQ(NagiosServerList.Count(), 0u);
+        EXPECT_EQ(NextRegionIndex, 0) << "a refused file moves no counter";
+        EXPECT_EQ(NextAgentIndex, 0);
+        EXPECT_EQ(NextServerId, 0);
         EXPECT_EQ(ReadAll(path), bytes);
     }
     TTreeModel m;
     TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
     EXPECT_EQ(file.LoadAgentList(TestEnv::freshDir("missing") + "/none.xml").Status, TAgentListLoadStatus::Missing);
+}
+
+TEST(AgentListFileTest, TheImportCheckAcceptsWhatTheLoadAccepts)
+{
+    const QByteArray good = ListWith("<AGENT level=\"3\"><AGENT_DATA><NAME>A</NAME></AGENT_DATA></AGENT>");
+    const std::vector<std::tuple<const char*, QByteArray, const char*>> cases = {
+        {"an agent list", good, ""},
+        {"truncated", good.left(good.size() / 2), "not well-formed"},
+        {"wrong root", "<Other_List><NETWORK level=\"0\"/></Other_List>", "the root element is not Orvanta_Agent_List"},
+        {"wrong root, not well-formed", "<Other_List>", "not well-formed"},
+        {"doctype", "<!DOCTYPE Orvanta_Agent_List [<!ENTITY x \"y\">]><Orvanta_Agent_List/>", "document type declaration"},
+        {"too deep", "<Orvanta_Agent_List>" + QByteArray("<a>").repeated(MaxXmlDepth) + QByteArray("</a>").repeated(MaxXmlDepth) +
+                         "</Orvanta_Agent_List>",
+         "deeper than"},
+        {"empty", "", "not well-formed"},
+    };
+    for (const auto& [name, bytes, reason] : cases) {
+        SCOPED_TRACE(name);
+        QString why;
+        EXPECT_EQ(TAgentListFile::CheckAgentListText(bytes, &why), QByteArray(reason).isEmpty());
+        EXPECT_TRUE(why.contains(reason)) << why.toStdString();
+    }
 }
 
 TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
