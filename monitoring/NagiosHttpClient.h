@@ -29,7 +29,7 @@ public:
     static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
 
     explicit TNagiosHttpClient(std::stop_token stop = {});
-    ~TNagiosHttpClient();
+    virtual ~TNagiosHttpClient();
     TNagiosHttpClient(const TNagiosHttpClient&) = delete;
     TNagiosHttpClient& operator=(const TNagiosHttpClient&) = delete;
 
@@ -39,7 +39,8 @@ public:
     void SetTimeoutSeconds(int seconds);
     int TimeoutMs() const { return m_timeoutMs; }
 
-    THttpReply Get(const QString& url);
+    // Virtual only so that the fuzz target can hand its replies straight to the evaluation.
+    virtual THttpReply Get(const QString& url);
 
     // Whether HTTPS can be used: libcurl was built with a TLS library that it could load.
     static bool TlsAvailable();
