@@ -2,22 +2,120 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kBytes01 = 0x0101010101010101ULL;
+constexpr std::uint64_t kBytes80 = 0x8080808080808080ULL;
+
+// ASCII capitals of eight bytes at once made small; other bytes stay as they are.
+std::uint64_t LowerAscii8(std::uint64_t word)
+{
+    const std::uint64_t low7 = word & ~kBytes80;
+    const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kBytes01;
+    const std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kBytes01;
+    const std::uint64_t capital = atLeastA & ~aboveZ & ~word & kBytes80;
+    return word | (capital >> 2);
+}
+
+std::uint64_t Load8(const char* p, std::size_t n)
+{
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, n);
+    return word;
+}
+
+// A key's bytes with ASCII capitals made small, hashed eight at a time.
+std::uint64_t HashFolded(std::string_view key)
+{
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        hash = (hash ^ LowerAscii8(Load8(key.data() + i, 8))) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    if (i < key.size()) {
+        hash = (hash ^ LowerAscii8(Load8(key.data() + i, key.size() - i))) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    return hash ^ (hash >> 29);
+}
+
+bool EqualFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8)
+        if (LowerAscii8(Load8(a.data() + i, 8)) != LowerAscii8(Load8(b.data() + i, 8)))
+            return false;
+    return i == a.size() || LowerAscii8(Load8(a.data() + i, a.size() - i)) == LowerAscii8(Load8(b.data() + i, b.size() - i));
+}
+
+// The keys seen so far: open addressing over the keys' own bytes, no allocation per line.
+class TSeenKeys {
+public:
+    // Whether the key is new; it is kept then. The key's bytes must outlive the set.
+    bool Insert(std::string_view key)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        const std::uint64_t hash = HashFolded(key);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.Key) {
+                slot = Slot{key.data(), key.size(), hash};
+                ++m_used;
+                return true;
+            }
+            if (slot.Hash == hash && EqualFolded(std::string_view(slot.Key, slot.Length), key))
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* Key = nullptr; // none: the slot is free
+        std::size_t Length = 0;
+        std::uint64_t Hash = 0;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.Key)
+                continue;
+            std::size_t i = static_cast<std::size_t>(slot.Hash) & mask;
+            while (m_slots[i].Key)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+} // namespace
 
 std::string RemoveDuplicateLines(const std::string& text)
 {
     std::string out;
     out.reserve(text.size() + 16);
-    // The keys live in storage that never moves while the set points into it: ASCII keys have the
-    // length of their line, so all of them fit into one buffer of the text's size; folded
-    // non-ASCII keys may change length and get a string of their own.
-    std::string asciiKeys;
-    asciiKeys.reserve(text.size());
-    std::deque<std::string> otherKeys;
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(64);
+    // An ASCII line is its own key, compared and hashed with capitals made small; a line with
+    // other bytes is case-folded through QString into a key of its own (which may well be ASCII,
+    // as the Kelvin sign folds to "k"), kept where it never moves while the set points into it.
+    std::deque<std::string> foldedKeys;
+    TSeenKeys seen;
     const std::string_view all(text);
     std::size_t pos = 0;
     while (pos < all.size()) {
@@ -31,23 +129,14 @@ std::string RemoveDuplicateLines(const std::string& text)
             high |= c;
         }
         const std::string_view line = all.substr(pos, end - pos);
-        std::string_view key;
-        if (high < 0x80) {
-            // Case folding of ASCII is plain lower-casing; it spares the round trip through QString.
-            const std::size_t start = asciiKeys.size();
-            asciiKeys.resize(start + line.size());
-            char* to = asciiKeys.data() + start;
-            for (const char c : line)
-                *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            key = std::string_view(asciiKeys).substr(start, line.size());
-        } else {
-            // Case folding through QString so that non-ASCII letters compare as well.
-            otherKeys.push_back(QString::fromUtf8(line.data(), static_cast<int>(line.size()))
-                                    .toCaseFolded()
-                                    .toStdString());
-            key = otherKeys.back();
+        std::string_view key = line;
+        if (high >= 0x80) {
+            foldedKeys.push_back(QString::fromUtf8(line.data(), static_cast<int>(line.size()))
+                                     .toCaseFolded()
+                                     .toStdString());
+            key = foldedKeys.back();
         }
-        if (seen.insert(key).second) {
+        if (seen.Insert(key)) {
             out += line;
             out += "\r\n";
         }
