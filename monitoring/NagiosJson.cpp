@@ -253,27 +253,33 @@ private:
         const char* start = m_pos;
         if (m_pos < m_end && *m_pos == '-')
             ++m_pos;
+        const char* integer = m_pos;
         if (m_pos < m_end && *m_pos == '0')
             ++m_pos;
         else if (!Digits())
             return false;
-        bool plain = true;
+        const std::ptrdiff_t integerDigits = m_pos - integer;
         if (m_pos < m_end && *m_pos == '.') {
             ++m_pos;
             if (!Digits())
                 return false;
-            plain = false;
         }
+        long exponent = 0;
         if (m_pos < m_end && (*m_pos == 'e' || *m_pos == 'E')) {
             ++m_pos;
+            bool negative = false;
             if (m_pos < m_end && (*m_pos == '+' || *m_pos == '-'))
-                ++m_pos;
+                negative = *m_pos++ == '-';
+            const char* digits = m_pos;
             if (!Digits())
                 return false;
-            plain = false;
+            // Beyond four digits the exact check below decides.
+            exponent = m_pos - digits > 4 ? 100000 : std::strtol(std::string(digits, m_pos).c_str(), nullptr, 10);
+            if (negative && m_pos - digits <= 4)
+                exponent = -exponent;
         }
-        // Up to 308 digits no integer reaches the largest double.
-        if (plain && m_pos - start <= 308)
+        // Below 10^300 a number is finite whatever its digits: the common case needs no conversion.
+        if (integerDigits + exponent < 300)
             return true;
         static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
         const std::string token(start, m_pos);

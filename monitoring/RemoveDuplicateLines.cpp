@@ -4,7 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <deque>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +46,13 @@ std::uint64_t HashFolded(std::string_view key)
     return hash ^ (hash >> 29);
 }
 
+// Whether a byte of the word is c.
+bool HasByte(std::uint64_t word, unsigned char c)
+{
+    const std::uint64_t v = word ^ (c * kBytes01);
+    return ((v - kBytes01) & ~v & kBytes80) != 0;
+}
+
 bool EqualFolded(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -60,6 +67,15 @@ bool EqualFolded(std::string_view a, std::string_view b)
 // The keys seen so far: open addressing over the keys' own bytes, no allocation per line.
 class TSeenKeys {
 public:
+    // Room for about this many keys before the table grows.
+    explicit TSeenKeys(std::size_t expected)
+    {
+        std::size_t size = 64;
+        while (size < expected * 2)
+            size *= 2;
+        m_slots.resize(size);
+    }
+
     // Whether the key is new; it is kept then. The key's bytes must outlive the set.
     bool Insert(std::string_view key)
     {
@@ -88,7 +104,7 @@ private:
 
     void Grow()
     {
-        std::vector<Slot> old(m_slots.empty() ? 64 : m_slots.size() * 2);
+        std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
         const std::size_t mask = m_slots.size() - 1;
         for (const Slot& slot : old) {
@@ -114,14 +130,22 @@ std::string RemoveDuplicateLines(const std::string& text)
     // An ASCII line is its own key, compared and hashed with capitals made small; a line with
     // other bytes is case-folded through QString into a key of its own (which may well be ASCII,
     // as the Kelvin sign folds to "k"), kept where it never moves while the set points into it.
-    std::deque<std::string> foldedKeys;
-    TSeenKeys seen;
+    std::vector<std::unique_ptr<std::string>> foldedKeys;
+    TSeenKeys seen(text.size() / 32); // a pretty-printed reply has lines of some 30 bytes
     const std::string_view all(text);
     std::size_t pos = 0;
     while (pos < all.size()) {
-        // One look at each byte: where the line ends and whether it is all ASCII.
+        // One look at each byte, eight at a time up to the line's end: where the line ends and
+        // whether it is all ASCII.
         std::size_t end = pos;
-        unsigned char high = 0;
+        std::uint64_t highWord = 0;
+        for (; end + 8 <= all.size(); end += 8) {
+            const std::uint64_t word = Load8(all.data() + end, 8);
+            if (HasByte(word, '\r') || HasByte(word, '\n'))
+                break;
+            highWord |= word;
+        }
+        unsigned char high = (highWord & kBytes80) ? 0x80 : 0;
         for (; end < all.size(); ++end) {
             const auto c = static_cast<unsigned char>(all[end]);
             if (c == '\r' || c == '\n')
@@ -131,10 +155,9 @@ std::string RemoveDuplicateLines(const std::string& text)
         const std::string_view line = all.substr(pos, end - pos);
         std::string_view key = line;
         if (high >= 0x80) {
-            foldedKeys.push_back(QString::fromUtf8(line.data(), static_cast<int>(line.size()))
-                                     .toCaseFolded()
-                                     .toStdString());
-            key = foldedKeys.back();
+            foldedKeys.push_back(std::make_unique<std::string>(
+                QString::fromUtf8(line.data(), static_cast<int>(line.size())).toCaseFolded().toStdString()));
+            key = *foldedKeys.back();
         }
         if (seen.Insert(key)) {
             out += line;
