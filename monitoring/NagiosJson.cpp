@@ -1,5 +1,7 @@
 #include "monitoring/NagiosJson.h"
 
+#include "monitoring/ByteWords.h"
+
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -347,8 +349,15 @@ private:
     {
         ++m_pos; // the opening quote
         for (;;) {
-            // The common run of plain ASCII in one go.
+            // The common run of plain ASCII in one go, eight bytes at a time where it can.
             const char* run = m_pos;
+            while (m_end - m_pos >= 8) {
+                const std::uint64_t word = ByteWords::Load(m_pos);
+                if (ByteWords::HasByte(word, '"') || ByteWords::HasByte(word, '\\') || ByteWords::HasBelow(word, 0x20)
+                    || (word & ByteWords::kHighs))
+                    break;
+                m_pos += 8;
+            }
             while (m_pos < m_end) {
                 const auto c = static_cast<unsigned char>(*m_pos);
                 if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)

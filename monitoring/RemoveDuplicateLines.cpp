@@ -1,34 +1,17 @@
 #include "monitoring/RemoveDuplicateLines.h"
 
+#include "monitoring/ByteWords.h"
+
 #include <QString>
 
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-constexpr std::uint64_t kBytes01 = 0x0101010101010101ULL;
-constexpr std::uint64_t kBytes80 = 0x8080808080808080ULL;
-
-// ASCII capitals of eight bytes at once made small; other bytes stay as they are.
-std::uint64_t LowerAscii8(std::uint64_t word)
-{
-    const std::uint64_t low7 = word & ~kBytes80;
-    const std::uint64_t atLeastA = low7 + (0x80 - 'A') * kBytes01;
-    const std::uint64_t aboveZ = low7 + (0x80 - 'Z' - 1) * kBytes01;
-    const std::uint64_t capital = atLeastA & ~aboveZ & ~word & kBytes80;
-    return word | (capital >> 2);
-}
-
-std::uint64_t Load8(const char* p, std::size_t n)
-{
-    std::uint64_t word = 0;
-    std::memcpy(&word, p, n);
-    return word;
-}
+using namespace ByteWords;
 
 // A key's bytes with ASCII capitals made small, hashed eight at a time.
 std::uint64_t HashFolded(std::string_view key)
@@ -36,21 +19,14 @@ std::uint64_t HashFolded(std::string_view key)
     std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ key.size();
     std::size_t i = 0;
     for (; i + 8 <= key.size(); i += 8) {
-        hash = (hash ^ LowerAscii8(Load8(key.data() + i, 8))) * 0xFF51AFD7ED558CCDULL;
+        hash = (hash ^ LowerAscii(Load(key.data() + i))) * 0xFF51AFD7ED558CCDULL;
         hash ^= hash >> 32;
     }
     if (i < key.size()) {
-        hash = (hash ^ LowerAscii8(Load8(key.data() + i, key.size() - i))) * 0xFF51AFD7ED558CCDULL;
+        hash = (hash ^ LowerAscii(LoadTail(key.data() + i, key.size() - i))) * 0xFF51AFD7ED558CCDULL;
         hash ^= hash >> 32;
     }
     return hash ^ (hash >> 29);
-}
-
-// Whether a byte of the word is c.
-bool HasByte(std::uint64_t word, unsigned char c)
-{
-    const std::uint64_t v = word ^ (c * kBytes01);
-    return ((v - kBytes01) & ~v & kBytes80) != 0;
 }
 
 bool EqualFolded(std::string_view a, std::string_view b)
@@ -59,9 +35,10 @@ bool EqualFolded(std::string_view a, std::string_view b)
         return false;
     std::size_t i = 0;
     for (; i + 8 <= a.size(); i += 8)
-        if (LowerAscii8(Load8(a.data() + i, 8)) != LowerAscii8(Load8(b.data() + i, 8)))
+        if (LowerAscii(Load(a.data() + i)) != LowerAscii(Load(b.data() + i)))
             return false;
-    return i == a.size() || LowerAscii8(Load8(a.data() + i, a.size() - i)) == LowerAscii8(Load8(b.data() + i, b.size() - i));
+    return i == a.size()
+        || LowerAscii(LoadTail(a.data() + i, a.size() - i)) == LowerAscii(LoadTail(b.data() + i, b.size() - i));
 }
 
 // The keys seen so far: open addressing over the keys' own bytes, no allocation per line.
@@ -140,12 +117,12 @@ std::string RemoveDuplicateLines(const std::string& text)
         std::size_t end = pos;
         std::uint64_t highWord = 0;
         for (; end + 8 <= all.size(); end += 8) {
-            const std::uint64_t word = Load8(all.data() + end, 8);
+            const std::uint64_t word = Load(all.data() + end);
             if (HasByte(word, '\r') || HasByte(word, '\n'))
                 break;
             highWord |= word;
         }
-        unsigned char high = (highWord & kBytes80) ? 0x80 : 0;
+        unsigned char high = (highWord & kHighs) ? 0x80 : 0;
         for (; end < all.size(); ++end) {
             const auto c = static_cast<unsigned char>(all[end]);
             if (c == '\r' || c == '\n')
