@@ -122,6 +122,41 @@ public:
         return m_pos == m_end || *m_pos == '\0';
     }
 
+    // The value that begins at the scan position, built straight from the text when it is a
+    // text, or an object of texts, whole numbers, Booleans and nulls (what the status CGI's
+    // members are); nothing for anything else, which the parser then builds. Only for a text
+    // that Scan accepted.
+    std::optional<TJson> BuildPlain()
+    {
+        if (m_pos >= m_end)
+            return std::nullopt;
+        if (*m_pos == '"') {
+            std::string text;
+            Text(&text);
+            return TJson(std::move(text));
+        }
+        if (*m_pos != '{')
+            return std::nullopt;
+        TJson object = TJson::object();
+        if (Open('}'))
+            return object;
+        for (;;) {
+            std::string key;
+            Text(&key);
+            SkipBlanks();
+            ++m_pos; // the colon
+            SkipBlanks();
+            std::optional<TJson> value = BuildScalar();
+            if (!value)
+                return std::nullopt;
+            object[key] = std::move(*value); // a later member of the same name replaces it, as parsed
+            bool closed = false;
+            Next('}', closed);
+            if (closed)
+                return object;
+        }
+    }
+
     bool HasFound() const { return m_found; }
     std::size_t FoundStart() const { return m_foundStart; }
     std::size_t FoundLength() const { return m_foundLength; }
@@ -147,6 +182,39 @@ private:
             m_foundLength = static_cast<std::size_t>(m_pos - start);
         }
         return true;
+    }
+
+    // A text, a whole number that needs no conversion, true, false or null.
+    std::optional<TJson> BuildScalar()
+    {
+        if (m_pos >= m_end)
+            return std::nullopt;
+        const char c = *m_pos;
+        if (c == '"') {
+            std::string text;
+            Text(&text);
+            return TJson(std::move(text));
+        }
+        if (c == 't' || c == 'f' || c == 'n') {
+            const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+            m_pos += word.size();
+            return c == 'n' ? TJson(nullptr) : TJson(c == 't');
+        }
+        // Up to 18 digits: no overflow. A negative number is signed, any other unsigned, as parsed.
+        const bool negative = c == '-';
+        const char* digits = m_pos + (negative ? 1 : 0);
+        const char* end = digits;
+        while (end < m_end && *end >= '0' && *end <= '9')
+            ++end;
+        if (end == digits || end - digits > 18 || (end < m_end && (*end == '.' || *end == 'e' || *end == 'E')))
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (const char* d = digits; d < end; ++d)
+            value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+        m_pos = end;
+        if (negative)
+            return TJson(static_cast<TJson::number_integer_t>(-static_cast<std::int64_t>(value)));
+        return TJson(static_cast<TJson::number_unsigned_t>(value));
     }
 
     bool ValueBody(int matched, int depth)
@@ -494,8 +562,13 @@ TJsonPathValue ParseNagiosJsonPath(const std::string& text, std::initializer_lis
     if (!result.Valid || !scanner.HasFound())
         return result;
     // The member alone, checked above, parses as it would inside the whole document.
-    TJson value = TJson::parse(std::string_view(text).substr(scanner.FoundStart(), scanner.FoundLength()), nullptr,
-                               false);
+    const std::string_view member = std::string_view(text).substr(scanner.FoundStart(), scanner.FoundLength());
+    TPathScanner builder(member, {});
+    if (std::optional<TJson> plain = builder.BuildPlain()) {
+        result.Value = std::move(*plain);
+        return result;
+    }
+    TJson value = TJson::parse(member, nullptr, false);
     if (value.is_discarded())
         result.Valid = false; // cannot happen for a text the scan accepted
     else

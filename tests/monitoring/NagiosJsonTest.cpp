@@ -145,6 +145,11 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
         R"({"data":{"service":{"plugin_output":"a","plugin_output":"b"}}})",
         R"({"data":{"service":{"plugin_output":"a"}},"data":{"service":{"plugin_output":"c"}}})",
         R"({"data":{"service":{"plugin_output":{"deep":[{"x":1}]}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":2,"b":-16,"c":-0,"d":true,"e":null,"f":"xé","a":4,"g":123456789012345678}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":1234567890123456789,"b":-1234567890123456789,"c":1.5,"d":1e2}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":18446744073709551615,"b":18446744073709551616}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":[1],"b":{}}}}})",
+        R"({"data":{"servicelist":{"web 01":{ }}}})",
         R"({"data":{"service":[{"plugin_output":"in an array"}]}})",
         R"({"x":{"data":{"service":{"plugin_output":"off the path"}}}})",
         R"(["data"])",
@@ -169,6 +174,14 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
             EXPECT_EQ(got.Value.has_value(), want.Value.has_value()) << text;
             if (got.Value && want.Value) {
                 EXPECT_EQ(*got.Value, *want.Value) << text;
+                EXPECT_EQ(got.Value->type(), want.Value->type()) << text;
+                if (got.Value->is_object() && want.Value->is_object() && got.Value->size() == want.Value->size()) {
+                    auto w = want.Value->begin();
+                    for (auto g = got.Value->begin(); g != got.Value->end(); ++g, ++w) {
+                        EXPECT_EQ(g.key(), w.key()) << text;
+                        EXPECT_EQ(g.value().type(), w.value().type()) << text;
+                    }
+                }
             }
         }
     }
