@@ -47,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         agent.InitMonitoring();
         agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent.Data.NagiosMon.Server.Host = QStringLiteral("web 01");
-        agent.Data.NagiosMon.Server.Debug = true; // the replies go through the log lines too
         TNagiosTemplateRef t = NewNagiosTemplate(0);
         t->Active = true;
         t->Agent = &agent;
@@ -64,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }();
     static TReplyClient client;
     static TNagiosRequesThread evaluator(&sink, std::stop_token{});
+    // Every other input also logs the whole replies (the agent's Debug), which costs most on
+    // long ones: both ways are fuzzed and the run keeps its pace.
+    agent.Data.NagiosMon.Server.Debug = size % 2 == 1;
     const std::vector<std::string> parts = Fuzz::Parts(data, size, 2);
     client.ServiceList = parts[0];
     client.Service = parts[1];

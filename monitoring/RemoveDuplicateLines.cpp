@@ -48,7 +48,7 @@ public:
     explicit TSeenKeys(std::size_t expected)
     {
         std::size_t size = 64;
-        while (size < expected * 2)
+        while (size < expected * 2 && size < 1024) // a long reply lets it grow instead
             size *= 2;
         m_slots.resize(size);
     }
