@@ -1,13 +1,17 @@
-// Requests per second of the template evaluator against the local fake status CGI, beside a bare
-// libcurl loop doing the same GETs on one reused handle, and their ratio. Fair to both sides: the
-// two alternate which goes first inside each round, the evaluator logs into the console's own
-// log queue (drained between the sides, as the log window would), and failed requests are
-// counted on both sides (logged errors of the evaluator, curl errors and non-200 replies of the
-// loop).
-// Usage: orvanta_bench_monitoring [templates=50] [rounds=10]
+// The template evaluator beside a bare libcurl loop doing the same GETs on one reused handle, on
+// two servers: the local fake status CGI (recorded replies of a real Nagios 4) and a real Nagios 4
+// with its status CGI behind lighttpd (started as the tests start it; skipped when that fails).
+// Per side: GETs per second and the client's CPU per GET (CPU time of the thread that runs the
+// GETs; the servers run in other threads or processes), and their ratios.
+// Fair to both sides: each side runs at least the given seconds per round, the side that goes
+// first alternates from round to round, the evaluator logs into the console's own log queue
+// (drained between the sides, as the log window would), and failed requests are counted on both
+// sides (logged errors of the evaluator, curl errors and non-200 replies of the loop).
+// Usage: orvanta_bench_monitoring [templates=50] [rounds=4] [seconds per side and round=1]
+//        ORVANTA_BENCH_NO_NAGIOS=1 skips the real Nagios.
 
-#include "common/ModelGlobals.h"
 #include "common/LogMessage.h"
+#include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
 #include "log/LogQueue.h"
 #include "model/NagiosUrl.h"
@@ -15,8 +19,12 @@
 #include "monitoring/NagiosMonitoringThread.h"
 #include "platform/StatusSink.h"
 #include "tests/monitoring/FakeStatusServer.h"
+#include "tests/monitoring/nagios/PeerEnv.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <curl/curl.h>
 
@@ -24,6 +32,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -34,10 +43,233 @@ size_t Discard(char*, size_t size, size_t count, void*)
     return size * count;
 }
 
-double Seconds(std::chrono::steady_clock::time_point since)
+double WallNow()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
+
+double ThreadCpuNow()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct TTarget {
+    const char* Name;
+    QString Url;
+    QString User;
+    QString Password;
+};
+
+struct TSide {
+    double Seconds = 0;
+    double CpuSeconds = 0;
+    long Gets = 0;
+    long Failures = 0;
+
+    double Rate() const { return Seconds > 0 ? static_cast<double>(Gets) / Seconds : 0; }
+    double CpuPerGetUs() const { return Gets > 0 ? CpuSeconds / static_cast<double>(Gets) * 1e6 : 0; }
+};
+
+const QString kHost = QStringLiteral("web 01");
+const QStringList kServices = {QStringLiteral("Current Load"), QStringLiteral("Disk /var")};
+
+// Runs the evaluator (through the scheduler's own pass) and the bare loop against one server.
+class TBench {
+public:
+    TBench(const TTarget& target, int templates) : m_target(target)
+    {
+        m_server = NewNagiosServer(NextServerId);
+        m_server->Url = target.Url;
+        m_server->User = target.User;
+        m_server->Password = target.Password;
+        m_server->Timeout = 10;
+        m_server->State = ssOk;
+        m_server->Hosts.push_back(TNagiosHost{kHost, hsUp, kServices});
+        NagiosServerList.Add(m_server);
+
+        m_agent = std::make_shared<TVeskAgent>(1);
+        m_agent->Data.NagiosMon.Server.ServerIndex = m_server->Idx;
+        m_agent->Data.NagiosMon.Server.Host = kHost;
+        for (int i = 0; i < templates; ++i) {
+            TNagiosTemplateRef tmpl = NewNagiosTemplate(i);
+            tmpl->Active = true;
+            tmpl->Name = QStringLiteral("tmpl %1").arg(i);
+            for (const QString& service : kServices) {
+                TNagiosRequestRef request = NewNagiosRequest(tmpl.get());
+                request->Active = true;
+                request->Name = service;
+                request->Service = service;
+                tmpl->Requests->push_back(request);
+            }
+            m_agent->Data.NagiosMon.Templates->push_back(tmpl);
+        }
+        m_agent->Connect();
+        m_agents = {m_agent};
+        m_monitor = std::make_unique<TNagiosMonitoringThread>([this] { return m_agents; }, &m_sink,
+                                                              TNagiosMonitoringThread::TResetHandOver{});
+
+        const QString base = NormalizeNagiosBaseUrl(target.Url);
+        for (int i = 0; i < templates; ++i)
+            for (const QString& service : kServices) {
+                m_urls.push_back(NagiosServiceListUrl(base, kHost).toStdString());
+                m_urls.push_back(NagiosServiceUrl(base, kHost, service).toStdString());
+            }
+        m_user = target.User.toStdString();
+        m_password = target.Password.toStdString();
+        m_curl = curl_easy_init();
+        curl_easy_setopt(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_user.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_password.c_str());
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, Discard);
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+    }
+
+    ~TBench()
+    {
+        m_monitor.reset();
+        curl_easy_cleanup(m_curl);
+        NagiosServerList.Clear();
+    }
+
+    // Whole passes of the scheduler until minSeconds have gone by; every template is due again
+    // before each pass. A GET is counted by its request line in the log, which is drained after
+    // each pass (outside the measured time, as the log window's thread would).
+    TSide RunEvaluator(double minSeconds)
+    {
+        TSide side;
+        do {
+            for (const TNagiosTemplateRef& tmpl : *m_agent->Data.NagiosMon.Templates)
+                tmpl->LastRun = DateTimeNever;
+            const double wallStart = WallNow();
+            const double cpuStart = ThreadCpuNow();
+            m_monitor->RunPass();
+            side.CpuSeconds += ThreadCpuNow() - cpuStart;
+            side.Seconds += WallNow() - wallStart;
+            for (const TLogListEntry& entry : LogList().TakeAll()) {
+                side.Failures += entry.Level <= LOG_ERROR ? 1 : 0;
+                side.Gets += entry.Text.contains(QStringLiteral("] request: ")) ? 1 : 0;
+            }
+        } while (side.Seconds < minSeconds);
+        return side;
+    }
+
+    TSide RunBare(double minSeconds)
+    {
+        TSide side;
+        const double wallStart = WallNow();
+        const double cpuStart = ThreadCpuNow();
+        do {
+            for (const std::string& url : m_urls) {
+                curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+                long status = 0;
+                const bool ok = curl_easy_perform(m_curl) == CURLE_OK
+                    && curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+                side.Failures += ok ? 0 : 1;
+                ++side.Gets;
+            }
+            side.Seconds = WallNow() - wallStart;
+        } while (side.Seconds < minSeconds);
+        side.CpuSeconds = ThreadCpuNow() - cpuStart;
+        return side;
+    }
+
+private:
+    TTarget m_target;
+    TNagiosServerRef m_server;
+    std::shared_ptr<TVeskAgent> m_agent;
+    std::vector<std::shared_ptr<TVeskAgent>> m_agents;
+    TRecordingStatusSink m_sink;
+    std::unique_ptr<TNagiosMonitoringThread> m_monitor;
+    std::vector<std::string> m_urls;
+    std::string m_user;
+    std::string m_password;
+    CURL* m_curl = nullptr;
+};
+
+void Add(TSide& sum, const TSide& round)
+{
+    sum.Seconds += round.Seconds;
+    sum.CpuSeconds += round.CpuSeconds;
+    sum.Gets += round.Gets;
+    sum.Failures += round.Failures;
+}
+
+void RunTarget(const TTarget& target, int templates, int rounds, double minSeconds)
+{
+    TBench bench(target, templates);
+    bench.RunBare(0.1); // warm-up of both: connections, caches
+    bench.RunEvaluator(0.1);
+    TSide evaluator;
+    TSide bare;
+    std::vector<double> rateRatios;
+    std::vector<double> cpuRatios;
+    for (int round = 0; round < rounds; ++round) {
+        TSide e;
+        TSide b;
+        if (round % 2 == 0) {
+            e = bench.RunEvaluator(minSeconds);
+            b = bench.RunBare(minSeconds);
+        } else {
+            b = bench.RunBare(minSeconds);
+            e = bench.RunEvaluator(minSeconds);
+        }
+        Add(evaluator, e);
+        Add(bare, b);
+        rateRatios.push_back(e.Rate() / b.Rate());
+        cpuRatios.push_back(e.CpuPerGetUs() / b.CpuPerGetUs());
+    }
+    std::sort(rateRatios.begin(), rateRatios.end());
+    std::sort(cpuRatios.begin(), cpuRatios.end());
+    std::printf("== %s (%s), %d templates of %lld services, %d rounds of at least %.1f s a side\n", target.Name,
+                qPrintable(target.Url), templates, static_cast<long long>(kServices.size()), rounds, minSeconds);
+    std::printf("evaluator:  %9.1f GET/s  %7.1f us CPU/GET  %7ld GETs in %5.2f s  %ld failed\n", evaluator.Rate(),
+                evaluator.CpuPerGetUs(), evaluator.Gets, evaluator.Seconds, evaluator.Failures);
+    std::printf("bare curl:  %9.1f GET/s  %7.1f us CPU/GET  %7ld GETs in %5.2f s  %ld failed\n", bare.Rate(),
+                bare.CpuPerGetUs(), bare.Gets, bare.Seconds, bare.Failures);
+    std::printf("ratio GET/s (evaluator / bare):      %5.2f overall, %5.2f median round\n",
+                evaluator.Rate() / bare.Rate(), rateRatios[rateRatios.size() / 2]);
+    std::printf("ratio CPU per GET (evaluator / bare): %5.2f overall, %5.2f median round\n",
+                evaluator.CpuPerGetUs() / bare.CpuPerGetUs(), cpuRatios[cpuRatios.size() / 2]);
+    std::fflush(stdout);
+}
+
+// A private Nagios 4 behind lighttpd, as the peer tests start it; stopped again at the end.
+class TNagiosPeer {
+public:
+    bool Start()
+    {
+        if (!m_dir.isValid())
+            return false;
+        QProcess start;
+        start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        start.start(QStringLiteral("bash"), {Script("start-nagios.sh"), m_dir.path()});
+        if (!start.waitForFinished(120000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
+            return false;
+        m_started = true;
+        qputenv("ORVANTA_NAGIOS_PEER_ENV", QDir(m_dir.path()).filePath(QStringLiteral("peer.env")).toLocal8Bit());
+        const QMap<QString, QString> env = NagiosPeerEnv();
+        m_target = TTarget{"real Nagios 4 status CGI (lighttpd)", env.value("NAGIOS_URL"), env.value("NAGIOS_USER"),
+                           env.value("NAGIOS_PASSWORD")};
+        return !m_target.Url.isEmpty();
+    }
+    ~TNagiosPeer()
+    {
+        if (m_started)
+            QProcess::execute(QStringLiteral("bash"), {Script("stop-nagios.sh"), m_dir.path()});
+    }
+    const TTarget& Target() const { return m_target; }
+
+private:
+    static QString Script(const char* name)
+    {
+        return QStringLiteral(ORVANTA_SOURCE_DIR "/tests/monitoring/nagios/") + QString::fromLatin1(name);
+    }
+    QTemporaryDir m_dir;
+    bool m_started = false;
+    TTarget m_target{};
+};
 
 } // namespace
 
@@ -45,117 +277,23 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int templates = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 10;
-    const QStringList services = {"Current Load", "Disk /var"};
-
-    TFakeStatusServer fake;
-    fake.LoadFixtures();
-    TNagiosServerRef server = NewNagiosServer(NextServerId);
-    server->Url = fake.BaseUrl();
-    server->User = "nagiosadmin";
-    server->Password = "s3cret";
-    server->State = ssOk;
-    server->Hosts.push_back(TNagiosHost{"web 01", hsUp, services});
-    NagiosServerList.Add(server);
-
-    auto agent = std::make_shared<TVeskAgent>(1);
-    agent->Data.NagiosMon.Server.ServerIndex = server->Idx;
-    agent->Data.NagiosMon.Server.Host = "web 01";
-    for (int i = 0; i < templates; ++i) {
-        TNagiosTemplateRef tmpl = NewNagiosTemplate(i);
-        tmpl->Active = true;
-        for (const QString& service : services) {
-            TNagiosRequestRef request = NewNagiosRequest(tmpl.get());
-            request->Active = true;
-            request->Name = service;
-            request->Service = service;
-            tmpl->Requests->push_back(request);
-        }
-        agent->Data.NagiosMon.Templates->push_back(tmpl);
-    }
-    agent->Connect();
-
-    TRecordingStatusSink sink;
-    std::vector<std::shared_ptr<TVeskAgent>> agents{agent};
-    TNagiosMonitoringThread monitor([&] { return agents; }, &sink, {});
-    const int getsPerRound = templates * static_cast<int>(services.size()) * 2;
-
-    const QString base = NormalizeNagiosBaseUrl(server->Url);
-    std::vector<std::string> urls;
-    for (int i = 0; i < templates; ++i)
-        for (const QString& service : services) {
-            urls.push_back(NagiosServiceListUrl(base, "web 01").toStdString());
-            urls.push_back(NagiosServiceUrl(base, "web 01", service).toStdString());
-        }
-    CURL* curl = curl_easy_init();
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
-    curl_easy_setopt(curl, CURLOPT_USERNAME, "nagiosadmin");
-    curl_easy_setopt(curl, CURLOPT_PASSWORD, "s3cret");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 4;
+    const double minSeconds = argc > 3 ? std::max(0.1, std::atof(argv[3])) : 1.0;
 
     InstallLogQueueSink(LogList());
-    int evaluatorFailures = 0;
-    std::size_t logLines = 0;
-    auto drainLog = [&] {
-        for (const TLogListEntry& entry : LogList().TakeAll()) {
-            ++logLines;
-            evaluatorFailures += entry.Level <= LOG_ERROR ? 1 : 0;
-        }
-    };
-    auto runEvaluator = [&] {
-        for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
-            tmpl->LastRun = DateTimeNever; // due again
-        const auto start = std::chrono::steady_clock::now();
-        monitor.RunPass();
-        const double seconds = Seconds(start);
-        drainLog();
-        return seconds;
-    };
-    int bareFailures = 0;
-    auto runBare = [&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (const std::string& url : urls) {
-            curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-            long status = 0;
-            const bool ok = curl_easy_perform(curl) == CURLE_OK
-                && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-            bareFailures += ok ? 0 : 1;
-        }
-        return Seconds(start);
-    };
-
-    // Inside each round the side that goes first alternates, so that warming up and a change in
-    // the machine's load hit both alike.
-    double evaluatorSeconds = 0;
-    double bareSeconds = 0;
-    std::vector<double> roundRatios; // a burst of load elsewhere spoils a round, not the median
-    for (int round = 0; round < rounds; ++round) {
-        double evaluatorRound = 0;
-        double bareRound = 0;
-        if (round % 2 == 0) {
-            evaluatorRound = runEvaluator();
-            bareRound = runBare();
-        } else {
-            bareRound = runBare();
-            evaluatorRound = runEvaluator();
-        }
-        evaluatorSeconds += evaluatorRound;
-        bareSeconds += bareRound;
-        roundRatios.push_back(bareRound / evaluatorRound);
+    {
+        TFakeStatusServer fake;
+        fake.LoadFixtures();
+        RunTarget(TTarget{"local fake status CGI", fake.BaseUrl(), "nagiosadmin", "s3cret"}, templates, rounds,
+                  minSeconds);
     }
-    curl_easy_cleanup(curl);
+    if (qEnvironmentVariableIsEmpty("ORVANTA_BENCH_NO_NAGIOS")) {
+        TNagiosPeer peer;
+        if (peer.Start())
+            RunTarget(peer.Target(), templates, rounds, minSeconds);
+        else
+            std::printf("== real Nagios 4: could not be started (scripts/deps.sh installs it); skipped\n");
+    }
     SetLogSink({});
-
-    const double total = static_cast<double>(getsPerRound) * rounds;
-    const double evaluatorRate = total / evaluatorSeconds;
-    const double bareRate = total / bareSeconds;
-    std::printf("templates %d, %d GETs per round, %d rounds\n", templates, getsPerRound, rounds);
-    std::printf("evaluator:  %10.1f requests/s, %d failed, %zu log lines\n", evaluatorRate, evaluatorFailures, logLines);
-    std::printf("bare curl:  %10.1f requests/s, %d failed\n", bareRate, bareFailures);
-    std::printf("ratio:      %10.2f (evaluator / bare curl)\n", evaluatorRate / bareRate);
-    std::sort(roundRatios.begin(), roundRatios.end());
-    std::printf("median:     %10.2f (ratio of the median round)\n", roundRatios[roundRatios.size() / 2]);
-    NagiosServerList.Clear();
     return 0;
 }

@@ -16,6 +16,12 @@ inline constexpr TDateTime DateTimeNever = 0.0;
 TDateTime DateTimeFromQDateTime(const QDateTime& dt);
 QDateTime QDateTimeFromDateTime(TDateTime value);
 
+// The current local time, carrying the zone's present offset from UTC. Cheap enough for every log
+// line: QDateTime::currentDateTime() asks the C library for the zone each time, which stats
+// /etc/localtime when TZ is unset; this looks the offset up once a second (an offset only changes
+// at a whole second) or when TZ changes.
+QDateTime CurrentLocalDateTime();
+
 // The current local time; tests may replace the clock (an empty function restores the real one).
 TDateTime NowDateTime();
 void SetNowDateTimeClock(std::function<QDateTime()> clock);

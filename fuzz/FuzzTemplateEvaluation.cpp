@@ -1,6 +1,6 @@
-// A template evaluated on replies from a local status CGI: the input holds the service list and
-// the service reply (its plugin output), cut at "\n--\n".
-#include "fuzz/FuzzReplyServer.h"
+// A template evaluated on status CGI replies: the input holds the service list and the service
+// reply (its plugin output), cut at "\n--\n". The replies go straight into the evaluation, in
+// process: a local server would make the target wait on the loopback instead of working.
 #include "fuzz/FuzzSupport.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
@@ -10,14 +10,33 @@
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
 
+namespace {
+
+// Answers each GET with the reply set for its "query" parameter, as the status CGI would.
+class TReplyClient : public TNagiosHttpClient {
+public:
+    std::string ServiceList;
+    std::string Service;
+
+    THttpReply Get(const QString& url) override
+    {
+        THttpReply reply;
+        reply.ok = true;
+        reply.status = 200;
+        reply.body = url.contains(QLatin1String("query=servicelist&")) ? ServiceList : Service;
+        return reply;
+    }
+};
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    static Fuzz::TReplyServer cgi;
     static Fuzz::TNoSink sink;
     static const TNagiosServerRef server = [] {
         TNagiosServerRef s = NewNagiosServer(NextServerId);
-        s->Url = cgi.BaseUrl();
+        s->Url = QStringLiteral("http://127.0.0.1:9/nagios/");
         s->State = ssOk;
         s->Hosts.push_back(TNagiosHost{QStringLiteral("web 01"), hsUp, {}});
         NagiosServerList.Add(s);
@@ -28,7 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         agent.InitMonitoring();
         agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent.Data.NagiosMon.Server.Host = QStringLiteral("web 01");
-        agent.Data.NagiosMon.Server.Debug = true; // the replies go through the log lines too
         TNagiosTemplateRef t = NewNagiosTemplate(0);
         t->Active = true;
         t->Agent = &agent;
@@ -43,11 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         agent.Data.NagiosMon.Templates->push_back(t);
         return t;
     }();
+    static TReplyClient client;
+    static TNagiosRequesThread evaluator(&sink, std::stop_token{});
+    // Every other input also logs the whole replies (the agent's Debug), which costs most on
+    // long ones: both ways are fuzzed and the run keeps its pace.
+    agent.Data.NagiosMon.Server.Debug = size % 2 == 1;
     const std::vector<std::string> parts = Fuzz::Parts(data, size, 2);
-    cgi.SetReply("servicelist", parts[0]);
-    cgi.SetReply("service", parts[1]);
-    TNagiosRequesThread evaluator(&sink, std::stop_token{});
-    TNagiosHttpClient client;
+    client.ServiceList = parts[0];
+    client.Service = parts[1];
     evaluator.Evaluate(agent, tmpl, client);
     return 0;
 }

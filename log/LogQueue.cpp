@@ -1,5 +1,6 @@
 #include "log/LogQueue.h"
 
+#include "common/DateTime.h"
 #include "common/LogMessage.h"
 
 void TLogQueue::EnqueueLog(const QString& text, int level, bool tag, const QDateTime& time)
@@ -45,7 +46,7 @@ TLogQueue& LogList()
 void InstallLogQueueSink(TLogQueue& queue, std::function<QDateTime()> clock)
 {
     if (!clock)
-        clock = [] { return QDateTime::currentDateTime(); };
+        clock = CurrentLocalDateTime;
     SetLogSink([&queue, clock = std::move(clock)](const QString& text, int level) {
         queue.EnqueueLog(text, level, true, clock());
     });

@@ -59,18 +59,18 @@ TNagiosHttpClient::TNagiosHttpClient(std::stop_token stop)
     GlobalInitOnce();
     m_handles->multi = curl_multi_init();
     m_handles->easy = curl_easy_init();
+    // One open connection per server that the worker asks (the default keeps four in all).
+    if (m_handles->multi)
+        curl_multi_setopt(m_handles->multi, CURLMOPT_MAXCONNECTS, 32L);
 }
 
 TNagiosHttpClient::~TNagiosHttpClient() = default;
 
 void TNagiosHttpClient::SetCredentials(const QString& user, const QString& password)
 {
-    std::string nextUser = user.toStdString();
-    std::string nextPassword = password.toStdString();
-    if (nextUser != m_user || nextPassword != m_password)
-        m_optionsStale = true;
-    m_user = std::move(nextUser);
-    m_password = std::move(nextPassword);
+    m_user = user.toStdString();
+    m_password = password.toStdString();
+    m_optionsStale = true;
 }
 
 void TNagiosHttpClient::SetTimeoutSeconds(int seconds)
@@ -102,9 +102,9 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
     const std::string target = url.toStdString();
 
     if (m_optionsStale) {
-        // Only when credentials or time-out changed: the rest of the options stay set from one
-        // GET to the next, which spares setting them anew for each request of a pass.
-        curl_easy_reset(easy); // keeps the connection cache and session ids
+        // Once per use (one evaluation, one server's check): the options then stay set for its
+        // GETs, which spares setting them anew for each request.
+        curl_easy_reset(easy); // keeps the connection cache and the TLS session ids
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

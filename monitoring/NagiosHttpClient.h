@@ -1,9 +1,13 @@
 #pragma once
-// The HTTP client of the Nagios threads: one libcurl handle that a pass makes once and reuses for
-// every GET, so the connection to a server stays open between its queries. Basic authentication,
+// The HTTP client of the Nagios threads: one libcurl handle that a worker keeps for its life and
+// reuses for every GET, so connections to the servers stay open and TLS sessions are resumed
+// from one evaluation to the next instead of a handshake each time. Basic authentication,
 // connect and total time-out, TLS peer and host checks, no redirects, http and https only; only a
 // reply with status 200 counts. A stop request of the owning thread ends a transfer at once.
-// Owned by the pass that uses it; not shared between threads.
+// Every use begins with SetCredentials: the next GET then starts from a reset handle with the
+// whole policy and that server's credentials set anew, so nothing of one server's request
+// reaches the next server's (Basic credentials go with each request, never with a connection).
+// Owned by its thread; not shared between threads.
 
 #include <QString>
 
@@ -25,17 +29,18 @@ public:
     static constexpr std::size_t kMaxReplyBytes = 16 * 1024 * 1024;
 
     explicit TNagiosHttpClient(std::stop_token stop = {});
-    ~TNagiosHttpClient();
+    virtual ~TNagiosHttpClient();
     TNagiosHttpClient(const TNagiosHttpClient&) = delete;
     TNagiosHttpClient& operator=(const TNagiosHttpClient&) = delete;
 
-    // Empty user: no Authorization header.
+    // Empty user: no Authorization header. Also sets every other option anew at the next GET.
     void SetCredentials(const QString& user, const QString& password);
     // Connect and whole-transfer time-out; below 1 s counts as 1 s (0 would mean "never").
     void SetTimeoutSeconds(int seconds);
     int TimeoutMs() const { return m_timeoutMs; }
 
-    THttpReply Get(const QString& url);
+    // Virtual only so that the fuzz target can hand its replies straight to the evaluation.
+    virtual THttpReply Get(const QString& url);
 
     // Whether HTTPS can be used: libcurl was built with a TLS library that it could load.
     static bool TlsAvailable();
@@ -47,5 +52,5 @@ private:
     std::string m_user;
     std::string m_password;
     int m_timeoutMs = 3000;
-    bool m_optionsStale = true; // the handle's options lag behind credentials or time-out
+    bool m_optionsStale = true; // the next GET starts from a reset handle
 };

@@ -1,6 +1,13 @@
 #include "monitoring/NagiosJson.h"
 
-#include <memory>
+#include "monitoring/ByteWords.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <locale.h>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -83,126 +90,460 @@ QString JsonPathText(std::initializer_list<std::string> names)
 
 namespace {
 
-// Follows the parse events and hands those of the member at the path to a document builder of
-// its own. A later member of the same name replaces an earlier one, as it does in a parsed
-// document, so each match on the way drops what an earlier match had found.
-class TPathSax {
+// One pass over the reply that checks it is JSON by the same rules as the full parser (nesting
+// limit, UTF-8 and escapes in texts, numbers that fit a double, nothing after the value) and
+// notes where the member at the path lies; only that member is then parsed. A later member of
+// the same name replaces an earlier one, as it does in a parsed document, so each match on the
+// way drops what an earlier match had found. Building no values and no texts off the path makes
+// this several times faster than the parser's own events on the status CGI's replies.
+class TPathScanner {
 public:
-    using Builder = nlohmann::detail::json_sax_dom_parser<TJson>;
-
-    explicit TPathSax(std::initializer_list<std::string> names) : m_names(names) {}
-
-    std::optional<TJson> Take() { return std::move(m_found); }
-
-    bool null() { return Value([](Builder& b) { return b.null(); }); }
-    bool boolean(bool v) { return Value([v](Builder& b) { return b.boolean(v); }); }
-    bool number_integer(TJson::number_integer_t v) { return Value([v](Builder& b) { return b.number_integer(v); }); }
-    bool number_unsigned(TJson::number_unsigned_t v)
+    TPathScanner(std::string_view text, std::initializer_list<std::string> names)
+        : m_pos(text.data()), m_end(text.data() + text.size()), m_names(names)
     {
-        return Value([v](Builder& b) { return b.number_unsigned(v); });
     }
-    bool number_float(TJson::number_float_t v, const TJson::string_t& s)
-    {
-        return Value([v, &s](Builder& b) { return b.number_float(v, s); });
-    }
-    bool string(TJson::string_t& v) { return Value([&v](Builder& b) { return b.string(v); }); }
-    bool binary(TJson::binary_t& v) { return Value([&v](Builder& b) { return b.binary(v); }); }
 
-    bool start_object(std::size_t size)
+    // Whether the whole text is JSON; Found() then tells where the member is.
+    bool Scan(const char* begin)
     {
-        if (m_depth > 0) {
-            ++m_depth;
-            return m_builder->start_object(size);
+        // A byte order mark in front is skipped, as the parser does.
+        if (m_end - m_pos >= 1 && static_cast<unsigned char>(*m_pos) == 0xEF) {
+            if (m_end - m_pos < 3 || static_cast<unsigned char>(m_pos[1]) != 0xBB
+                || static_cast<unsigned char>(m_pos[2]) != 0xBF)
+                return false;
+            m_pos += 3;
         }
-        const int matched = Slot();
-        if (matched == Target())
-            return Open([size](Builder& b) { return b.start_object(size); });
-        // The root object, or an object on the way reached by its name, may lead to the member.
-        m_frames.push_back(matched);
-        return true;
+        m_begin = begin;
+        SkipBlanks();
+        if (!Value(0, 0))
+            return false;
+        SkipBlanks();
+        // The parser takes a NUL byte for the end of its input; what follows it is not read.
+        return m_pos == m_end || *m_pos == '\0';
     }
-    bool start_array(std::size_t size)
+
+    // The value that begins at the scan position, built straight from the text when it is a
+    // text, or an object of texts, whole numbers, Booleans and nulls (what the status CGI's
+    // members are); nothing for anything else, which the parser then builds. Only for a text
+    // that Scan accepted.
+    std::optional<TJson> BuildPlain()
     {
-        if (m_depth > 0) {
-            ++m_depth;
-            return m_builder->start_array(size);
+        if (m_pos >= m_end)
+            return std::nullopt;
+        if (*m_pos == '"') {
+            std::string text;
+            Text(&text);
+            return TJson(std::move(text));
         }
-        if (Slot() == Target())
-            return Open([size](Builder& b) { return b.start_array(size); });
-        m_frames.push_back(-1);
-        return true;
+        if (*m_pos != '{')
+            return std::nullopt;
+        TJson object = TJson::object();
+        if (Open('}'))
+            return object;
+        for (;;) {
+            std::string key;
+            Text(&key);
+            SkipBlanks();
+            ++m_pos; // the colon
+            SkipBlanks();
+            std::optional<TJson> value = BuildScalar();
+            if (!value)
+                return std::nullopt;
+            object[key] = std::move(*value); // a later member of the same name replaces it, as parsed
+            bool closed = false;
+            Next('}', closed);
+            if (closed)
+                return object;
+        }
     }
-    bool key(TJson::string_t& name)
-    {
-        if (m_depth > 0)
-            return m_builder->key(name);
-        const int matched = m_frames.back();
-        m_pending = matched >= 0 && name == m_names[static_cast<std::size_t>(matched)] ? matched + 1 : -1;
-        return true;
-    }
-    bool end_object() { return Close([](Builder& b) { return b.end_object(); }); }
-    bool end_array() { return Close([](Builder& b) { return b.end_array(); }); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+
+    bool HasFound() const { return m_found; }
+    std::size_t FoundStart() const { return m_foundStart; }
+    std::size_t FoundLength() const { return m_foundLength; }
 
 private:
-    int Target() const { return static_cast<int>(m_names.size()); }
-
-    // How many names lead to the value that starts now: 0 for the root, -1 off the path. A match
-    // drops what an earlier member of that name had led to.
-    int Slot()
+    void SkipBlanks()
     {
-        const int matched = m_frames.empty() ? 0 : m_pending;
-        m_pending = -1;
+        while (m_pos < m_end && (*m_pos == ' ' || *m_pos == '\n' || *m_pos == '\r' || *m_pos == '\t'))
+            ++m_pos;
+    }
+
+    // A value reached by `matched` names of the path (-1: off the path), `depth` containers deep.
+    bool Value(int matched, int depth)
+    {
         if (matched > 0)
-            m_found.reset();
-        return matched;
+            m_found = false;
+        const char* start = m_pos;
+        if (!ValueBody(matched, depth))
+            return false;
+        if (matched == static_cast<int>(m_names.size())) {
+            m_found = true;
+            m_foundStart = static_cast<std::size_t>(start - m_begin);
+            m_foundLength = static_cast<std::size_t>(m_pos - start);
+        }
+        return true;
     }
 
-    template <class Event>
-    bool Value(Event event)
+    // A text, a whole number that needs no conversion, true, false or null.
+    std::optional<TJson> BuildScalar()
     {
-        if (m_depth > 0)
-            return event(*m_builder);
-        if (Slot() != Target())
+        if (m_pos >= m_end)
+            return std::nullopt;
+        const char c = *m_pos;
+        if (c == '"') {
+            std::string text;
+            Text(&text);
+            return TJson(std::move(text));
+        }
+        if (c == 't' || c == 'f' || c == 'n') {
+            const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+            m_pos += word.size();
+            return c == 'n' ? TJson(nullptr) : TJson(c == 't');
+        }
+        // Up to 18 digits: no overflow. A negative number is signed, any other unsigned, as parsed.
+        const bool negative = c == '-';
+        const char* digits = m_pos + (negative ? 1 : 0);
+        const char* end = digits;
+        while (end < m_end && *end >= '0' && *end <= '9')
+            ++end;
+        if (end == digits || end - digits > 18 || (end < m_end && (*end == '.' || *end == 'e' || *end == 'E')))
+            return std::nullopt;
+        std::uint64_t value = 0;
+        for (const char* d = digits; d < end; ++d)
+            value = value * 10 + static_cast<std::uint64_t>(*d - '0');
+        m_pos = end;
+        if (negative)
+            return TJson(static_cast<TJson::number_integer_t>(-static_cast<std::int64_t>(value)));
+        return TJson(static_cast<TJson::number_unsigned_t>(value));
+    }
+
+    bool ValueBody(int matched, int depth)
+    {
+        if (m_pos >= m_end)
+            return false;
+        switch (*m_pos) {
+        case '{': return Object(matched, depth + 1);
+        case '[': return Array(depth + 1);
+        case '"': return Text(nullptr);
+        case 't': return Literal("true");
+        case 'f': return Literal("false");
+        case 'n': return Literal("null");
+        default: return Number();
+        }
+    }
+
+    bool Object(int matched, int depth)
+    {
+        if (depth > MaxNagiosJsonDepth)
+            return false;
+        // Below the member the names no longer lead anywhere.
+        const bool onPath = matched >= 0 && matched < static_cast<int>(m_names.size());
+        if (Open('}'))
             return true;
-        TJson value;
-        Builder builder(value, false);
-        const bool ok = event(builder);
-        m_found = std::move(value);
-        return ok;
+        for (;;) {
+            if (m_pos >= m_end || *m_pos != '"')
+                return false;
+            int next = -1;
+            if (onPath) {
+                std::string key;
+                if (!Text(&key))
+                    return false;
+                if (key == m_names[static_cast<std::size_t>(matched)])
+                    next = matched + 1;
+            } else if (!Text(nullptr)) {
+                return false;
+            }
+            SkipBlanks();
+            if (m_pos >= m_end || *m_pos != ':')
+                return false;
+            ++m_pos;
+            SkipBlanks();
+            bool closed = false;
+            if (!Value(next, depth) || !Next('}', closed))
+                return false;
+            if (closed)
+                return true;
+        }
     }
 
-    template <class Event>
-    bool Open(Event event)
+    bool Array(int depth)
     {
-        m_value = TJson();
-        m_builder = std::make_unique<Builder>(m_value, false);
-        m_depth = 1;
-        return event(*m_builder);
+        if (depth > MaxNagiosJsonDepth)
+            return false;
+        if (Open(']'))
+            return true;
+        for (;;) {
+            bool closed = false;
+            if (!Value(-1, depth) || !Next(']', closed))
+                return false;
+            if (closed)
+                return true;
+        }
     }
 
-    template <class Event>
-    bool Close(Event event)
+    // Past the opening bracket; whether the container closes at once.
+    bool Open(char close)
     {
-        if (m_depth == 0) {
-            m_frames.pop_back();
+        ++m_pos;
+        SkipBlanks();
+        if (m_pos < m_end && *m_pos == close) {
+            ++m_pos;
             return true;
         }
-        const bool ok = event(*m_builder);
-        if (--m_depth == 0) {
-            m_builder.reset();
-            m_found = std::move(m_value);
-        }
-        return ok;
+        return false;
     }
 
+    // After a member or an element: the closing bracket (closed) or a comma and what follows.
+    bool Next(char close, bool& closed)
+    {
+        SkipBlanks();
+        if (m_pos >= m_end)
+            return false;
+        closed = *m_pos == close;
+        if (!closed && *m_pos != ',')
+            return false;
+        ++m_pos;
+        if (!closed)
+            SkipBlanks();
+        return true;
+    }
+
+    bool Literal(std::string_view word)
+    {
+        if (static_cast<std::size_t>(m_end - m_pos) < word.size() || std::string_view(m_pos, word.size()) != word)
+            return false;
+        m_pos += word.size();
+        return true;
+    }
+
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, and its value must be finite as a double
+    // (the parser refuses an overflow; an integer too large for 64 bits becomes a double).
+    bool Number()
+    {
+        const char* start = m_pos;
+        if (m_pos < m_end && *m_pos == '-')
+            ++m_pos;
+        const char* integer = m_pos;
+        if (m_pos < m_end && *m_pos == '0')
+            ++m_pos;
+        else if (!Digits())
+            return false;
+        const std::ptrdiff_t integerDigits = m_pos - integer;
+        if (m_pos < m_end && *m_pos == '.') {
+            ++m_pos;
+            if (!Digits())
+                return false;
+        }
+        long exponent = 0;
+        if (m_pos < m_end && (*m_pos == 'e' || *m_pos == 'E')) {
+            ++m_pos;
+            bool negative = false;
+            if (m_pos < m_end && (*m_pos == '+' || *m_pos == '-'))
+                negative = *m_pos++ == '-';
+            const char* digits = m_pos;
+            if (!Digits())
+                return false;
+            // Beyond four digits the exact check below decides.
+            exponent = m_pos - digits > 4 ? 100000 : std::strtol(std::string(digits, m_pos).c_str(), nullptr, 10);
+            if (negative && m_pos - digits <= 4)
+                exponent = -exponent;
+        }
+        // Below 10^300 a number is finite whatever its digits: the common case needs no conversion.
+        if (integerDigits + exponent < 300)
+            return true;
+        static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", nullptr);
+        const std::string token(start, m_pos);
+        return std::isfinite(strtod_l(token.c_str(), nullptr, cLocale));
+    }
+
+    // One digit or more.
+    bool Digits()
+    {
+        const char* start = m_pos;
+        while (m_pos < m_end && *m_pos >= '0' && *m_pos <= '9')
+            ++m_pos;
+        return m_pos > start;
+    }
+
+    static int HexValue(char c)
+    {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    }
+
+    // The four hex digits after "\u"; -1 when they are not.
+    int CodeUnit()
+    {
+        if (m_end - m_pos < 4)
+            return -1;
+        int unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int v = HexValue(m_pos[i]);
+            if (v < 0)
+                return -1;
+            unit = unit * 16 + v;
+        }
+        m_pos += 4;
+        return unit;
+    }
+
+    static void AppendUtf8(std::string& out, std::uint32_t cp)
+    {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // A text in quotes: no control characters, valid escapes (surrogates in pairs), well-formed
+    // UTF-8. Its decoded bytes go to `decoded` when one is given (member names on the path).
+    bool Text(std::string* decoded)
+    {
+        ++m_pos; // the opening quote
+        for (;;) {
+            // The common run of plain ASCII in one go, eight bytes at a time where it can.
+            const char* run = m_pos;
+            while (m_end - m_pos >= 8) {
+                const std::uint64_t word = ByteWords::Load(m_pos);
+                if (ByteWords::HasByte(word, '"') || ByteWords::HasByte(word, '\\') || ByteWords::HasBelow(word, 0x20)
+                    || (word & ByteWords::kHighs))
+                    break;
+                m_pos += 8;
+            }
+            while (m_pos < m_end) {
+                const auto c = static_cast<unsigned char>(*m_pos);
+                if (c < 0x20 || c == '"' || c == '\\' || c >= 0x80)
+                    break;
+                ++m_pos;
+            }
+            if (decoded)
+                decoded->append(run, m_pos);
+            if (m_pos >= m_end)
+                return false;
+            const auto c = static_cast<unsigned char>(*m_pos);
+            if (c == '"') {
+                ++m_pos;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (!Escape(decoded))
+                    return false;
+                continue;
+            }
+            const char* sequence = m_pos;
+            if (!Utf8Sequence())
+                return false;
+            if (decoded)
+                decoded->append(sequence, m_pos);
+        }
+    }
+
+    bool Escape(std::string* decoded)
+    {
+        ++m_pos; // the backslash
+        if (m_pos >= m_end)
+            return false;
+        const char e = *m_pos++;
+        char plain = 0;
+        switch (e) {
+        case '"': plain = '"'; break;
+        case '\\': plain = '\\'; break;
+        case '/': plain = '/'; break;
+        case 'b': plain = '\b'; break;
+        case 'f': plain = '\f'; break;
+        case 'n': plain = '\n'; break;
+        case 'r': plain = '\r'; break;
+        case 't': plain = '\t'; break;
+        case 'u': {
+            const int unit = CodeUnit();
+            if (unit < 0 || (unit >= 0xDC00 && unit <= 0xDFFF))
+                return false;
+            std::uint32_t cp = static_cast<std::uint32_t>(unit);
+            if (unit >= 0xD800 && unit <= 0xDBFF) {
+                if (m_end - m_pos < 2 || m_pos[0] != '\\' || m_pos[1] != 'u')
+                    return false;
+                m_pos += 2;
+                const int low = CodeUnit();
+                if (low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (static_cast<std::uint32_t>(low) - 0xDC00);
+            }
+            if (decoded)
+                AppendUtf8(*decoded, cp);
+            return true;
+        }
+        default: return false;
+        }
+        if (decoded)
+            *decoded += plain;
+        return true;
+    }
+
+    // One multi-byte UTF-8 sequence, well-formed as RFC 3629 gives it.
+    bool Utf8Sequence()
+    {
+        const auto at = [this](std::ptrdiff_t i) { return static_cast<unsigned char>(m_pos[i]); };
+        const auto in = [](unsigned char c, unsigned char lo, unsigned char hi) { return c >= lo && c <= hi; };
+        const std::ptrdiff_t left = m_end - m_pos;
+        const unsigned char c = at(0);
+        int length = 0;
+        unsigned char lo = 0x80;
+        unsigned char hi = 0xBF;
+        if (in(c, 0xC2, 0xDF)) {
+            length = 2;
+        } else if (c == 0xE0) {
+            length = 3;
+            lo = 0xA0;
+        } else if (in(c, 0xE1, 0xEC) || c == 0xEE || c == 0xEF) {
+            length = 3;
+        } else if (c == 0xED) {
+            length = 3;
+            hi = 0x9F;
+        } else if (c == 0xF0) {
+            length = 4;
+            lo = 0x90;
+        } else if (in(c, 0xF1, 0xF3)) {
+            length = 4;
+        } else if (c == 0xF4) {
+            length = 4;
+            hi = 0x8F;
+        } else {
+            return false;
+        }
+        if (left < length || !in(at(1), lo, hi))
+            return false;
+        for (int i = 2; i < length; ++i)
+            if (!in(at(i), 0x80, 0xBF))
+                return false;
+        m_pos += length;
+        return true;
+    }
+
+    const char* m_begin = nullptr;
+    const char* m_pos;
+    const char* m_end;
     std::vector<std::string> m_names;
-    std::vector<int> m_frames; // per open container off the member: names matched, -1 off the path
-    int m_pending = -1;        // names matched by the key just read
-    int m_depth = 0;           // open containers inside the member being built
-    TJson m_value;
-    std::unique_ptr<Builder> m_builder;
-    std::optional<TJson> m_found;
+    bool m_found = false;
+    std::size_t m_foundStart = 0;
+    std::size_t m_foundLength = 0;
 };
 
 } // namespace
@@ -216,11 +557,21 @@ TJsonPathValue ParseNagiosJsonPath(const std::string& text, std::initializer_lis
         result.Value = doc;
         return result;
     }
-    if (!NestingWithinLimit(text))
+    TPathScanner scanner(text, names);
+    result.Valid = scanner.Scan(text.data());
+    if (!result.Valid || !scanner.HasFound())
         return result;
-    TPathSax sax(names);
-    result.Valid = TJson::sax_parse(text, &sax, TJson::input_format_t::json, true, false);
-    if (result.Valid)
-        result.Value = sax.Take();
+    // The member alone, checked above, parses as it would inside the whole document.
+    const std::string_view member = std::string_view(text).substr(scanner.FoundStart(), scanner.FoundLength());
+    TPathScanner builder(member, {});
+    if (std::optional<TJson> plain = builder.BuildPlain()) {
+        result.Value = std::move(*plain);
+        return result;
+    }
+    TJson value = TJson::parse(member, nullptr, false);
+    if (value.is_discarded())
+        result.Valid = false; // cannot happen for a text the scan accepted
+    else
+        result.Value = std::move(value);
     return result;
 }

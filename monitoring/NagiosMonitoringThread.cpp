@@ -93,7 +93,6 @@ void TNagiosMonitoringThread::ScanAgents()
 
 void TNagiosMonitoringThread::DispatchQueue()
 {
-    std::unique_ptr<TNagiosHttpClient> client; // one per pass, made when the first template needs it
     while (!m_worker.StopRequested()) {
         TQueuedTemplate entry;
         {
@@ -119,8 +118,9 @@ void TNagiosMonitoringThread::DispatchQueue()
             m_testEvaluator(*agent, entry.Template);
             continue;
         }
-        if (!client)
-            client = std::make_unique<TNagiosHttpClient>(m_worker.Token());
-        evaluator->Evaluate(*agent, entry.Template, *client);
+        // Made when the first template needs it, kept for the thread's life.
+        if (!m_client)
+            m_client = std::make_unique<TNagiosHttpClient>(m_worker.Token());
+        evaluator->Evaluate(*agent, entry.Template, *m_client);
     }
 }

@@ -24,6 +24,7 @@
 #include <vector>
 
 class IStatusSink;
+class TNagiosHttpClient;
 class TVeskAgent;
 
 class TNagiosMonitoringThread {
@@ -75,4 +76,6 @@ private:
 
     TWorkerThread m_worker;
     TNagiosRequesThread m_evaluator;
+    // The evaluations' one transfer handle: its connections and TLS sessions outlive a pass.
+    std::unique_ptr<TNagiosHttpClient> m_client;
 };

@@ -10,6 +10,8 @@
 #include "monitoring/RemoveDuplicateLines.h"
 #include "platform/StatusSink.h"
 
+#include <QStringBuilder>
+
 #include <optional>
 #include <utility>
 #include <vector>
@@ -65,20 +67,23 @@ struct TNagiosRequesThread::Input {
         uint8_t State = nsUnknown;
     };
     std::vector<Request> Requests; // the active ones
+    QString ServiceListUrl;        // the same for every request of the template
+    QString ServiceListLogUrl;
     std::size_t Current = 0;       // the request being evaluated
 
     const Request& Now() const { return Requests[Current]; }
+    // Each line in one allocation: there are several for every GET.
     QString TemplateLine(const QString& suffix) const
     {
-        return QStringLiteral("request thread [tmpl:") + TemplateName + suffix;
+        return QStringLiteral("request thread [tmpl:") % TemplateName % suffix;
     }
     QString RequestLine(const QString& suffix) const
     {
-        return QStringLiteral("request thread [tmpl:") + TemplateName + QStringLiteral("|req:") + Now().Name + suffix;
+        return QStringLiteral("request thread [tmpl:") % TemplateName % QStringLiteral("|req:") % Now().Name % suffix;
     }
     QString ServiceLine(const QString& service, const QString& suffix) const
     {
-        return QStringLiteral("request thread [tmpl:") + TemplateName + QStringLiteral("|serv:") + service + suffix;
+        return QStringLiteral("request thread [tmpl:") % TemplateName % QStringLiteral("|serv:") % service % suffix;
     }
 };
 
@@ -140,6 +145,8 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
             m_sink->Post(ST_AGENT_CHANGED, agentValue);
         return;
     }
+    in.ServiceListUrl = NagiosServiceListUrl(base, in.Host);
+    in.ServiceListLogUrl = NagiosUrlForLog(in.ServiceListUrl);
     client.SetCredentials(server->User, server->Password);
     client.SetTimeoutSeconds(server->Timeout);
 
@@ -184,9 +191,8 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, 
 {
     out.PrevState = in.Now().State;
     out.State = nsUnknown;
-    const QString url = NagiosServiceListUrl(base, in.Host);
-    LogMessage(in.RequestLine(QStringLiteral("] request: ") + NagiosUrlForLog(url)), LOG_INFO);
-    THttpReply reply = client.Get(url);
+    LogMessage(in.RequestLine(QStringLiteral("] request: ") + in.ServiceListLogUrl), LOG_INFO);
+    THttpReply reply = client.Get(in.ServiceListUrl);
     if (m_stop.stop_requested())
         return false;
     if (!reply.ok) {

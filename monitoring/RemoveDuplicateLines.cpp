@@ -1,29 +1,128 @@
 #include "monitoring/RemoveDuplicateLines.h"
 
+#include "monitoring/ByteWords.h"
+
 #include <QString>
 
-#include <deque>
+#include <cstdint>
+#include <memory>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
+
+namespace {
+
+using namespace ByteWords;
+
+// A key's bytes with ASCII capitals made small, hashed eight at a time.
+std::uint64_t HashFolded(std::string_view key)
+{
+    std::uint64_t hash = 0x9E3779B97F4A7C15ULL ^ key.size();
+    std::size_t i = 0;
+    for (; i + 8 <= key.size(); i += 8) {
+        hash = (hash ^ LowerAscii(Load(key.data() + i))) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    if (i < key.size()) {
+        hash = (hash ^ LowerAscii(LoadTail(key.data() + i, key.size() - i))) * 0xFF51AFD7ED558CCDULL;
+        hash ^= hash >> 32;
+    }
+    return hash ^ (hash >> 29);
+}
+
+bool EqualFolded(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8)
+        if (LowerAscii(Load(a.data() + i)) != LowerAscii(Load(b.data() + i)))
+            return false;
+    return i == a.size()
+        || LowerAscii(LoadTail(a.data() + i, a.size() - i)) == LowerAscii(LoadTail(b.data() + i, b.size() - i));
+}
+
+// The keys seen so far: open addressing over the keys' own bytes, no allocation per line.
+class TSeenKeys {
+public:
+    // Room for about this many keys before the table grows.
+    explicit TSeenKeys(std::size_t expected)
+    {
+        std::size_t size = 64;
+        while (size < expected * 2 && size < 1024) // a long reply lets it grow instead
+            size *= 2;
+        m_slots.resize(size);
+    }
+
+    // Whether the key is new; it is kept then. The key's bytes must outlive the set.
+    bool Insert(std::string_view key)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            Grow();
+        const std::uint64_t hash = HashFolded(key);
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(hash) & mask;; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (!slot.Key) {
+                slot = Slot{key.data(), key.size(), hash};
+                ++m_used;
+                return true;
+            }
+            if (slot.Hash == hash && EqualFolded(std::string_view(slot.Key, slot.Length), key))
+                return false;
+        }
+    }
+
+private:
+    struct Slot {
+        const char* Key = nullptr; // none: the slot is free
+        std::size_t Length = 0;
+        std::uint64_t Hash = 0;
+    };
+
+    void Grow()
+    {
+        std::vector<Slot> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        const std::size_t mask = m_slots.size() - 1;
+        for (const Slot& slot : old) {
+            if (!slot.Key)
+                continue;
+            std::size_t i = static_cast<std::size_t>(slot.Hash) & mask;
+            while (m_slots[i].Key)
+                i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_used = 0;
+};
+
+} // namespace
 
 std::string RemoveDuplicateLines(const std::string& text)
 {
     std::string out;
     out.reserve(text.size() + 16);
-    // The keys live in storage that never moves while the set points into it: ASCII keys have the
-    // length of their line, so all of them fit into one buffer of the text's size; folded
-    // non-ASCII keys may change length and get a string of their own.
-    std::string asciiKeys;
-    asciiKeys.reserve(text.size());
-    std::deque<std::string> otherKeys;
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(64);
+    // An ASCII line is its own key, compared and hashed with capitals made small; a line with
+    // other bytes is case-folded through QString into a key of its own (which may well be ASCII,
+    // as the Kelvin sign folds to "k"), kept where it never moves while the set points into it.
+    std::vector<std::unique_ptr<std::string>> foldedKeys;
+    TSeenKeys seen(text.size() / 32); // a pretty-printed reply has lines of some 30 bytes
     const std::string_view all(text);
     std::size_t pos = 0;
     while (pos < all.size()) {
-        // One look at each byte: where the line ends and whether it is all ASCII.
+        // One look at each byte, eight at a time up to the line's end: where the line ends and
+        // whether it is all ASCII.
         std::size_t end = pos;
-        unsigned char high = 0;
+        std::uint64_t highWord = 0;
+        for (; end + 8 <= all.size(); end += 8) {
+            const std::uint64_t word = Load(all.data() + end);
+            if (HasByte(word, '\r') || HasByte(word, '\n'))
+                break;
+            highWord |= word;
+        }
+        unsigned char high = (highWord & kHighs) ? 0x80 : 0;
         for (; end < all.size(); ++end) {
             const auto c = static_cast<unsigned char>(all[end]);
             if (c == '\r' || c == '\n')
@@ -31,23 +130,13 @@ std::string RemoveDuplicateLines(const std::string& text)
             high |= c;
         }
         const std::string_view line = all.substr(pos, end - pos);
-        std::string_view key;
-        if (high < 0x80) {
-            // Case folding of ASCII is plain lower-casing; it spares the round trip through QString.
-            const std::size_t start = asciiKeys.size();
-            asciiKeys.resize(start + line.size());
-            char* to = asciiKeys.data() + start;
-            for (const char c : line)
-                *to++ = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-            key = std::string_view(asciiKeys).substr(start, line.size());
-        } else {
-            // Case folding through QString so that non-ASCII letters compare as well.
-            otherKeys.push_back(QString::fromUtf8(line.data(), static_cast<int>(line.size()))
-                                    .toCaseFolded()
-                                    .toStdString());
-            key = otherKeys.back();
+        std::string_view key = line;
+        if (high >= 0x80) {
+            foldedKeys.push_back(std::make_unique<std::string>(
+                QString::fromUtf8(line.data(), static_cast<int>(line.size())).toCaseFolded().toStdString()));
+            key = *foldedKeys.back();
         }
-        if (seen.insert(key).second) {
+        if (seen.Insert(key)) {
             out += line;
             out += "\r\n";
         }

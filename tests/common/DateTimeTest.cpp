@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 TEST(DateTime, DaysSinceTheEpochDay)
 {
     const struct {
@@ -28,4 +30,27 @@ TEST(DateTime, ReplaceableClock)
     SetNowDateTimeClock({});
     EXPECT_GT(NowDateTime(), DateTimeFromQDateTime(fixed.addYears(-1)));
     EXPECT_EQ(DateTimeSecondsBetween(DateTimeFromQDateTime(fixed), DateTimeFromQDateTime(fixed.addSecs(90))), 90);
+}
+
+// The real clock gives the local time of the zone in force, also right after the zone changed.
+TEST(DateTime, TheRealClockFollowsTheLocalZone)
+{
+    const QByteArray savedTz = qgetenv("TZ");
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "Asia/Kolkata", "UTC"}) {
+        qputenv("TZ", zone);
+        tzset();
+        const QDateTime before = QDateTime::currentDateTime();
+        const TDateTime now = NowDateTime();
+        const QDateTime local = CurrentLocalDateTime();
+        EXPECT_EQ(local.offsetFromUtc(), before.offsetFromUtc()) << zone;
+        EXPECT_GE(before.msecsTo(local), 0) << zone;
+        EXPECT_LE(before.msecsTo(local), 2000) << zone;
+        EXPECT_GE(now, DateTimeFromQDateTime(before) - 1e-9) << zone;
+        EXPECT_LE(now, DateTimeFromQDateTime(before.addSecs(2))) << zone;
+    }
+    if (savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedTz);
+    tzset();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <thread>
 #include <vector>
@@ -88,6 +89,34 @@ TEST(LogQueueTest, TheInstalledSinkQueuesLogMessageWithTheClocksTime)
     EXPECT_EQ(taken[0].Level, 2);
     EXPECT_TRUE(taken[0].Tag);
     EXPECT_EQ(taken[0].Time, when);
+}
+
+// The wall clock's stamps show the local time of the zone in force, as the file and the window
+// print them.
+TEST(LogQueueTest, TheWallClockStampsWithTheLocalTime)
+{
+    const QByteArray savedTz = qgetenv("TZ");
+    for (const char* zone : {"Europe/Berlin", "America/New_York", "UTC"}) {
+        qputenv("TZ", zone);
+        tzset();
+        TLogQueue queue;
+        InstallLogQueueSink(queue);
+        const QDateTime before = QDateTime::currentDateTime();
+        LogMessage("now", LOG_INFO);
+        SetLogSink({});
+        const auto taken = queue.TakeAll();
+        ASSERT_EQ(taken.size(), 1u);
+        const QDateTime stamp = taken[0].Time;
+        EXPECT_LE(before.msecsTo(stamp), 2000) << zone;
+        EXPECT_GE(before.msecsTo(stamp), 0) << zone;
+        EXPECT_EQ(stamp.offsetFromUtc(), before.offsetFromUtc()) << zone;
+        EXPECT_EQ(stamp.toString("dd.MM.yyyy HH:mm"), stamp.toLocalTime().toString("dd.MM.yyyy HH:mm")) << zone;
+    }
+    if (savedTz.isNull())
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", savedTz);
+    tzset();
 }
 
 TEST(LogQueueTest, ClearEmptiesTheQueue)

@@ -194,7 +194,7 @@ void TFakeStatusServer::Handle(const void* request, void* response)
     int delayMs;
     {
         std::unique_lock lock(m_mutex);
-        m_seen.push_back(Seen{req.target, key, auth});
+        m_seen.push_back(Seen{req.target, key, auth, req.remote_port});
         const auto modeIt = m_modeFor.find(key);
         mode = modeIt != m_modeFor.end() ? modeIt->second : m_mode;
         delayMs = m_delayMs;

@@ -26,6 +26,7 @@ public:
         std::string target;        // path and query as sent
         std::string key;           // the decoded query, see QueryKey
         std::string authorization; // the Authorization header
+        int remotePort = 0;        // the client's end of the connection it came on
     };
 
     TFakeStatusServer(std::string user = "nagiosadmin", std::string password = "s3cret");

@@ -71,3 +71,118 @@ TEST(NagiosJsonTest, NestingBeyondTheLimitIsNoJson)
         EXPECT_EQ(v.Value.has_value(), c.valid) << c.depth;
     }
 }
+
+namespace {
+
+// What the whole document, parsed, gives at the path.
+TJsonPathValue FromWholeDocument(const std::string& text, std::initializer_list<std::string> names)
+{
+    TJsonPathValue result;
+    const std::optional<TJson> doc = ParseNagiosJson(text);
+    result.Valid = doc.has_value();
+    if (doc)
+        if (const TJson* found = FindJsonPath(*doc, names))
+            result.Value = *found;
+    return result;
+}
+
+} // namespace
+
+// Reading only the member at the path accepts and refuses exactly the texts that the parser does,
+// and finds what the parsed document holds there.
+TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
+{
+    const std::string big(400, '9');
+    const std::vector<std::string> texts = {
+        R"({"data":{"servicelist":{"web 01":{"PING":2,"HTTP":16}}}})",
+        "\xEF\xBB\xBF" R"({"data":{"servicelist":{"web 01":{"PING":2}}}})",
+        "\xEF\xBB" R"({"data":1})",
+        R"({"data":{"servicelist":{"we\u0062 01":{"PING":4}}}})",
+        R"({"d\u0061ta":{"servicelist":{"web\u002001":{"x":"\ud83d\ude00"}}}})",
+        R"({"data":{"service":{"plugin_output":"a\"b\\c\/d\b\f\n\r\t\u00e9"}}})",
+        R"({"data":{"service":{"plugin_output":"\ud83d"}}})",
+        R"({"data":{"service":{"plugin_output":"\ude00"}}})",
+        R"({"data":{"service":{"plugin_output":"\ud83d\u0041"}}})",
+        R"({"data":{"service":{"plugin_output":"\u12G4"}}})",
+        R"({"data":{"service":{"plugin_output":"\x"}}})",
+        "{\"data\":{\"service\":{\"plugin_output\":\"tab\there\"}}}",
+        std::string("{\"data\":{\"service\":{\"plugin_output\":\"nul\0here\"}}}", 44),
+        "{\"data\":{\"service\":{\"plugin_output\":\"TEMP OK - CPU 45 \xC2\xB0" "C \xE2\x82\xAC \xF0\x9F\x98\x80\"}}}",
+        "{\"data\":{\"service\":{\"plugin_output\":\"\xC0\x80\"}}}",
+        "{\"data\":{\"service\":{\"plugin_output\":\"\xED\xA0\x80\"}}}",
+        "{\"data\":{\"service\":{\"plugin_output\":\"\xF4\x90\x80\x80\"}}}",
+        "{\"data\":{\"service\":{\"plugin_output\":\"\xE2\x82\"}}}",
+        "{\"data\":{\"service\":{\"plugin_output\":\"\xFF\"}}}",
+        R"({"data":{"service":{"plugin_output":1e400}}})",
+        R"({"data":{"service":{"plugin_output":-1e400}}})",
+        R"({"data":{"service":{"plugin_output":1e-400}}})",
+        R"({"data":{"service":{"plugin_output":-0.5E+3}}})",
+        R"({"data":{"service":{"plugin_output":[9.99e298,0.5e308,1e299,10e299,1.7976931348623157e308]}}})",
+        R"({"data":{"service":{"plugin_output":1.8e308}}})",
+        R"({"data":{"service":{"plugin_output":1e309}}})",
+        R"({"data":{"service":{"plugin_output":[-1e-99999,1e+0299,0.0000001e310]}}})",
+        R"({"data":{"service":{"plugin_output":1e99999}}})",
+        R"({"data":{"service":{"plugin_output":18446744073709551616}}})",
+        R"({"data":{"service":{"plugin_output":-9223372036854775809}}})",
+        "{\"data\":{\"service\":{\"plugin_output\":" + big + "}}}",
+        "{\"data\":{\"service\":{\"plugin_output\":" + big.substr(0, 308) + "}}}",
+        R"({"data":{"service":{"plugin_output":01}}})",
+        R"({"data":{"service":{"plugin_output":1.}}})",
+        R"({"data":{"service":{"plugin_output":-}}})",
+        R"({"data":{"service":{"plugin_output":.5}}})",
+        R"({"data":{"service":{"plugin_output":1e}}})",
+        R"({"data":{"service":{"plugin_output":+1}}})",
+        R"({"data":{"service":{"plugin_output":tru}}})",
+        R"({"data":{"service":{"plugin_output":true,}}})",
+        R"({"data":{"service":{"plugin_output":[1,2,]}}})",
+        R"({"data":{"service":{"plugin_output":null}}} x)",
+        std::string("{\"data\":1}\0", 11),
+        std::string("{\"data\":1} \0}garbage", 19),
+        std::string("{\"data\":1\0}", 12),
+        std::string("\0{\"data\":1}", 12),
+        " \t\r\n{\"data\" : { \"service\" :{\"plugin_output\" : false } } }\n ",
+        R"({"data":{"service":{"plugin_output":"a"}},"data":{"service":{}}})",
+        R"({"data":{"service":{"plugin_output":"a","plugin_output":"b"}}})",
+        R"({"data":{"service":{"plugin_output":"a"}},"data":{"service":{"plugin_output":"c"}}})",
+        R"({"data":{"service":{"plugin_output":{"deep":[{"x":1}]}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":2,"b":-16,"c":-0,"d":true,"e":null,"f":"xé","a":4,"g":123456789012345678}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":1234567890123456789,"b":-1234567890123456789,"c":1.5,"d":1e2}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":18446744073709551615,"b":18446744073709551616}}}})",
+        R"({"data":{"servicelist":{"web 01":{"a":[1],"b":{}}}}})",
+        R"({"data":{"servicelist":{"web 01":{ }}}})",
+        R"({"data":{"service":[{"plugin_output":"in an array"}]}})",
+        R"({"x":{"data":{"service":{"plugin_output":"off the path"}}}})",
+        R"(["data"])",
+        R"("data")",
+        R"({"data":{"service":{"plugin_output":"a"}})",
+        R"({"data" "x"})",
+        R"({data:1})",
+        R"({"a":1 "b":2})",
+        "",
+        "   ",
+        "{}",
+        "[]",
+        "<html></html>",
+    };
+    for (const std::string& text : texts) {
+        for (const auto& path : {std::initializer_list<std::string>{"data", "service", "plugin_output"},
+                                 std::initializer_list<std::string>{"data", "servicelist", "web 01"},
+                                 std::initializer_list<std::string>{"data"}}) {
+            const TJsonPathValue want = FromWholeDocument(text, path);
+            const TJsonPathValue got = ParseNagiosJsonPath(text, path);
+            EXPECT_EQ(got.Valid, want.Valid) << text;
+            EXPECT_EQ(got.Value.has_value(), want.Value.has_value()) << text;
+            if (got.Value && want.Value) {
+                EXPECT_EQ(*got.Value, *want.Value) << text;
+                EXPECT_EQ(got.Value->type(), want.Value->type()) << text;
+                if (got.Value->is_object() && want.Value->is_object() && got.Value->size() == want.Value->size()) {
+                    auto w = want.Value->begin();
+                    for (auto g = got.Value->begin(); g != got.Value->end(); ++g, ++w) {
+                        EXPECT_EQ(g.key(), w.key()) << text;
+                        EXPECT_EQ(g.value().type(), w.value().type()) << text;
+                    }
+                }
+            }
+        }
+    }
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 namespace {
@@ -165,6 +166,68 @@ TEST_F(NagiosMonitoringTest, EvaluatesStatesAndPluginOutputsOfRealReplies)
     EXPECT_EQ(fake.CountKey("query=service&hostname=web+01&servicedescription=Disk+/var"), 1);
     for (const TFakeStatusServer::Seen& seen : fake.Requests())
         EXPECT_EQ(seen.authorization, "Basic bmFnaW9zYWRtaW46czNjcmV0");
+}
+
+// One worker's transfer handle serves pass after pass: each server is asked over the one
+// connection it was first asked on, and each request carries its own server's credentials,
+// also to a server reached over a connection that another server's requests used before.
+TEST_F(NagiosMonitoringTest, PassesReuseTheirConnectionsAndSendEachServersOwnCredentials)
+{
+    TFakeStatusServer other("ops", "0ther");
+    other.LoadFixtures();
+    const TNagiosServerRef second = servers.Add(other.BaseUrl(), ssOk, {TNagiosHost{"db01", hsUp, {}}});
+    // The same host and port as the first server, written differently, without credentials.
+    const TNagiosServerRef anonymous = servers.Add(QString("127.0.0.1:%1/nagios").arg(fake.Port()), ssOk,
+                                                   {TNagiosHost{"mail01", hsUp, {}}});
+    NagiosServerList.withLock([&](auto&) {
+        second->User = "ops";
+        second->Password = "0ther";
+        second->Timeout = 10;
+        anonymous->Timeout = 10;
+    });
+    const TAgentRef onSecond = NewAgent(2, "db01");
+    const TAgentRef onAnonymous = NewAgent(3, "mail01");
+    onSecond->Data.NagiosMon.Server.ServerIndex = second->Idx;
+    onAnonymous->Data.NagiosMon.Server.ServerIndex = anonymous->Idx;
+    const TNagiosTemplateRef first = AddTemplate(agent, {{"load", "Current Load"}});
+    const TNagiosTemplateRef backup = AddTemplate(onSecond, {{"backup", "Backup Age"}});
+    AddTemplate(onAnonymous, {{"queue", "Mail Queue"}});
+
+    // Made after the second server, so that its connection is closed before that server stops.
+    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, &sink, {});
+    for (int pass = 0; pass < 3; ++pass) {
+        worker.RunPass();
+        ticks.AdvanceMs(301'000); // every template is due again
+    }
+
+    EXPECT_EQ(Copy(first).State, nsWarning);
+    {
+        auto lock = onSecond->LockNagios();
+        EXPECT_EQ(backup->ResultText, "[backup] UNKNOWN - catalogue \"/srv/backup/db01.cat\" not readable\r\n");
+    }
+    const std::string admin = "Basic bmFnaW9zYWRtaW46czNjcmV0"; // nagiosadmin:s3cret
+    const std::string ops = "Basic b3BzOjB0aGVy";               // ops:0ther
+    std::set<int> firstPorts;
+    int anonymousRequests = 0;
+    for (const TFakeStatusServer::Seen& seen : fake.Requests()) {
+        firstPorts.insert(seen.remotePort);
+        if (seen.key.find("hostname=mail01") != std::string::npos) {
+            ++anonymousRequests;
+            EXPECT_EQ(seen.authorization, "") << seen.target;
+        } else {
+            EXPECT_EQ(seen.authorization, admin) << seen.target;
+        }
+    }
+    EXPECT_EQ(anonymousRequests, 3); // refused with 401 each pass
+    EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:queue] get request error"), 3);
+    std::set<int> secondPorts;
+    for (const TFakeStatusServer::Seen& seen : other.Requests()) {
+        secondPorts.insert(seen.remotePort);
+        EXPECT_EQ(seen.authorization, ops) << seen.target;
+    }
+    EXPECT_EQ(other.RequestCount(), 6);
+    EXPECT_EQ(firstPorts.size(), 1u);
+    EXPECT_EQ(secondPorts.size(), 1u);
 }
 
 TEST_F(NagiosMonitoringTest, MissingServiceStaysUnknownWithoutResultLine)

@@ -29,7 +29,12 @@ INSTANTIATE_TEST_SUITE_P(Table, RemoveDuplicateLinesTest,
                       DupCase{"a\nb\rc\r\nd", "a\r\nb\r\nc\r\nd\r\n"},
                       DupCase{"Line\nline\nLINE\nother\nline", "Line\r\nother\r\n"},
                       DupCase{"x\r\n\r\ny\r\n\r\n", "x\r\n\r\ny\r\n"},
-                      DupCase{"x\n\ny", "x\r\n\r\ny\r\n"}));
+                      DupCase{"x\n\ny", "x\r\n\r\ny\r\n"},
+                      DupCase{"abcdefghiJ\nabcdefghij\nabcdefghik\nABCDEFGHIJKLMNOPQ\nabcdefghijklmnopq",
+                              "abcdefghiJ\r\nabcdefghik\r\nABCDEFGHIJKLMNOPQ\r\n"},
+                      DupCase{"[\n{\n@\n`\n\\\n|\n^\n~", "[\r\n{\r\n@\r\n`\r\n\\\r\n|\r\n^\r\n~\r\n"},
+                      DupCase{"\xC3\x84rger \xC3\xBC\n\xC3\xA4RGER \xC3\x9C\nK\n\xE2\x84\xAA", "\xC3\x84rger \xC3\xBC\r\nK\r\n"},
+                      DupCase{"caf\xC3\xA9\ncaf\xC3\x89\ncafe", "caf\xC3\xA9\r\ncafe\r\n"}));
 
 TEST(RemoveDuplicateLinesFixtureTest, RealServiceRepliesStillParseTheSame)
 {
