@@ -3,11 +3,13 @@
 // buttons are reached by the mouse and Tab walks its main page in reading order.
 #include "console/SnmpClientMain_Form.h"
 
+#include "common/AppEnv.h"
 #include "common/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"
 #include "log/window/Log_Form.h"
+#include "platform/RegistryStore.h"
 #include "platform/Screens.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
@@ -40,6 +42,7 @@ protected:
         ctl::DialogSeam::setUnansweredResult(1);
         Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
             std::vector<Platform::TScreenInfo>{{kScreen, kScreen, true}}));
+        Platform::SetRegistryFile(dir + "registry.ini");
     }
     void TearDown() override
     {
@@ -154,4 +157,17 @@ TEST_F(WindowFitTest, TabGoesFromCheckForUpdateThroughTheLogSettingsToTheButtons
         EXPECT_EQ(QApplication::focusWidget(), d.Help_BitBtn);
         d.reject();
     });
+}
+
+TEST_F(WindowFitTest, AMainWindowStoredNearTheScreensEdgeOpensWhollyInsideTheWorkArea)
+{
+    // Inside the screen, but the window would reach past its right and lower edges.
+    ASSERT_TRUE(SaveFormPos(QStringLiteral("main"), 1100, 500));
+    Start();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(kScreen.contains(form->frameGeometry()))
+        << form->x() << "," << form->y() << " " << form->width() << "x" << form->height();
+    // Moved as little as it takes: against the right and lower edges.
+    EXPECT_EQ(form->frameGeometry().right(), kScreen.right());
+    EXPECT_EQ(form->frameGeometry().bottom(), kScreen.bottom());
 }
