@@ -18,12 +18,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -170,4 +172,34 @@ TEST_F(WindowFitTest, AMainWindowStoredNearTheScreensEdgeOpensWhollyInsideTheWor
     // Moved as little as it takes: against the right and lower edges.
     EXPECT_EQ(form->frameGeometry().right(), kScreen.right());
     EXPECT_EQ(form->frameGeometry().bottom(), kScreen.bottom());
+}
+
+TEST_F(WindowFitTest, TheWheelScrollsTheMainPageOverValueBoxesWithoutChangingThem)
+{
+    Start();
+    OpenSettings([&](TSettings_Form& d) {
+        QComboBox* level = logForm->LogSettingFrame->Level_ComboBox;
+        auto* page = qobject_cast<QScrollArea*>(d.Settings_PageControl->currentWidget());
+        ASSERT_NE(page, nullptr);
+        QScrollBar* bar = page->verticalScrollBar();
+        // The level box in view, under the pointer, without the focus.
+        page->ensureWidgetVisible(level);
+        d.OK_BitBtn->setFocus(Qt::OtherFocusReason);
+        const int before = level->currentIndex();
+        const int scrolled = bar->value();
+        const QPoint at = level->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(level->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(level, &wheel);
+        EXPECT_EQ(level->currentIndex(), before);
+        EXPECT_GT(bar->value(), scrolled);
+        // With the focus in it, the box takes the wheel for its value.
+        level->setFocus(Qt::OtherFocusReason);
+        level->setCurrentIndex(1);
+        QWheelEvent again(QPointF(at), QPointF(level->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(level, &again);
+        EXPECT_EQ(level->currentIndex(), 2);
+        d.reject();
+    });
 }
