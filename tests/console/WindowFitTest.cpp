@@ -123,6 +123,9 @@ TEST_F(WindowFitTest, TheSettingsDialogFitsA1280x720ScreenAndItsMainPageScrolls)
         const QRect logGroup = GlobalRect(d.LogSettings_Group);
         EXPECT_TRUE(GlobalRect(page->viewport()).contains(QPoint(logGroup.center().x(), logGroup.bottom())));
 
+        // For a person to look at: the dialog as a 1280x720 screen shows it, scrolled to its end.
+        EXPECT_TRUE(d.grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/settings_dialog_1280x720.png"));
+
         QTest::mouseClick(d.OK_BitBtn, Qt::LeftButton, {}, d.OK_BitBtn->rect().center());
         clickedOk = !d.isVisible() && d.result() == QDialog::Accepted;
     });
