@@ -2,6 +2,7 @@
 #include "ui/TitleFit.h"
 
 #include "common/GenRout.h"
+#include "controls/WorkAreaFit.h"
 #include "model/VeskAgent.h"
 #include "ui/AddMon_Frame.h"
 
@@ -24,6 +25,8 @@ namespace {
 void CentreOn(QWidget& window, const QRect& area)
 {
     window.move(area.x() + area.width() / 2 - window.width() / 2, area.y() + area.height() / 2 - window.height() / 2);
+    // Centred on an owner near the screen's edge, it still stays inside the work area.
+    ctl::FitIntoWorkArea(window);
 }
 
 QRect ScreenArea(const QWidget& window)

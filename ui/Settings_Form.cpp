@@ -19,10 +19,12 @@
 #include "ui/NagiosServerList_Frame.h"
 #include "ui/NotifyReceiver_Frame.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -135,8 +137,33 @@ public:
         // The page grew (the log settings frame comes in later): ask for the new height.
         if (watched == widget() && event->type() == QEvent::LayoutRequest)
             updateGeometry();
+        // The wheel scrolls the page, also when a value box comes to lie under the pointer: only
+        // the box the operator put the focus in takes the wheel for its value.
+        if (event->type() == QEvent::Wheel && IsValueBox(watched)) {
+            if (!static_cast<QWidget*>(watched)->hasFocus()) {
+                QCoreApplication::sendEvent(viewport(), event);
+                return true;
+            }
+        }
         return QScrollArea::eventFilter(watched, event);
     }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        // Boxes that came in after the page was made (the log settings frame) are looked up here.
+        for (QWidget* w : widget()->findChildren<QWidget*>())
+            if (IsValueBox(w)) {
+                // A box that took the focus from the wheel would take the wheel too.
+                if (w->focusPolicy() == Qt::WheelFocus)
+                    w->setFocusPolicy(Qt::StrongFocus);
+                w->installEventFilter(this);
+            }
+        QScrollArea::showEvent(event);
+    }
+
+private:
+    static bool IsValueBox(QObject* o) { return qobject_cast<QAbstractSpinBox*>(o) || qobject_cast<QComboBox*>(o); }
 };
 
 // An SMTP port as the mail server takes it.

@@ -9,6 +9,7 @@
 #include "common/Settings.h"
 #include "controls/CommonDialogs.h"
 #include "controls/DialogSeam.h"
+#include "controls/WorkAreaFit.h"
 #include "model/AgentEntries.h"
 #include "model/AgentTree.h"
 #include "model/NagiosServerLookup.h"
@@ -527,8 +528,11 @@ void TSetupAgentNode_Form::WriteAgent()
 
 void TSetupAgentNode_Form::showEvent(QShowEvent* event)
 {
-    if (const QWidget* owner = parentWidget())
+    if (const QWidget* owner = parentWidget()) {
         move(FitToMonitor(owner->x(), owner->y()));
+        // At the owner's corner, but never past the work area's edges.
+        ctl::FitIntoWorkArea(*this);
+    }
     LoadControls();
     m_changingPage = true;
     Set_VST->expandAll();

@@ -2,6 +2,7 @@
 
 #include "common/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
+#include "controls/WorkAreaFit.h"
 #include "platform/Screens.h"
 #include "ui/Contact_Frame.h"
 #include "ui/General_Frame.h"
@@ -168,6 +169,8 @@ void TSetupRegionNode_Form::showEvent(QShowEvent* event)
     if (const QWidget* owner = parentWidget()) {
         const QPoint at = FitToMonitor(owner->x(), owner->y());
         move(at);
+        // At the owner's corner, but never past the work area's edges.
+        ctl::FitIntoWorkArea(*this);
     }
     PageControl1->setCurrentIndex(0);
     LoadControls();

@@ -3,11 +3,13 @@
 // buttons are reached by the mouse and Tab walks its main page in reading order.
 #include "console/SnmpClientMain_Form.h"
 
+#include "common/AppEnv.h"
 #include "common/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"
 #include "log/window/Log_Form.h"
+#include "platform/RegistryStore.h"
 #include "platform/Screens.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
@@ -16,12 +18,14 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,7 @@ protected:
         ctl::DialogSeam::setUnansweredResult(1);
         Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
             std::vector<Platform::TScreenInfo>{{kScreen, kScreen, true}}));
+        Platform::SetRegistryFile(dir + "registry.ini");
     }
     void TearDown() override
     {
@@ -118,6 +123,9 @@ TEST_F(WindowFitTest, TheSettingsDialogFitsA1280x720ScreenAndItsMainPageScrolls)
         const QRect logGroup = GlobalRect(d.LogSettings_Group);
         EXPECT_TRUE(GlobalRect(page->viewport()).contains(QPoint(logGroup.center().x(), logGroup.bottom())));
 
+        // For a person to look at: the dialog as a 1280x720 screen shows it, scrolled to its end.
+        EXPECT_TRUE(d.grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/settings_dialog_1280x720.png"));
+
         QTest::mouseClick(d.OK_BitBtn, Qt::LeftButton, {}, d.OK_BitBtn->rect().center());
         clickedOk = !d.isVisible() && d.result() == QDialog::Accepted;
     });
@@ -152,6 +160,49 @@ TEST_F(WindowFitTest, TabGoesFromCheckForUpdateThroughTheLogSettingsToTheButtons
         EXPECT_EQ(QApplication::focusWidget(), d.Cancel_BitBtn);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), d.Help_BitBtn);
+        d.reject();
+    });
+}
+
+TEST_F(WindowFitTest, AMainWindowStoredNearTheScreensEdgeOpensWhollyInsideTheWorkArea)
+{
+    // Inside the screen, but the window would reach past its right and lower edges.
+    ASSERT_TRUE(SaveFormPos(QStringLiteral("main"), 1100, 500));
+    Start();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(kScreen.contains(form->frameGeometry()))
+        << form->x() << "," << form->y() << " " << form->width() << "x" << form->height();
+    // Moved as little as it takes: against the right and lower edges.
+    EXPECT_EQ(form->frameGeometry().right(), kScreen.right());
+    EXPECT_EQ(form->frameGeometry().bottom(), kScreen.bottom());
+}
+
+TEST_F(WindowFitTest, TheWheelScrollsTheMainPageOverValueBoxesWithoutChangingThem)
+{
+    Start();
+    OpenSettings([&](TSettings_Form& d) {
+        QComboBox* level = logForm->LogSettingFrame->Level_ComboBox;
+        auto* page = qobject_cast<QScrollArea*>(d.Settings_PageControl->currentWidget());
+        ASSERT_NE(page, nullptr);
+        QScrollBar* bar = page->verticalScrollBar();
+        // The level box in view, under the pointer, without the focus.
+        page->ensureWidgetVisible(level);
+        d.OK_BitBtn->setFocus(Qt::OtherFocusReason);
+        const int before = level->currentIndex();
+        const int scrolled = bar->value();
+        const QPoint at = level->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(level->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(level, &wheel);
+        EXPECT_EQ(level->currentIndex(), before);
+        EXPECT_GT(bar->value(), scrolled);
+        // With the focus in it, the box takes the wheel for its value.
+        level->setFocus(Qt::OtherFocusReason);
+        level->setCurrentIndex(1);
+        QWheelEvent again(QPointF(at), QPointF(level->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(level, &again);
+        EXPECT_EQ(level->currentIndex(), 2);
         d.reject();
     });
 }

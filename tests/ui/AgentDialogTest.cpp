@@ -765,3 +765,13 @@ TEST_F(AgentDialogTest, ReturnAndKeypadEnterAcceptEscapeCancels)
     }, 1);
     EXPECT_TRUE(stillOpen);
 }
+
+TEST_F(AgentDialogTest, OpensAtTheOwnersCornerButInsideTheWorkArea)
+{
+    owner.move(1500, 800); // near the lower right corner of the first monitor (work area 1920x1040)
+    QRect shown;
+    Run([&](TSetupAgentNode_Form& f) { shown = f.frameGeometry(); });
+    EXPECT_TRUE(QRect(0, 0, 1920, 1040).contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                         << shown.height();
+    EXPECT_EQ(shown.bottom(), 1039);
+}

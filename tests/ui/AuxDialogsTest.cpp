@@ -7,6 +7,7 @@
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/VeskAgent.h"
+#include "platform/Screens.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -135,3 +136,17 @@ TEST(AuxDialogsTest, WindowsShowTheirStartValues)
 }
 
 } // namespace
+
+TEST(AuxDialogsTest, TheInitWindowCentredOnAnOwnerAtTheEdgeStaysInsideTheWorkArea)
+{
+    const QRect screen(0, 0, 1280, 720);
+    Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(std::vector<Platform::TScreenInfo>{{screen, screen, true}}));
+    QWidget owner;
+    owner.setGeometry(1200, 650, 120, 60); // reaching past the lower right corner
+    TAgentIP_Form init(&owner);
+    init.show();
+    EXPECT_TRUE(screen.contains(init.frameGeometry()))
+        << init.frameGeometry().x() << "," << init.frameGeometry().y() << " " << init.width() << "x" << init.height();
+    init.hide();
+    Platform::SetScreens(nullptr);
+}

@@ -199,3 +199,23 @@ TEST_F(SetupRegionNodeFormTest, TheLinkCheckOpensOnlyWebAndMailAddresses)
 }
 
 } // namespace
+
+TEST_F(SetupRegionNodeFormTest, OpensAtItsOwnersCornerButInsideTheWorkArea)
+{
+    Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
+        std::vector<Platform::TScreenInfo>{{QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 720), true}}));
+    QWidget owner;
+    owner.move(1000, 500);
+    TSetupRegionNode_Form dialog(&owner);
+    QRect shown;
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        d.show();
+        shown = d.frameGeometry();
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    ctl::DialogSeam::exec(dialog);
+    EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                                        << shown.height();
+    EXPECT_EQ(shown.right(), 1279);
+}
