@@ -30,10 +30,11 @@ using ctl::DialogSeam;
 
 namespace {
 
-// Another process's file: polled with a deadline.
+// Another process's file, written with one echo: polled with a deadline until it has its text (the
+// shell creates the file before it writes to it).
 bool WaitForFile(const QString& path)
 {
-    return ConsoleProcess::WaitFor([&] { return QFileInfo::exists(path); });
+    return ConsoleProcess::WaitFor([&] { return QFileInfo(path).size() > 0; });
 }
 
 QByteArray Description(const QString& url, const char* fn, const char* ver)
