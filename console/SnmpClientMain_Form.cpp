@@ -450,13 +450,7 @@ void TSnmpClientMain_Form::FinalizeTree()
 
 void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
 {
-    const TAgentEntryRef ref = AgentList.withLock([&](auto& items) -> TAgentEntryRef {
-        for (const TAgentEntryRef& item : items)
-            if (item.get() == &entry)
-                return item;
-        return nullptr;
-    });
-    m_status->QueueAgentUpdate(ref);
+    m_status->QueueAgentUpdate(Registry().FindListedEntry(&entry));
 }
 
 void TSnmpClientMain_Form::ShowWaitForm()

@@ -865,6 +865,7 @@ void TSetupAgentNode_Form::TemplateItemChanged(QTreeWidgetItem* item, int column
         if (!checked || HasRequests(*t))
             t->Active = checked;
     }
+    NagiosPlanChanged();
     RefreshChecks();
 }
 
@@ -880,6 +881,7 @@ void TSetupAgentNode_Form::SetAllActive(bool active)
         for (const TNagiosTemplateRef& t : *list)
             t->Active = active && HasRequests(*t);
     }
+    NagiosPlanChanged();
     RefreshChecks();
 }
 
@@ -1025,5 +1027,6 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         }
         ctl::HideWaitForm();
     }
+    NagiosPlanChanged();
     RefreshChecks();
 }
