@@ -323,17 +323,19 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
     std::vector<TAgentEntryRef> result;
     if (!cluster)
         return result;
-    const std::vector<TAgentEntryRef> all = AgentList.Snapshot();
     if (m_tree) {
+        // The cluster's own agents, each taken from AgentList by one probe: both ticks of every
+        // cluster run each second, so a walk of the whole list here grows with the square of it.
         TAgentEntryList entries;
         m_tree->CollectClusterAgents(cluster, &entries);
-        for (TAgentEntry* e : entries) {
-            auto it = std::find_if(all.begin(), all.end(), [&](const TAgentEntryRef& r) { return r.get() == e; });
-            if (it != all.end())
-                result.push_back(*it);
-        }
+        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+            for (TAgentEntry* e : entries)
+                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByAgent(items, e->Agent.get()) : nullptr;
+                    listed.get() == e)
+                    result.push_back(std::move(listed));
+        });
     } else {
-        for (const TAgentEntryRef& r : all)
+        for (const TAgentEntryRef& r : AgentList.Snapshot())
             if (r && r->ClusterEntry == cluster)
                 result.push_back(r);
     }

@@ -731,8 +731,15 @@ void TAgentTree::CollectClusterAgents(const TClusterEntry* cluster, TAgentEntryL
 {
     if (!list)
         return;
-    if (const TAgentTreeNode* node = FindClusterNode(cluster))
-        CollectAgents(node, list, false);
+    const TAgentTreeNode* node = FindClusterNode(cluster);
+    if (!node || !IsInSubtreeOf(node, &m_top))
+        return;
+    // The clusters' ticks ask for this twice a second each: the walk leaves out the template and
+    // request nodes, which hold no agents.
+    ForTreeNodes(node, [&](const TAgentTreeNode* n) {
+        if (n->Data.Kind == nkAgent && n->Data.AgentEntry)
+            list->push_back(n->Data.AgentEntry);
+    });
 }
 
 void TAgentTree::CollectFocusedAgents(TAgentEntryList* list) const
