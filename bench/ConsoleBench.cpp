@@ -49,6 +49,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stop_token>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -463,15 +466,19 @@ int RunFloor(int agents)
     every(1000); // the tree's fold
     every(1000); // the system timer
     every(500);  // the log window's queue
-    std::atomic<bool> stop{false};
-    std::thread scheduler([&] {
-        while (!stop.load())
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The scheduler's pause between passes, waited for as the console's worker threads wait.
+    std::stop_source stop;
+    std::thread scheduler([token = stop.get_token()] {
+        std::mutex mutex;
+        std::condition_variable_any wake;
+        std::unique_lock lock(mutex);
+        while (!token.stop_requested())
+            wake.wait_for(lock, token, std::chrono::milliseconds(10), [] { return false; });
     });
     std::printf("ready\n");
     std::fflush(stdout);
     const int rc = QApplication::exec();
-    stop.store(true);
+    stop.request_stop();
     scheduler.join();
     return rc;
 }
