@@ -14,7 +14,8 @@
 // How to run (after a build; the console must be built):
 //   build/bench/orvanta_bench_console                      (60 s windows; 200, 800, 3200 agents)
 //   build/bench/orvanta_bench_console --window 10 --sizes 200,800
-//   options: --window SECONDS, --sizes N,N,..., --conditions inactive,unreachable,silent,answering,
+//   options: --window SECONDS, --settle SECONDS (wait after the start before the window, default
+//            10), --sizes N,N,..., --conditions inactive,unreachable,silent,answering,
 //            --active N (active templates per agent; the others stay inactive, default 1: with all
 //            20 active the first evaluation round of 3200 agents is half a million GETs),
 //            --console PATH, --keep (keep the temporary folders)
@@ -77,6 +78,7 @@ double Seconds(Clock::time_point since)
 
 struct TOptions {
     double Window = 60;
+    double Settle = 10; // after the start: the first round of resets and refreshes settles
     std::vector<int> Sizes{200, 800, 3200};
     QStringList Conditions{"inactive", "unreachable", "silent", "answering"};
     int Active = 1;
@@ -390,7 +392,7 @@ TRun RunConsole(const TOptions& o, const TWorld& world, bool paintOnly, TFakeSta
     if (!WaitUntil([&] { return LogText(world).contains("aIdx:"); }, 600))
         std::fprintf(stderr, "the console did not finish its start\n");
     if (!paintOnly) {
-        std::this_thread::sleep_for(std::chrono::seconds(3));
+        std::this_thread::sleep_for(std::chrono::duration<double>(o.Settle));
         if (answering) {
             int last = -1;
             auto still = Clock::now();
@@ -466,20 +468,25 @@ int RunFloor(int agents)
     every(1000); // the tree's fold
     every(1000); // the system timer
     every(500);  // the log window's queue
-    // The scheduler's pause between passes, waited for as the console's worker threads wait.
+    // The worker threads' pauses between passes, waited for as the console's workers wait: the
+    // scheduler and the distribution thread every 10 ms, the mail and SMS threads every 100 ms,
+    // the server check every 10 s, the map sender every 5 s while no map application listens.
     std::stop_source stop;
-    std::thread scheduler([token = stop.get_token()] {
-        std::mutex mutex;
-        std::condition_variable_any wake;
-        std::unique_lock lock(mutex);
-        while (!token.stop_requested())
-            wake.wait_for(lock, token, std::chrono::milliseconds(10), [] { return false; });
-    });
+    std::vector<std::thread> workers;
+    for (int ms : {10, 10, 100, 100, 10'000, 5'000})
+        workers.emplace_back([token = stop.get_token(), ms] {
+            std::mutex mutex;
+            std::condition_variable_any wake;
+            std::unique_lock lock(mutex);
+            while (!token.stop_requested())
+                wake.wait_for(lock, token, std::chrono::milliseconds(ms), [] { return false; });
+        });
     std::printf("ready\n");
     std::fflush(stdout);
     const int rc = QApplication::exec();
     stop.request_stop();
-    scheduler.join();
+    for (std::thread& worker : workers)
+        worker.join();
     return rc;
 }
 
@@ -522,6 +529,8 @@ TOptions ParseOptions(const QStringList& args)
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
         if (args[i] == "--window" && !next.isEmpty())
             o.Window = args[++i].toDouble();
+        else if (args[i] == "--settle" && !next.isEmpty())
+            o.Settle = args[++i].toDouble();
         else if (args[i] == "--sizes" && !next.isEmpty()) {
             o.Sizes.clear();
             for (const QString& s : args[++i].split(',', Qt::SkipEmptyParts))
@@ -551,8 +560,8 @@ int main(int argc, char** argv)
     const TOptions o = ParseOptions(app.arguments());
     QTemporaryDir temp;
     temp.setAutoRemove(!o.Keep);
-    std::printf("console %s, idle window %.0f s, %d of %d templates active per agent, temp %s\n", qPrintable(o.Console),
-                o.Window, o.Active, kTemplates, qPrintable(temp.path()));
+    std::printf("console %s, idle window %.0f s after %.0f s, %d of %d templates active per agent, temp %s\n",
+                qPrintable(o.Console), o.Window, o.Settle, o.Active, kTemplates, qPrintable(temp.path()));
 
     struct TSize {
         int Agents = 0;
