@@ -637,7 +637,15 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
         return;
     TAgentStatusBlock block;
     entry->Agent->GetStatus(block);
-    m_treeState->SetAgentState(entry, block);
+    // The monitoring thread resets an agent whose server is not ready only once; until the
+    // server is ready again its row stays reset, whatever error its status block shows. The
+    // tiles still show the block.
+    TAgentStatusBlock shown = block;
+    if (entry->Agent->NotReadyResetDone()) {
+        shown.Status = asUnknown;
+        shown.SnmpError = false;
+    }
+    m_treeState->SetAgentState(entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
     if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {

@@ -113,6 +113,7 @@ public:
     // this call is the first since the server was last seen ready (ServerReadySeen).
     bool MarkNotReadyReset() { return !m_notReadyReset.exchange(true); }
     void ServerReadySeen() { m_notReadyReset.store(false); }
+    bool NotReadyResetDone() const { return m_notReadyReset.load(); }
 
     // Connected state as other threads may read it.
     bool ConnectedForWorkers() const { return m_connected.load(); }
