@@ -465,13 +465,7 @@ void TSnmpClientMain_Form::FinalizeTree()
 
 void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
 {
-    const TAgentEntryRef ref = AgentList.withLock([&](auto& items) -> TAgentEntryRef {
-        for (const TAgentEntryRef& item : items)
-            if (item.get() == &entry)
-                return item;
-        return nullptr;
-    });
-    m_status->QueueAgentUpdate(ref);
+    m_status->QueueAgentUpdate(Registry().FindListedEntry(&entry));
 }
 
 void TSnmpClientMain_Form::ShowWaitForm()
@@ -694,7 +688,15 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
         return;
     TAgentStatusBlock block;
     entry->Agent->GetStatus(block);
-    m_treeState->SetAgentState(entry, block);
+    // The monitoring thread resets an agent whose server is not ready only once; until the
+    // server is ready again its row stays reset, whatever error its status block shows. The
+    // tiles still show the block.
+    TAgentStatusBlock shown = block;
+    if (entry->Agent->NotReadyResetDone()) {
+        shown.Status = asUnknown;
+        shown.SnmpError = false;
+    }
+    m_treeState->SetAgentState(entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
     if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {

@@ -137,6 +137,7 @@ void TAgentRegistry::FreeAllAgents()
     std::vector<TAgentEntryRef> entries;
     AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
     NagiosAgentList.Clear();
+    NagiosPlanChanged();
     AgentEventList.Clear();
     ChangedAgentList.Clear();
     for (const TAgentEntryRef& entry : entries) {
@@ -183,22 +184,20 @@ TAgentEntryRef TAgentRegistry::FindAgentEntry(const TVeskAgent* agent) const
 {
     if (!agent)
         return nullptr;
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
-        for (const TAgentEntryRef& entry : items)
-            if (entry && entry->Agent.get() == agent)
-                return entry;
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByAgent(items, agent); });
+}
+
+TAgentEntryRef TAgentRegistry::FindListedEntry(const TAgentEntry* entry) const
+{
+    if (!entry || !entry->Agent)
         return nullptr;
-    });
+    TAgentEntryRef found = FindAgentEntry(entry->Agent.get());
+    return found.get() == entry ? found : nullptr;
 }
 
 TAgentEntryRef TAgentRegistry::FindAgentEntryById(int32_t index) const
 {
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
-        for (const TAgentEntryRef& entry : items)
-            if (entry && entry->Agent && entry->Agent->Data.Index == index)
-                return entry;
-        return nullptr;
-    });
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ById(items, index); });
 }
 
 TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
@@ -268,23 +267,26 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry* entry)
     if (!entry || !entry->Agent)
         return;
     TVeskAgent& agent = *entry->Agent;
-    auto lock = agent.LockNagios();
-    for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
-        if (!tmpl)
-            continue;
-        tmpl->Active = TemplateHasActiveRequest(tmpl.get());
-        if (!tmpl->Active)
-            continue;
-        tmpl->State = tmpl->PrevState = nsUnknown;
-        tmpl->LastRun = tmpl->LastOk = DateTimeNever;
-        for (const TNagiosRequestRef& request : *tmpl->Requests) {
-            if (!request || !request->Active)
+    {
+        auto lock = agent.LockNagios();
+        for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
+            if (!tmpl)
                 continue;
-            request->State = request->PrevState = nsUnknown;
-            request->LastOk = DateTimeNever;
-            request->Response.clear();
+            tmpl->Active = TemplateHasActiveRequest(tmpl.get());
+            if (!tmpl->Active)
+                continue;
+            tmpl->State = tmpl->PrevState = nsUnknown;
+            tmpl->LastRun = tmpl->LastOk = DateTimeNever;
+            for (const TNagiosRequestRef& request : *tmpl->Requests) {
+                if (!request || !request->Active)
+                    continue;
+                request->State = request->PrevState = nsUnknown;
+                request->LastOk = DateTimeNever;
+                request->Response.clear();
+            }
         }
     }
+    NagiosPlanChanged();
 }
 
 void TAgentRegistry::OnAgentDisconnected(TVeskAgent* agent)
@@ -321,17 +323,19 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
     std::vector<TAgentEntryRef> result;
     if (!cluster)
         return result;
-    const std::vector<TAgentEntryRef> all = AgentList.Snapshot();
     if (m_tree) {
+        // The cluster's own agents, each taken from AgentList by one probe: both ticks of every
+        // cluster run each second, so a walk of the whole list here grows with the square of it.
         TAgentEntryList entries;
         m_tree->CollectClusterAgents(cluster, &entries);
-        for (TAgentEntry* e : entries) {
-            auto it = std::find_if(all.begin(), all.end(), [&](const TAgentEntryRef& r) { return r.get() == e; });
-            if (it != all.end())
-                result.push_back(*it);
-        }
+        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+            for (TAgentEntry* e : entries)
+                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByAgent(items, e->Agent.get()) : nullptr;
+                    listed.get() == e)
+                    result.push_back(std::move(listed));
+        });
     } else {
-        for (const TAgentEntryRef& r : all)
+        for (const TAgentEntryRef& r : AgentList.Snapshot())
             if (r && r->ClusterEntry == cluster)
                 result.push_back(r);
     }
@@ -590,13 +594,16 @@ void TAgentRegistry::RescheduleAgentTemplates(TVeskAgent* agent)
 {
     if (!agent)
         return;
-    const TNagiosServerRef server = FindNagiosServer(agent->NagiosBinding().ServerIndex);
+    const TNagiosServerRef server = FindNagiosServer(agent->NagiosServerIndex());
     if (!server || !server->Active)
         return;
-    auto lock = agent->LockNagios();
-    for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
-        if (tmpl)
-            tmpl->LastRun = DateTimeNever;
+    {
+        auto lock = agent->LockNagios();
+        for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates)
+            if (tmpl)
+                tmpl->LastRun = DateTimeNever;
+    }
+    NagiosPlanChanged();
 }
 
 void TAgentRegistry::ToggleAgentCheck(TVeskAgent* agent, int a, int b)

@@ -13,6 +13,7 @@
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
+#include "model/AgentListIndex.h"
 #include "model/RegistryViews.h"
 
 #include <QObject>
@@ -54,6 +55,8 @@ public:
     TClusterEntry* FindClusterEntry(const TVeskCluster* cluster) const;
     TClusterEntry* FindClusterEntryById(int32_t index) const;
     TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) const;
+    // The listed entry itself (a shared reference to it); none when it is no longer listed.
+    TAgentEntryRef FindListedEntry(const TAgentEntry* entry) const;
     TAgentEntryRef FindAgentEntryById(int32_t index) const;
     TVeskAgentRef FindAgentById(int32_t index) const;
     bool IsNagiosAgent(const TAgentEntry* entry) const;
@@ -118,4 +121,5 @@ private:
     IRegistryViews m_noViews;
     IRegistryViews* m_views = &m_noViews;
     QObject m_windowThread; // context of calls handed over to the window thread
+    mutable TAgentListIndex m_agentIndex; // under AgentList's lock
 };

@@ -738,8 +738,23 @@ void TAgentTree::CollectClusterAgents(const TClusterEntry* cluster, TAgentEntryL
 {
     if (!list)
         return;
-    if (const TAgentTreeNode* node = FindClusterNode(cluster))
-        CollectAgents(node, list, false);
+    const TAgentTreeNode* node = FindClusterNode(cluster);
+    if (!node || !IsInSubtreeOf(node, &m_top))
+        return;
+    // The clusters' ticks ask for this twice a second each: the walk does not go below an agent,
+    // whose nodes are its templates and requests.
+    std::vector<const TAgentTreeNode*> work{node};
+    while (!work.empty()) {
+        const TAgentTreeNode* n = work.back();
+        work.pop_back();
+        if (n->Data.Kind == nkAgent) {
+            if (n->Data.AgentEntry)
+                list->push_back(n->Data.AgentEntry);
+            continue;
+        }
+        for (auto it = n->Children.rbegin(); it != n->Children.rend(); ++it)
+            work.push_back(it->get());
+    }
 }
 
 void TAgentTree::CollectFocusedAgents(TAgentEntryList* list) const

@@ -37,14 +37,19 @@ TNagiosServerRef FindNagiosServer(int32_t id)
     });
 }
 
+bool NagiosServerReady(const TNagiosServer& server)
+{
+    return server.Active && server.State == ssOk && !server.Hosts.empty();
+}
+
 bool AgentNagiosServerReady(const TVeskAgent* agent)
 {
     if (!agent)
         return false;
-    const int32_t id = agent->NagiosBinding().ServerIndex;
+    const int32_t id = agent->NagiosServerIndex();
     return NagiosServerList.withLock([id](std::vector<TNagiosServerRef>& servers) {
         const TNagiosServer* server = ServerIn(servers, id);
-        return server && server->Active && server->State == ssOk && !server->Hosts.empty();
+        return server && NagiosServerReady(*server);
     });
 }
 
@@ -61,7 +66,7 @@ std::optional<QStringList> GetNagiosHostServices(const TVeskAgent* agent, const 
 {
     if (!agent || host.isEmpty())
         return std::nullopt;
-    const int32_t id = agent->NagiosBinding().ServerIndex;
+    const int32_t id = agent->NagiosServerIndex();
     return NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) -> std::optional<QStringList> {
         const TNagiosServer* server = ServerIn(servers, id);
         if (!server)

@@ -21,6 +21,8 @@ TNagiosServerRef FindNagiosServer(int32_t id);
 
 // The agent is given, its server exists, is active, has state 1 and a non-empty host list.
 bool AgentNagiosServerReady(const TVeskAgent* agent);
+// The server's own part of that, for a caller that holds the list's lock.
+bool NagiosServerReady(const TNagiosServer& server);
 
 // 4 when the agent's server does not exist; else the state of the first host named exactly like
 // the agent's Host; 3 when no host has that name.

@@ -4,6 +4,20 @@
 #include "model/NagiosServerLookup.h"
 #include "platform/TickCount.h"
 
+namespace {
+std::atomic<std::uint64_t> g_nagiosPlanVersion{0};
+}
+
+void NagiosPlanChanged()
+{
+    g_nagiosPlanVersion.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::uint64_t NagiosPlanVersion()
+{
+    return g_nagiosPlanVersion.load(std::memory_order_acquire);
+}
+
 TVeskAgent::TVeskAgent(int32_t index, const QString&)
 {
     Data.Index = index;
@@ -50,15 +64,24 @@ void TVeskAgent::InitMonitorSlots()
 
 void TVeskAgent::SetData(const TAgentData& data)
 {
-    auto lock = LockNagios();
-    Data = data;
-    m_connected.store(Data.Connect.Connected);
+    {
+        auto lock = LockNagios();
+        Data = data;
+        m_connected.store(Data.Connect.Connected);
+    }
+    NagiosPlanChanged();
 }
 
 TAgentNagiosServer TVeskAgent::NagiosBinding() const
 {
     auto lock = LockNagios();
     return Data.NagiosMon.Server;
+}
+
+int32_t TVeskAgent::NagiosServerIndex() const
+{
+    auto lock = LockNagios();
+    return Data.NagiosMon.Server.ServerIndex;
 }
 
 QString TVeskAgent::AgentName() const
@@ -88,6 +111,7 @@ void TVeskAgent::Connect()
     Log(QStringLiteral("connect"));
     m_firstStatus = true;
     Changed.store(true);
+    NagiosPlanChanged(); // after OnConnect has put it into the scheduler's list
 }
 
 void TVeskAgent::Disconnect(uint8_t reason, bool log)
@@ -107,6 +131,7 @@ void TVeskAgent::Disconnect(uint8_t reason, bool log)
     if (log)
         Log(QStringLiteral("disconnect"));
     Changed.store(true);
+    NagiosPlanChanged();
 }
 
 void TVeskAgent::ResetNagiosStates()

@@ -44,6 +44,13 @@ struct TMonitorSlot {
     int32_t GlobalState = 1;
 };
 
+// The Nagios scheduler plans from which agents are connected, their server bindings and their
+// templates' Active, Interval and LastRun, and looks at none of them while nothing is due. Whoever
+// changes one of those (connect, disconnect, the dialogs, a result reset, a template's activation)
+// calls NagiosPlanChanged() after the change, and the next pass plans every agent again.
+void NagiosPlanChanged();
+std::uint64_t NagiosPlanVersion();
+
 class TVeskAgent : public std::enable_shared_from_this<TVeskAgent> {
 public:
     using TAgentEvent = std::function<void(TVeskAgent* sender)>;
@@ -92,6 +99,7 @@ public:
     std::unique_lock<std::mutex> LockNagios() const { return std::unique_lock(m_nagiosMutex); }
     // Copies taken under the Nagios lock, for any thread.
     TAgentNagiosServer NagiosBinding() const;
+    int32_t NagiosServerIndex() const;
     QString AgentName() const;
 
     // The hand-over of a tree-state reset to the window thread, at most one pending: true when
@@ -101,6 +109,12 @@ public:
     void ClearResetPending() { m_resetPending.store(false); }
     bool ResetPending() const { return m_resetPending.load(); }
 
+    // The scheduler's reset of the agent while its server is not ready is done once: true when
+    // this call is the first since the server was last seen ready (ServerReadySeen).
+    bool MarkNotReadyReset() { return !m_notReadyReset.exchange(true); }
+    void ServerReadySeen() { m_notReadyReset.store(false); }
+    bool NotReadyResetDone() const { return m_notReadyReset.load(); }
+
     // Connected state as other threads may read it.
     bool ConnectedForWorkers() const { return m_connected.load(); }
 
@@ -109,6 +123,7 @@ private:
 
     mutable std::mutex m_nagiosMutex;
     std::atomic<bool> m_resetPending{false};
+    std::atomic<bool> m_notReadyReset{false};
     std::atomic<bool> m_connected{false};
     int32_t m_warmUp = 0;
     TDateTime m_connectTime = DateTimeNever;

@@ -1,6 +1,7 @@
 #include "monitoring/NagiosMonitoringThread.h"
 
 #include "common/LogMessage.h"
+#include "common/ModelGlobals.h"
 #include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
@@ -8,6 +9,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <optional>
 
 TNagiosMonitoringThread::TNagiosMonitoringThread(TAgentSource agents, IStatusSink* sink,
@@ -43,37 +45,113 @@ bool TNagiosMonitoringThread::Due(const TNagiosTemplate& tmpl, std::uint64_t now
     return static_cast<std::int64_t>((now - *tmpl.DispatchTick) / 1000) >= tmpl.Interval;
 }
 
+bool TNagiosMonitoringThread::Replan()
+{
+    // The version is read before the list, so that a change made while the list is copied is
+    // planned again at the next pass.
+    const std::uint64_t version = NagiosPlanVersion();
+    if (m_planned && version == m_planVersion)
+        return false;
+    m_planned = true;
+    m_planVersion = version;
+    const std::vector<std::shared_ptr<TVeskAgent>> agents = m_agents ? m_agents() : decltype(agents){};
+    m_plan.clear();
+    m_plan.reserve(agents.size());
+    for (const std::shared_ptr<TVeskAgent>& agent : agents)
+        if (agent)
+            m_plan.push_back(TPlanned{agent, agent->NagiosServerIndex(), 0, false});
+    return true;
+}
+
+bool TNagiosMonitoringThread::ReadServerReadiness()
+{
+    m_serversRead.clear();
+    NagiosServerList.withLock([this](std::vector<TNagiosServerRef>& servers) {
+        for (const TNagiosServerRef& server : servers)
+            if (server)
+                m_serversRead.push_back({server->Idx, NagiosServerReady(*server)});
+    });
+    if (m_serversRead == m_servers)
+        return false;
+    m_servers.swap(m_serversRead);
+    return true;
+}
+
+bool TNagiosMonitoringThread::ServerReady(int32_t idx) const
+{
+    for (const TServerReadiness& server : m_servers)
+        if (server.Idx == idx)
+            return server.Ready;
+    return false;
+}
+
+std::uint64_t TNagiosMonitoringThread::QueueDueTemplates(TVeskAgent& agent, const std::shared_ptr<TVeskAgent>& ref,
+                                                         std::uint64_t now, std::vector<TQueuedTemplate>& due)
+{
+    std::uint64_t next = kNeverDue;
+    bool queued = false;
+    QStringList lines;
+    {
+        auto lock = agent.LockNagios();
+        for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
+            if (!tmpl || !tmpl->Active)
+                continue;
+            if (!Due(*tmpl, now)) {
+                next = std::min(next, *tmpl->DispatchTick + static_cast<std::uint64_t>(tmpl->Interval) * 1000);
+                continue;
+            }
+            // A template dropped at the overflow comes back every pass until it runs; its line
+            // was written the first time.
+            if (!tmpl->AddLogged) {
+                lines << QStringLiteral("monitoring thread [") + agent.Data.Info.Name + QStringLiteral(" - add tmpl: ")
+                        + tmpl->Name + QStringLiteral("]");
+                tmpl->AddLogged = true;
+            }
+            due.push_back({ref, tmpl});
+            queued = true;
+        }
+    }
+    for (const QString& line : lines)
+        LogMessage(line, LOG_INFO);
+    return queued ? 0 : next;
+}
+
 void TNagiosMonitoringThread::ScanAgents()
 {
-    const std::vector<std::shared_ptr<TVeskAgent>> agents = m_agents ? m_agents() : decltype(agents){};
     const std::uint64_t now = Platform::TickCountMs();
+    bool look = Replan();
+    look = ReadServerReadiness() || look;
+    if (!look && now < m_nextDue)
+        return;
     std::vector<TQueuedTemplate> due;
-    for (const std::shared_ptr<TVeskAgent>& agent : agents) {
-        if (!agent || agent->Destroying.load())
-            continue;
-        if (!AgentNagiosServerReady(agent.get())) {
-            if (agent->MarkResetPending() && m_resetAgentState)
+    m_nextDue = kNeverDue;
+    for (TPlanned& planned : m_plan) {
+        if (!ServerReady(planned.ServerIndex)) {
+            // Its templates are looked at as soon as the server is ready again.
+            planned.NextDue = 0;
+            if (planned.ResetHandled)
+                continue;
+            planned.ResetHandled = true;
+            const std::shared_ptr<TVeskAgent> agent = planned.Agent.lock();
+            if (agent && !agent->Destroying.load() && agent->MarkNotReadyReset() && agent->MarkResetPending()
+                && m_resetAgentState)
                 m_resetAgentState(agent);
             continue;
         }
-        QStringList lines;
-        {
-            auto lock = agent->LockNagios();
-            for (const TNagiosTemplateRef& tmpl : *agent->Data.NagiosMon.Templates) {
-                if (!tmpl || !tmpl->Active || !Due(*tmpl, now))
-                    continue;
-                // A template dropped at the overflow comes back every pass until it runs; its
-                // line was written the first time.
-                if (!tmpl->AddLogged) {
-                    lines << QStringLiteral("monitoring thread [") + agent->Data.Info.Name
-                            + QStringLiteral(" - add tmpl: ") + tmpl->Name + QStringLiteral("]");
-                    tmpl->AddLogged = true;
-                }
-                due.push_back({agent, tmpl});
-            }
+        planned.ResetHandled = false;
+        if (now < planned.NextDue) {
+            m_nextDue = std::min(m_nextDue, planned.NextDue);
+            continue;
         }
-        for (const QString& line : lines)
-            LogMessage(line, LOG_INFO);
+        const std::shared_ptr<TVeskAgent> agent = planned.Agent.lock();
+        if (!agent || agent->Destroying.load()) {
+            planned.NextDue = kNeverDue;
+            continue;
+        }
+        // Always looked at on the first pass that finds its server ready (NextDue is 0 then).
+        agent->ServerReadySeen();
+        planned.NextDue = QueueDueTemplates(*agent, agent, now, due);
+        m_nextDue = std::min(m_nextDue, planned.NextDue);
     }
 
     std::optional<std::size_t> overflow;

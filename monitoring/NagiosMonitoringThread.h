@@ -1,14 +1,18 @@
 #pragma once
-// The monitoring scheduler: every 10 ms it walks the connected Nagios agents, hands the tree-state
-// reset of an agent whose server is not ready to the window thread (at most one pending per
-// agent), queues every active template whose interval has passed (at most 100 per pass, the
-// oldest dropped and queued again next pass; a template's queueing is logged once until it has
-// run, so a long backlog does not flood the log queue) and evaluates the queued templates one
-// after the other in its own thread. A pass where nothing is due costs one time comparison per
-// template: no lookups, no allocation. The queue is locked only to append, trim and take one template; no
-// lock is held during HTTP. Queue entries keep the template alive and the agent only weakly, so
-// an agent deleted meanwhile is skipped (or, mid-evaluation, kept alive until it ends).
-// Owned by the main window; created suspended, Start() resumes it, Stop() ends and joins it.
+// The monitoring scheduler: every 10 ms it looks at the connected Nagios agents, hands the
+// tree-state reset of an agent whose server is not ready to the window thread (once while the
+// server stays not ready, again only after it was ready in between), queues every active template
+// whose interval has passed (at most 100 per pass, the oldest dropped and queued again next pass;
+// a template's queueing is logged once until it has run, so a long backlog does not flood the log
+// queue) and evaluates the queued templates one after the other in its own thread.
+// It keeps a plan: per agent its server and the time its next template is due. A pass reads the
+// plan version (NagiosPlanChanged), each server's readiness once and the clock; it looks at an
+// agent only when the plan changed, a server's readiness changed or the agent is due, so a pass
+// where nothing is due touches no agent. The queue is locked only to append, trim and take one
+// template; no lock is held during HTTP. The plan and the queue hold agents only weakly and keep
+// the template alive, so an agent deleted meanwhile is skipped (or, mid-evaluation, kept alive
+// until it ends). Owned by the main window; created suspended, Start() resumes it, Stop() ends
+// and joins it.
 
 #include "common/NagiosRecords.h"
 #include "monitoring/NagiosRequesThread.h"
@@ -32,7 +36,8 @@ public:
     static constexpr std::chrono::milliseconds kPassPause{10};
     static constexpr std::size_t kMaxQueuedTemplates = 100;
 
-    // The agents of NagiosAgentList, copied under its lock (the console maps its entries).
+    // The agents of NagiosAgentList, copied under its lock (the console maps its entries); asked
+    // again only when the plan version has changed.
     using TAgentSource = std::function<std::vector<std::shared_ptr<TVeskAgent>>()>;
     // Hands ResetAgentState for the agent to the window thread; called only when the agent's
     // reset-pending flag went from clear to set (the window thread clears it).
@@ -63,13 +68,46 @@ public:
     void SetEvaluatorForTests(TEvaluator evaluator) { m_testEvaluator = std::move(evaluator); }
 
 private:
+    // One agent of the plan.
+    struct TPlanned {
+        std::weak_ptr<TVeskAgent> Agent;
+        int32_t ServerIndex = -1;
+        // Monotonic ms at which a template of the agent is next due; 0: look at its templates at
+        // the next pass.
+        std::uint64_t NextDue = 0;
+        bool ResetHandled = false; // its reset for a server not ready was handed over or not needed
+    };
+    struct TServerReadiness {
+        int32_t Idx = 0;
+        bool Ready = false;
+        bool operator==(const TServerReadiness&) const = default;
+    };
+    static constexpr std::uint64_t kNeverDue = UINT64_MAX;
+
     // Under the agent's Nagios lock.
     static bool Due(const TNagiosTemplate& tmpl, std::uint64_t now);
+    // The agents again when the plan version has changed; true when it did.
+    bool Replan();
+    // Every server's readiness, once; true when some server's differs from the last pass.
+    bool ReadServerReadiness();
+    bool ServerReady(int32_t idx) const;
+    // Queues the agent's due templates; the time its next template is due (0 when some were
+    // queued: it is looked at again once they have run).
+    std::uint64_t QueueDueTemplates(TVeskAgent& agent, const std::shared_ptr<TVeskAgent>& ref, std::uint64_t now,
+                                    std::vector<TQueuedTemplate>& due);
 
     TAgentSource m_agents;
     IStatusSink* m_sink;
     TResetHandOver m_resetAgentState;
     TEvaluator m_testEvaluator;
+
+    // The plan: used by the scheduler's thread only (and by RunPass in tests).
+    std::uint64_t m_planVersion = 0;
+    bool m_planned = false;
+    std::vector<TPlanned> m_plan;
+    std::uint64_t m_nextDue = 0; // the earliest NextDue of the plan
+    std::vector<TServerReadiness> m_servers;
+    std::vector<TServerReadiness> m_serversRead;
 
     mutable std::mutex m_queueMutex;
     std::deque<TQueuedTemplate> m_queue;

@@ -388,6 +388,7 @@ void TAgentTree_Frame::EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node)
     } else {
         tmpl->Active = true;
     }
+    NagiosPlanChanged();
     TNagiosTemplate_Form& form = m_host->EditNagiosDialogs().TemplateForm();
     form.Template = tmpl;
     form.AgentNode = agentNode;

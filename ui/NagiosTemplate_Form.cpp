@@ -289,5 +289,6 @@ void TNagiosTemplate_Form::OkClick()
     Template->ShortName = Id_Edit->text().isEmpty() ? QStringLiteral("T_") + index : Id_Edit->text().left(6);
     Template->ListRequestsInTree = ListReq_CB->isChecked();
     lock.unlock();
+    NagiosPlanChanged(); // switched on or a shorter interval: due earlier
     accept();
 }

@@ -870,6 +870,7 @@ void TSetupAgentNode_Form::TemplateItemChanged(QTreeWidgetItem* item, int column
         if (!checked || HasRequests(*t))
             t->Active = checked;
     }
+    NagiosPlanChanged();
     RefreshChecks();
 }
 
@@ -885,6 +886,7 @@ void TSetupAgentNode_Form::SetAllActive(bool active)
         for (const TNagiosTemplateRef& t : *list)
             t->Active = active && HasRequests(*t);
     }
+    NagiosPlanChanged();
     RefreshChecks();
 }
 
@@ -1030,5 +1032,6 @@ void TSetupAgentNode_Form::EditTemplateAssignment()
         }
         ctl::HideWaitForm();
     }
+    NagiosPlanChanged();
     RefreshChecks();
 }

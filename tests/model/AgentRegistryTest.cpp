@@ -273,3 +273,40 @@ TEST(AgentRegistryTest, AResetMarkedByTheMonitoringThreadReachesTheWindowThreadU
 }
 
 } // namespace
+
+namespace {
+
+// The lookups by agent object, by index and by entry find what a walk of AgentList finds, also
+// after agents were deleted from the middle of the list, added, or the list was changed directly.
+TEST(AgentRegistryTest, LookupsFollowTheListAsItChanges)
+{
+    TRegistryModel m;
+    std::vector<TAgentEntry*> entries;
+    for (int i = 0; i < 5; ++i)
+        entries.push_back(m.Add(m.NewAgent(QString("A%1").arg(i))));
+    const auto expectListed = [&](const std::vector<TAgentEntry*>& listed, const std::vector<TAgentEntry*>& gone) {
+        for (TAgentEntry* e : listed) {
+            EXPECT_EQ(m.Registry->FindAgentEntry(e->Agent.get()).get(), e);
+            EXPECT_EQ(m.Registry->FindAgentEntryById(e->Agent->Data.Index).get(), e);
+            EXPECT_EQ(m.Registry->FindListedEntry(e).get(), e);
+        }
+        for (TAgentEntry* e : gone)
+            EXPECT_EQ(m.Registry->FindListedEntry(e), nullptr);
+    };
+    expectListed(entries, {});
+
+    TAgentEntryRef keep = m.Registry->FindListedEntry(entries[1]); // outlives its deletion
+    const int32_t deletedIndex = keep->Agent->Data.Index;
+    m.Registry->OnAgentDeleted(entries[1], m.Cluster->Data.ClusterEntry);
+    EXPECT_EQ(m.Registry->FindAgentEntry(keep->Agent.get()), nullptr);
+    EXPECT_EQ(m.Registry->FindAgentEntryById(deletedIndex), nullptr);
+    TAgentEntry* added = m.Add(m.NewAgent("B"));
+    expectListed({entries[0], entries[2], entries[3], entries[4], added}, {keep.get()});
+
+    const TAgentEntryRef first = m.Registry->FindListedEntry(entries[0]);
+    AgentList.Remove(first); // changed behind the registry's back
+    EXPECT_EQ(m.Registry->FindAgentEntry(first->Agent.get()), nullptr);
+    expectListed({entries[2], entries[3], entries[4], added}, {first.get()});
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -363,17 +364,78 @@ TEST_F(NagiosMonitoringTest, InactiveAndRequestlessTemplatesAreNotQueued)
     EXPECT_EQ(monitor.QueueCount(), 0u);
 }
 
-TEST_F(NagiosMonitoringTest, NotReadyAgentResetIsHandedOverOnce)
+// A server that is not ready costs one reset per agent, however long it stays so, and however
+// soon the window thread has performed it; the next reset comes only after the server was ready
+// in between.
+struct NotReadyCase {
+    const char* name;
+    std::function<void(TNagiosServer&)> spoil;
+};
+
+void PrintTo(const NotReadyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class NotReadyTable : public NagiosMonitoringTest, public ::testing::WithParamInterface<NotReadyCase> {};
+
+TEST_P(NotReadyTable, ResetOnceUntilTheServerWasReadyAgain)
 {
     AddTemplate(agent, {{"load", "Current Load"}});
-    NagiosServerList.withLock([&](auto&) { server->State = ssError; });
+    int evaluated = 0;
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    const TNagiosServer ready = NagiosServerList.withLock([&](auto&) { return *server; });
+    const auto spoil = [&] { NagiosServerList.withLock([&](auto&) { GetParam().spoil(*server); }); };
+    spoil();
     for (int i = 0; i < 50; ++i)
         monitor.RunPass();
     EXPECT_EQ(resets.size(), 1u);
-    EXPECT_EQ(fake.RequestCount(), 0);
     agent->ClearResetPending(); // the window thread performed it
+    for (int i = 0; i < 50; ++i)
+        monitor.RunPass();
+    EXPECT_EQ(resets.size(), 1u);
+    EXPECT_EQ(evaluated, 0);
+
+    NagiosServerList.withLock([&](auto&) { *server = ready; });
     monitor.RunPass();
+    EXPECT_EQ(evaluated, 1); // due since the connect: asked as soon as the server is ready
+    spoil();
+    for (int i = 0; i < 50; ++i)
+        monitor.RunPass();
     EXPECT_EQ(resets.size(), 2u);
+    EXPECT_EQ(fake.RequestCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NotReadyTable,
+    ::testing::Values(NotReadyCase{"error", [](TNagiosServer& s) { s.State = ssError; }},
+                      NotReadyCase{"inactive", [](TNagiosServer& s) { s.Active = false; }},
+                      NotReadyCase{"no_hosts", [](TNagiosServer& s) { s.Hosts.clear(); }},
+                      NotReadyCase{"missing", [](TNagiosServer& s) { s.Idx += 1000; }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With nothing due a pass looks at no agent: it does not even take the agent list again.
+TEST_F(NagiosMonitoringTest, AnIdlePassLooksAtNoAgent)
+{
+    for (int i = 0; i < 20; ++i)
+        AddTemplate(agent, {{"load", "Current Load"}});
+    int asked = 0;
+    TNagiosMonitoringThread counted([&] { ++asked; return agents.Snapshot(); }, &sink, {});
+    int evaluated = 0;
+    counted.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    counted.RunPass();
+    ASSERT_EQ(evaluated, 20);
+    const int planned = asked;
+    for (int pass = 0; pass < 50; ++pass) {
+        ticks.AdvanceMs(1000);
+        counted.RunPass();
+    }
+    EXPECT_EQ(asked, planned);
+    EXPECT_EQ(evaluated, 20);
+    // Once due, the agent is looked at again without the list being asked for.
+    ticks.AdvanceMs(300'000);
+    counted.RunPass();
+    EXPECT_EQ(evaluated, 40);
+    EXPECT_EQ(asked, planned);
 }
 
 TEST_F(NagiosMonitoringTest, ServerProblemsEndTheEvaluationEarly)
