@@ -97,8 +97,10 @@ THttpsTestServer::THttpsTestServer(TCert cert)
         return;
     }
     m_thread = std::thread([this] { m_server->listen_after_bind(); });
-    // Accepting starts once the thread runs; a connection made before is queued by the
-    // listening socket, which exists already.
+    // stop() does nothing before the accept loop runs: a server ended that early would leave its
+    // thread in accept for good, and the destructor waiting for it.
+    while (!m_server->is_running())
+        std::this_thread::yield();
 }
 
 THttpsTestServer::~THttpsTestServer()
