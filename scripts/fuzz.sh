@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of fuzz/ with clang (libFuzzer, ASan, UBSan) into build-fuzz/ and runs
-# each one: first once over the inputs that once crashed the console (fuzz/regressions.sh), then
-# FUZZ_SECONDS (default 15) of fuzzing from its seeds in fuzz/seeds/<target>/. A crash, a
-# sanitizer report or a hang fails the script; the input is kept in build-fuzz/artifacts/.
+# each one, as many at once as JOBS (the cores): first once over the inputs that once crashed the
+# console (fuzz/regressions.sh), then FUZZ_SECONDS (default 15) of fuzzing from its seeds in
+# fuzz/seeds/<target>/. A crash, a sanitizer report or a hang fails the script; the input is kept
+# in build-fuzz/artifacts/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -19,16 +20,50 @@ bash fuzz/regressions.sh "$BUILD/regressions"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Qt keeps caches for the life of the process; a leak is only what grows per input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-for target in "$BUILD"/fuzz/Fuzz*; do
-  [ -x "$target" ] && [ -f "$target" ] || continue
+# One target on each core at a time: each still gets its FUZZ_SECONDS of a core of its own. Each
+# target's output goes to its own file and is shown whole when the target ends.
+run_target() {
+  local target=$1 name
   name=$(basename "$target")
-  echo "== $name"
-  common=(-rss_limit_mb=4096 -artifact_prefix="$BUILD/artifacts/$name-")
-  if [ -d "$BUILD/regressions/$name" ]; then
-    "$target" "${common[@]}" -timeout=120 "$BUILD/regressions/$name"/*
-  fi
-  corpus="$BUILD/corpus/$name"
-  mkdir -p "$corpus"
-  "$target" "${common[@]}" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=20 \
-    -print_final_stats=1 "$corpus" "fuzz/seeds/$name"
+  local common=(-rss_limit_mb=4096 -artifact_prefix="$BUILD/artifacts/$name-")
+  {
+    echo "== $name"
+    if [ -d "$BUILD/regressions/$name" ]; then
+      "$target" "${common[@]}" -timeout=120 "$BUILD/regressions/$name"/* || return 1
+    fi
+    local corpus="$BUILD/corpus/$name"
+    mkdir -p "$corpus"
+    "$target" "${common[@]}" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=20 \
+      -print_final_stats=1 "$corpus" "fuzz/seeds/$name"
+  } > "$BUILD/logs/$name.log" 2>&1
+}
+
+mkdir -p "$BUILD/logs"
+targets=()
+for target in "$BUILD"/fuzz/Fuzz*; do
+  [ -x "$target" ] && [ -f "$target" ] && targets+=("$target")
 done
+failed=()
+pids=()
+names=()
+finish() {
+  # Waits for the oldest running target, shows its output and notes a failure.
+  local rc=0
+  wait "${pids[0]}" || rc=$?
+  cat "$BUILD/logs/${names[0]}.log"
+  [ "$rc" -eq 0 ] || failed+=("${names[0]}")
+  pids=("${pids[@]:1}")
+  names=("${names[@]:1}")
+}
+for target in "${targets[@]}"; do
+  [ "${#pids[@]}" -lt "$JOBS" ] || finish
+  run_target "$target" &
+  pids+=($!)
+  names+=("$(basename "$target")")
+done
+while [ "${#pids[@]}" -gt 0 ]; do finish; done
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "Fuzz targets that failed: ${failed[*]} (inputs in $BUILD/artifacts/)"
+  exit 1
+fi
+echo "Fuzz targets run: ${#targets[@]}, failed: 0"
