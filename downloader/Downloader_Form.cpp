@@ -400,8 +400,12 @@ void TDownloader_Form::SetupDownloaded(TDownloader* sender)
     Size_Label->setCaption(FormatDigitGroups(QString::number(m_updateInfo.Size), 3, '.'));
     ReleaseDownloader();
     SetDownloadState(dsSuccess);
-    if (!m_config.AppSetup || !m_config.AutoStart || !QFileInfo(m_setupFile).isFile())
+    if (!QFileInfo(m_setupFile).isFile())
         return;
+    if (!m_config.AppSetup || !m_config.AutoStart) {
+        Ask(KeepSetup(), false, static_cast<int>(ctl::TMsgDlgType::mtInformation));
+        return;
+    }
     if (!SetupFromUpdateServer()) {
         Fail(DownloadError::OriginRefused, QStringLiteral("The setup program did not come from the update server - it is not started."));
         return;
@@ -414,6 +418,7 @@ void TDownloader_Form::InstallSetup()
     if (m_config.AppHwnd != 0 && m_console.Connect(m_config.AppEndpoint)) {
         if (Ask(QStringLiteral("The current application has to be closed - are you sure?"), true,
                 static_cast<int>(ctl::TMsgDlgType::mtConfirmation)) != 1) {
+            Ask(KeepSetup(), false, static_cast<int>(ctl::TMsgDlgType::mtInformation));
             close();
             return;
         }
@@ -426,7 +431,7 @@ void TDownloader_Form::InstallSetup()
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qint64 pid = 0;
     if (!Platform::StartProgram(program, {}, {}, &pid)) {
-        Fail(DownloadError::SetupStartFailed, QStringLiteral("The setup program could not be started."));
+        Fail(DownloadError::SetupStartFailed, QStringLiteral("The setup program could not be started.\n") + KeepSetup());
         return;
     }
     // The setup may still be reading its file after we end: the folder stays until a later run
@@ -435,6 +440,15 @@ void TDownloader_Form::InstallSetup()
     m_privateDir->setAutoRemove(false);
     m_infoFile.clear();
     close();
+}
+
+QString TDownloader_Form::KeepSetup()
+{
+    // The operator may start it by hand: it stays where this text says, and later runs leave it.
+    const QString path = QFileInfo(m_setupFile).absoluteFilePath();
+    NoteSetupKept(m_privateDir->path(), path);
+    m_privateDir->setAutoRemove(false);
+    return QStringLiteral("The setup program was not started; it is kept as\n") + path;
 }
 
 void TDownloader_Form::Fail(int code, const QString& text)

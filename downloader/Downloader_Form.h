@@ -95,6 +95,7 @@ private:
     void Fail(int code, const QString& text);
     bool SetupFromUpdateServer() const;
     void InstallSetup();
+    QString KeepSetup(); // the text that tells the operator where the setup is
     void WMDownloadProgress(int kind, qint64 value);
     void ReleaseDownloader();
     int Ask(const QString& text, bool yesNo, int type);

@@ -14,6 +14,7 @@ namespace {
 
 const QString LOCK_FILE = QStringLiteral("run.lock");
 const QString SETUP_PID_FILE = QStringLiteral("setup.pid");
+const QString SETUP_KEPT_FILE = QStringLiteral("setup.kept");
 
 int OpenLock(const QString& dir)
 {
@@ -44,6 +45,16 @@ bool SetupRuns(const QString& dir)
     return ok && ProcessRuns(pid);
 }
 
+// Once the operator has removed the kept setup by hand, nothing of value is left in dir.
+bool SetupKept(const QString& dir)
+{
+    QFile file(QDir(dir).filePath(SETUP_KEPT_FILE));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QString name = QFile::decodeName(file.read(4096).trimmed());
+    return !name.isEmpty() && QFileInfo::exists(QDir(dir).filePath(QFileInfo(name).fileName()));
+}
+
 // Whether a living run holds dir: its lock cannot be taken.
 bool RunHolds(const QString& dir)
 {
@@ -71,10 +82,24 @@ TPrivateFolderHold::~TPrivateFolderHold()
         ::close(m_fd);
 }
 
+namespace {
+
+bool WriteNote(const QString& dir, const QString& note, const QByteArray& text)
+{
+    QFile file(QDir(dir).filePath(note));
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+} // namespace
+
 bool NoteSetupProcess(const QString& dir, qint64 pid)
 {
-    QFile file(QDir(dir).filePath(SETUP_PID_FILE));
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(QByteArray::number(pid)) > 0;
+    return WriteNote(dir, SETUP_PID_FILE, QByteArray::number(pid));
+}
+
+bool NoteSetupKept(const QString& dir, const QString& setupFile)
+{
+    return WriteNote(dir, SETUP_KEPT_FILE, QFile::encodeName(QFileInfo(setupFile).fileName()));
 }
 
 int RemoveEndedPrivateFolders(const QString& base)
@@ -89,7 +114,7 @@ int RemoveEndedPrivateFolders(const QString& base)
         if (folder.isSymLink() || folder.ownerId() != ::getuid())
             continue;
         const QString path = folder.absoluteFilePath();
-        if (RunHolds(path) || SetupRuns(path))
+        if (RunHolds(path) || SetupRuns(path) || SetupKept(path))
             continue;
         if (QDir(path).removeRecursively())
             ++removed;

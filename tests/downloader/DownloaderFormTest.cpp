@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -342,6 +343,63 @@ TEST_F(DownloaderForm, TheNextStartRemovesThePrivateFolderOfAnEndedSetup)
     EXPECT_TRUE(QFileInfo::exists(living)) << "the folder of a run that still lives stays";
 }
 
+// A setup that arrived whole but was not started is the operator's to start: the window says
+// where it is, closing the window keeps it there, and the next start's clean-up leaves it until
+// the operator has removed it.
+TEST_F(DownloaderForm, ASetupThatIsNotStartedStaysWhereTheOperatorIsTold)
+{
+    const struct {
+        const char* name;
+        bool autoStart;
+        int closeConsole; // the answer to closing the console (0: not asked)
+    } cases[] = {
+        {"without the automatic start, the window closed by its Exit button", false, 0},
+        {"the console is not to close", true, 7},
+    };
+    auto click = [](QWidget* button) {
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogSeam::reset();
+        Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+        launcher.SetAutoStart(c.autoStart);
+        DialogSeam::setNextAnswer(1); // install the new version
+        if (c.closeConsole)
+            DialogSeam::setNextAnswer(c.closeConsole);
+        DialogSeam::setUnansweredResult(1);
+        auto form = Open();
+        ASSERT_TRUE(form->isVisible());
+        click(form->findChild<QWidget*>("Start_TB"));
+        ASSERT_TRUE(RunUntil([&] { return form->DownloadState() == dsSuccess || form->Closed(); }));
+        const QString kept = QFileInfo(form->SetupFile()).absoluteFilePath();
+        const QString folder = form->PrivateDir();
+        ASSERT_FALSE(form->SetupFile().isEmpty());
+        EXPECT_EQ(DialogTexts().back(), "The setup program was not started; it is kept as\n" + kept);
+        if (!c.closeConsole) {
+            EXPECT_FALSE(form->Closed());
+            EXPECT_EQ(form->StatusText(), "Success");
+            click(form->findChild<QWidget*>("Exit_TB"));
+        }
+        ASSERT_TRUE(form->Closed());
+        form.reset();
+        QFile setup(kept);
+        ASSERT_TRUE(setup.open(QIODevice::ReadOnly)) << "closing the window keeps it";
+        EXPECT_EQ(setup.readAll(), setupScript);
+        setup.close();
+        EXPECT_TRUE(received.empty());
+        EXPECT_FALSE(QFileInfo::exists(marker));
+
+        Offer(server.Base() + "/files/", "setup.sh", "4.0.0.0"); // nothing newer: the next runs just end
+        Open();
+        EXPECT_TRUE(QFileInfo::exists(kept)) << "the next start leaves it";
+        ASSERT_TRUE(QFile::remove(kept));
+        Open();
+        EXPECT_FALSE(QFileInfo::exists(folder)) << "once it is gone, its folder goes too";
+    }
+}
+
 TEST_F(DownloaderForm, WithoutAConsoleNothingIsAskedOrSent)
 {
     Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
@@ -363,6 +421,7 @@ TEST_F(DownloaderForm, TheOperatorSaysNo)
     EXPECT_FALSE(form->isVisible());
     DialogSeam::setNextAnswer(1);
     DialogSeam::setNextAnswer(7); // do not close the console
+    DialogSeam::setNextAnswer(1); // where the setup is kept: OK
     auto second = Open();
     Install(*second);
     EXPECT_TRUE(received.empty());
