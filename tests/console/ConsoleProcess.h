@@ -16,6 +16,7 @@
 #include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,15 @@ inline QString ReadAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The soft and hard limits of "Max core file size" in /proc/<pid>/limits, as "soft hard". A
+// program that allows core files runs with the limits it inherited: those of this test.
+inline QString CoreLimits(qint64 pid)
+{
+    const QString limits = ReadAll(QString("/proc/%1/limits").arg(pid));
+    const QRegularExpressionMatch m = QRegularExpression("Max core file size\\s+(\\S+)\\s+(\\S+)").match(limits);
+    return m.hasMatch() ? m.captured(1) + " " + m.captured(2) : QString("<none>");
 }
 
 // Polls for something another process does, within a generous limit.

@@ -2,23 +2,11 @@
 // core files it must not leave.
 #include "tests/console/ConsoleProcess.h"
 
-#include <QRegularExpression>
+#include <QCoreApplication>
 
 #include <csignal>
 
 using namespace ConsoleProcess;
-
-namespace {
-
-// The soft and hard limits of "Max core file size" in /proc/<pid>/limits.
-QString CoreLimits(qint64 pid)
-{
-    const QString limits = ReadAll(QString("/proc/%1/limits").arg(pid));
-    const QRegularExpressionMatch m = QRegularExpression("Max core file size\\s+(\\S+)\\s+(\\S+)").match(limits);
-    return m.hasMatch() ? m.captured(1) + " " + m.captured(2) : QString("<none>");
-}
-
-} // namespace
 
 // SIGTERM, SIGINT and SIGHUP close the console as its window's close does, without the question
 // (AskClosing is on by default): the settings and the agent list are saved, the "stopped" line is
@@ -62,7 +50,7 @@ TEST_F(ConsoleRun, TheConsoleRunsWithoutCoreFilesUnlessAskedFor)
         ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(world.Endpoint(1)) && LogHas(world, 1, "start: "); }));
         const QString limits = CoreLimits(console->processId());
         if (allow)
-            EXPECT_NE(limits, "0 0");
+            EXPECT_EQ(limits, CoreLimits(QCoreApplication::applicationPid()));
         else
             EXPECT_EQ(limits, "0 0");
         CloseForUpdate(world, 1, *console);

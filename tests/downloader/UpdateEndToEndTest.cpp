@@ -178,3 +178,34 @@ TEST_F(UpdateEndToEnd, TheDownloaderProgramChecksAndEndsWhenNothingIsNewer)
     EXPECT_EQ(server.Hits("/Download/download_orvanta.xml"), 1);
     EXPECT_TRUE(QDir(world.runtimeDir).entryList({"fennup-*"}, QDir::Dirs).isEmpty()) << "its private folder is gone";
 }
+
+// The downloader holds the console's close token and its update traffic: the real fennup runs
+// without core files, unless the debugging switch asks for them.
+TEST_F(UpdateEndToEnd, TheDownloaderProgramRunsWithoutCoreFilesUnlessAskedFor)
+{
+    server.Stall("/Download/stalled.xml"); // keeps the downloader in its description download
+    for (const bool allow : {false, true}) {
+        SCOPED_TRACE(allow);
+        World world(allow ? "update-core-allowed" : "update-core");
+        world.extraEnv.insert("SSL_CERT_FILE", TestCertificates().caFile);
+        if (allow)
+            world.extraEnv.insert("ORVANTA_ALLOW_CORE", "1");
+        TAppDownloader launcher("brakovel-Orvanta");
+        launcher.SetUpdUrl(server.Base() + "/Download/stalled.xml");
+        launcher.SetCurrVersion("4.1.0.0");
+        const QString config = world.root + "home/1700.xml";
+        ASSERT_TRUE(launcher.WriteConfig(config));
+        const int hits = server.Hits("/Download/stalled.xml");
+        auto fennup = world.Start({"-f", config}, FENNUP);
+        ASSERT_TRUE(fennup->waitForStarted(10000));
+        ASSERT_TRUE(WaitFor([&] { return server.Hits("/Download/stalled.xml") == hits + 1; }))
+            << fennup->readAllStandardError().toStdString();
+        const QString limits = CoreLimits(fennup->processId());
+        if (allow)
+            EXPECT_EQ(limits, CoreLimits(QCoreApplication::applicationPid()));
+        else
+            EXPECT_EQ(limits, "0 0");
+        fennup->kill();
+        ASSERT_TRUE(fennup->waitForFinished(10000));
+    }
+}
