@@ -541,6 +541,35 @@ TEST_F(MainFormTest, ASettingsFileThatCannotBeReadWholeIsSetAsideAndNotWrittenOv
     EXPECT_TRUE(fresh.General.AskClosing);
 }
 
+// A settings file that cannot be read at all (a folder where the file should be: the read fails
+// as a file without read permission does, also for root): the operator is told, the log says so,
+// the defaults are used, and no save writes over what is there.
+TEST_F(MainFormTest, ASettingsFileThatCannotBeReadIsLeftAsItIs)
+{
+    ASSERT_TRUE(QDir().mkpath(paths.SettingsFile));
+    const QByteArray stored = "[SMTP]\nPw=" + EncryptString("mail-secret", "abcdefghijkl").toUtf8() + "\n";
+    {
+        QFile inside(paths.SettingsFile + "/kept.ini");
+        ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+        inside.write(stored);
+    }
+    Start();
+    EXPECT_EQ(ShownDialogs(), (std::vector<QString>{"brakovel-Orvanta|The settings file cannot be read:\n" + paths.SettingsFile +
+                                                    "\nIt is left as it is; the console runs with the default settings "
+                                                    "and does not save them."}));
+    const QString logged = "The settings file " + paths.SettingsFile + " cannot be read; the defaults are used";
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), logged), logLines.end());
+    EXPECT_TRUE(form->Settings().General.AskClosing);
+
+    form->ShutdownConsole();
+    ASSERT_TRUE(QFileInfo(paths.SettingsFile).isDir());
+    EXPECT_EQ(QDir(paths.SettingsFile).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"kept.ini"});
+    QFile inside(paths.SettingsFile + "/kept.ini");
+    ASSERT_TRUE(inside.open(QIODevice::ReadOnly));
+    EXPECT_EQ(inside.readAll(), stored);
+}
+
 // A termination signal while a dialog runs its own event loop (here the settings dialog, really
 // shown): the dialog is dismissed, the code that opened it finishes, and only then, back in the
 // main loop, the shutdown runs, without the closing question.
