@@ -50,9 +50,9 @@ bool SaveSettings(const QString& path, const TSettings& settings, const TCipherP
 
 // LoadSettings and SaveSettings on the file's bytes held in memory instead of on the file: the
 // same reading, merge, checks and log lines (path names the file in them and its folder is the
-// data directory), with no lock and nothing read from or written to the file. The text form of
-// a save gives the new file's bytes, or nothing when SaveSettings would fail (a text that cannot
-// be read whole).
+// data directory), with no lock and nothing read from or written to the file (the MIB file's
+// existence is looked up as the load does). The text form of a save gives the new file's bytes,
+// or nothing when SaveSettings would fail (a text that cannot be read whole).
 TSettings LoadSettingsText(const QByteArray& text, const QString& path, int instanceNo,
                            const TCipherPasswords* ciphers, TSettingsFileState* state = nullptr);
 std::optional<QByteArray> SaveSettingsText(const QByteArray& text, const QString& path, const TSettings& settings,
