@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <variant>
 #include <vector>
@@ -26,6 +27,7 @@ struct TKeyDef {
     std::variant<TBoolRef, TIntRef, TTextRef> Ref;
     bool Written = true;
     TCipher Cipher = TCipher::None;
+    QString StateKey{}; // "<section>/<key>", the key's name in TSettingsFileState
 };
 
 #define BOOL_KEY(section, key, member) TKeyDef{section, key, TBoolRef([](TSettings& s) -> bool& { return s.member; })}
@@ -145,6 +147,7 @@ const std::vector<TKeyDef>& KeyTable()
         };
         for (TKeyDef& def : t) {
             const QString key = def.Key;
+            def.StateKey = QString(def.Section) + "/" + key;
             if (key == "AgentListFn" || key == "CurrentVersion")
                 def.Written = false;
             if (key == "Pw")
@@ -159,11 +162,6 @@ const std::vector<TKeyDef>& KeyTable()
 #undef INT_KEY
 #undef TEXT_KEY
 
-QString StateKey(const TKeyDef& def)
-{
-    return QString(def.Section) + "/" + def.Key;
-}
-
 const QString* CipherFor(const TKeyDef& def, const TCipherPasswords* ciphers)
 {
     if (!ciphers || def.Cipher == TCipher::None)
@@ -171,11 +169,13 @@ const QString* CipherFor(const TKeyDef& def, const TCipherPasswords* ciphers)
     return def.Cipher == TCipher::Mail ? &ciphers->Mail : &ciphers->Sms;
 }
 
+// The document is asked with the table's own names: every load and save asks for every key.
 std::optional<QString> FileValue(const Platform::TIniFile& ini, const TKeyDef& def)
 {
-    if (!ini.HasValue(def.Section, def.Key))
+    const char* value = ini.Ini().GetValue(def.Section, def.Key, nullptr);
+    if (!value)
         return std::nullopt;
-    return ini.Value(def.Section, def.Key);
+    return QString::fromUtf8(value);
 }
 
 std::optional<int32_t> ParseDecimal(const QString& text)
@@ -223,31 +223,27 @@ bool Fail(const QString& reason, QString* errorText)
     return false;
 }
 
-} // namespace
+using TIniRead = Platform::TIniFile::TRead;
 
-QString SettingsPathIn(const QString& dataDir)
-{
-    return dataDir + SettingsFileName;
-}
-
-TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswords* ciphers, TSettingsFileState* state)
+// The reading of LoadSettings on the document as read (found: how the file was found).
+TSettings SettingsFrom(const Platform::TIniFile& ini, TIniRead found, const QString& path, int instanceNo,
+                       const TCipherPasswords* ciphers, TSettingsFileState* state)
 {
     const QString dataDir = QFileInfo(path).absolutePath() + "/";
     TSettings s = DefaultSettings(instanceNo, dataDir);
-    Platform::TIniFile ini;
     using TRead = TSettingsFileState::TRead;
     TRead read = TRead::Read;
-    switch (ini.Read(path)) {
-    case Platform::TIniFile::TRead::Loaded:
+    switch (found) {
+    case TIniRead::Loaded:
         break;
-    case Platform::TIniFile::TRead::Missing:
+    case TIniRead::Missing:
         read = TRead::Missing;
         break;
-    case Platform::TIniFile::TRead::Unreadable:
+    case TIniRead::Unreadable:
         read = TRead::Unreadable;
         LogMessage("The settings file " + path + " cannot be read; the defaults are used", LOG_ERROR);
         break;
-    case Platform::TIniFile::TRead::NotText:
+    case TIniRead::NotText:
         read = TRead::NotWhole;
         LogMessage("The settings file " + path + " holds a NUL byte or bytes that are not UTF-8 and cannot be "
                    "read whole; the defaults are used", LOG_ERROR);
@@ -258,12 +254,12 @@ TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswor
 
     std::map<QString, QString> base;
     for (const TKeyDef& def : KeyTable()) {
-        if (QString(def.Key) == "IniOid")
+        if (std::strcmp(def.Key, "IniOid") == 0)
             s.General.IniOid = s.General.MainOid; // its default is the value just read
         const std::optional<QString> raw = FileValue(ini, def);
         ReadKey(def, raw, ciphers, s);
         // A save compares against what the file held (a password: its plain text).
-        base[StateKey(def)] = raw && def.Cipher == TCipher::None ? *raw : TextOf(def, s);
+        base[def.StateKey] = raw && def.Cipher == TCipher::None ? *raw : TextOf(def, s);
     }
 
     s.General.Snapshot = 0;
@@ -277,22 +273,25 @@ TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswor
     return s;
 }
 
-bool SaveSettings(const QString& path, const TSettings& settings, const TCipherPasswords* ciphers,
-                  TSettingsFileState* state, QString* errorText)
+// The change of SaveSettings on the document as the file holds it now (found: how it was read):
+// the texts written per key for the state, or nothing (the reason logged) when the file must
+// be left as it is.
+std::optional<std::map<QString, QString>> MergeSettings(Platform::TIniFile& ini, TIniRead found, const QString& path,
+                                                        const TSettings& settings, const TCipherPasswords* ciphers,
+                                                        const TSettingsFileState* state, QString* errorText)
 {
-    Platform::TFileLock lock(path + ".lock");
-    if (!lock.Locked())
-        return Fail("the lock file " + path + ".lock cannot be held", errorText);
-    Platform::TIniFile ini;
-    switch (ini.Read(path)) {
-    case Platform::TIniFile::TRead::Loaded:
-    case Platform::TIniFile::TRead::Missing:
+    switch (found) {
+    case TIniRead::Loaded:
+    case TIniRead::Missing:
         break;
-    case Platform::TIniFile::TRead::Unreadable:
-        return Fail("the settings file " + path + " cannot be read", errorText);
-    case Platform::TIniFile::TRead::NotText:
-        return Fail("the settings file " + path + " cannot be read whole (a NUL byte or bytes that are not UTF-8); "
-                    "it is left as it is", errorText);
+    case TIniRead::Unreadable:
+        Fail("the settings file " + path + " cannot be read", errorText);
+        return std::nullopt;
+    case TIniRead::NotText:
+        Fail("the settings file " + path + " cannot be read whole (a NUL byte or bytes that are not UTF-8); "
+             "it is left as it is",
+             errorText);
+        return std::nullopt;
     }
     ini.Ini().SetSpaces(false);
 
@@ -302,13 +301,13 @@ bool SaveSettings(const QString& path, const TSettings& settings, const TCipherP
         if (!def.Written)
             continue;
         const QString ours = TextOf(def, values);
-        written[StateKey(def)] = ours;
+        written[def.StateKey] = ours;
         const std::optional<QString> inFile = FileValue(ini, def);
         const QString* cipher = CipherFor(def, ciphers);
         if (def.Cipher != TCipher::None && !cipher)
             continue; // cannot encipher: leave the stored text alone
         if (state && inFile) {
-            const auto base = state->BaseTexts.find(StateKey(def));
+            const auto base = state->BaseTexts.find(def.StateKey);
             const bool unchanged = base != state->BaseTexts.end() && base->second == ours;
             // Keep what the file holds (maybe another console's change) for a key this console
             // did not change; a password while it is a stored text, even one that does not
@@ -319,14 +318,73 @@ bool SaveSettings(const QString& path, const TSettings& settings, const TCipherP
         QString text = ours;
         if (cipher) {
             text = EncryptString(ours, *cipher);
-            if (text.isEmpty())
-                return Fail("a password could not be enciphered (no random source)", errorText);
+            if (text.isEmpty()) {
+                Fail("a password could not be enciphered (no random source)", errorText);
+                return std::nullopt;
+            }
         }
-        ini.SetValue(def.Section, def.Key, text);
+        ini.Ini().SetValue(def.Section, def.Key, text.toUtf8().constData());
     }
+    return written;
+}
+
+} // namespace
+
+QString SettingsPathIn(const QString& dataDir)
+{
+    return dataDir + SettingsFileName;
+}
+
+TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswords* ciphers, TSettingsFileState* state)
+{
+    Platform::TIniFile ini;
+    const TIniRead found = ini.Read(path);
+    return SettingsFrom(ini, found, path, instanceNo, ciphers, state);
+}
+
+TSettings LoadSettingsText(const QByteArray& text, const QString& path, int instanceNo,
+                           const TCipherPasswords* ciphers, TSettingsFileState* state)
+{
+    Platform::TIniFile ini;
+    const TIniRead found = ini.ReadData(text);
+    return SettingsFrom(ini, found, path, instanceNo, ciphers, state);
+}
+
+bool SaveSettings(const QString& path, const TSettings& settings, const TCipherPasswords* ciphers,
+                  TSettingsFileState* state, QString* errorText)
+{
+    Platform::TFileLock lock(path + ".lock");
+    if (!lock.Locked())
+        return Fail("the lock file " + path + ".lock cannot be held", errorText);
+    Platform::TIniFile ini;
+    const TIniRead found = ini.Read(path);
+    std::optional<std::map<QString, QString>> written =
+        MergeSettings(ini, found, path, settings, ciphers, state, errorText);
+    if (!written)
+        return false;
     if (!ini.Save(path))
         return Fail("the settings file " + path + " cannot be written", errorText);
     if (state)
-        state->BaseTexts = std::move(written);
+        state->BaseTexts = std::move(*written);
     return true;
+}
+
+std::optional<QByteArray> SaveSettingsText(const QByteArray& text, const QString& path, const TSettings& settings,
+                                           const TCipherPasswords* ciphers, TSettingsFileState* state,
+                                           QString* errorText)
+{
+    Platform::TIniFile ini;
+    const TIniRead found = ini.ReadData(text);
+    std::optional<std::map<QString, QString>> written =
+        MergeSettings(ini, found, path, settings, ciphers, state, errorText);
+    if (!written)
+        return std::nullopt;
+    QByteArray result;
+    if (!ini.ToData(result)) {
+        Fail("the settings file " + path + " cannot be written", errorText);
+        return std::nullopt;
+    }
+    if (state)
+        state->BaseTexts = std::move(*written);
+    return result;
 }

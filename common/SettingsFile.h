@@ -13,9 +13,11 @@
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <map>
+#include <optional>
 
 inline constexpr char SettingsFileName[] = "brakovel_orvanta.ini";
 
@@ -45,3 +47,14 @@ TSettings LoadSettings(const QString& path, int instanceNo, const TCipherPasswor
 // errorText, when the file could not be read, locked or written; the old file is then unchanged.
 bool SaveSettings(const QString& path, const TSettings& settings, const TCipherPasswords* ciphers,
                   TSettingsFileState* state = nullptr, QString* errorText = nullptr);
+
+// LoadSettings and SaveSettings on the file's bytes held in memory instead of on the file: the
+// same reading, merge, checks and log lines (path names the file in them and its folder is the
+// data directory), with no lock and nothing read from or written to the file (the MIB file's
+// existence is looked up as the load does). The text form of a save gives the new file's bytes,
+// or nothing when SaveSettings would fail (a text that cannot be read whole).
+TSettings LoadSettingsText(const QByteArray& text, const QString& path, int instanceNo,
+                           const TCipherPasswords* ciphers, TSettingsFileState* state = nullptr);
+std::optional<QByteArray> SaveSettingsText(const QByteArray& text, const QString& path, const TSettings& settings,
+                                           const TCipherPasswords* ciphers, TSettingsFileState* state = nullptr,
+                                           QString* errorText = nullptr);

@@ -1,6 +1,6 @@
-// The server check on replies from a local status CGI: the input holds the program status, the
-// host list and the service list reply, cut at "\n--\n".
-#include "fuzz/FuzzReplyServer.h"
+// The server check on status CGI replies: the input holds the program status, the host list and
+// the service list reply, cut at "\n--\n". The replies go straight into the check, in process.
+#include "fuzz/FuzzReplyClient.h"
 #include "fuzz/FuzzSupport.h"
 #include "monitoring/NagiosServerCheckThread.h"
 #include "platform/StatusSink.h"
@@ -11,12 +11,12 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
-    static Fuzz::TReplyServer cgi;
+    static Fuzz::TReplyClient cgi;
     static Fuzz::TNoSink sink;
     static TNagiosServerCheckThread check(NagiosServerList, &sink);
     static const TNagiosServerRef server = [] {
         TNagiosServerRef s = NewNagiosServer(NextServerId);
-        s->Url = cgi.BaseUrl();
+        s->Url = QStringLiteral("http://127.0.0.1:9/nagios/");
         s->User = QStringLiteral("nagiosadmin");
         s->Password = QStringLiteral("s3cret");
         NagiosServerList.Add(s);
@@ -27,6 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cgi.SetReply("hostlist", parts[1]);
     cgi.SetReply("servicelist", parts[2]);
     NagiosServerList.withLock([](auto&) { server->LastCheck = DateTimeNever; }); // due at once
-    check.RunPass();
+    check.RunPass(cgi);
     return 0;
 }

@@ -1,34 +1,14 @@
 // A template evaluated on status CGI replies: the input holds the service list and the service
 // reply (its plugin output), cut at "\n--\n". The replies go straight into the evaluation, in
-// process: a local server would make the target wait on the loopback instead of working.
+// process.
+#include "fuzz/FuzzReplyClient.h"
 #include "fuzz/FuzzSupport.h"
 #include "model/VeskAgent.h"
-#include "monitoring/NagiosHttpClient.h"
 #include "monitoring/NagiosRequesThread.h"
 #include "platform/StatusSink.h"
 
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
-
-namespace {
-
-// Answers each GET with the reply set for its "query" parameter, as the status CGI would.
-class TReplyClient : public TNagiosHttpClient {
-public:
-    std::string ServiceList;
-    std::string Service;
-
-    THttpReply Get(const QString& url) override
-    {
-        THttpReply reply;
-        reply.ok = true;
-        reply.status = 200;
-        reply.body = url.contains(QLatin1String("query=servicelist&")) ? ServiceList : Service;
-        return reply;
-    }
-};
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -61,14 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         agent.Data.NagiosMon.Templates->push_back(t);
         return t;
     }();
-    static TReplyClient client;
+    static Fuzz::TReplyClient client;
     static TNagiosRequesThread evaluator(&sink, std::stop_token{});
     // Every other input also logs the whole replies (the agent's Debug), which costs most on
     // long ones: both ways are fuzzed and the run keeps its pace.
     agent.Data.NagiosMon.Server.Debug = size % 2 == 1;
     const std::vector<std::string> parts = Fuzz::Parts(data, size, 2);
-    client.ServiceList = parts[0];
-    client.Service = parts[1];
+    client.SetReply("servicelist", parts[0]);
+    client.SetReply("service", parts[1]);
     evaluator.Evaluate(agent, tmpl, client);
     return 0;
 }

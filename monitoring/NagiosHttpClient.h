@@ -39,7 +39,8 @@ public:
     void SetTimeoutSeconds(int seconds);
     int TimeoutMs() const { return m_timeoutMs; }
 
-    // Virtual only so that the fuzz target can hand its replies straight to the evaluation.
+    // Virtual only so that the fuzz targets can hand their replies straight to the evaluation and
+    // the server check.
     virtual THttpReply Get(const QString& url);
 
     // Whether HTTPS can be used: libcurl was built with a TLS library that it could load.

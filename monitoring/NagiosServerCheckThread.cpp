@@ -63,17 +63,19 @@ TNagiosServerCheckThread::~TNagiosServerCheckThread()
 
 void TNagiosServerCheckThread::RunPass()
 {
-    const std::vector<Job> jobs = TakeDueJobs();
-    if (!jobs.empty()) {
-        TNagiosHttpClient client(m_worker.Token());
-        for (const Job& job : jobs) {
-            if (m_worker.StopRequested())
-                return;
-            Result result = CheckServer(client, job);
-            if (result.Aborted)
-                return;
-            Commit(job, std::move(result));
-        }
+    TNagiosHttpClient client(m_worker.Token());
+    RunPass(client);
+}
+
+void TNagiosServerCheckThread::RunPass(TNagiosHttpClient& client)
+{
+    for (const Job& job : TakeDueJobs()) {
+        if (m_worker.StopRequested())
+            return;
+        Result result = CheckServer(client, job);
+        if (result.Aborted)
+            return;
+        Commit(job, std::move(result));
     }
     if (m_sink)
         m_sink->Post(ST_NAGIOS_CHECKED, 0);

@@ -32,8 +32,11 @@ public:
     void Start() { m_worker.Start(); }
     void Stop() { m_worker.Stop(); }
 
-    // One pass in the calling thread (the thread's loop runs this; tests call it directly).
+    // One pass in the calling thread with a client of the pass's own (the thread's loop runs
+    // this; tests call it directly).
     void RunPass();
+    // One pass that asks the servers through client: RunPass() with the client given.
+    void RunPass(TNagiosHttpClient& client);
 
 private:
     struct Job {

@@ -35,6 +35,12 @@ TIniFile::TRead TIniFile::Read(const QString& path)
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return TRead::Unreadable;
+    return ReadData(data);
+}
+
+TIniFile::TRead TIniFile::ReadData(const QByteArray& data)
+{
+    m_ini.Reset();
     if (!WholeText(data))
         return TRead::NotText;
     if (m_ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
@@ -52,10 +58,17 @@ bool TIniFile::Load(const QString& path)
 
 bool TIniFile::Save(const QString& path) const
 {
+    QByteArray data;
+    return ToData(data) && WriteFileAtomically(path, data);
+}
+
+bool TIniFile::ToData(QByteArray& data) const
+{
     std::string text;
     if (m_ini.Save(text) < 0)
         return false;
-    return WriteFileAtomically(path, QByteArray::fromStdString(text));
+    data = QByteArray::fromStdString(text);
+    return true;
 }
 
 QString TIniFile::Value(const QString& section, const QString& key, const QString& def) const

@@ -2,6 +2,7 @@
 // An INI document in memory (SimpleIni, UTF-8, case-insensitive sections and keys) that is read
 // from a file and written back atomically. Owned by whoever edits one INI file.
 
+#include <QByteArray>
 #include <QString>
 
 #include <SimpleIni.h>
@@ -25,6 +26,9 @@ public:
     // that is not text as a whole is never read in part: what stands after a NUL byte would read
     // as absent, and the next save would write defaults over it.
     TRead Read(const QString& path);
+    // Read() on the file's bytes already in memory: Loaded, NotText, or Unreadable when the
+    // parser fails.
+    TRead ReadData(const QByteArray& data);
     // Read() for callers that only care whether the document is the file: true for Loaded and
     // Missing.
     bool Load(const QString& path);
@@ -32,6 +36,8 @@ public:
     // Writes the document to path through a temporary file and a rename (see AtomicFile.h),
     // readable by the user only, as everything the console writes.
     bool Save(const QString& path) const;
+    // The bytes Save() writes; false when the document cannot be put into text.
+    bool ToData(QByteArray& data) const;
 
     QString Value(const QString& section, const QString& key, const QString& def = {}) const;
     bool HasValue(const QString& section, const QString& key) const;

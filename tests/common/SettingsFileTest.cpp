@@ -349,3 +349,79 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadWholeIsNeverWrittenOver)
     EXPECT_EQ(LoadSettings(path, 1, &kCiphers, &state).Smtp.Pw, "mailpw");
     EXPECT_EQ(state.Read, TSettingsFileState::TRead::Read);
 }
+
+namespace {
+
+// text with every stored password replaced by what it deciphers to under either cipher password
+// (each save enciphers anew with a fresh salt).
+QByteArray Deciphered(const QByteArray& text)
+{
+    QByteArrayList lines = text.split('\n');
+    for (QByteArray& line : lines) {
+        if (!line.startsWith("Pw="))
+            continue;
+        QString plain;
+        for (const QString& cipher : {kCiphers.Mail, kCiphers.Sms})
+            if (TryDecryptString(QString::fromUtf8(line.mid(3)), cipher, plain))
+                line = "Pw=<" + plain.toUtf8() + ">";
+    }
+    return lines.join('\n');
+}
+
+} // namespace
+
+// The forms on bytes in memory are the file's own reading and merge: the same settings, state,
+// reasons and written bytes as the file forms, for a file of the console's, one written by hand
+// and one that cannot be read whole.
+TEST_F(SettingsFileTest, TheBytesInMemoryReadAndSaveAsTheFileDoes)
+{
+    TSettings stored = LoadSettings(path, 1, &kCiphers);
+    stored.Smtp.Pw = "mailpw";
+    stored.Cluster.Columns = 7;
+    ASSERT_TRUE(SaveSettings(path, stored, &kCiphers));
+    const QByteArray written = ReadAll(path);
+    const struct {
+        const char* name;
+        QByteArray content;
+        bool saves;
+    } cases[] = {
+        {"a file of the console's", written, true},
+        {"a file written by hand", "; by hand\n[general]\naskclosing=0\nTrapPort= 1620 \n[Private]\nX=1\n"
+                                   "[SMTP]\nPw=plain-typed-password\n", true},
+        {"an empty file", "", true},
+        {"a NUL byte", written.left(20) + QByteArray(1, '\0') + written.mid(20), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteText(path, c.content);
+        std::vector<QString> fileLog, textLog;
+        TSettingsFileState fileState, textState;
+        SetLogSink([&](const QString& t, int) { fileLog.push_back(t); });
+        TSettings fromFile = LoadSettings(path, 2, &kCiphers, &fileState);
+        SetLogSink([&](const QString& t, int) { textLog.push_back(t); });
+        TSettings fromText = LoadSettingsText(c.content, path, 2, &kCiphers, &textState);
+        SetLogSink({});
+        EXPECT_EQ(textState.Read, fileState.Read);
+        EXPECT_EQ(textState.BaseTexts, fileState.BaseTexts);
+        EXPECT_EQ(textLog, fileLog);
+        EXPECT_EQ(fromText.Smtp.Pw, fromFile.Smtp.Pw);
+        EXPECT_EQ(fromText.General.AgentListFn, fromFile.General.AgentListFn);
+        // Every other setting, as a save into an empty file writes it.
+        EXPECT_EQ(SaveSettingsText({}, path, fromText, nullptr), SaveSettingsText({}, path, fromFile, nullptr));
+
+        fromFile.General.AskClosing = fromText.General.AskClosing = false;
+        fromFile.Sms.Pw = fromText.Sms.Pw = "smspw";
+        QString fileReason, textReason;
+        const bool saved = SaveSettings(path, fromFile, &kCiphers, &fileState, &fileReason);
+        const std::optional<QByteArray> text = SaveSettingsText(c.content, path, fromText, &kCiphers, &textState,
+                                                                &textReason);
+        EXPECT_EQ(saved, c.saves);
+        EXPECT_EQ(text.has_value(), c.saves);
+        EXPECT_EQ(textReason, fileReason);
+        EXPECT_EQ(textState.BaseTexts, fileState.BaseTexts);
+        if (text)
+            EXPECT_EQ(Deciphered(*text), Deciphered(ReadAll(path)));
+        else
+            EXPECT_EQ(ReadAll(path), c.content);
+    }
+}
