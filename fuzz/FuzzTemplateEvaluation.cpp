@@ -18,12 +18,12 @@ public:
     std::string ServiceList;
     std::string Service;
 
-    THttpReply Get(const QString& url) override
+    THttpReply Get(const std::string& url) override
     {
         THttpReply reply;
         reply.ok = true;
         reply.status = 200;
-        reply.body = url.contains(QLatin1String("query=servicelist&")) ? ServiceList : Service;
+        reply.body = url.find("query=servicelist&") != std::string::npos ? ServiceList : Service;
         return reply;
     }
 };

@@ -68,8 +68,12 @@ TNagiosHttpClient::~TNagiosHttpClient() = default;
 
 void TNagiosHttpClient::SetCredentials(const QString& user, const QString& password)
 {
-    m_user = user.toStdString();
-    m_password = password.toStdString();
+    std::string nextUser = user.toStdString();
+    std::string nextPassword = password.toStdString();
+    if (nextUser == m_user && nextPassword == m_password)
+        return;
+    m_user = std::move(nextUser);
+    m_password = std::move(nextPassword);
     m_optionsStale = true;
 }
 
@@ -81,7 +85,7 @@ void TNagiosHttpClient::SetTimeoutSeconds(int seconds)
     m_timeoutMs = next;
 }
 
-THttpReply TNagiosHttpClient::Get(const QString& url)
+THttpReply TNagiosHttpClient::Get(const std::string& target)
 {
     THttpReply reply;
     CURL* easy = m_handles->easy;
@@ -98,12 +102,12 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
     TransferState state;
     state.body = &reply.body;
     state.stop = &m_stop;
-    char errorText[CURL_ERROR_SIZE] = {};
-    const std::string target = url.toStdString();
+    char errorText[CURL_ERROR_SIZE];
+    errorText[0] = '\0';
 
     if (m_optionsStale) {
-        // Once per use (one evaluation, one server's check): the options then stay set for its
-        // GETs, which spares setting them anew for each request.
+        // Only when the policy changes (another server's credentials or time-out): the options
+        // then stay set for every GET that follows.
         curl_easy_reset(easy); // keeps the connection cache and the TLS session ids
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -39,11 +39,11 @@ private:
     struct Input;
     struct Outcome;
 
-    bool EvaluateRequest(const Input& in, const QString& base, TNagiosHttpClient& client, Outcome& out,
+    bool EvaluateRequest(const Input& in, TNagiosHttpClient& client, Outcome& out,
                          QString& resultText);
-    QString GetPluginOutput(const Input& in, const QString& base, const QString& service,
+    QString GetPluginOutput(const Input& in, const QString& service,
                             TNagiosHttpClient& client, Outcome& out);
-    void LogReply(const QString& prefix, bool debug, const std::string& body) const;
+    static QString ReplyLogSuffix(bool debug, const std::string& body);
 
     IStatusSink* m_sink;
     std::stop_token m_stop;
