@@ -1,5 +1,7 @@
 #include "monitoring/NagiosHttpClient.h"
 
+#include "platform/CaBundle.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -115,6 +117,11 @@ THttpReply TNagiosHttpClient::Get(const std::string& target)
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // libcurl copies the path.
+        if (const std::string caFile = TrustedCaBundle(); !caFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        }
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);
