@@ -4,8 +4,8 @@
 // with its status CGI behind lighttpd (started as the tests start it; skipped when that fails).
 // Per side: GETs per second and the client's CPU per GET (CPU time of the thread that runs the
 // GETs; the servers run in other threads or processes), and their ratios.
-// Fair to both sides: each side runs at least the given seconds per round, the side that goes
-// first alternates from round to round, the evaluator logs into the console's own log queue
+// Fair to both sides: each side runs at least the given seconds per round, the sides take turns
+// pass by pass within a round (the side that goes first alternates from round to round), the evaluator logs into the console's own log queue
 // (drained between the sides, as the log window would), and failed requests are counted on both
 // sides (logged errors of the evaluator, curl errors and non-200 replies of the loop).
 // Usage: orvanta_bench_monitoring [templates=50] [rounds=4] [seconds per side and round=1]
@@ -247,14 +247,17 @@ void RunTarget(const TTarget& target, int templates, int rounds, double minSecon
     std::vector<double> rateRatios;
     std::vector<double> cpuRatios;
     for (int round = 0; round < rounds; ++round) {
+        // The sides take turns pass by pass (one scheduler pass, one loop over the same URLs),
+        // so that both meet the same load of a shared machine.
         TSide e;
         TSide b;
-        if (round % 2 == 0) {
-            e = bench.RunEvaluator(minSeconds);
-            b = bench.RunBare(minSeconds);
-        } else {
-            b = bench.RunBare(minSeconds);
-            e = bench.RunEvaluator(minSeconds);
+        const bool evaluatorFirst = round % 2 == 0;
+        while (e.Seconds < minSeconds || b.Seconds < minSeconds) {
+            if (evaluatorFirst)
+                Add(e, bench.RunEvaluator(0));
+            Add(b, bench.RunBare(0));
+            if (!evaluatorFirst)
+                Add(e, bench.RunEvaluator(0));
         }
         Add(evaluator, e);
         Add(bare, b);

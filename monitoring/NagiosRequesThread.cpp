@@ -196,7 +196,7 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
             tmpl->LastOk = now;
         state = tmpl->State;
     }
-    LogMessage(in.TemplateLine(QStringLiteral("] template-state: ") + NagiosStateWord(state)), LOG_INFO);
+    LogMessage(in.TemplateLine(QStringLiteral("] template-state: ") % NagiosStateWord(state)), LOG_INFO);
     if (m_sink)
         m_sink->Post(ST_AGENT_CHANGED, agentValue);
 }
@@ -212,7 +212,7 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& cl
         return false;
     if (!reply.ok) {
         out.PrevState = nsUnknown;
-        LogMessage(in.RequestLine(QStringLiteral("] get request error: ") + RequestFailureReason(reply)),
+        LogMessage(in.RequestLine(QStringLiteral("] get request error: ") % RequestFailureReason(reply)),
                    LOG_ERROR);
         return true;
     }
@@ -249,12 +249,11 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& cl
                 const QString plugin = GetPluginOutput(in, in.Now().Service, client, out);
                 if (m_stop.stop_requested())
                     return false;
-                resultText += QStringLiteral("[") + in.Now().Name + QStringLiteral("] ") + plugin
-                    + QStringLiteral("\r\n");
+                resultText += QStringLiteral("[") % in.Now().Name % QStringLiteral("] ") % plugin % QStringLiteral("\r\n");
                 out.PluginOutput = plugin;
                 break;
             }
-            LogMessage(in.RequestLine(QStringLiteral("] req-state: ") + NagiosStateWord(out.State)), LOG_INFO);
+            LogMessage(in.RequestLine(QStringLiteral("] req-state: ") % NagiosStateWord(out.State)), LOG_INFO);
         }
     } catch (...) {
         LogMessage(in.RequestLine(QStringLiteral("] JSON general error")), LOG_ERROR);
@@ -275,7 +274,7 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& ser
         if (m_stop.stop_requested())
             return QString(); // a shutdown, not a failure of the server
         out.PluginOutput = QString();
-        LogMessage(in.ServiceLine(service, QStringLiteral("] request error ") + RequestFailureReason(reply)),
+        LogMessage(in.ServiceLine(service, QStringLiteral("] request error ") % RequestFailureReason(reply)),
                    LOG_INFO);
         return QString();
     }
@@ -303,6 +302,6 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& ser
     }
     // Kept and logged as Nagios keeps it: a plugin that floods is cut, not stored whole.
     const QString kept = CutPluginOutput(*text);
-    LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: ") + kept), LOG_INFO);
+    LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: ") % kept), LOG_INFO);
     return kept;
 }
