@@ -53,6 +53,31 @@ QString NagiosStateWord(int state)
     }
 }
 
+// What is asked of a server for a host, in the form the client and the JSON reader take: the
+// service list URL is the same for every request, a service URL differs only in its last value.
+// Kept from one evaluation to the next while server URL and host stay the same, as they do for
+// the templates of one agent, which are queued one after the other.
+struct TNagiosRequesThread::Urls {
+    QString ServerUrl;
+    QString Host;
+    std::string HostUtf8;
+    std::string ServiceListUrl;
+    QString ServiceListLogUrl;
+    std::string ServiceUrlStart;   // up to "&servicedescription="
+    QString ServiceLogUrlStart;    // the same without credentials (they sit before the path)
+
+    Urls(const QString& serverUrl, const QString& host) : ServerUrl(serverUrl), Host(host), HostUtf8(host.toStdString())
+    {
+        const QString base = NormalizeNagiosBaseUrl(serverUrl);
+        const QString serviceList = NagiosServiceListUrl(base, host);
+        ServiceListUrl = serviceList.toStdString();
+        ServiceListLogUrl = NagiosUrlForLog(serviceList);
+        const QString serviceStart = NagiosServiceUrl(base, host, QString());
+        ServiceUrlStart = serviceStart.toStdString();
+        ServiceLogUrlStart = NagiosUrlForLog(serviceStart);
+    }
+};
+
 // What one evaluation needs, copied under the agent's Nagios lock.
 struct TNagiosRequesThread::Input {
     QString TemplateName;
@@ -68,13 +93,7 @@ struct TNagiosRequesThread::Input {
         uint8_t State = nsUnknown;
     };
     std::vector<Request> Requests; // the active ones
-    // Built once per evaluation, in the form the client and the JSON reader take: the service
-    // list URL is the same for every request, a service URL differs only in its last value.
-    std::string HostUtf8;
-    std::string ServiceListUrl;
-    QString ServiceListLogUrl;
-    std::string ServiceUrlStart;   // up to "&servicedescription="
-    QString ServiceLogUrlStart;    // the same without credentials (they sit before the path)
+    const Urls* Asked = nullptr;   // what is asked of the agent's server
     std::size_t Current = 0;       // the request being evaluated
 
     const Request& Now() const { return Requests[Current]; }
@@ -109,6 +128,8 @@ TNagiosRequesThread::TNagiosRequesThread(IStatusSink* sink, std::stop_token stop
     : m_sink(sink), m_stop(std::move(stop))
 {
 }
+
+TNagiosRequesThread::~TNagiosRequesThread() = default;
 
 // The suffix of the reply's log line; without Debug a fixed text, so the line is one allocation.
 QString TNagiosRequesThread::ReplyLogSuffix(bool debug, const std::string& body)
@@ -145,8 +166,7 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
         failure = QStringLiteral("] nagios-server not found");
     else if (server->State != ssOk)
         failure = QStringLiteral("] nagios-server state not OK");
-    const QString base = server ? NormalizeNagiosBaseUrl(server->Url) : QString();
-    if (failure.isEmpty() && base.isEmpty())
+    if (failure.isEmpty() && server->Url.isEmpty()) // the one URL that normalises to nothing
         failure = QStringLiteral("] nagios-server url empty");
     if (!failure.isEmpty()) {
         LogMessage(in.TemplateLine(failure), LOG_ERROR);
@@ -155,13 +175,9 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
             m_sink->Post(ST_AGENT_CHANGED, agentValue);
         return;
     }
-    const QString serviceListUrl = NagiosServiceListUrl(base, in.Host);
-    in.ServiceListUrl = serviceListUrl.toStdString();
-    in.ServiceListLogUrl = NagiosUrlForLog(serviceListUrl);
-    const QString serviceUrlStart = NagiosServiceUrl(base, in.Host, QString());
-    in.ServiceUrlStart = serviceUrlStart.toStdString();
-    in.ServiceLogUrlStart = NagiosUrlForLog(serviceUrlStart);
-    in.HostUtf8 = in.Host.toStdString();
+    if (!m_urls || m_urls->ServerUrl != server->Url || m_urls->Host != in.Host)
+        m_urls = std::make_unique<Urls>(server->Url, in.Host);
+    in.Asked = m_urls.get();
     client.SetCredentials(server->User, server->Password);
     client.SetTimeoutSeconds(server->Timeout);
 
@@ -206,8 +222,8 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& cl
 {
     out.PrevState = in.Now().State;
     out.State = nsUnknown;
-    LogMessage(in.RequestLine(QStringLiteral("] request: ") % in.ServiceListLogUrl), LOG_INFO);
-    THttpReply reply = client.Get(in.ServiceListUrl);
+    LogMessage(in.RequestLine(QStringLiteral("] request: ") % in.Asked->ServiceListLogUrl), LOG_INFO);
+    THttpReply reply = client.Get(in.Asked->ServiceListUrl);
     if (m_stop.stop_requested())
         return false;
     if (!reply.ok) {
@@ -222,7 +238,7 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& cl
     LogMessage(in.RequestLine(ReplyLogSuffix(in.Debug, out.Response)), LOG_INFO);
 
     try {
-        const std::string& host = in.HostUtf8;
+        const std::string& host = in.Asked->HostUtf8;
         const TJsonPathValue doc = ParseNagiosJsonPath(out.Response, {"data", "servicelist", host});
         LogMessage(in.RequestLine(QStringLiteral("] get JSON servicelist")), LOG_INFO);
         if (!doc.Valid) {
@@ -268,8 +284,8 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& ser
 {
     out.Response.clear();
     const QString value = EncodeNagiosQueryValue(service);
-    THttpReply reply = client.Get(in.ServiceUrlStart + value.toStdString());
-    LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") % in.ServiceLogUrlStart % value), LOG_INFO);
+    THttpReply reply = client.Get(in.Asked->ServiceUrlStart + value.toStdString());
+    LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") % in.Asked->ServiceLogUrlStart % value), LOG_INFO);
     if (!reply.ok) {
         if (m_stop.stop_requested())
             return QString(); // a shutdown, not a failure of the server

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 
@@ -31,11 +32,13 @@ QString NagiosStateWord(int state);
 class TNagiosRequesThread {
 public:
     TNagiosRequesThread(IStatusSink* sink, std::stop_token stop);
+    ~TNagiosRequesThread();
 
     // Evaluates the template, already marked as dispatched (LastRun, PrevState, State 4).
     void Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& tmpl, TNagiosHttpClient& client);
 
 private:
+    struct Urls;
     struct Input;
     struct Outcome;
 
@@ -47,4 +50,5 @@ private:
 
     IStatusSink* m_sink;
     std::stop_token m_stop;
+    std::unique_ptr<Urls> m_urls; // those of the last evaluation
 };
