@@ -1,10 +1,11 @@
-// The template evaluator beside a bare libcurl loop doing the same GETs on one reused handle, on
-// two servers: the local fake status CGI (recorded replies of a real Nagios 4) and a real Nagios 4
+// The template evaluator beside a bare libcurl loop doing the same GETs on one reused handle with
+// the evaluator's transfer policy (the same options, the body kept up to the same cap, the same
+// stop check), on two servers: the local fake status CGI (recorded replies of a real Nagios 4) and a real Nagios 4
 // with its status CGI behind lighttpd (started as the tests start it; skipped when that fails).
 // Per side: GETs per second and the client's CPU per GET (CPU time of the thread that runs the
 // GETs; the servers run in other threads or processes), and their ratios.
-// Fair to both sides: each side runs at least the given seconds per round, the side that goes
-// first alternates from round to round, the evaluator logs into the console's own log queue
+// Fair to both sides: each side runs at least the given seconds per round, the sides take turns
+// pass by pass within a round (the side that goes first alternates from round to round), the evaluator logs into the console's own log queue
 // (drained between the sides, as the log window would), and failed requests are counted on both
 // sides (logged errors of the evaluator, curl errors and non-200 replies of the loop).
 // Usage: orvanta_bench_monitoring [templates=50] [rounds=4] [seconds per side and round=1]
@@ -16,6 +17,7 @@
 #include "log/LogQueue.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"
+#include "monitoring/NagiosHttpClient.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "platform/StatusSink.h"
 #include "tests/monitoring/FakeStatusServer.h"
@@ -33,14 +35,34 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <stop_token>
 #include <string>
 #include <vector>
 
 namespace {
 
-size_t Discard(char*, size_t size, size_t count, void*)
+// The bare loop keeps what the evaluator keeps of a reply: the body in memory, up to the same cap.
+struct TBareBody {
+    std::string Text;
+    bool TooLarge = false;
+};
+
+size_t KeepBody(char* data, size_t size, size_t count, void* user)
 {
-    return size * count;
+    auto* body = static_cast<TBareBody*>(user);
+    const size_t bytes = size * count;
+    if (body->Text.size() + bytes > TNagiosHttpClient::kMaxReplyBytes) {
+        body->TooLarge = true;
+        return 0;
+    }
+    body->Text.append(data, bytes);
+    return bytes;
+}
+
+// The same stop check as the evaluator's transfers (a stop request that never comes).
+int StopCheck(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::stop_token*>(user)->stop_requested() ? 1 : 0;
 }
 
 double WallNow()
@@ -118,12 +140,26 @@ public:
             }
         m_user = target.User.toStdString();
         m_password = target.Password.toStdString();
+        // The evaluator's transfer policy, set once: Basic auth, time-outs, http and https only,
+        // no redirects, peer and host checks, the body kept up to the size cap, the stop check.
+        const long timeoutMs = m_server->Timeout * 1000L;
         m_curl = curl_easy_init();
+        curl_easy_setopt(m_curl, CURLOPT_HTTPGET, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_easy_setopt(m_curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(m_curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, KeepBody);
+        curl_easy_setopt(m_curl, CURLOPT_WRITEDATA, &m_body);
+        curl_easy_setopt(m_curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFOFUNCTION, StopCheck);
+        curl_easy_setopt(m_curl, CURLOPT_XFERINFODATA, &m_stop);
         curl_easy_setopt(m_curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
         curl_easy_setopt(m_curl, CURLOPT_USERNAME, m_user.c_str());
         curl_easy_setopt(m_curl, CURLOPT_PASSWORD, m_password.c_str());
-        curl_easy_setopt(m_curl, CURLOPT_WRITEFUNCTION, Discard);
-        curl_easy_setopt(m_curl, CURLOPT_NOSIGNAL, 1L);
     }
 
     ~TBench()
@@ -163,6 +199,8 @@ public:
         do {
             for (const std::string& url : m_urls) {
                 curl_easy_setopt(m_curl, CURLOPT_URL, url.c_str());
+                m_body.Text.clear();
+                m_body.TooLarge = false;
                 long status = 0;
                 const bool ok = curl_easy_perform(m_curl) == CURLE_OK
                     && curl_easy_getinfo(m_curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
@@ -186,6 +224,9 @@ private:
     std::string m_user;
     std::string m_password;
     CURL* m_curl = nullptr;
+    TBareBody m_body;
+    std::stop_source m_stopSource;
+    std::stop_token m_stop = m_stopSource.get_token();
 };
 
 void Add(TSide& sum, const TSide& round)
@@ -206,14 +247,17 @@ void RunTarget(const TTarget& target, int templates, int rounds, double minSecon
     std::vector<double> rateRatios;
     std::vector<double> cpuRatios;
     for (int round = 0; round < rounds; ++round) {
+        // The sides take turns pass by pass (one scheduler pass, one loop over the same URLs),
+        // so that both meet the same load of a shared machine.
         TSide e;
         TSide b;
-        if (round % 2 == 0) {
-            e = bench.RunEvaluator(minSeconds);
-            b = bench.RunBare(minSeconds);
-        } else {
-            b = bench.RunBare(minSeconds);
-            e = bench.RunEvaluator(minSeconds);
+        const bool evaluatorFirst = round % 2 == 0;
+        while (e.Seconds < minSeconds || b.Seconds < minSeconds) {
+            if (evaluatorFirst)
+                Add(e, bench.RunEvaluator(0));
+            Add(b, bench.RunBare(0));
+            if (!evaluatorFirst)
+                Add(e, bench.RunEvaluator(0));
         }
         Add(evaluator, e);
         Add(bare, b);

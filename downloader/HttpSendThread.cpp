@@ -2,6 +2,7 @@
 
 #include "common/ControlChars.h"
 #include "downloader/DownloadErrors.h"
+#include "platform/CaBundle.h"
 
 #include <curl/curl.h>
 #include <openssl/x509_vfy.h>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -224,11 +224,8 @@ int THttpSendThread::Transfer(QString& reason)
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    // As OpenSSL's own tools do: a bundle named by SSL_CERT_FILE replaces the system's store.
-    const char* caFile = std::getenv("SSL_CERT_FILE");
-    struct stat st {};
-    if (caFile && *caFile && ::stat(caFile, &st) == 0 && S_ISREG(st.st_mode)) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile);
+    if (const std::string caFile = TrustedCaBundle(); !caFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     }
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_S);

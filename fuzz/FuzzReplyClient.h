@@ -14,10 +14,11 @@ namespace Fuzz {
 
 class TReplyClient : public TNagiosHttpClient {
 public:
+    using TNagiosHttpClient::Get;
     void SetReply(const std::string& query, std::string body) { m_replies[query] = std::move(body); }
 
     // Status 200 with the reply set for the query (empty when none is).
-    THttpReply Get(const QString& url) override;
+    THttpReply Get(const std::string& url) override;
 
 private:
     std::map<std::string, std::string> m_replies;

@@ -1,5 +1,7 @@
 #include "monitoring/NagiosHttpClient.h"
 
+#include "platform/CaBundle.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -68,8 +70,12 @@ TNagiosHttpClient::~TNagiosHttpClient() = default;
 
 void TNagiosHttpClient::SetCredentials(const QString& user, const QString& password)
 {
-    m_user = user.toStdString();
-    m_password = password.toStdString();
+    std::string nextUser = user.toStdString();
+    std::string nextPassword = password.toStdString();
+    if (nextUser == m_user && nextPassword == m_password)
+        return;
+    m_user = std::move(nextUser);
+    m_password = std::move(nextPassword);
     m_optionsStale = true;
 }
 
@@ -81,7 +87,7 @@ void TNagiosHttpClient::SetTimeoutSeconds(int seconds)
     m_timeoutMs = next;
 }
 
-THttpReply TNagiosHttpClient::Get(const QString& url)
+THttpReply TNagiosHttpClient::Get(const std::string& target)
 {
     THttpReply reply;
     CURL* easy = m_handles->easy;
@@ -98,12 +104,12 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
     TransferState state;
     state.body = &reply.body;
     state.stop = &m_stop;
-    char errorText[CURL_ERROR_SIZE] = {};
-    const std::string target = url.toStdString();
+    char errorText[CURL_ERROR_SIZE];
+    errorText[0] = '\0';
 
     if (m_optionsStale) {
-        // Once per use (one evaluation, one server's check): the options then stay set for its
-        // GETs, which spares setting them anew for each request.
+        // Only when the policy changes (another server's credentials or time-out): the options
+        // then stay set for every GET that follows.
         curl_easy_reset(easy); // keeps the connection cache and the TLS session ids
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -111,6 +117,11 @@ THttpReply TNagiosHttpClient::Get(const QString& url)
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
         curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+        // libcurl copies the path.
+        if (const std::string caFile = TrustedCaBundle(); !caFile.empty()) {
+            curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
+            curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+        }
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_timeoutMs));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_timeoutMs));
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, WriteBody);

@@ -4,9 +4,11 @@
 // from one evaluation to the next instead of a handshake each time. Basic authentication,
 // connect and total time-out, TLS peer and host checks, no redirects, http and https only; only a
 // reply with status 200 counts. A stop request of the owning thread ends a transfer at once.
-// Every use begins with SetCredentials: the next GET then starts from a reset handle with the
-// whole policy and that server's credentials set anew, so nothing of one server's request
-// reaches the next server's (Basic credentials go with each request, never with a connection).
+// Every use begins with SetCredentials: when the credentials or the time-out differ from those
+// the handle carries, the next GET starts from a reset handle with the whole policy and the new
+// credentials set anew, so nothing of one server's request reaches the next server's (Basic
+// credentials go with each request, never with a connection); when they are the same, the
+// handle already carries exactly that policy and is used as it is.
 // Owned by its thread; not shared between threads.
 
 #include <QString>
@@ -33,7 +35,7 @@ public:
     TNagiosHttpClient(const TNagiosHttpClient&) = delete;
     TNagiosHttpClient& operator=(const TNagiosHttpClient&) = delete;
 
-    // Empty user: no Authorization header. Also sets every other option anew at the next GET.
+    // Empty user: no Authorization header.
     void SetCredentials(const QString& user, const QString& password);
     // Connect and whole-transfer time-out; below 1 s counts as 1 s (0 would mean "never").
     void SetTimeoutSeconds(int seconds);
@@ -41,7 +43,9 @@ public:
 
     // Virtual only so that the fuzz targets can hand their replies straight to the evaluation and
     // the server check.
-    virtual THttpReply Get(const QString& url);
+    virtual THttpReply Get(const std::string& url);
+    THttpReply Get(const QString& url) { return Get(url.toStdString()); }
+    THttpReply Get(const char* url) { return Get(std::string(url)); }
 
     // Whether HTTPS can be used: libcurl was built with a TLS library that it could load.
     static bool TlsAvailable();

@@ -53,6 +53,31 @@ QString NagiosStateWord(int state)
     }
 }
 
+// What is asked of a server for a host, in the form the client and the JSON reader take: the
+// service list URL is the same for every request, a service URL differs only in its last value.
+// Kept from one evaluation to the next while server URL and host stay the same, as they do for
+// the templates of one agent, which are queued one after the other.
+struct TNagiosRequesThread::Urls {
+    QString ServerUrl;
+    QString Host;
+    std::string HostUtf8;
+    std::string ServiceListUrl;
+    QString ServiceListLogUrl;
+    std::string ServiceUrlStart;   // up to "&servicedescription="
+    QString ServiceLogUrlStart;    // the same without credentials (they sit before the path)
+
+    Urls(const QString& serverUrl, const QString& host) : ServerUrl(serverUrl), Host(host), HostUtf8(host.toStdString())
+    {
+        const QString base = NormalizeNagiosBaseUrl(serverUrl);
+        const QString serviceList = NagiosServiceListUrl(base, host);
+        ServiceListUrl = serviceList.toStdString();
+        ServiceListLogUrl = NagiosUrlForLog(serviceList);
+        const QString serviceStart = NagiosServiceUrl(base, host, QString());
+        ServiceUrlStart = serviceStart.toStdString();
+        ServiceLogUrlStart = NagiosUrlForLog(serviceStart);
+    }
+};
+
 // What one evaluation needs, copied under the agent's Nagios lock.
 struct TNagiosRequesThread::Input {
     QString TemplateName;
@@ -64,24 +89,27 @@ struct TNagiosRequesThread::Input {
         TNagiosRequestRef Ref;
         QString Name;
         QString Service;
+        std::string ServiceUtf8; // as the reply's member names are read
         uint8_t State = nsUnknown;
     };
     std::vector<Request> Requests; // the active ones
-    QString ServiceListUrl;        // the same for every request of the template
-    QString ServiceListLogUrl;
+    const Urls* Asked = nullptr;   // what is asked of the agent's server
     std::size_t Current = 0;       // the request being evaluated
 
     const Request& Now() const { return Requests[Current]; }
     // Each line in one allocation: there are several for every GET.
-    QString TemplateLine(const QString& suffix) const
+    template <typename Suffix>
+    QString TemplateLine(const Suffix& suffix) const
     {
         return QStringLiteral("request thread [tmpl:") % TemplateName % suffix;
     }
-    QString RequestLine(const QString& suffix) const
+    template <typename Suffix>
+    QString RequestLine(const Suffix& suffix) const
     {
         return QStringLiteral("request thread [tmpl:") % TemplateName % QStringLiteral("|req:") % Now().Name % suffix;
     }
-    QString ServiceLine(const QString& service, const QString& suffix) const
+    template <typename Suffix>
+    QString ServiceLine(const QString& service, const Suffix& suffix) const
     {
         return QStringLiteral("request thread [tmpl:") % TemplateName % QStringLiteral("|serv:") % service % suffix;
     }
@@ -101,12 +129,14 @@ TNagiosRequesThread::TNagiosRequesThread(IStatusSink* sink, std::stop_token stop
 {
 }
 
-void TNagiosRequesThread::LogReply(const QString& line, bool debug, const std::string& body) const
+TNagiosRequesThread::~TNagiosRequesThread() = default;
+
+// The suffix of the reply's log line; without Debug a fixed text, so the line is one allocation.
+QString TNagiosRequesThread::ReplyLogSuffix(bool debug, const std::string& body)
 {
     if (debug)
-        LogMessage(line + QStringLiteral("] response: ") + QString::fromUtf8(body), LOG_INFO);
-    else
-        LogMessage(line + QStringLiteral("] response data received"), LOG_INFO);
+        return QStringLiteral("] response: ") + QString::fromUtf8(body);
+    return QStringLiteral("] response data received");
 }
 
 void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& tmpl, TNagiosHttpClient& client)
@@ -124,7 +154,8 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
         in.AgentIndex = agent.Data.Index;
         for (const TNagiosRequestRef& request : *tmpl->Requests)
             if (request && request->Active)
-                in.Requests.push_back({request, request->Name, request->Service, request->State});
+                in.Requests.push_back(
+                    {request, request->Name, request->Service, request->Service.toStdString(), request->State});
     }
     // The window thread looks the agent up by its index: it may have been deleted meanwhile.
     const auto agentValue = static_cast<TStatusValue>(in.AgentIndex);
@@ -135,8 +166,7 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
         failure = QStringLiteral("] nagios-server not found");
     else if (server->State != ssOk)
         failure = QStringLiteral("] nagios-server state not OK");
-    const QString base = server ? NormalizeNagiosBaseUrl(server->Url) : QString();
-    if (failure.isEmpty() && base.isEmpty())
+    if (failure.isEmpty() && server->Url.isEmpty()) // the one URL that normalises to nothing
         failure = QStringLiteral("] nagios-server url empty");
     if (!failure.isEmpty()) {
         LogMessage(in.TemplateLine(failure), LOG_ERROR);
@@ -145,15 +175,16 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
             m_sink->Post(ST_AGENT_CHANGED, agentValue);
         return;
     }
-    in.ServiceListUrl = NagiosServiceListUrl(base, in.Host);
-    in.ServiceListLogUrl = NagiosUrlForLog(in.ServiceListUrl);
+    if (!m_urls || m_urls->ServerUrl != server->Url || m_urls->Host != in.Host)
+        m_urls = std::make_unique<Urls>(server->Url, in.Host);
+    in.Asked = m_urls.get();
     client.SetCredentials(server->User, server->Password);
     client.SetTimeoutSeconds(server->Timeout);
 
     QString resultText;
     std::vector<Outcome> outcomes(in.Requests.size());
     for (in.Current = 0; in.Current < in.Requests.size(); ++in.Current) {
-        if (!EvaluateRequest(in, base, client, outcomes[in.Current], resultText))
+        if (!EvaluateRequest(in, client, outcomes[in.Current], resultText))
             return; // stopped: nothing is written, nothing posted
     }
 
@@ -181,33 +212,33 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
             tmpl->LastOk = now;
         state = tmpl->State;
     }
-    LogMessage(in.TemplateLine(QStringLiteral("] template-state: ") + NagiosStateWord(state)), LOG_INFO);
+    LogMessage(in.TemplateLine(QStringLiteral("] template-state: ") % NagiosStateWord(state)), LOG_INFO);
     if (m_sink)
         m_sink->Post(ST_AGENT_CHANGED, agentValue);
 }
 
-bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, TNagiosHttpClient& client,
+bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& client,
                                           Outcome& out, QString& resultText)
 {
     out.PrevState = in.Now().State;
     out.State = nsUnknown;
-    LogMessage(in.RequestLine(QStringLiteral("] request: ") + in.ServiceListLogUrl), LOG_INFO);
-    THttpReply reply = client.Get(in.ServiceListUrl);
+    LogMessage(in.RequestLine(QStringLiteral("] request: ") % in.Asked->ServiceListLogUrl), LOG_INFO);
+    THttpReply reply = client.Get(in.Asked->ServiceListUrl);
     if (m_stop.stop_requested())
         return false;
     if (!reply.ok) {
         out.PrevState = nsUnknown;
-        LogMessage(in.RequestLine(QStringLiteral("] get request error: ") + RequestFailureReason(reply)),
+        LogMessage(in.RequestLine(QStringLiteral("] get request error: ") % RequestFailureReason(reply)),
                    LOG_ERROR);
         return true;
     }
     out.Response = std::move(reply.body);
     if (out.Response.size() <= 2)
         return true;
-    LogReply(in.RequestLine(QString()), in.Debug, out.Response);
+    LogMessage(in.RequestLine(ReplyLogSuffix(in.Debug, out.Response)), LOG_INFO);
 
     try {
-        const std::string host = in.Host.toStdString();
+        const std::string& host = in.Asked->HostUtf8;
         const TJsonPathValue doc = ParseNagiosJsonPath(out.Response, {"data", "servicelist", host});
         LogMessage(in.RequestLine(QStringLiteral("] get JSON servicelist")), LOG_INFO);
         if (!doc.Valid) {
@@ -226,20 +257,19 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, 
             LogMessage(in.RequestLine(QStringLiteral("] req-state: jObject-error")), LOG_INFO);
             out.State = nsUnknown;
         } else {
-            const std::string wanted = in.Now().Service.toStdString();
+            const std::string& wanted = in.Now().ServiceUtf8;
             for (const auto& [name, value] : services->items()) {
                 if (name != wanted)
                     continue;
                 out.State = MapServiceStatus(value.is_number_integer() ? value.get<int64_t>() : -1);
-                const QString plugin = GetPluginOutput(in, base, in.Now().Service, client, out);
+                const QString plugin = GetPluginOutput(in, in.Now().Service, client, out);
                 if (m_stop.stop_requested())
                     return false;
-                resultText += QStringLiteral("[") + in.Now().Name + QStringLiteral("] ") + plugin
-                    + QStringLiteral("\r\n");
+                resultText += QStringLiteral("[") % in.Now().Name % QStringLiteral("] ") % plugin % QStringLiteral("\r\n");
                 out.PluginOutput = plugin;
                 break;
             }
-            LogMessage(in.RequestLine(QStringLiteral("] req-state: ") + NagiosStateWord(out.State)), LOG_INFO);
+            LogMessage(in.RequestLine(QStringLiteral("] req-state: ") % NagiosStateWord(out.State)), LOG_INFO);
         }
     } catch (...) {
         LogMessage(in.RequestLine(QStringLiteral("] JSON general error")), LOG_ERROR);
@@ -249,25 +279,25 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, const QString& base, 
     return true;
 }
 
-QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& base, const QString& service,
+QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& service,
                                              TNagiosHttpClient& client, Outcome& out)
 {
     out.Response.clear();
-    const QString url = NagiosServiceUrl(base, in.Host, service);
-    THttpReply reply = client.Get(url);
-    LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") + NagiosUrlForLog(url)), LOG_INFO);
+    const QString value = EncodeNagiosQueryValue(service);
+    THttpReply reply = client.Get(in.Asked->ServiceUrlStart + value.toStdString());
+    LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") % in.Asked->ServiceLogUrlStart % value), LOG_INFO);
     if (!reply.ok) {
         if (m_stop.stop_requested())
             return QString(); // a shutdown, not a failure of the server
         out.PluginOutput = QString();
-        LogMessage(in.ServiceLine(service, QStringLiteral("] request error ") + RequestFailureReason(reply)),
+        LogMessage(in.ServiceLine(service, QStringLiteral("] request error ") % RequestFailureReason(reply)),
                    LOG_INFO);
         return QString();
     }
     out.Response = std::move(reply.body);
     if (out.Response.size() <= 2)
         return QString();
-    LogReply(in.ServiceLine(service, QString()), in.Debug, out.Response);
+    LogMessage(in.ServiceLine(service, ReplyLogSuffix(in.Debug, out.Response)), LOG_INFO);
 
     // As the original did: duplicate lines go before parsing (a real service reply has none).
     out.Response = RemoveDuplicateLines(out.Response);
@@ -288,6 +318,6 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& bas
     }
     // Kept and logged as Nagios keeps it: a plugin that floods is cut, not stored whole.
     const QString kept = CutPluginOutput(*text);
-    LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: ") + kept), LOG_INFO);
+    LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output: ") % kept), LOG_INFO);
     return kept;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <stop_token>
 #include <string>
 
@@ -31,20 +32,23 @@ QString NagiosStateWord(int state);
 class TNagiosRequesThread {
 public:
     TNagiosRequesThread(IStatusSink* sink, std::stop_token stop);
+    ~TNagiosRequesThread();
 
     // Evaluates the template, already marked as dispatched (LastRun, PrevState, State 4).
     void Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& tmpl, TNagiosHttpClient& client);
 
 private:
+    struct Urls;
     struct Input;
     struct Outcome;
 
-    bool EvaluateRequest(const Input& in, const QString& base, TNagiosHttpClient& client, Outcome& out,
+    bool EvaluateRequest(const Input& in, TNagiosHttpClient& client, Outcome& out,
                          QString& resultText);
-    QString GetPluginOutput(const Input& in, const QString& base, const QString& service,
+    QString GetPluginOutput(const Input& in, const QString& service,
                             TNagiosHttpClient& client, Outcome& out);
-    void LogReply(const QString& prefix, bool debug, const std::string& body) const;
+    static QString ReplyLogSuffix(bool debug, const std::string& body);
 
     IStatusSink* m_sink;
     std::stop_token m_stop;
+    std::unique_ptr<Urls> m_urls; // those of the last evaluation
 };

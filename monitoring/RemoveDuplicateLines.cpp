@@ -103,7 +103,9 @@ private:
 std::string RemoveDuplicateLines(const std::string& text)
 {
     std::string out;
-    out.reserve(text.size() + 16);
+    // Each kept line ends in CR LF, a byte more than a reply's LF: room for lines of 8 bytes
+    // and more on average, so a pretty-printed reply is written without growing.
+    out.reserve(text.size() + text.size() / 8 + 16);
     // An ASCII line is its own key, compared and hashed with capitals made small; a line with
     // other bytes is case-folded through QString into a key of its own (which may well be ASCII,
     // as the Kelvin sign folds to "k"), kept where it never moves while the set points into it.

@@ -181,6 +181,16 @@ int THttpsTestServer::Hits(const std::string& path) const
     return it == m_hits.end() ? 0 : it->second;
 }
 
+long THttpsTestServer::Handshakes() const
+{
+    return m_server ? SSL_CTX_sess_accept_good(m_server->ssl_context()) : 0;
+}
+
+long THttpsTestServer::ResumedHandshakes() const
+{
+    return m_server ? SSL_CTX_sess_hits(m_server->ssl_context()) : 0;
+}
+
 TTrustTestCa::TTrustTestCa()
 {
     m_had = qEnvironmentVariableIsSet("SSL_CERT_FILE");

@@ -28,8 +28,21 @@ struct TTestCertificates {
     bool ok = false;
 };
 
-// Made once per test program.
+// Made once per test program, by the openssl program: ThreadSanitizer refuses that fork once
+// other threads run, so tests that start servers first make none there.
 const TTestCertificates& TestCertificates();
+
+#if defined(__SANITIZE_THREAD__)
+inline constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+inline constexpr bool kUnderThreadSanitizer = true;
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+inline constexpr bool kUnderThreadSanitizer = false;
+#endif
 
 class THttpsTestServer {
 public:
@@ -52,6 +65,9 @@ public:
     // The first request of path stalls like that; later ones get body.
     void StallFirst(const std::string& path, const QByteArray& body);
     int Hits(const std::string& path) const;
+    // TLS handshakes completed so far, and how many of them resumed an earlier session.
+    long Handshakes() const;
+    long ResumedHandshakes() const;
 
 private:
     std::unique_ptr<httplib::SSLServer> m_server;

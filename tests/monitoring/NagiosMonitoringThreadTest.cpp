@@ -3,6 +3,7 @@
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "platform/StatusSink.h"
+#include "tests/downloader/HttpsTestServer.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
 
@@ -229,6 +230,40 @@ TEST_F(NagiosMonitoringTest, PassesReuseTheirConnectionsAndSendEachServersOwnCre
     EXPECT_EQ(other.RequestCount(), 6);
     EXPECT_EQ(firstPorts.size(), 1u);
     EXPECT_EQ(secondPorts.size(), 1u);
+}
+
+// Over HTTPS the worker's one transfer handle keeps its TLS state from pass to pass, also when
+// the server's credentials change in between: the first pass's connection serves the next ones,
+// and once the server ends it (it keeps a connection for five requests), the new connection
+// resumes the session. One full handshake in all.
+TEST_F(NagiosMonitoringTest, HttpsPassesReuseTheConnectionOrResumeTheTlsSession)
+{
+    if (kUnderThreadSanitizer || !TNagiosHttpClient::TlsAvailable())
+        GTEST_SKIP() << "needs TLS and the openssl program's certificates";
+    TTrustTestCa trust;
+    THttpsTestServer https;
+    ASSERT_TRUE(https.Running());
+    // One document that answers both queries of an evaluation.
+    https.Serve("/nagios/cgi-bin/statusjson.cgi",
+                R"({"data":{"servicelist":{"web 01":{"Current Load":2}},"service":{"plugin_output":"LOAD OK"}}})");
+    NagiosServerList.withLock([&](auto&) { server->Url = https.Base() + "/nagios/"; });
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+
+    // Made after the server, so that its connection is closed before the server stops.
+    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, &sink, {});
+    constexpr int kPasses = 3;
+    for (int pass = 0; pass < kPasses; ++pass) {
+        if (pass == 1)
+            NagiosServerList.withLock([&](auto&) { server->Password = "changed"; });
+        worker.RunPass();
+        ticks.AdvanceMs(301'000); // due again
+        EXPECT_EQ(Copy(tmpl).State, nsOk) << "pass " << pass << "\n" << log.Lines().join("\n").toStdString();
+    }
+    EXPECT_EQ(Copy(tmpl).ResultText, "[load] LOAD OK\r\n");
+    EXPECT_EQ(https.Hits("/nagios/cgi-bin/statusjson.cgi"), 2 * kPasses);
+    EXPECT_GE(https.Handshakes(), 1);
+    EXPECT_EQ(https.Handshakes() - https.ResumedHandshakes(), 1)
+        << https.Handshakes() << " handshakes, " << https.ResumedHandshakes() << " resumed";
 }
 
 TEST_F(NagiosMonitoringTest, MissingServiceStaysUnknownWithoutResultLine)
