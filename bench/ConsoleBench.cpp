@@ -9,7 +9,8 @@
 //   - whole exit after the downloader's close request on the console's close endpoint;
 //   - peak memory (VmHWM, reached by the load) against steady memory (VmRSS after the window).
 // The floor, in the same run: a plain Qt window with a tree of the same nodes, open, and the
-// console's timers firing empty (this program with --floor).
+// console's timers firing empty, with six threads waiting as the idle console's workers do (this
+// program with --floor).
 //
 // How to run (after a build; the console must be built):
 //   build/bench/orvanta_bench_console                      (60 s windows; 200, 800, 3200 agents)
@@ -468,12 +469,14 @@ int RunFloor(int agents)
     every(1000); // the tree's fold
     every(1000); // the system timer
     every(500);  // the log window's queue
-    // The worker threads' pauses between passes, waited for as the console's workers wait: the
-    // scheduler and the distribution thread every 10 ms, the mail and SMS threads every 100 ms,
-    // the server check every 10 s, the map sender every 5 s while no map application listens.
+    // The worker threads' waits as the idle console's workers wait: the scheduler until its next
+    // due template or the server check's pass (every 10 s), the server check every 10 s, the map
+    // sender every 5 s while no map application listens; the distribution, mail and SMS threads
+    // sleep on their empty queues until the stop (a wait that never times out here).
     std::stop_source stop;
     std::vector<std::thread> workers;
-    for (int ms : {10, 10, 100, 100, 10'000, 5'000})
+    constexpr int kUntilStop = 24 * 3600 * 1000;
+    for (int ms : {10'000, kUntilStop, kUntilStop, kUntilStop, 10'000, 5'000})
         workers.emplace_back([token = stop.get_token(), ms] {
             std::mutex mutex;
             std::condition_variable_any wake;

@@ -11,7 +11,7 @@ TThreadList<TAgentEntryRef> ChangedAgentList;
 TThreadList<TNotifyEntry> MailQueue;
 TThreadList<TNotifyEntry> SmsQueue;
 TThreadList<TTrapEntry> TrapQueue;
-std::atomic<bool> QueueFull{false};
+TQueueFullFlag QueueFull;
 
 int32_t NextRegionIndex = 0;
 int32_t NextClusterIndex = 0;

@@ -40,7 +40,26 @@ extern TThreadList<TNotifyEntry> MailQueue;
 extern TThreadList<TNotifyEntry> SmsQueue;
 extern TThreadList<TTrapEntry> TrapQueue;
 // Set by a producer when the agent event list ran full; the distribution thread clears it.
-extern std::atomic<bool> QueueFull;
+// Setting it wakes the distribution thread, which sleeps while TrapQueue is empty and it is clear.
+class TQueueFullFlag {
+public:
+    bool load() const { return m_set.load(); }
+    void store(bool set)
+    {
+        m_set.store(set);
+        if (set)
+            TrapQueue.WakeWaiters();
+    }
+    TQueueFullFlag& operator=(bool set)
+    {
+        store(set);
+        return *this;
+    }
+
+private:
+    std::atomic<bool> m_set{false};
+};
+extern TQueueFullFlag QueueFull;
 
 // The next free index of each node kind, and the counter behind the Nagios server ids; 0 at start.
 extern int32_t NextRegionIndex;

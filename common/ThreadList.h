@@ -3,13 +3,17 @@
 // whole pass (LockList or withLock) and must not lock the same list again: the lock is not
 // re-entrant, and a nested lock from the same thread stops the program with a message instead of
 // hanging. Never call out to code that may lock the list while holding it; collect under the lock
-// and act after.
+// and act after. A consumer thread can sleep until the list holds what it waits for (WaitUntil):
+// every unlock wakes such a waiter, so a producer that appends under the lock needs to do nothing
+// more.
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -93,6 +97,26 @@ public:
         return withLock([&](Container& items) { return std::find(items.begin(), items.end(), item) != items.end(); });
     }
 
+    // Blocks until ready(container) holds, tested under the lock at once and after every unlock
+    // by another thread, or until stop is requested. Returns with the list unlocked.
+    template <class Pred>
+    void WaitUntil(const std::stop_token& stop, Pred ready)
+    {
+        WaitLock waitLock{this};
+        std::unique_lock lock(waitLock);
+        m_waiters.fetch_add(1);
+        m_changed.wait(lock, stop, [&] { return ready(static_cast<const Container&>(m_items)); });
+        m_waiters.fetch_sub(1);
+    }
+
+    // Wakes the waiters of WaitUntil to test their condition again, for a change that is not made
+    // under the list's lock (a flag beside the list).
+    void WakeWaiters()
+    {
+        lock();
+        unlock();
+    }
+
     // Empties the list. The elements are destroyed after the lock is released, so that an element
     // whose destructor touches this list again does not lock it twice.
     void Clear()
@@ -113,11 +137,26 @@ private:
     }
     void unlock()
     {
+        unlockQuietly();
+        if (m_waiters.load() > 0)
+            m_changed.notify_all();
+    }
+    void unlockQuietly()
+    {
         m_owner.store(std::thread::id(), std::memory_order_relaxed);
         m_mutex.unlock();
     }
+    // The lock as the waiter's condition takes and gives it back: its own unlock must not wake
+    // the condition it is about to wait on.
+    struct WaitLock {
+        TThreadList* list;
+        void lock() { list->lock(); }
+        void unlock() { list->unlockQuietly(); }
+    };
 
     std::mutex m_mutex;
+    std::condition_variable_any m_changed;
+    std::atomic<int> m_waiters{0};
     std::atomic<std::thread::id> m_owner{};
     Container m_items;
 };

@@ -4,16 +4,21 @@
 #include "platform/ProgramPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 TDailyLogWriter::TDailyLogWriter(Clock clock, FreeSpace freeSpace)
     : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
-    , m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpace([](const QString& dir) {
-        return QStorageInfo(dir).bytesAvailable();
+    , m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpace([](const QString& dir) -> long long {
+        // Asked every second: one statvfs of the folder, not a walk of the mount table.
+        struct statvfs fs {};
+        if (statvfs(QFile::encodeName(dir).constData(), &fs) != 0)
+            return -1;
+        return static_cast<long long>(fs.f_bavail) * static_cast<long long>(fs.f_frsize);
     }))
 {
 }

@@ -4,13 +4,43 @@
 #include "model/NagiosServerLookup.h"
 #include "platform/TickCount.h"
 
+#include <mutex>
+#include <vector>
+
 namespace {
 std::atomic<std::uint64_t> g_nagiosPlanVersion{0};
+std::mutex g_planListenersMutex;
+std::vector<const std::function<void()>*> g_planListeners;
+
+void WakePlanListeners()
+{
+    std::lock_guard lock(g_planListenersMutex);
+    for (const std::function<void()>* wake : g_planListeners)
+        (*wake)();
 }
+} // namespace
 
 void NagiosPlanChanged()
 {
     g_nagiosPlanVersion.fetch_add(1, std::memory_order_acq_rel);
+    WakePlanListeners();
+}
+
+void NagiosServersChanged()
+{
+    WakePlanListeners();
+}
+
+TNagiosPlanListener::TNagiosPlanListener(std::function<void()> wake) : m_wake(std::move(wake))
+{
+    std::lock_guard lock(g_planListenersMutex);
+    g_planListeners.push_back(&m_wake);
+}
+
+TNagiosPlanListener::~TNagiosPlanListener()
+{
+    std::lock_guard lock(g_planListenersMutex);
+    std::erase(g_planListeners, &m_wake);
 }
 
 std::uint64_t NagiosPlanVersion()

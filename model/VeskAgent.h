@@ -50,6 +50,23 @@ struct TMonitorSlot {
 // calls NagiosPlanChanged() after the change, and the next pass plans every agent again.
 void NagiosPlanChanged();
 std::uint64_t NagiosPlanVersion();
+// Whoever may have changed a server's readiness (the server check after its pass, the server
+// dialogs) calls this: the plan stays, but a sleeping scheduler looks at the servers again.
+void NagiosServersChanged();
+
+// While it lives, `wake` is called after every NagiosPlanChanged() and NagiosServersChanged(), in
+// the writer's thread (so it must only signal, never block): the scheduler sleeps until then or
+// until its next template is due. Its destruction waits for a call in progress.
+class TNagiosPlanListener {
+public:
+    explicit TNagiosPlanListener(std::function<void()> wake);
+    ~TNagiosPlanListener();
+    TNagiosPlanListener(const TNagiosPlanListener&) = delete;
+    TNagiosPlanListener& operator=(const TNagiosPlanListener&) = delete;
+
+private:
+    std::function<void()> m_wake;
+};
 
 class TVeskAgent : public std::enable_shared_from_this<TVeskAgent> {
 public:

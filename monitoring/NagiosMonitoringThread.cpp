@@ -15,7 +15,7 @@
 TNagiosMonitoringThread::TNagiosMonitoringThread(TAgentSource agents, IStatusSink* sink,
                                                  TResetHandOver resetAgentState)
     : m_agents(std::move(agents)), m_sink(sink), m_resetAgentState(std::move(resetAgentState)),
-      m_worker([this] { RunPass(); }, kPassPause), m_evaluator(sink, m_worker.Token())
+      m_worker([this] { return RunPass(); }), m_evaluator(sink, m_worker.Token())
 {
 }
 
@@ -24,10 +24,16 @@ TNagiosMonitoringThread::~TNagiosMonitoringThread()
     m_worker.Stop();
 }
 
-void TNagiosMonitoringThread::RunPass()
+std::chrono::milliseconds TNagiosMonitoringThread::RunPass()
 {
     ScanAgents();
     DispatchQueue();
+    if (QueueCount() > 0)
+        return kPassPause;
+    const std::uint64_t now = Platform::TickCountMs();
+    if (m_nextDue <= now + static_cast<std::uint64_t>(kPassPause.count()))
+        return kPassPause;
+    return std::chrono::milliseconds(std::min<std::uint64_t>(m_nextDue - now, kLongestIdle.count()));
 }
 
 std::size_t TNagiosMonitoringThread::QueueCount() const

@@ -8,13 +8,18 @@
 // It keeps a plan: per agent its server and the time its next template is due. A pass reads the
 // plan version (NagiosPlanChanged), each server's readiness once and the clock; it looks at an
 // agent only when the plan changed, a server's readiness changed or the agent is due, so a pass
-// where nothing is due touches no agent. The queue is locked only to append, trim and take one
+// where nothing is due touches no agent. While templates are queued or due the passes are 10 ms
+// apart; with nothing due the thread sleeps until the earliest next due time of the plan, a
+// NagiosPlanChanged() or NagiosServersChanged(), or a stop, whichever comes first: due times are
+// whole seconds after a dispatch, so a template is queued at the same pass as with 10 ms polling,
+// and an idle console does not wake 100 times a second. The queue is locked only to append, trim and take one
 // template; no lock is held during HTTP. The plan and the queue hold agents only weakly and keep
 // the template alive, so an agent deleted meanwhile is skipped (or, mid-evaluation, kept alive
 // until it ends). Owned by the main window; created suspended, Start() resumes it, Stop() ends
 // and joins it.
 
 #include "common/NagiosRecords.h"
+#include "model/VeskAgent.h"
 #include "monitoring/NagiosRequesThread.h"
 #include "monitoring/WorkerThread.h"
 
@@ -29,12 +34,13 @@
 
 class IStatusSink;
 class TNagiosHttpClient;
-class TVeskAgent;
 
 class TNagiosMonitoringThread {
 public:
     static constexpr std::chrono::milliseconds kPassPause{10};
     static constexpr std::size_t kMaxQueuedTemplates = 100;
+    // The longest sleep with nothing planned; any writer wakes it earlier.
+    static constexpr std::chrono::milliseconds kLongestIdle{3'600'000};
 
     // The agents of NagiosAgentList, copied under its lock (the console maps its entries); asked
     // again only when the plan version has changed.
@@ -57,8 +63,10 @@ public:
     void Start() { m_worker.Start(); }
     void Stop() { m_worker.Stop(); }
 
-    // One pass in the calling thread: scan and queue, then dispatch.
-    void RunPass();
+    // One pass in the calling thread: scan and queue, then dispatch. The pause before the next:
+    // kPassPause while templates are queued or due within it, else the time until the next
+    // template is due (at most kLongestIdle).
+    std::chrono::milliseconds RunPass();
     void ScanAgents();
     void DispatchQueue();
 
@@ -113,6 +121,8 @@ private:
     std::deque<TQueuedTemplate> m_queue;
 
     TWorkerThread m_worker;
+    // After m_worker: it stops calling m_worker before m_worker goes.
+    TNagiosPlanListener m_planListener{[this] { m_worker.Wake(); }};
     TNagiosRequesThread m_evaluator;
     // The evaluations' one transfer handle: its connections and TLS sessions outlive a pass.
     std::unique_ptr<TNagiosHttpClient> m_client;

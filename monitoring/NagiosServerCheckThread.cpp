@@ -3,6 +3,7 @@
 #include "common/LogMessage.h"
 #include "common/Settings.h"
 #include "model/NagiosUrl.h"
+#include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "monitoring/NagiosJson.h"
 #include "monitoring/NagiosReplyText.h"
@@ -77,6 +78,8 @@ void TNagiosServerCheckThread::RunPass(TNagiosHttpClient& client)
             return;
         Commit(job, std::move(result));
     }
+    // Also after a pass that checked nothing: it may have switched an inactive server off.
+    NagiosServersChanged();
     if (m_sink)
         m_sink->Post(ST_NAGIOS_CHECKED, 0);
 }

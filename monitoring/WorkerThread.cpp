@@ -14,6 +14,12 @@ TWorkerThread::TWorkerThread(std::function<void()> pass, std::chrono::millisecon
 
 TWorkerThread::TWorkerThread(std::function<std::chrono::milliseconds()> timedPass) : m_pass(std::move(timedPass)) {}
 
+TWorkerThread::TWorkerThread(std::function<std::chrono::milliseconds()> timedPass,
+                             std::function<void(const std::stop_token&)> waitForWork)
+    : m_pass(std::move(timedPass)), m_waitForWork(std::move(waitForWork))
+{
+}
+
 TWorkerThread::~TWorkerThread()
 {
     Stop();
@@ -37,6 +43,15 @@ void TWorkerThread::Stop()
         m_thread.join();
 }
 
+void TWorkerThread::Wake()
+{
+    {
+        std::lock_guard lock(m_waitMutex);
+        m_woken = true;
+    }
+    m_wake.notify_all();
+}
+
 void TWorkerThread::Loop()
 {
     // The lowest priority of the process's threads; failing leaves the normal one.
@@ -50,7 +65,20 @@ void TWorkerThread::Loop()
         } catch (...) {
             // No exception leaves a worker thread; the next pass starts afresh.
         }
+        if (pause == kUntilWork) {
+            if (!m_waitForWork) {
+                pause = std::chrono::milliseconds(1000);
+            } else {
+                try {
+                    m_waitForWork(stop);
+                } catch (...) {
+                }
+                continue;
+            }
+        }
+        // A Wake() during the pass ends this pause at once, so no change is missed.
         std::unique_lock lock(m_waitMutex);
-        m_wake.wait_for(lock, stop, pause, [] { return false; });
+        m_wake.wait_for(lock, stop, pause, [this] { return m_woken; });
+        m_woken = false;
     }
 }

@@ -8,18 +8,25 @@
 #include <iterator>
 
 TMainDistributionThread::TMainDistributionThread(IStatusSink* sink)
-    : m_sink(sink), m_worker([this] { RunPass(); }, kPause)
+    : m_sink(sink), m_worker([this] { return RunPass(); },
+                             [](const std::stop_token& stop) {
+                                 TrapQueue.WaitUntil(stop, [](const std::vector<TTrapEntry>& items) {
+                                     return !items.empty() || QueueFull.load();
+                                 });
+                             })
 {
 }
 
-void TMainDistributionThread::RunPass()
+std::chrono::milliseconds TMainDistributionThread::RunPass()
 {
+    bool trapsLeft = false;
     std::vector<TTrapEntry> released;
     TrapQueue.withLock([&](std::vector<TTrapEntry>& items) {
         const auto count = std::min<std::size_t>(items.size(), kTrapsPerPass);
         released.assign(std::make_move_iterator(items.begin()),
                         std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(count)));
         items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(count));
+        trapsLeft = !items.empty();
     });
     released.clear();
 
@@ -31,4 +38,5 @@ void TMainDistributionThread::RunPass()
                 m_sink->Post(ST_QUEUE_RELEASE, 0);
         }
     });
+    return trapsLeft || QueueFull.load() ? kPause : TWorkerThread::kUntilWork;
 }

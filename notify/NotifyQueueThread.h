@@ -1,7 +1,8 @@
 #pragma once
 // What the mail and SMS threads share: the queue they drain (borrowed, it outlives the thread),
-// their transfer limits and the worker loop that runs the drain every 100 ms. Start() resumes the
-// loop, Stop() ends and joins it; the loop stops before anything here goes away.
+// their transfer limits and the worker loop that runs the drain every 100 ms while the queue holds
+// entries and sleeps until one is appended (or it is asked to stop) while it is empty. Start()
+// resumes the loop, Stop() ends and joins it; the loop stops before anything here goes away.
 
 #include "common/NotifyEntry.h"
 #include "common/ThreadList.h"
@@ -20,7 +21,16 @@ public:
 
 protected:
     TNotifyQueueThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options, std::function<void()> drain)
-        : m_queue(queue), m_options(std::move(options)), m_worker(std::move(drain), kPause)
+        : m_queue(queue), m_options(std::move(options)),
+          m_worker(
+              [this, drain = std::move(drain)] {
+                  drain();
+                  // Entries a failed drain put back are tried again after the pause.
+                  return m_queue.Count() > 0 ? kPause : TWorkerThread::kUntilWork;
+              },
+              [this](const std::stop_token& stop) {
+                  m_queue.WaitUntil(stop, [](const std::vector<TNotifyEntry>& items) { return !items.empty(); });
+              })
     {
     }
 

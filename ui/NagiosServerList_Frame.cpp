@@ -4,6 +4,7 @@
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
+#include "model/VeskAgent.h"
 #include "common/VeskDataDefs.h"
 #include "ui/DialogMessages.h"
 #include "ui/SetupNagiosSvr_Form.h"
@@ -176,6 +177,7 @@ void TNagiosServerList_Frame::EditResp_TBClick()
         return;
     // The next check pass asks the (maybe new) address again.
     NagiosServerList.withLock([&](auto&) { ResetServer(*server); });
+    NagiosServersChanged();
     FillList();
 }
 
@@ -189,6 +191,7 @@ void TNagiosServerList_Frame::DelResp_TBClick()
     NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
         servers.erase(std::remove(servers.begin(), servers.end(), server), servers.end());
     });
+    NagiosServersChanged();
     FillList();
 }
 
@@ -205,6 +208,7 @@ void TNagiosServerList_Frame::Nagios_VSTChecked(QTreeWidgetItem* item, int colum
         ResetServer(*server);
         return *server;
     });
+    NagiosServersChanged();
     m_filling = true;
     ShowRow(item, shown);
     m_filling = false;

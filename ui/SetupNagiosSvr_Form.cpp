@@ -3,6 +3,7 @@
 #include "common/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "model/NagiosUrl.h"
+#include "model/VeskAgent.h"
 #include "ui/DialogButtons.h"
 #include "ui/DialogMessages.h"
 
@@ -44,6 +45,7 @@ void TSetupNagiosSvr_Form::OkClick()
     }
     if (!AddMode) {
         NagiosServerList.withLock([this](auto&) { SetupNagiosServer_Frame1->GetData(*Server); });
+        NagiosServersChanged();
         accept();
         return;
     }
@@ -56,6 +58,7 @@ void TSetupNagiosSvr_Form::OkClick()
     }
     SetupNagiosServer_Frame1->GetData(*Server);
     NagiosServerList.withLock([this](std::vector<TNagiosServerRef>& servers) { servers.push_back(Server); });
+    NagiosServersChanged();
     accept();
 }
 

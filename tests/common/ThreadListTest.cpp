@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <stop_token>
 #include <thread>
 #include <vector>
 
@@ -54,4 +56,33 @@ TEST(ThreadListDeathTest, LockingTwiceFromOneThreadStopsInsteadOfHanging)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TThreadList<int> list;
     EXPECT_DEATH(list.withLock([&](std::vector<int>&) { list.Count(); }), "locked a list twice");
+}
+
+// A consumer sleeping in WaitUntil wakes for an append made under the lock, for a flag beside the
+// list once WakeWaiters is called, and for a stop; its own condition decides, not the wake.
+TEST(ThreadList, WaitUntilWakesForAnAppendAFlagAndAStop)
+{
+    TThreadList<int> list;
+    std::atomic<bool> flag{false};
+    std::stop_source stop;
+    std::atomic<int> woken{0};
+    std::thread consumer([&] {
+        list.WaitUntil(stop.get_token(), [](const std::vector<int>& items) { return !items.empty(); });
+        ++woken;
+        list.Clear();
+        list.WaitUntil(stop.get_token(), [&](const std::vector<int>& items) { return !items.empty() || flag.load(); });
+        ++woken;
+        list.WaitUntil(stop.get_token(), [](const std::vector<int>&) { return false; });
+        ++woken;
+    });
+    list.Add(1);
+    while (woken.load() < 1)
+        std::this_thread::yield();
+    flag = true;
+    list.WakeWaiters();
+    while (woken.load() < 2)
+        std::this_thread::yield();
+    stop.request_stop();
+    consumer.join();
+    EXPECT_EQ(woken.load(), 3);
 }

@@ -2,6 +2,7 @@
 
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
+#include "monitoring/NagiosServerCheckThread.h"
 #include "platform/StatusSink.h"
 #include "tests/downloader/HttpsTestServer.h"
 #include "tests/model/ModelTestSupport.h"
@@ -323,6 +324,74 @@ TEST_F(NagiosMonitoringTest, DueAtIntervalWholeSeconds)
     ticks.AdvanceMs(100);
     monitor.RunPass();
     EXPECT_EQ(evaluated, 2);
+}
+
+// A pass tells its thread how long to sleep: 10 ms while something is queued or due within that,
+// else until the next template is due; with no server ready, until a writer wakes it.
+TEST_F(NagiosMonitoringTest, APassSleepsUntilTheNextTemplateIsDue)
+{
+    using std::chrono::milliseconds;
+    AddTemplate(agent, {{"load", "Current Load"}}); // every 300 s
+    int evaluated = 0;
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    const struct {
+        std::uint64_t advanceMs;
+        milliseconds pause;
+        int evaluated;
+    } steps[] = {
+        {0, TNagiosMonitoringThread::kPassPause, 1}, // its agent is looked at again after it ran
+        {0, milliseconds(300'000), 1},
+        {20, milliseconds(299'980), 1},
+        {298'980, milliseconds(1000), 1},
+        {995, TNagiosMonitoringThread::kPassPause, 1}, // due within the pause: passes as before
+        {5, TNagiosMonitoringThread::kPassPause, 2},
+        {0, milliseconds(300'000), 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(testing::Message() << "evaluation " << step.evaluated << ", pause " << step.pause.count());
+        ticks.AdvanceMs(step.advanceMs);
+        EXPECT_EQ(monitor.RunPass(), step.pause);
+        EXPECT_EQ(evaluated, step.evaluated);
+    }
+    NagiosServerList.withLock([&](auto&) { server->State = ssError; });
+    EXPECT_EQ(monitor.RunPass(), TNagiosMonitoringThread::kLongestIdle);
+}
+
+// The running thread, with the clock standing still, so that its sleeps end only by what wakes it:
+// the server check finding the server ready, a writer making a template due, the stop.
+TEST_F(NagiosMonitoringTest, TheSleepingThreadWakesForAReadyServerAPlanChangeAndTheStop)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
+    NagiosServerList.withLock([&](auto&) {
+        server->State = ssError;
+        server->Hosts.clear();
+    });
+    std::atomic<int> evaluated{0};
+    monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
+    monitor.Start();
+    const auto resetCount = [&] {
+        std::lock_guard lock(resetMutex);
+        return resets.size();
+    };
+    while (resetCount() == 0) // it has seen the server not ready and sleeps for want of work
+        std::this_thread::yield();
+
+    TNagiosServerCheckThread check(NagiosServerList, nullptr);
+    check.Start();
+    while (evaluated.load() == 0)
+        std::this_thread::yield();
+    check.Stop();
+
+    // The result reset of the window thread: due again long before its 300 s are up.
+    {
+        auto lock = agent->LockNagios();
+        tmpl->LastRun = DateTimeNever;
+    }
+    NagiosPlanChanged();
+    while (evaluated.load() < 2)
+        std::this_thread::yield();
+    monitor.Stop(); // from a sleep of 300 s
+    EXPECT_EQ(evaluated.load(), 2);
 }
 
 TEST_F(NagiosMonitoringTest, QueueIsBoundedAndDroppedTemplatesComeBack)

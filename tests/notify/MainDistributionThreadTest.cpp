@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TEST(MainDistributionThread, ReleasesAtMostAHundredTrapsAPass)
@@ -56,6 +58,47 @@ TEST(MainDistributionThread, ClearsQueueFullOnceTheEventListIsBelowHalf)
     }
     AgentEventList.Clear();
     QueueFull = false;
+}
+
+// While nothing is left to do a pass sends its thread to sleep until there is (kUntilWork).
+TEST(MainDistributionThread, APassSleepsUntilThereIsWork)
+{
+    TNotifyEnvironment env;
+    env.Settings.General.MainDistrCnt = 6;
+    env.Publish();
+    TMainDistributionThread thread(nullptr);
+    EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
+    for (int i = 0; i < 150; ++i)
+        TrapQueue.Add({QByteArray::number(i)});
+    EXPECT_EQ(thread.RunPass(), TMainDistributionThread::kPause);
+    EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
+    // A full event list keeps the 10 ms passes until it has drained.
+    for (int i = 0; i < 3; ++i)
+        AgentEventList.Add(std::make_shared<TVeskAgent>(i));
+    QueueFull = true;
+    EXPECT_EQ(thread.RunPass(), TMainDistributionThread::kPause);
+    AgentEventList.Clear();
+    EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
+    EXPECT_FALSE(QueueFull.load());
+}
+
+// The running thread asleep on an empty queue: a trap, the flag and the stop each wake it.
+TEST(MainDistributionThread, TheSleepingThreadWakesForATrapTheFlagAndTheStop)
+{
+    TNotifyEnvironment env;
+    env.Publish();
+    AgentEventList.Clear();
+    TRecordingStatusSink sink;
+    TMainDistributionThread thread(&sink);
+    thread.Start();
+    TrapQueue.Add({"trap"});
+    while (TrapQueue.Count() > 0)
+        std::this_thread::yield();
+    QueueFull = true;
+    while (QueueFull.load())
+        std::this_thread::yield();
+    thread.Stop();
+    EXPECT_EQ(sink.Count(ST_QUEUE_RELEASE, 0), 1);
 }
 
 } // namespace
