@@ -11,12 +11,11 @@
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
 #include "common/Settings.h"
-#include "console/AgentTreeState.h"
-#include "console/AgentTreeStates.h"
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "model/AgentTreeState.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "tests/model/TreeTestSupport.h"
@@ -175,9 +174,8 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
         f.ReadMs = Ms(start);
         return result;
     };
-    TAgentTreeStates states(tree);
     TNoHost host;
-    TAgentTreeState state(states, host);
+    TAgentTreeState state(tree, host);
     frame->resize(1200, 900);
     frame->show();
     QApplication::processEvents();
@@ -197,7 +195,7 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
 
     start = Clock::now();
     for (const TAgentEntryRef& entry : entries)
-        state.SetAgentConnected(entry, true);
+        state.SetAgentConnected(*entry, true);
     QApplication::processEvents();
     f.ConnectMs = Ms(start);
 
@@ -207,7 +205,7 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     for (const TAgentEntryRef& entry : entries) {
         TAgentStatusBlock block;
         block.Status = 1 + (i++ % 3);
-        state.SetAgentState(entry, block);
+        state.SetAgentState(*entry, block);
     }
     QApplication::processEvents();
     f.RefreshMs = Ms(start);
@@ -227,7 +225,7 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     // The shutdown's tree work: every agent disconnected, the tree emptied, the model freed.
     start = Clock::now();
     for (const TAgentEntryRef& entry : entries)
-        state.SetAgentConnected(entry, false);
+        state.SetAgentConnected(*entry, false);
     entries.clear();
     frame->FinalizeTree();
     registry.FreeAll();

@@ -39,7 +39,6 @@
 #include "model/AgentListFile.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
-#include "console/AgentTreeStates.h"
 #include "platform/AdminCheck.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/DesktopOpen.h"
@@ -150,10 +149,9 @@ void TSnmpClientMain_Form::FormCreate()
     };
     m_treeFrame->Info_Panel->AgentListFileName = [this] { return Settings().General.AgentListFn; };
     m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
-    m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     // The fold writes the images into the nodes and tells the tree's view which rows changed.
-    m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
+    m_treeState = std::make_unique<TAgentTreeState>(*m_tree, static_cast<IStateHost&>(*this));
     CreateViews();
     SetupTreeTools();
 
@@ -696,7 +694,7 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
         shown.Status = asUnknown;
         shown.SnmpError = false;
     }
-    m_treeState->SetAgentState(entry, shown);
+    m_treeState->SetAgentState(*entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
     if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
@@ -719,7 +717,7 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
 void TSnmpClientMain_Form::SetAgentConnected(TAgentEntry& entry, bool connected)
 {
     if (m_treeState)
-        m_treeState->SetAgentConnected(TAgentEntryRef(TAgentEntryRef(), &entry), connected);
+        m_treeState->SetAgentConnected(entry, connected);
 }
 
 void TSnmpClientMain_Form::ResetAgentTreeState(TAgentEntry& entry)
@@ -784,21 +782,14 @@ void TSnmpClientMain_Form::CountNagiosServers(int& active, int& failed)
 void TSnmpClientMain_Form::CreateViews()
 {
     m_views = std::make_unique<TConsoleViews>(m_session->Registry(), *m_tree, m_session->EditSettings(), this);
-    const auto ref = [](TAgentEntry* entry) {
-        return AgentList.withLock([&](auto& items) -> TAgentEntryRef {
-            for (const TAgentEntryRef& item : items)
-                if (item.get() == entry)
-                    return item;
-            return nullptr;
-        });
+    // Only an entry still in the list is marked; the registry's index tells.
+    m_views->UpdateSiteViewMarker = [this](TAgentEntry* entry) {
+        if (Registry().FindListedEntry(entry))
+            m_treeState->UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
     };
-    m_views->UpdateSiteViewMarker = [this, ref](TAgentEntry* entry) {
-        if (const TAgentEntryRef r = ref(entry))
-            m_treeState->UpdateSiteViewMarker(r, r->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
-    };
-    m_views->UpdateStatusViewMarker = [this, ref](TAgentEntry* entry) {
-        if (const TAgentEntryRef r = ref(entry); r && r->Agent)
-            m_treeState->UpdateStatusViewMarker(r, r->Agent->Data.StatViewShow);
+    m_views->UpdateStatusViewMarker = [this](TAgentEntry* entry) {
+        if (Registry().FindListedEntry(entry))
+            m_treeState->UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
     };
     m_views->ShowError = [this](const QString& caption, const QString& text) { ShowError(caption, text); };
     m_views->RevealAgentNode = [this](TAgentEntry* entry) {

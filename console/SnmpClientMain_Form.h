@@ -9,13 +9,13 @@
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
-#include "console/AgentTreeState.h"
 #include "console/ConsoleDialogs.h"
 #include "console/ConsoleSession.h"
 #include "console/DataPaths.h"
 #include "console/Splash_Form.h"
 #include "console/StatusDispatcher.h"
 #include "console/WorkerThreads.h"
+#include "model/AgentTreeState.h"
 #include "model/RegistryViews.h"
 #include "ui/AgentTreeHost.h"
 #include "ui/DialogSet.h"
@@ -45,7 +45,6 @@ class IStatusSink;
 class TAgentRegistry;
 class TAgentTree;
 class TAgentTree_Frame;
-class TAgentTreeStates;
 namespace Platform {
 class TConsoleEndpoint;
 class TInstanceMarker;
@@ -289,7 +288,6 @@ private:
     std::unique_ptr<TStatusDispatcher> m_status;
     TAgentTree_Frame* m_treeFrame = nullptr; // child widget; owns the tree and its item model
     TAgentTree* m_tree = nullptr;
-    std::unique_ptr<TAgentTreeStates> m_treeNodes;
     std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;
     std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<TConsoleViews> m_views;

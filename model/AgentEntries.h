@@ -19,6 +19,14 @@ struct TClusterEntry {
     std::unique_ptr<TVeskCluster> Cluster;
 };
 
+// How an agent is reached, one way for each need:
+// - across threads, in messages and in lookups: the agent's index (Data.Index), found through the
+//   registry's or the tree's maps (FindAgentEntryById, FindListedEntry, FindAgentNode), never by a
+//   search of a list;
+// - borrowed in the window thread for the length of a call: a reference (TAgentEntry&), or a
+//   pointer where "none" is a value;
+// - held beyond that, where ownership is shared (the lists, a thread at work): TAgentEntryRef.
+// No TAgentEntryRef is made that does not own: a borrower takes the reference instead.
 struct TAgentEntry {
     QPointer<QObject> SiteTile; // lent by the tile pool; none until then
     TVeskAgentRef Agent;

@@ -394,12 +394,7 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
     if (entry && entry->Agent) {
         // Keep the entry alive until the end; the monitoring thread keeps its own reference while
         // it evaluates, so the agent object outlives any running evaluation.
-        TAgentEntryRef keep;
-        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-            auto it = std::find_if(items.begin(), items.end(), [&](const TAgentEntryRef& r) { return r.get() == entry; });
-            if (it != items.end())
-                keep = *it;
-        });
+        const TAgentEntryRef keep = FindListedEntry(entry);
         TVeskAgent* agent = entry->Agent.get();
         agent->Destroying.store(true);
         agent->Disconnect(0, true);

@@ -242,8 +242,6 @@ void TAgentTree::Unindexed(const TAgentTreeNode* node)
     } else if (d.Kind == nkCluster) {
         Unmap(m_clusterNodes, d.ClusterEntry, node);
     }
-    if (OnNodeRemoving)
-        OnNodeRemoving(node);
 }
 
 void TAgentTree::RebuildIndex() const

@@ -70,9 +70,6 @@ public:
     std::function<TAgentEntry*()> StaticViewAgent;
     // Called for every new agent node (status-view mark, site tile).
     std::function<void(TAgentTreeNode*)> OnAgentNodeAdded;
-    // Called for every node about to be deleted (descendants before their parent), so that
-    // records kept per node elsewhere go with it.
-    std::function<void(const TAgentTreeNode*)> OnNodeRemoving;
 
     bool Loaded() const { return m_loaded; }
     void SetLoaded(bool loaded) { m_loaded = loaded; }

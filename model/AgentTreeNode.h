@@ -40,6 +40,7 @@ struct TAgentTreeNodeData {
     int32_t StatusViewMark = -1; // 6 in the cluster's status view
     int32_t Expanded = 1;
     bool Dirty = true;
+    bool BoxChanged = false; // the check box changed since the tree's listener last heard of the row
     uint32_t StateBits = 0;
     TNagiosTemplate* TemplateEntry = nullptr;
     TNagiosRequest* RequestEntry = nullptr;

@@ -406,10 +406,10 @@ TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
     const TAgentEntryRef entry = registry.FindAgentEntry(agent->Data.AgentEntry->Agent.get());
     ASSERT_TRUE(entry);
 
-    form->TreeState().SetAgentConnected(entry, true);
+    form->TreeState().SetAgentConnected(*entry, true);
     TAgentStatusBlock block;
     block.Status = asError;
-    form->TreeState().SetAgentState(entry, block);
+    form->TreeState().SetAgentState(*entry, block);
     form->TreeState().Paint_TimerTimer();
     EXPECT_EQ(agent->Data.StateImage, 1);
     EXPECT_EQ(cluster->Data.StateImage, 1);
@@ -417,7 +417,7 @@ TEST_F(MainFormTest, TheTreeFoldDrivesTheGlobalLights)
     EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::GlobalGreen_LED));
 
     block.Status = asOk;
-    form->TreeState().SetAgentState(entry, block);
+    form->TreeState().SetAgentState(*entry, block);
     form->TreeState().Paint_TimerTimer();
     EXPECT_TRUE(form->Status_Frame()->LedOn(TStripLed::GlobalGreen_LED));
     EXPECT_FALSE(form->Status_Frame()->LedOn(TStripLed::GlobalRed_LED));

@@ -1,0 +1,75 @@
+#pragma once
+// The agent tree's state lights, kept in the tree's own node records: each agent's state image,
+// the folding of agent states into cluster, region and root images once a second, and the root's
+// image handed to the global lights. A pass tells the tree's listener once, at its end, of the rows
+// whose images or boxes changed, and of no others. Agent nodes are found
+// through the tree's agent index, at the same cost at any size. Owned by the main window; window
+// thread only; no widgets.
+
+#include "common/ModelGlobals.h"
+#include "common/ModelRecords.h"
+#include "model/AgentTreeNode.h"
+
+#include <cstdint>
+#include <vector>
+
+class TAgentTree;
+
+// Folded states of a subtree.
+enum TAgentStateBit : uint32_t {
+    sbOk = 1,
+    sbWarning = 2,
+    sbError = 4,
+    sbSnmpError = 8,
+};
+
+// State images: 0 grey, 1 error, 2 warning, 3 ok, 4 SNMP error of an agent, 5..8 the images 0..3
+// with the SNMP-error mark (aggregated nodes only), -1 none.
+using TStateImageIndex = int32_t;
+inline constexpr TStateImageIndex siNone = -1;
+inline constexpr TStateImageIndex siGrey = 0;
+inline constexpr TStateImageIndex siAgentSnmpError = 4;
+inline constexpr TStateImageIndex SITE_VIEW_MARK = 7;
+inline constexpr TStateImageIndex SINGLE_VIEW_MARK = 8;
+inline constexpr TStateImageIndex STATUS_VIEW_MARK = 6;
+
+// What the folding asks of the outside.
+class IStateHost {
+public:
+    virtual ~IStateHost() = default;
+    virtual void SetGlobalLeds(TStateImageIndex image) = 0;
+    virtual void AgentChanged(const TVeskAgent* agent) = 0; // posts ST_AGENT_CHANGED
+    // Sets the agent's status code and its templates' states to unknown, under the lock that
+    // the monitoring thread takes for these fields.
+    virtual void ResetAgentRecords(const TVeskAgent* agent) = 0;
+};
+
+class TAgentTreeState {
+public:
+    TAgentTreeState(TAgentTree& tree, IStateHost& host);
+
+    static TStateImageIndex GetStateImageIndex(const TAgentTreeNodeData& node);
+    static void AddStateBit(TAgentTreeNodeData& node, uint8_t state);
+
+    // The folding pass of the tree's one-second timer.
+    void Paint_TimerTimer();
+
+    // An entry without a node in the tree is left alone.
+    void SetAgentState(const TAgentEntry& entry, const TAgentStatusBlock& block);
+    void SetAgentConnected(const TAgentEntry& entry, bool connected);
+    void ResetAgentState(const TVeskAgent* agent);
+    TStateImageIndex GetAgentStateImage(const TVeskAgent* agent) const;
+    void UpdateSiteViewMarker(const TAgentEntry& entry, bool hasSiteTile, bool inSingleView);
+    void UpdateStatusViewMarker(const TAgentEntry& entry, bool statViewShow);
+
+private:
+    // The nodes that carry a light (root, regions, clusters, agents) in display order, made again
+    // only after the tree's shape changed.
+    const std::vector<TAgentTreeNode*>& LightNodes();
+    void PropagateState(TAgentTreeNode* cluster);
+
+    TAgentTree& m_tree;
+    IStateHost& m_host;
+    std::vector<TAgentTreeNode*> m_order;
+    std::uint64_t m_orderShape = ~std::uint64_t(0);
+};
