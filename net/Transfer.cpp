@@ -114,7 +114,7 @@ struct TTransfer::Calls {
     {
         auto* calls = static_cast<Calls*>(user);
         const size_t bytes = size * count;
-        if (calls->header && *calls->header && !(*calls->header)(std::string_view(data, bytes))) {
+        if (!(*calls->header)(std::string_view(data, bytes))) {
             calls->tooLarge = true;
             return 0;
         }
@@ -189,7 +189,6 @@ void TTransfer::ApplyPolicy()
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_policy.ConnectTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(m_policy.TotalTimeoutMs));
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Calls::Write);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Calls::Header);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &Calls::Progress);
     curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &Handles::Open);
@@ -217,8 +216,17 @@ TTransferResult TTransfer::Get(const std::string& url, const Sink& body, const H
         return Run(calls);
     if (m_policyStale)
         ApplyPolicy();
-    curl_easy_setopt(m_handles->easy, CURLOPT_URL, url.c_str());
-    return Run(calls);
+    CURL* easy = m_handles->easy;
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // Header lines cost a call each: only a transfer that reads them has them passed on.
+    if (!header)
+        return Run(calls);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &Calls::Header);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &calls);
+    TTransferResult result = Run(calls);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, nullptr);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
+    return result;
 }
 
 TTransferResult TTransfer::SendMail(const std::string& url, const std::string& from, const std::string& to,
@@ -270,7 +278,6 @@ TTransferResult TTransfer::Run(Calls& calls)
     errorText[0] = '\0';
     // What points into this call's frame is set anew for every transfer.
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &calls);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &calls);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &calls);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
 
@@ -303,7 +310,6 @@ TTransferResult TTransfer::Run(Calls& calls)
     // The options stay on the handle: let none of them point into this frame once it is gone.
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, nullptr);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, nullptr);
 
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.Status);
