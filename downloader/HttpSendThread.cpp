@@ -2,7 +2,7 @@
 
 #include "common/ControlChars.h"
 #include "downloader/DownloadErrors.h"
-#include "net/Transfer.h"
+#include "net/TransferReason.h"
 
 #include <cerrno>
 #include <cstdlib>

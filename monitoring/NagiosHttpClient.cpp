@@ -1,5 +1,7 @@
 #include "monitoring/NagiosHttpClient.h"
 
+#include "net/TransferReason.h"
+
 #include <utility>
 
 TNagiosHttpClient::TNagiosHttpClient(std::stop_token stop) : m_transfer(std::move(stop))

@@ -44,6 +44,49 @@ ENoAnswer NoAnswerOf(CURL* easy, CURLcode code)
     }
 }
 
+// Drives the one transfer of the multi handle to its end; a stop request wakes the wait and ends it.
+CURLcode PerformUntilDone(CURLM* multi, CURL* easy, const std::stop_token& stop, bool& stopped)
+{
+    curl_multi_add_handle(multi, easy);
+    std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK)
+            return CURLE_FAILED_INIT;
+        int queued = 0;
+        CURLcode code = CURLE_OK;
+        bool finished = false;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
+                code = msg->data.result;
+                finished = true;
+            }
+        }
+        if (finished)
+            return code;
+        if (stop.stop_requested()) {
+            stopped = true;
+            return CURLE_ABORTED_BY_CALLBACK;
+        }
+        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
+    }
+}
+
+// The reply code, libcurl's words and why no answer came, and where a redirect points.
+void ReadOutcome(CURL* easy, const char* errorText, TTransferResult& result)
+{
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.Status);
+    if (result.Code != CURLE_OK) {
+        const auto code = static_cast<CURLcode>(result.Code);
+        result.NoAnswer = NoAnswerOf(easy, code);
+        result.CurlText = errorText[0] ? errorText : curl_easy_strerror(code);
+    }
+    const char* location = nullptr;
+    if (result.Status >= 300 && result.Status <= 399 &&
+        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
+        result.RedirectUrl = location;
+}
+
 } // namespace
 
 // The multi handle holds the connection cache; it lets the wait for data be woken by a stop
@@ -281,50 +324,19 @@ TTransferResult TTransfer::Run(Calls& calls)
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &calls);
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
 
-    curl_multi_add_handle(multi, easy);
-    std::stop_callback wake(m_stop, [multi] { curl_multi_wakeup(multi); });
-    CURLcode code = CURLE_OK;
-    bool finished = false;
-    while (!finished) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            code = CURLE_FAILED_INIT;
-            break;
-        }
-        int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &queued)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy) {
-                code = msg->data.result;
-                finished = true;
-            }
-        }
-        if (finished)
-            break;
-        if (m_stop.stop_requested()) {
-            result.Stopped = true;
-            break;
-        }
-        curl_multi_poll(multi, nullptr, 0, 200, nullptr);
-    }
+    bool stopped = false;
+    const CURLcode code = PerformUntilDone(multi, easy, m_stop, stopped);
     curl_multi_remove_handle(multi, easy);
     // The options stay on the handle: let none of them point into this frame once it is gone.
     curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, nullptr);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, nullptr);
 
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.Status);
-    result.Code = result.Stopped ? CURLE_ABORTED_BY_CALLBACK : code;
-    result.Stopped = result.Stopped || code == CURLE_ABORTED_BY_CALLBACK;
+    result.Code = stopped ? CURLE_ABORTED_BY_CALLBACK : code;
+    result.Stopped = stopped || code == CURLE_ABORTED_BY_CALLBACK;
     result.TooLarge = calls.tooLarge;
     result.SinkFailed = calls.sinkFailed;
-    if (result.Code != CURLE_OK) {
-        result.NoAnswer = NoAnswerOf(easy, static_cast<CURLcode>(result.Code));
-        result.CurlText = errorText[0] ? errorText : curl_easy_strerror(static_cast<CURLcode>(result.Code));
-    }
-    const char* location = nullptr;
-    if (result.Status >= 300 && result.Status <= 399 &&
-        curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) == CURLE_OK && location)
-        result.RedirectUrl = location;
+    ReadOutcome(easy, errorText, result);
     return result;
 }
 
@@ -332,41 +344,4 @@ bool TTransfer::TlsAvailable()
 {
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
     return info && (info->features & CURL_VERSION_SSL);
-}
-
-int ClampedTimeoutMs(int seconds)
-{
-    return (seconds < 1 ? 1 : (seconds > 3600 ? 3600 : seconds)) * 1000;
-}
-
-std::string TransferError(const TTransferResult& result, std::size_t maxBodyBytes)
-{
-    if (result.Stopped)
-        return "stopped";
-    if (result.TooLarge)
-        return "reply larger than " + std::to_string(maxBodyBytes) + " bytes";
-    if (result.Code != CURLE_OK)
-        return result.CurlText;
-    if (result.Status != 200)
-        return "HTTP status " + std::to_string(result.Status);
-    return {};
-}
-
-std::string NoAnswerWords(ENoAnswer why)
-{
-    switch (why) {
-    case ENoAnswer::Untrusted:
-        return "the server's certificate is not trusted";
-    case ENoAnswer::NameMismatch:
-        return "the server's certificate does not name this host";
-    case ENoAnswer::Scheme:
-        return "only https is accepted";
-    case ENoAnswer::NoConnection:
-        return "no connection to the server";
-    case ENoAnswer::Timeout:
-        return "the server did not answer in time";
-    case ENoAnswer::Other:
-        break;
-    }
-    return "no answer from the server";
 }

@@ -81,13 +81,3 @@ private:
     TTransferPolicy m_policy;
     bool m_policyStale = true; // the next transfer starts from a reset handle
 };
-
-// A time-out in whole seconds as the policy's milliseconds: below 1 s counts as 1 s (0 would mean
-// "never"), above an hour as an hour.
-int ClampedTimeoutMs(int seconds);
-
-// The reply text of a failed transfer as the Nagios and SMS clients log and show it: "stopped",
-// the cap, libcurl's words, "HTTP status <n>". Empty when ok is what counts (status 200).
-std::string TransferError(const TTransferResult& result, std::size_t maxBodyBytes);
-// Why no answer was read, in the operator's words, followed by libcurl's own text.
-std::string NoAnswerWords(ENoAnswer why);

@@ -3,7 +3,7 @@
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/Settings.h"
-#include "net/Transfer.h"
+#include "net/TransferReason.h"
 #include "notify/NotifyQueueDrain.h"
 #include "notify/NotifyTarget.h"
 #include "notify/SmsRequest.h"

@@ -2,7 +2,7 @@
 
 #include "common/DateTime.h"
 #include "common/Settings.h"
-#include "net/Transfer.h"
+#include "net/TransferReason.h"
 
 namespace {
 

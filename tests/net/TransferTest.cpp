@@ -1,4 +1,5 @@
 #include "net/Transfer.h"
+#include "net/TransferReason.h"
 
 #include <httplib.h>
 
