@@ -21,7 +21,7 @@ struct TSmtpAccount {
     QString Password;
     bool ImplicitTls = false; // TLS from the first byte (smtps) instead of STARTTLS
     int TimeoutSeconds = 30;
-    QString CaFile; // trusted authorities; empty: the system's
+    QString CaFile; // trusted authorities; empty: TrustedCaBundle() (SSL_CERT_FILE, else the system's)
 };
 
 struct TMailResult {
