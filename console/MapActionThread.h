@@ -5,7 +5,7 @@
 // through UM_STATUS 807-809. Owned by the main window's thread set; it reads the agent list under
 // its lock only to copy what is due and sends after unlocking.
 
-#include "monitoring/WorkerThread.h"
+#include "net/WorkerThread.h"
 
 #include <QDateTime>
 #include <QString>

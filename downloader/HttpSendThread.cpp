@@ -2,10 +2,7 @@
 
 #include "common/ControlChars.h"
 #include "downloader/DownloadErrors.h"
-#include "platform/CaBundle.h"
-
-#include <curl/curl.h>
-#include <openssl/x509_vfy.h>
+#include "net/TransferReason.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -14,18 +11,9 @@
 
 namespace {
 
-constexpr long CONNECT_TIMEOUT_S = 30;
+constexpr int CONNECT_TIMEOUT_MS = 30 * 1000;
 // Progress reaches the window at this step at most, so a fast line does not flood it.
 constexpr int64_t PROGRESS_STEP = 64 * 1024;
-
-struct TCurlHandle {
-    CURL* curl = curl_easy_init();
-    ~TCurlHandle()
-    {
-        if (curl)
-            curl_easy_cleanup(curl);
-    }
-};
 
 bool WriteAll(int fd, const char* data, size_t size)
 {
@@ -56,97 +44,13 @@ QString ShownText(const QString& text)
 }
 
 // Why no answer was read, in the operator's words, with libcurl's own text after it.
-QString NoAnswerText(CURL* curl, CURLcode rc, const QString& curlText)
+QString NoAnswerText(const TTransferResult& result)
 {
-    QString what;
-    switch (rc) {
-    case CURLE_PEER_FAILED_VERIFICATION: {
-        long verify = 0;
-        curl_easy_getinfo(curl, CURLINFO_SSL_VERIFYRESULT, &verify);
-        // A chain that verified but was refused all the same was refused for its name: libcurl
-        // checks the name itself and then reports no chain error (or an unspecified one).
-        const bool name = verify == X509_V_OK || verify == X509_V_ERR_UNSPECIFIED ||
-                          verify == X509_V_ERR_HOSTNAME_MISMATCH || verify == X509_V_ERR_IP_ADDRESS_MISMATCH;
-        what = name ? QStringLiteral("the server's certificate does not name this host")
-                   : QStringLiteral("the server's certificate is not trusted");
-        break;
-    }
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        what = QStringLiteral("only https is accepted");
-        break;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_CONNECT:
-        what = QStringLiteral("no connection to the server");
-        break;
-    case CURLE_OPERATION_TIMEDOUT:
-        what = QStringLiteral("the server did not answer in time");
-        break;
-    default:
-        what = QStringLiteral("no answer from the server");
-        break;
-    }
-    return what + QStringLiteral(" (") + ShownText(curlText) + ')';
+    return QString::fromStdString(NoAnswerWords(result.NoAnswer)) + QStringLiteral(" (") +
+           ShownText(QString::fromUtf8(result.CurlText).trimmed()) + ')';
 }
 
 } // namespace
-
-struct THttpSendCallbacks {
-    THttpSendThread* self;
-    int64_t announced = -1;
-    int64_t lastReported = 0;
-    bool tooLarge = false;
-    bool writeFailed = false;
-
-    static size_t Header(char* data, size_t size, size_t count, void* user)
-    {
-        auto* cb = static_cast<THttpSendCallbacks*>(user);
-        const QByteArray line(data, static_cast<qsizetype>(size * count));
-        if (line.startsWith("HTTP/")) {
-            cb->announced = -1; // a new answer starts
-            return size * count;
-        }
-        if (cb->announced >= 0)
-            return size * count;
-        const int64_t length = THttpSendThread::ParseContentLength(line);
-        if (length < 0)
-            return size * count;
-        if (length > cb->self->m_maxBytes) {
-            cb->tooLarge = true;
-            return 0;
-        }
-        cb->announced = length;
-        cb->self->m_result->ContentLength = length;
-        if (!cb->self->m_terminate && cb->self->m_progress)
-            cb->self->m_progress(PROGRESS_MAXIMUM, length);
-        return size * count;
-    }
-
-    static size_t Write(char* data, size_t size, size_t count, void* user)
-    {
-        auto* cb = static_cast<THttpSendCallbacks*>(user);
-        const size_t bytes = size * count;
-        const int64_t total = cb->self->m_result->Received + static_cast<int64_t>(bytes);
-        if (total > cb->self->m_maxBytes) {
-            cb->tooLarge = true;
-            return 0;
-        }
-        if (!WriteAll(cb->self->m_fd, data, bytes)) {
-            cb->writeFailed = true;
-            return 0;
-        }
-        cb->self->m_result->Received = total;
-        if (!cb->self->m_terminate && cb->self->m_progress && total - cb->lastReported >= PROGRESS_STEP) {
-            cb->lastReported = total;
-            cb->self->m_progress(PROGRESS_POSITION, total);
-        }
-        return bytes;
-    }
-
-    static int Xfer(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
-    {
-        return static_cast<THttpSendCallbacks*>(user)->self->m_terminate ? 1 : 0;
-    }
-};
 
 THttpSendThread::THttpSendThread(QByteArray url, int fd, std::shared_ptr<TDownloadResult> result, int64_t maxBytes,
                                  bool lengthRequired, Progress progress, Done done)
@@ -158,7 +62,7 @@ THttpSendThread::THttpSendThread(QByteArray url, int fd, std::shared_ptr<TDownlo
 
 THttpSendThread::~THttpSendThread()
 {
-    m_terminate = true;
+    m_stop.request_stop();
     if (m_thread.joinable())
         m_thread.join();
     else if (m_fd >= 0)
@@ -207,83 +111,98 @@ void THttpSendThread::Execute()
 
 int THttpSendThread::Transfer(QString& reason)
 {
-    TCurlHandle handle;
-    CURL* curl = handle.curl;
-    if (!curl) {
+    TTransfer transfer(m_stop.get_token());
+    if (!transfer.Valid()) {
         reason = QStringLiteral("the HTTP client could not be created");
         return DownloadError::WorkerFailed;
     }
+    // Code that we run comes this way: https only, its peer verified, and nowhere else.
+    TTransferPolicy policy;
+    policy.Protocols = "https";
+    policy.ConnectTimeoutMs = CONNECT_TIMEOUT_MS;
+    policy.TotalTimeoutMs = 0;
+    policy.MaxBodyBytes = m_maxBytes < 0 ? 0 : static_cast<std::size_t>(m_maxBytes);
+    transfer.SetPolicy(policy);
     QByteArray url = m_url;
     url.replace("\r\n", "");
-    THttpSendCallbacks cb{this};
 
-    curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-    // Code that we run comes this way: https only, its peer verified, and nowhere else.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (const std::string caFile = TrustedCaBundle(); !caFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
-        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_S);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &THttpSendCallbacks::Header);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &cb);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &THttpSendCallbacks::Write);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &cb);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &THttpSendCallbacks::Xfer);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cb);
-    char errorText[CURL_ERROR_SIZE] = {};
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-
-    const CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    const QString curlText = QString::fromUtf8(errorText[0] ? errorText : curl_easy_strerror(rc)).trimmed();
+    int64_t announced = -1;
+    int64_t lastReported = 0;
+    const auto header = [&](std::string_view text) {
+        const QByteArray line(text.data(), static_cast<qsizetype>(text.size()));
+        if (line.startsWith("HTTP/")) {
+            announced = -1; // a new answer starts
+            return true;
+        }
+        if (announced >= 0)
+            return true;
+        const int64_t length = ParseContentLength(line);
+        if (length < 0)
+            return true;
+        if (length > m_maxBytes)
+            return false;
+        announced = length;
+        m_result->ContentLength = length;
+        if (!m_stop.stop_requested() && m_progress)
+            m_progress(PROGRESS_MAXIMUM, length);
+        return true;
+    };
+    const auto body = [&](const char* data, std::size_t bytes) {
+        if (!WriteAll(m_fd, data, bytes))
+            return false;
+        const int64_t total = m_result->Received + static_cast<int64_t>(bytes);
+        m_result->Received = total;
+        if (!m_stop.stop_requested() && m_progress && total - lastReported >= PROGRESS_STEP) {
+            lastReported = total;
+            m_progress(PROGRESS_POSITION, total);
+        }
+        return true;
+    };
+    const TTransferResult result = transfer.Get(url.toStdString(), body, header);
+    const long status = result.Status;
     const QString tooLarge = QStringLiteral("the file is larger than %1 bytes").arg(m_maxBytes);
     if (status == 0) {
-        reason = cb.tooLarge ? tooLarge : NoAnswerText(curl, rc, curlText);
-        return cb.tooLarge ? DownloadError::TooLarge : DownloadError::NoAnswer;
+        reason = result.TooLarge ? tooLarge : NoAnswerText(result);
+        return result.TooLarge ? DownloadError::TooLarge : DownloadError::NoAnswer;
     }
     if (status < 100 || status > 299) {
         reason = QStringLiteral("HTTP status %1").arg(status);
-        const char* location = nullptr;
-        if (status >= 300 && status <= 399 && curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) == CURLE_OK)
+        if (status >= 300 && status <= 399)
             reason += QStringLiteral(": a redirect") +
-                      (location ? QStringLiteral(" to ") + ShownText(QString::fromUtf8(location)) : QString()) +
+                      (result.RedirectUrl.empty() ? QString()
+                                                  : QStringLiteral(" to ") +
+                                                        ShownText(QString::fromStdString(result.RedirectUrl))) +
                       QStringLiteral(", which is not followed");
         return static_cast<int>(status);
     }
-    if (cb.tooLarge) {
+    if (result.TooLarge) {
         reason = tooLarge;
         return DownloadError::TooLarge;
     }
-    if (cb.writeFailed) {
+    if (result.SinkFailed) {
         reason = SaveFailedText();
         return DownloadError::SaveFailed;
     }
     const int64_t received = m_result->Received;
-    if (rc != CURLE_OK) {
-        reason = QStringLiteral("the transfer broke off after %1 bytes (%2)").arg(received).arg(ShownText(curlText));
+    if (result.Code != 0) {
+        reason = QStringLiteral("the transfer broke off after %1 bytes (%2)")
+                     .arg(received)
+                     .arg(ShownText(QString::fromStdString(result.CurlText).trimmed()));
         return DownloadError::TransferFailed;
     }
     // A body that ended early without a transport error is still not the announced file.
-    if (cb.announced >= 0 && received != cb.announced) {
-        reason = QStringLiteral("the transfer ended after %1 of %2 bytes").arg(received).arg(cb.announced);
+    if (announced >= 0 && received != announced) {
+        reason = QStringLiteral("the transfer ended after %1 of %2 bytes").arg(received).arg(announced);
         return DownloadError::TransferFailed;
     }
     // Without a length, a connection that broke (or was cut, TLS close or not) ends the body
     // just as the server's end would: such a file is never taken for the whole one.
-    if (cb.announced < 0 && m_lengthRequired) {
+    if (announced < 0 && m_lengthRequired) {
         reason = QStringLiteral("the server announced no length (%1 bytes arrived), so the file cannot be checked "
                                 "for completeness").arg(received);
         return DownloadError::LengthMissing;
     }
-    if (m_progress && !m_terminate)
+    if (m_progress && !m_stop.stop_requested())
         m_progress(PROGRESS_POSITION, m_result->Received);
     return 0;
 }

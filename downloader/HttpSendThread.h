@@ -1,8 +1,8 @@
 #pragma once
-// One HTTPS GET streamed into an open file, on a thread of its own (libcurl). Only https is
-// spoken, certificate and host name are checked (against $SSL_CERT_FILE when that names a file,
-// else the system's store), redirects are not followed, and the body may not exceed a cap nor
-// end short of its announced length. The owning TDownloader creates, terminates and joins it;
+// One HTTPS GET streamed into an open file, on a thread of its own, through the one transfer
+// (net/Transfer.h). Only https is spoken, certificate and host name are checked (against
+// $SSL_CERT_FILE when that names a file, else the system's store), redirects are not followed,
+// and the body may not exceed a cap nor end short of its announced length. The owning TDownloader creates, terminates and joins it;
 // the worker shares only the atomic TDownloadResult and calls its two callbacks from its thread.
 
 #include <QByteArray>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 // Written by the worker, read by the window thread; every field atomic.
@@ -42,7 +43,7 @@ public:
     THttpSendThread& operator=(const THttpSendThread&) = delete;
 
     void Start();
-    void Terminate() { m_terminate = true; }
+    void Terminate() { m_stop.request_stop(); }
 
     // The value of a "Content-Length" header line (name compared ignoring case), -1 when the line
     // is another header or the value is no number that fits.
@@ -59,8 +60,6 @@ private:
     bool m_lengthRequired;
     Progress m_progress;
     Done m_done;
-    std::atomic<bool> m_terminate{false};
+    std::stop_source m_stop;
     std::thread m_thread;
-
-    friend struct THttpSendCallbacks;
 };

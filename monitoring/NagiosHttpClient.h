@@ -1,9 +1,9 @@
 #pragma once
-// The HTTP client of the Nagios threads: one libcurl handle that a worker keeps for its life and
-// reuses for every GET, so connections to the servers stay open and TLS sessions are resumed
-// from one evaluation to the next instead of a handshake each time. Basic authentication,
-// connect and total time-out, TLS peer and host checks, no redirects, http and https only; only a
-// reply with status 200 counts. A stop request of the owning thread ends a transfer at once.
+// The HTTP client of the Nagios threads: the one transfer (net/Transfer.h) that a worker keeps for
+// its life and reuses for every GET, so connections to the servers stay open and TLS sessions are
+// resumed from one evaluation to the next instead of a handshake each time. Basic
+// authentication, connect and total time-out and the transfer's TLS policy, http and https only;
+// only a reply with status 200 counts. A stop request of the owning thread ends a transfer at once.
 // Every use begins with SetCredentials: when the credentials or the time-out differ from those
 // the handle carries, the next GET starts from a reset handle with the whole policy and the new
 // credentials set anew, so nothing of one server's request reaches the next server's (Basic
@@ -11,10 +11,11 @@
 // handle already carries exactly that policy and is used as it is.
 // Owned by its thread; not shared between threads.
 
+#include "net/Transfer.h"
+
 #include <QString>
 
 #include <cstddef>
-#include <memory>
 #include <stop_token>
 #include <string>
 
@@ -39,7 +40,7 @@ public:
     void SetCredentials(const QString& user, const QString& password);
     // Connect and whole-transfer time-out; below 1 s counts as 1 s (0 would mean "never").
     void SetTimeoutSeconds(int seconds);
-    int TimeoutMs() const { return m_timeoutMs; }
+    int TimeoutMs() const { return m_policy.TotalTimeoutMs; }
 
     // Virtual only so that the fuzz targets can hand their replies straight to the evaluation and
     // the server check.
@@ -51,11 +52,6 @@ public:
     static bool TlsAvailable();
 
 private:
-    struct Handles;
-    std::unique_ptr<Handles> m_handles;
-    std::stop_token m_stop;
-    std::string m_user;
-    std::string m_password;
-    int m_timeoutMs = 3000;
-    bool m_optionsStale = true; // the next GET starts from a reset handle
+    TTransfer m_transfer;
+    TTransferPolicy m_policy;
 };

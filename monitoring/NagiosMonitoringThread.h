@@ -21,7 +21,7 @@
 #include "common/NagiosRecords.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosRequesThread.h"
-#include "monitoring/WorkerThread.h"
+#include "net/WorkerThread.h"
 
 #include <chrono>
 #include <cstdint>

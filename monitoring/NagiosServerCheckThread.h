@@ -8,7 +8,7 @@
 
 #include "common/NagiosRecords.h"
 #include "common/ThreadList.h"
-#include "monitoring/WorkerThread.h"
+#include "net/WorkerThread.h"
 
 #include <QString>
 

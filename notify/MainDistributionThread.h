@@ -7,7 +7,7 @@
 // the released entries are freed after the lock is given back. Owned by the main window's thread
 // set; Start() resumes it, Stop() ends and joins it.
 
-#include "monitoring/WorkerThread.h"
+#include "net/WorkerThread.h"
 
 #include <chrono>
 

@@ -5,5 +5,5 @@
 
 struct TNotifyOptions {
     int TimeoutSeconds = 30; // connect and whole transfer, per mail and per SMS request
-    QString CaFile;          // trusted authorities for the mail server's TLS; empty: the system's
+    QString CaFile;          // trusted authorities for the mail server's TLS; empty: TrustedCaBundle()
 };

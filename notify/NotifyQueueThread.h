@@ -6,7 +6,7 @@
 
 #include "common/NotifyEntry.h"
 #include "common/ThreadList.h"
-#include "monitoring/WorkerThread.h"
+#include "net/WorkerThread.h"
 #include "notify/NotifyOptions.h"
 
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/Settings.h"
-#include "monitoring/NagiosHttpClient.h"
+#include "net/TransferReason.h"
 #include "notify/NotifyQueueDrain.h"
 #include "notify/NotifyTarget.h"
 #include "notify/SmsRequest.h"
@@ -23,7 +23,7 @@ void TNotifySmsThread::Drain()
     // Read once per drain, at its first entry; the client is made at the first request, so
     // entries without receivers need none.
     std::shared_ptr<const TSettings> settings;
-    std::optional<TNagiosHttpClient> client;
+    std::optional<TTransfer> client;
     DrainQueue(m_queue, stop, [&](const TNotifyEntry& entry) {
         if (!settings)
             settings = CurrentSettings();
@@ -34,17 +34,21 @@ void TNotifySmsThread::Drain()
             return true;
         if (!client) {
             client.emplace(stop);
-            client->SetTimeoutSeconds(m_options.TimeoutSeconds);
+            TTransferPolicy policy;
+            policy.ConnectTimeoutMs = policy.TotalTimeoutMs = ClampedTimeoutMs(m_options.TimeoutSeconds);
+            client->SetPolicy(policy);
         }
-        const THttpReply reply = client->Get(QString::fromUtf8(url));
-        if (reply.ok)
+        // The gateway's answer is not read, only its status.
+        const std::string error = TransferError(
+            client->Get(url.toStdString(), [](const char*, std::size_t) { return true; }), client->Policy().MaxBodyBytes);
+        if (error.empty())
             return true;
         // A stopped request may have reached the gateway: like a failed one it is not tried
         // again, and only a failure is worth a log line. The entries after it wait for the next
         // drain.
         if (!stop.stop_requested())
             LogMessage(QStringLiteral("SMS about \"%1\" not sent: %2")
-                           .arg(target.AgentName, QString::fromStdString(reply.error)),
+                           .arg(target.AgentName, QString::fromStdString(error)),
                        LOG_ERROR);
         return false;
     });

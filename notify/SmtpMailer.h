@@ -1,8 +1,8 @@
 #pragma once
-// Sends one mail over SMTP with libcurl: one connection, MAIL FROM, one RCPT TO, DATA, QUIT.
-// With a user name the login is required to run over TLS (STARTTLS, or implicit TLS) with the
-// server's certificate and name checked, so the password never goes in clear; without one the
-// mail goes unauthenticated as the relay takes it. Every transfer has a
+// Sends one mail over SMTP through the one transfer (net/Transfer.h): one connection, MAIL FROM,
+// one RCPT TO, DATA, QUIT. With a user name the login is required to run over TLS (STARTTLS, or
+// implicit TLS) with the server's certificate and name checked, so the password never goes in
+// clear; without one the mail goes unauthenticated as the relay takes it. Every transfer has a
 // connect and a total time-out, and a stop request ends it. Safe from any thread; the mail
 // thread and the settings dialog's test mail both send through SendMail.
 
@@ -21,7 +21,7 @@ struct TSmtpAccount {
     QString Password;
     bool ImplicitTls = false; // TLS from the first byte (smtps) instead of STARTTLS
     int TimeoutSeconds = 30;
-    QString CaFile; // trusted authorities; empty: the system's
+    QString CaFile; // trusted authorities; empty: TrustedCaBundle() (SSL_CERT_FILE, else the system's)
 };
 
 struct TMailResult {

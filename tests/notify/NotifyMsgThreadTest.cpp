@@ -10,6 +10,7 @@
 #include "tests/notify/NotifyTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
 
+#include <QFile>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -92,6 +93,28 @@ TEST_F(NotifyMsgThreadTest, ThreeReceiversGetThreeMailsOverTlsWithTheLogin)
     }
     EXPECT_EQ(queue.Count(), 0u);
     EXPECT_EQ(log.Count("not sent"), 0);
+}
+
+// As the program runs it (no authorities of its own), the mail client trusts what the other
+// clients trust: a bundle that SSL_CERT_FILE names replaces the system's store.
+TEST_F(NotifyMsgThreadTest, TheMailServersCertificateIsCheckedAgainstTheBundleTheOthersTrust)
+{
+    TSmtpTestServer server(Opts(true, kUser, kPassword));
+    ASSERT_TRUE(server.Started());
+    UseServer(server);
+    const QByteArray old = qgetenv("SSL_CERT_FILE");
+    const bool had = qEnvironmentVariableIsSet("SSL_CERT_FILE");
+    qputenv("SSL_CERT_FILE", QFile::encodeName(TSmtpTestServer::CertFile()));
+    queue.Add({NotifyAgent("Site 1", {"a@x.example"}, {}, "Pumps"), {"disk full"}});
+    TNotifyMsgThread thread(queue, TNotifyOptions{20, {}});
+    thread.Drain();
+    if (had)
+        qputenv("SSL_CERT_FILE", old);
+    else
+        qunsetenv("SSL_CERT_FILE");
+    ASSERT_EQ(server.Mails().size(), 1u) << log.Lines().join('\n').toStdString();
+    EXPECT_TRUE(server.Mails()[0].Tls);
+    EXPECT_EQ(server.Mails()[0].Login, kUser);
 }
 
 TEST_F(NotifyMsgThreadTest, TwoAgentsInOneDrainKeepTheirOwnReceivers)

@@ -1,4 +1,4 @@
-#include "monitoring/WorkerThread.h"
+#include "net/WorkerThread.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>

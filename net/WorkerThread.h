@@ -1,10 +1,11 @@
 #pragma once
-// The loop of a Nagios worker thread: created suspended, started once, runs a pass and then waits
-// for the pause, a Wake() or a stop request, whichever comes first; Stop() asks it to end and joins
-// it. A pass with nothing left to do can say so (kUntilWork): the loop then sleeps in the thread's
-// own wait for work (its queue's condition) instead of waking every pause to find nothing. The
-// stop token is also handed to the HTTP client of a pass and to that wait, so that a transfer or a
-// wait ends at once too. Owned by its thread class; never frees itself.
+// The loop of a worker thread (the Nagios, notifier and map threads): created suspended, started
+// once, runs a pass and then waits for the pause, a Wake() or a stop request, whichever comes
+// first; Stop() asks it to end and joins it. A pass with nothing left to do can say so
+// (kUntilWork): the loop then sleeps in the thread's own wait for work (its queue's condition)
+// instead of waking every pause to find nothing. The stop token is also handed to the transfer of
+// a pass and to that wait, so that a transfer or a wait ends at once too. Owned by its thread
+// class; never frees itself.
 
 #include <chrono>
 #include <condition_variable>
