@@ -6,11 +6,14 @@
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
 #include "console/AgentListBackup.h"
+#include "console/AgentTreeStates.h"
 #include "console/ConsoleWorkers.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "model/VeskCluster.h"
+#include "model/XmlDocPool.h"
 #include "monitoring/NagiosHttpClient.h"
+#include "platform/StatusSink.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -29,8 +32,8 @@ QTimer* MakeTimer(QObject* owner, int interval, bool singleShot)
 
 } // namespace
 
-TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IStatusSink& sink, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_window(window), m_sink(sink)
+TConsoleSession::TConsoleSession(TConsoleSetup setup, IConsoleWindow& window, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_window(window), m_sink(std::make_unique<TQtStatusSink>(this))
 {
     m_settings = LoadSettings(m_setup.Paths.SettingsFile, m_setup.Instance,
                               m_setup.Ciphers ? &*m_setup.Ciphers : nullptr, &m_settingsState);
@@ -41,7 +44,7 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     NextAgentIndex = 0;
     NextRegionIndex = 0;
     NextClusterIndex = 0;
-    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, &m_sink);
+    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
 
     // The monitoring thread marks an agent's reset pending itself; the registry only carries it
     // over to the window thread.
@@ -50,7 +53,8 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     for (int i = 0; i < WORKER_COUNT; ++i)
         if (!m_setup.Workers.Make[i])
             m_setup.Workers.Make[i] = own.Make[i];
-    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, m_sink);
+    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, *m_sink);
+    m_docPool = std::make_unique<TXmlDocPool>(20);
 
     Start_Timer = MakeTimer(this, 1000, true);
     Status_Timer = MakeTimer(this, 1000, false);
@@ -59,9 +63,9 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     Sys_Timer = MakeTimer(this, 1000, false);
     CloseAction_Timer = MakeTimer(this, CLOSE_FALLBACK_MS, true);
     connect(Start_Timer, &QTimer::timeout, this, &TConsoleSession::Start_TimerTimer);
-    connect(Status_Timer, &QTimer::timeout, this, [this] { m_window.StatusTick(); });
-    connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_window.RefreshTick(); });
-    connect(Paint_Timer, &QTimer::timeout, this, [this] { m_window.FoldTick(); });
+    connect(Status_Timer, &QTimer::timeout, this, [this] { m_status->Status_TimerTimer(); });
+    connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_status->AgentStateUpdate_TimerTimer(); });
+    connect(Paint_Timer, &QTimer::timeout, this, &TConsoleSession::FoldTick);
     connect(CloseAction_Timer, &QTimer::timeout, this, &TConsoleSession::CloseAction_TimerTimer);
 
     m_tlsAvailable = m_setup.TlsAvailable ? m_setup.TlsAvailable() : TNagiosHttpClient::TlsAvailable();
@@ -76,13 +80,89 @@ TConsoleSession::~TConsoleSession()
 
 void TConsoleSession::SetTree(TAgentTree* tree)
 {
+    m_treeState.reset();
+    m_treeNodes.reset();
     m_tree = tree;
     m_registry->SetTree(tree);
-    if (tree) {
-        tree->SetFactory(m_registry.get());
-        tree->SetAgentListFileName(m_settings.General.AgentListFn);
-        tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
+    if (!tree)
+        return;
+    tree->SetFactory(m_registry.get());
+    tree->SetAgentListFileName(m_settings.General.AgentListFn);
+    tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
+    // The fold writes the images into the nodes and tells the tree's view which rows changed.
+    m_treeNodes = std::make_unique<TAgentTreeStates>(*tree);
+    m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
+}
+
+void TConsoleSession::AttachStatusView(IStatusHost& host, IStatusStrip& strip)
+{
+    m_status = std::make_unique<TStatusDispatcher>(host, strip, [this] {
+        TStatusSettings s;
+        s.ForceRepaint = m_settings.General.ForceRepaint;
+        s.BindClient = m_settings.General.BindClient;
+        s.ClientIpAddr = m_settings.General.ClientIpAddr;
+        return s;
+    });
+}
+
+void TConsoleSession::customEvent(QEvent* event)
+{
+    if (event->type() == TStatusEvent::EventType()) {
+        // A message that arrives before the window is attached has nobody to show it.
+        if (m_status) {
+            const auto* status = static_cast<const TStatusEvent*>(event);
+            m_status->HandleStatusMessage(status->Code(), status->Value());
+        }
+        return;
     }
+    QObject::customEvent(event);
+}
+
+void TConsoleSession::FoldTick()
+{
+    if (!m_treeState)
+        return;
+    m_treeState->Paint_TimerTimer();
+    PublishMapStateImages();
+}
+
+void TConsoleSession::PublishMapStateImages()
+{
+    // The entries are collected under the list's lock and looked up in the tree after it, so the
+    // tree is never walked with the list locked.
+    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    std::unordered_map<int32_t, int32_t> images;
+    images.reserve(entries.size());
+    for (const TAgentEntryRef& entry : entries)
+        if (entry && entry->Agent)
+            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
+    m_mapImages.Publish(std::move(images));
+}
+
+void TConsoleSession::SetGlobalLeds(TStateImageIndex image)
+{
+    if (m_status)
+        m_status->SetGlobalLeds(image);
+}
+
+void TConsoleSession::AgentChanged(const TVeskAgent* agent)
+{
+    // Only an agent still in the list is named, by its index.
+    if (const TAgentEntryRef entry = m_registry->FindAgentEntry(agent))
+        m_sink->Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(entry->Agent->Data.Index));
+}
+
+void TConsoleSession::ResetAgentRecords(const TVeskAgent* agent)
+{
+    // The tree holds the agent only by address; it is changed through the registry's entry.
+    const TAgentEntryRef entry = m_registry->FindAgentEntry(agent);
+    if (!entry || !entry->Agent)
+        return;
+    {
+        auto lock = entry->Agent->LockNagios();
+        entry->Agent->Data.Status.Status = asUnknown;
+    }
+    entry->Agent->ResetNagiosStates();
 }
 
 QDateTime TConsoleSession::Now()
@@ -337,6 +417,7 @@ void TConsoleSession::ShutdownConsole()
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
     m_window.FinalizeTree();
+    m_docPool.reset();
     ReleaseLists();
     LogMessage(APP_TITLE + QStringLiteral(" stopped"), LOG_SYS);
     m_shutdownDone = true;

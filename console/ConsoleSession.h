@@ -1,16 +1,21 @@
 #pragma once
 // One run of the console without its widgets: the settings, the agent registry, the worker
-// threads with their start and stop order, the timers and their ticks, the start phases, the one
-// path that opens and saves the agent list and the shutdown order. The main window owns it and
-// shows it through IConsoleWindow; window thread only (the registry's hand-over excepted).
+// threads with their start and stop order, the object that receives their messages and the
+// dispatcher that handles them, the state fold over the tree, the timers and their ticks, the
+// start phases, the one path that opens and saves the agent list and the shutdown order. The main
+// window owns it and shows it through IConsoleWindow; window thread only (the registry's
+// hand-over excepted).
 // A new worker thread plugs in through TWorkerFactory (ConsoleWorkers.h) and starts in the phase
 // that StartWorker is called from here.
 
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
+#include "console/AgentTreeState.h"
+#include "console/ConsoleSetup.h"
 #include "console/DataPaths.h"
 #include "console/MapStateImages.h"
+#include "console/StatusDispatcher.h"
 #include "console/WorkerThreads.h"
 #include "model/AgentListFile.h"
 
@@ -25,6 +30,8 @@ class IStatusSink;
 class QTimer;
 class TAgentRegistry;
 class TAgentTree;
+class TAgentTreeStates;
+class TXmlDocPool;
 struct TClusterEntry;
 
 // How an attempt to open the agent list ended.
@@ -50,10 +57,6 @@ public:
     virtual void SaveWindowStates() = 0;
     virtual void SaveColumnLayout() = 0;
     virtual void ShowStartTime(const QString& text) = 0;
-    // The ticks of the session's timers whose work is on the window.
-    virtual void StatusTick() = 0;  // status strip, every second
-    virtual void RefreshTick() = 0; // changed agents, every 200 ms
-    virtual void FoldTick() = 0;    // the tree's state folding, every second
     // The tree torn down at the end of the shutdown.
     virtual void FinalizeTree() = 0;
     // Ends the process at once, without shutdown.
@@ -64,29 +67,17 @@ public:
     virtual void StartUpdateCheck() = 0;
 };
 
-// What the start-up hands to the session; everything but the paths has the program's default.
-struct TSessionSetup {
-    int Instance = 1;
-    TDataPaths Paths;
-    std::optional<TCipherPasswords> Ciphers;
-    // Empty makers: the console's own threads (ConsoleWorkers), wired to this session.
-    TWorkerFactory Workers;
-    // Whether TLS can be used; empty: libcurl's answer.
-    std::function<bool()> TlsAvailable;
-    // Ends the process at once; empty: the window's process (IConsoleWindow::KillProcess).
-    std::function<void()> EndProcess;
-};
-
-class TConsoleSession : public QObject {
+class TConsoleSession : public QObject, private IStateHost {
     Q_OBJECT
 public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
 
-    // Loads the settings file; sink (borrowed) carries the threads' and clusters' messages.
-    TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IStatusSink& sink, QObject* parent = nullptr);
+    // Loads the settings file; the threads' and clusters' messages come back to this object.
+    TConsoleSession(TConsoleSetup setup, IConsoleWindow& window, QObject* parent = nullptr);
     ~TConsoleSession() override;
 
     int Instance() const { return m_setup.Instance; }
+    const TConsoleSetup& Setup() const { return m_setup; }
     const TDataPaths& Paths() const { return m_setup.Paths; }
     const TSettings& Settings() const { return m_settings; }
     TSettings& EditSettings() { return m_settings; }
@@ -95,8 +86,15 @@ public:
     TMapStateImages& MapImages() { return m_mapImages; }
     bool TlsAvailable() const { return m_tlsAvailable; }
     bool ShutdownDone() const { return m_shutdownDone; }
-    // The tree the agent list is read into and saved from (the tree frame's, borrowed).
+    // The tree the agent list is read into and saved from (the tree frame's, borrowed); the
+    // state fold works over it from then on.
     void SetTree(TAgentTree* tree);
+    // The window's side of the status messages and its status strip (both borrowed for the run):
+    // the dispatcher of the threads' messages is made with them.
+    void AttachStatusView(IStatusHost& host, IStatusStrip& strip);
+    IStatusSink& StatusSink() { return *m_sink; }
+    TStatusDispatcher& Status() { return *m_status; }
+    TAgentTreeState& TreeState() { return *m_treeState; }
 
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
@@ -134,7 +132,19 @@ public slots:
     void Start_TimerTimer();
     void CloseAction_TimerTimer();
 
+protected:
+    // The threads' messages (UM_STATUS), handed to the dispatcher.
+    void customEvent(QEvent* event) override;
+
 private:
+    // IStateHost
+    void SetGlobalLeds(TStateImageIndex image) override;
+    void AgentChanged(const TVeskAgent* agent) override;
+    void ResetAgentRecords(const TVeskAgent* agent) override;
+
+    // The fold's pass of the one-second timer, its images then published for the map sender.
+    void FoldTick();
+    void PublishMapStateImages();
     std::optional<QString> AgentListCipher() const;
     void StartWorker(TWorker worker);
     void ReportShutdownFailure(const QString& text);
@@ -144,15 +154,19 @@ private:
     // of the box that the first show puts up.
     void SetAsideUnreadableSettings();
 
-    TSessionSetup m_setup;
+    TConsoleSetup m_setup;
     IConsoleWindow& m_window;
-    IStatusSink& m_sink;
+    std::unique_ptr<IStatusSink> m_sink; // posts to this object
     TSettings m_settings;
     TSettingsFileState m_settingsState;
     std::unique_ptr<TAgentRegistry> m_registry;
     TMapStateImages m_mapImages; // read by the map sender: outlives the threads
     std::unique_ptr<TWorkerThreads> m_workers;
     TAgentTree* m_tree = nullptr;
+    std::unique_ptr<TAgentTreeStates> m_treeNodes;
+    std::unique_ptr<TAgentTreeState> m_treeState;
+    std::unique_ptr<TStatusDispatcher> m_status;
+    std::unique_ptr<TXmlDocPool> m_docPool;
     QString m_readingFile; // the file ReadAgentList reads during OpenAgentList
     QString m_settingsProblem; // the box about an unreadable settings file; empty: none
     bool m_tlsAvailable = false;

@@ -3,7 +3,6 @@
 #include "console/AppDownloader.h"
 #include "console/MapApp.h"
 #include "console/MapStateImages.h"
-#include "model/XmlDocPool.h"
 #include "platform/VersionInfo.h"
 
 #include "ui/AgentTree_Frame.h"
@@ -39,7 +38,6 @@
 #include "model/AgentListFile.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
-#include "console/AgentTreeStates.h"
 #include "platform/AdminCheck.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/DesktopOpen.h"
@@ -77,9 +75,9 @@ constexpr int WAIT_FORM_MODE = 1;
 } // namespace
 
 TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent)
-    : QWidget(parent), m_setup(std::move(setup))
+    : QWidget(parent), m_session(std::make_unique<TConsoleSession>(std::move(setup), static_cast<IConsoleWindow&>(*this)))
 {
-    m_splash = m_setup.Splash;
+    m_splash = Setup().Splash;
     FormCreate();
 }
 
@@ -93,8 +91,8 @@ TSnmpClientMain_Form::~TSnmpClientMain_Form()
 
 void TSnmpClientMain_Form::KillProcess()
 {
-    if (m_setup.EndProcess) {
-        m_setup.EndProcess();
+    if (Setup().EndProcess) {
+        Setup().EndProcess();
         return;
     }
     winId();
@@ -103,8 +101,8 @@ void TSnmpClientMain_Form::KillProcess()
 
 void TSnmpClientMain_Form::FlushLog()
 {
-    if (m_setup.LogForm)
-        m_setup.LogForm->Log_TimerTimer();
+    if (Setup().LogForm)
+        Setup().LogForm->Log_TimerTimer();
 }
 
 void TSnmpClientMain_Form::FormCreate()
@@ -113,25 +111,15 @@ void TSnmpClientMain_Form::FormCreate()
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowTitle(APP_TITLE);
 
-    m_sink = std::make_unique<TQtStatusSink>(this);
-    if (!m_setup.EndpointName.isEmpty()) {
+    if (!Setup().EndpointName.isEmpty()) {
         m_endpoint = std::make_unique<Platform::TConsoleEndpoint>();
-        if (m_endpoint->Listen(m_setup.EndpointName))
+        if (m_endpoint->Listen(Setup().EndpointName))
             // Queued: a message that leads to a dialog must not run it inside the socket's read.
             connect(m_endpoint.get(), &Platform::TConsoleEndpoint::MessageReceived, this,
                     &TSnmpClientMain_Form::HandleEndpointMessage, Qt::QueuedConnection);
         else
-            LogMessage(QStringLiteral("close endpoint could not be opened: ") + m_setup.EndpointName, LOG_ERROR);
+            LogMessage(QStringLiteral("close endpoint could not be opened: ") + Setup().EndpointName, LOG_ERROR);
     }
-
-    TSessionSetup session;
-    session.Instance = m_setup.Instance;
-    session.Paths = m_setup.Paths;
-    session.Ciphers = m_setup.Ciphers;
-    session.Workers = m_setup.Workers;
-    session.TlsAvailable = m_setup.TlsAvailable;
-    session.EndProcess = m_setup.EndProcess;
-    m_session = std::make_unique<TConsoleSession>(std::move(session), static_cast<IConsoleWindow&>(*this), *m_sink);
 
     TAgentRegistry& registry = m_session->Registry();
     m_treeFrame = new TAgentTree_Frame(this);
@@ -150,20 +138,12 @@ void TSnmpClientMain_Form::FormCreate()
     };
     m_treeFrame->Info_Panel->AgentListFileName = [this] { return Settings().General.AgentListFn; };
     m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
-    m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
-    // The fold writes the images into the nodes and tells the tree's view which rows changed.
-    m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
     CreateViews();
     SetupTreeTools();
 
-    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
-        TStatusSettings s;
-        s.ForceRepaint = Settings().General.ForceRepaint;
-        s.BindClient = Settings().General.BindClient;
-        s.ClientIpAddr = Settings().General.ClientIpAddr;
-        return s;
-    });
+    m_statusFrame = new TStatus_Frame(this);
+    m_session->AttachStatusView(static_cast<IStatusHost&>(*this), *m_statusFrame);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -177,11 +157,11 @@ void TSnmpClientMain_Form::FormCreate()
     m_statusFrame->SetLed(TStripLed::Admin_Led, false);
 
     QApplication::setApplicationName(APP_TITLE);
-    WindowTitle = QStringLiteral("[%1] ").arg(m_setup.Instance) + APP_TITLE;
+    WindowTitle = QStringLiteral("[%1] ").arg(Setup().Instance) + APP_TITLE;
     // The pool reports its progress straight to the splash handler: posting and pumping events
     // here would run timers and queued calls in the middle of the window's creation.
     m_views->CreatePool(Settings().General.MaxAgentCnt, [this](int position) {
-        m_status->HandleStatusMessage(ST_SPLASH_PROGRESS, position);
+        Status().HandleStatusMessage(ST_SPLASH_PROGRESS, position);
         if (m_splash && m_splash->isVisible())
             m_splash->Load_Bar->repaint();
     });
@@ -192,26 +172,25 @@ void TSnmpClientMain_Form::FormCreate()
 
     // The console shows the log settings' two data options.
     LogProps().DataOptionsVisible = true;
-    if (m_setup.LogForm) {
-        m_setup.LogForm->setWindowTitle(m_setup.LogForm->windowTitle() + QStringLiteral(" - ") + APP_TITLE);
-        m_setup.LogForm->SetInstance(m_setup.Instance);
-        connect(m_setup.LogForm, &TLog_Form::LogButton, this,
-                [this](int code, int value) { m_status->HandleLogButtonMessage(code, value); });
+    if (Setup().LogForm) {
+        Setup().LogForm->setWindowTitle(Setup().LogForm->windowTitle() + QStringLiteral(" - ") + APP_TITLE);
+        Setup().LogForm->SetInstance(Setup().Instance);
+        connect(Setup().LogForm, &TLog_Form::LogButton, this,
+                [this](int code, int value) { Status().HandleLogButtonMessage(code, value); });
     }
 
     m_license = new TLicense_Form(this);
     m_about = new TAbout_Form(m_license, this);
     TAgentDialogContext agentContext;
     agentContext.Tree = m_tree;
-    agentContext.RdpDir = m_setup.Paths.RdpDir;
+    agentContext.RdpDir = Setup().Paths.RdpDir;
     agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
     agentContext.StartMapApp = [this] { ::StartMapApp(Settings().General.WendlorApp); };
     m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
     SetupSettingsForm();
-    m_docPool = std::make_unique<TXmlDocPool>(20);
-    if (!m_setup.ProgramDir.isEmpty()) {
-        m_license->SetLicenseFileName(m_setup.ProgramDir + QStringLiteral("License/license-readme.txt"));
-        m_about->SetCreditsFileName(m_setup.ProgramDir + QStringLiteral("License/MPL-readme.txt"));
+    if (!Setup().ProgramDir.isEmpty()) {
+        m_license->SetLicenseFileName(Setup().ProgramDir + QStringLiteral("License/license-readme.txt"));
+        m_about->SetCreditsFileName(Setup().ProgramDir + QStringLiteral("License/MPL-readme.txt"));
     }
 
     m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
@@ -237,13 +216,13 @@ void TSnmpClientMain_Form::SetupSettingsForm()
     };
     links.SaveNagiosServerFile = [this](QString* error) { return m_session->SaveNagiosServerFile(error); };
     links.ConfirmLogSettings = [this] {
-        if (m_setup.LogForm)
-            m_setup.LogForm->ConfirmLogSettings();
+        if (Setup().LogForm)
+            Setup().LogForm->ConfirmLogSettings();
     };
     form->SetLinks(std::move(links));
-    if (m_setup.LogForm)
-        form->SetLogFrame(m_setup.LogForm->LogSettingFrame);
-    form->SetIpcName(TMapActionThread::GetMapIpcName(m_setup.Instance));
+    if (Setup().LogForm)
+        form->SetLogFrame(Setup().LogForm->LogSettingFrame);
+    form->SetIpcName(TMapActionThread::GetMapIpcName(Setup().Instance));
 }
 
 void TSnmpClientMain_Form::ShowSettingsDialog()
@@ -333,9 +312,9 @@ void TSnmpClientMain_Form::RestoreGeometry()
 
 void TSnmpClientMain_Form::FormShow()
 {
-    if (m_setup.LogForm) {
+    if (Setup().LogForm) {
         ShowLogWindow(LogProps().ShowLog);
-        m_setup.LogForm->SetLogTimer(true, 500);
+        Setup().LogForm->SetLogTimer(true, 500);
     }
     m_treeFrame->SetTitle(WindowTitle);
     MainWindowHidden = false;
@@ -378,39 +357,10 @@ void TSnmpClientMain_Form::ShowStartTime(const QString& text)
     m_statusFrame->SetText(TStripLabel::SysStart_CPanel, text);
 }
 
-void TSnmpClientMain_Form::StatusTick()
-{
-    m_status->Status_TimerTimer();
-}
-
-void TSnmpClientMain_Form::RefreshTick()
-{
-    m_status->AgentStateUpdate_TimerTimer();
-}
-
-void TSnmpClientMain_Form::FoldTick()
-{
-    m_treeState->Paint_TimerTimer();
-    PublishMapStateImages();
-}
-
-void TSnmpClientMain_Form::PublishMapStateImages()
-{
-    // The entries are collected under the list's lock and looked up in the tree after it, so the
-    // tree is never walked with the list locked.
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
-    std::unordered_map<int32_t, int32_t> images;
-    images.reserve(entries.size());
-    for (const TAgentEntryRef& entry : entries)
-        if (entry && entry->Agent)
-            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
-    m_session->MapImages().Publish(std::move(images));
-}
-
 void TSnmpClientMain_Form::StartUpdateCheck()
 {
     const bool autoUpdate = ReadRegBool(ProductRegistryKey, QStringLiteral("AutoUpdate"), false);
-    if (!autoUpdate || m_setup.Instance >= 2)
+    if (!autoUpdate || Setup().Instance >= 2)
         return;
     TAppDownloader& launcher = Launcher();
     if (!QFileInfo(launcher.DownloaderExe()).isExecutable())
@@ -424,7 +374,7 @@ void TSnmpClientMain_Form::StartUpdateCheck()
 TAppDownloader& TSnmpClientMain_Form::Launcher()
 {
     if (!m_launcher) {
-        const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
+        const QString programDir = Setup().ProgramDir.isEmpty() ? Platform::ProgramDirectory() : Setup().ProgramDir;
         m_launcher = std::make_unique<TAppDownloader>(APP_TITLE);
         m_launcher->SetUpdUrl(UpdateDescriptionUrl());
         m_launcher->SetCurrVersion(Platform::OwnVersionInfo().FileVersion);
@@ -458,14 +408,13 @@ void TSnmpClientMain_Form::FinalizeTree()
 {
     // The column layout was saved with the settings; the tree goes now.
     m_treeFrame->ClearTree();
-    m_docPool.reset();
     if (m_tray)
         m_tray->hide();
 }
 
 void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
 {
-    m_status->QueueAgentUpdate(Registry().FindListedEntry(&entry));
+    Status().QueueAgentUpdate(Registry().FindListedEntry(&entry));
 }
 
 void TSnmpClientMain_Form::ShowWaitForm()
@@ -492,8 +441,8 @@ void TSnmpClientMain_Form::closeEvent(QCloseEvent* event)
 void TSnmpClientMain_Form::RunClose()
 {
     ShutdownConsole();
-    if (m_setup.LogForm)
-        m_setup.LogForm->hide();
+    if (Setup().LogForm)
+        Setup().LogForm->hide();
     QCoreApplication::quit();
 }
 
@@ -546,16 +495,6 @@ void TSnmpClientMain_Form::HandleEndpointMessage(int message)
         close();
 }
 
-void TSnmpClientMain_Form::customEvent(QEvent* event)
-{
-    if (event->type() == TStatusEvent::EventType()) {
-        const auto* status = static_cast<const TStatusEvent*>(event);
-        m_status->HandleStatusMessage(status->Code(), status->Value());
-        return;
-    }
-    QWidget::customEvent(event);
-}
-
 void TSnmpClientMain_Form::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
@@ -581,7 +520,7 @@ void TSnmpClientMain_Form::ToggleShowHide()
 
 QString TSnmpClientMain_Form::HelpIndexFile() const
 {
-    const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
+    const QString programDir = Setup().ProgramDir.isEmpty() ? Platform::ProgramDirectory() : Setup().ProgramDir;
     return programDir + QStringLiteral("Help/index.html");
 }
 
@@ -593,12 +532,12 @@ void TSnmpClientMain_Form::ShowHelpIndex()
 
 void TSnmpClientMain_Form::ShowLogWindow(bool show)
 {
-    if (m_setup.LogForm) {
+    if (Setup().LogForm) {
         if (show) {
-            m_setup.LogForm->showNormal();
-            m_setup.LogForm->raise();
+            Setup().LogForm->showNormal();
+            Setup().LogForm->raise();
         } else {
-            m_setup.LogForm->hide();
+            Setup().LogForm->hide();
         }
     }
     m_logButtonDown = show;
@@ -684,7 +623,7 @@ void TSnmpClientMain_Form::ResetLogButton()
 
 void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)
 {
-    if (!entry || !entry->Agent || !m_treeState)
+    if (!entry || !entry->Agent)
         return;
     TAgentStatusBlock block;
     entry->Agent->GetStatus(block);
@@ -696,7 +635,7 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
         shown.Status = asUnknown;
         shown.SnmpError = false;
     }
-    m_treeState->SetAgentState(entry, shown);
+    TreeState().SetAgentState(entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
     if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
@@ -718,46 +657,17 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
 
 void TSnmpClientMain_Form::SetAgentConnected(TAgentEntry& entry, bool connected)
 {
-    if (m_treeState)
-        m_treeState->SetAgentConnected(TAgentEntryRef(TAgentEntryRef(), &entry), connected);
+    TreeState().SetAgentConnected(TAgentEntryRef(TAgentEntryRef(), &entry), connected);
 }
 
 void TSnmpClientMain_Form::ResetAgentTreeState(TAgentEntry& entry)
 {
-    if (m_treeState)
-        m_treeState->ResetAgentState(entry.Agent.get());
+    TreeState().ResetAgentState(entry.Agent.get());
 }
 
 void TSnmpClientMain_Form::RepaintTree()
 {
     update();
-}
-
-// IStateHost
-
-void TSnmpClientMain_Form::SetGlobalLeds(TStateImageIndex image)
-{
-    m_status->SetGlobalLeds(image);
-}
-
-void TSnmpClientMain_Form::AgentChanged(const TVeskAgent* agent)
-{
-    // Only an agent still in the list is named, by its index.
-    if (const TAgentEntryRef entry = Registry().FindAgentEntry(agent))
-        m_sink->Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(entry->Agent->Data.Index));
-}
-
-void TSnmpClientMain_Form::ResetAgentRecords(const TVeskAgent* agent)
-{
-    // The tree holds the agent only by address; it is changed through the registry's entry.
-    const TAgentEntryRef entry = Registry().FindAgentEntry(agent);
-    if (!entry || !entry->Agent)
-        return;
-    {
-        auto lock = entry->Agent->LockNagios();
-        entry->Agent->Data.Status.Status = asUnknown;
-    }
-    entry->Agent->ResetNagiosStates();
 }
 
 void TSnmpClientMain_Form::RepaintMainWindow()
@@ -794,11 +704,11 @@ void TSnmpClientMain_Form::CreateViews()
     };
     m_views->UpdateSiteViewMarker = [this, ref](TAgentEntry* entry) {
         if (const TAgentEntryRef r = ref(entry))
-            m_treeState->UpdateSiteViewMarker(r, r->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
+            TreeState().UpdateSiteViewMarker(r, r->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
     };
     m_views->UpdateStatusViewMarker = [this, ref](TAgentEntry* entry) {
         if (const TAgentEntryRef r = ref(entry); r && r->Agent)
-            m_treeState->UpdateStatusViewMarker(r, r->Agent->Data.StatViewShow);
+            TreeState().UpdateStatusViewMarker(r, r->Agent->Data.StatViewShow);
     };
     m_views->ShowError = [this](const QString& caption, const QString& text) { ShowError(caption, text); };
     m_views->RevealAgentNode = [this](TAgentEntry* entry) {

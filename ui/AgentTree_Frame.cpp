@@ -16,8 +16,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
-    : QWidget(parent), m_tree(std::make_unique<TAgentTree>()), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
+TAgentTree_Frame::TAgentTree_Frame(QWidget* parent) : TAgentTree_Frame(*new TAgentTree, parent)
+{
+    m_ownTree.reset(m_tree);
+}
+
+TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, QWidget* parent)
+    : QWidget(parent), m_tree(&tree), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
 {
     setObjectName("AgentTree_Frame");
     Agent_VST = m_view = new TAgentTreeView(this);

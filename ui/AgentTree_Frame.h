@@ -37,6 +37,8 @@ class TAgentTree_Frame : public QWidget {
     Q_OBJECT
 public:
     explicit TAgentTree_Frame(QWidget* parent = nullptr);
+    // Shows a tree that someone else owns (the console session's); it outlives the frame.
+    explicit TAgentTree_Frame(TAgentTree& tree, QWidget* parent = nullptr);
     ~TAgentTree_Frame() override;
 
     TAgentTree& Tree() { return *m_tree; }
@@ -163,7 +165,8 @@ private:
     bool m_infoShown = true;
     void ApplyExpanded();
 
-    std::unique_ptr<TAgentTree> m_tree;
+    std::unique_ptr<TAgentTree> m_ownTree; // empty when the tree is borrowed
+    TAgentTree* m_tree = nullptr;
     std::unique_ptr<TAgentTreeModel> m_model;
     TAgentTreeDelegate* m_delegate = nullptr;
     bool m_building = false;
