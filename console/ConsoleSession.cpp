@@ -32,8 +32,8 @@ QTimer* MakeTimer(QObject* owner, int interval, bool singleShot)
 
 } // namespace
 
-TConsoleSession::TConsoleSession(TConsoleSetup setup, IConsoleWindow& window, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_window(window), m_sink(std::make_unique<TQtStatusSink>(this))
+TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_sink(std::make_unique<TQtStatusSink>(this))
 {
     m_settings = LoadSettings(m_setup.Paths.SettingsFile, m_setup.Instance,
                               m_setup.Ciphers ? &*m_setup.Ciphers : nullptr, &m_settingsState);
@@ -45,6 +45,14 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, IConsoleWindow& window, QO
     NextRegionIndex = 0;
     NextClusterIndex = 0;
     m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
+    m_tree = std::make_unique<TAgentTree>();
+    m_registry->SetTree(m_tree.get());
+    m_tree->SetFactory(m_registry.get());
+    m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
+    m_tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
+    // The fold writes the images into the nodes and tells the tree's view which rows changed.
+    m_treeNodes = std::make_unique<TAgentTreeStates>(*m_tree);
+    m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
 
     // The monitoring thread marks an agent's reset pending itself; the registry only carries it
     // over to the window thread.
@@ -74,28 +82,21 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, IConsoleWindow& window, QO
 TConsoleSession::~TConsoleSession()
 {
     // Threads still running here (a session ended without shutdown) end before what they use.
+    DetachWindow();
+    m_registry->SetTree(nullptr);
+}
+
+void TConsoleSession::DetachWindow()
+{
     m_workers->StopAll();
     m_registry->SetViews(nullptr);
+    m_status.reset();
+    m_window = nullptr;
 }
 
-void TConsoleSession::SetTree(TAgentTree* tree)
+void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusHost& host, IStatusStrip& strip)
 {
-    m_treeState.reset();
-    m_treeNodes.reset();
-    m_tree = tree;
-    m_registry->SetTree(tree);
-    if (!tree)
-        return;
-    tree->SetFactory(m_registry.get());
-    tree->SetAgentListFileName(m_settings.General.AgentListFn);
-    tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
-    // The fold writes the images into the nodes and tells the tree's view which rows changed.
-    m_treeNodes = std::make_unique<TAgentTreeStates>(*tree);
-    m_treeState = std::make_unique<TAgentTreeState>(*m_treeNodes, static_cast<IStateHost&>(*this));
-}
-
-void TConsoleSession::AttachStatusView(IStatusHost& host, IStatusStrip& strip)
-{
+    m_window = &window;
     m_status = std::make_unique<TStatusDispatcher>(host, strip, [this] {
         TStatusSettings s;
         s.ForceRepaint = m_settings.General.ForceRepaint;
@@ -196,11 +197,11 @@ void TConsoleSession::SetAsideUnreadableSettings()
 void TConsoleSession::EndProcess()
 {
     // The lines that say why the process ends reach the log file before it ends.
-    m_window.FlushLog();
+    m_window->FlushLog();
     if (m_setup.EndProcess)
         m_setup.EndProcess();
     else
-        m_window.KillProcess();
+        m_window->KillProcess();
 }
 
 void TConsoleSession::StartWorker(TWorker worker)
@@ -219,9 +220,9 @@ bool TConsoleSession::FirstShow()
     m_workers->Create(TWorker::NagiosMonitoring);
 
     if (!m_settingsProblem.isEmpty())
-        m_window.ShowError(APP_TITLE, m_settingsProblem);
+        m_window->ShowError(APP_TITLE, m_settingsProblem);
 
-    m_window.SetSplashProgress(60);
+    m_window->SetSplashProgress(60);
     const QString agentList = m_settings.General.AgentListFn;
     const TAgentListOpen opened = OpenAgentList(agentList, true);
     if (opened == TAgentListOpen::Unreadable) {
@@ -235,15 +236,15 @@ bool TConsoleSession::FirstShow()
             LogMessage(QStringLiteral("unreadable agent list moved to ") + copy, LOG_ERROR);
             text += QStringLiteral("\nThe file was set aside as\n") + copy;
         }
-        m_window.FlushLog();
-        m_window.ShowError(APP_TITLE, text);
+        m_window->FlushLog();
+        m_window->ShowError(APP_TITLE, text);
         EndProcess();
         return false;
     }
     if (opened == TAgentListOpen::ConnectFailed)
         LogMessage(QStringLiteral("agent list loaded, but not every agent could be connected"), LOG_ERROR);
 
-    m_window.SetSplashProgress(90);
+    m_window->SetSplashProgress(90);
     m_workers->Start(TWorker::NagiosServerCheck);
     m_workers->Start(TWorker::NagiosMonitoring);
     Start_Timer->start();
@@ -258,20 +259,20 @@ void TConsoleSession::Start_TimerTimer()
     if (AppClosing)
         return;
     if (!m_tlsAvailable)
-        m_window.ShowError(QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
+        m_window->ShowError(QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
     if (!m_setup.Ciphers)
-        m_window.ShowError(QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
-    m_window.ShowStartTime(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        m_window->ShowError(QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
+    m_window->ShowStartTime(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_registry->LogAgentList();
     StartWorker(TWorker::MainDistribution);
     StartClusterTimers();
     Status_Timer->start();
-    m_window.SetSplashProgress(100);
-    m_window.CloseSplash();
+    m_window->SetSplashProgress(100);
+    m_window->CloseSplash();
     StartWorker(TWorker::MapAction);
     AgentStateUpdate_Timer->start();
     Paint_Timer->start();
-    m_window.StartUpdateCheck();
+    m_window->StartUpdateCheck();
 }
 
 void TConsoleSession::StartClusterTimers()
@@ -295,12 +296,6 @@ std::optional<QString> TConsoleSession::AgentListCipher() const
 
 TAgentListLoadResult TConsoleSession::ReadAgentList()
 {
-    TAgentListLoadResult result;
-    if (!m_tree) {
-        result.Status = TAgentListLoadStatus::ReadFailed;
-        result.Error = QStringLiteral("no agent tree");
-        return result;
-    }
     TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
     return io.LoadAgentList(m_readingFile);
 }
@@ -312,7 +307,7 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
         loaded.Status = TAgentListLoadStatus::Missing;
         if (QFileInfo::exists(file)) {
             m_readingFile = file;
-            loaded = m_window.ReloadTree(false);
+            loaded = m_window->ReloadTree(false);
             m_readingFile.clear();
         }
         if (loaded.Status == TAgentListLoadStatus::ReadFailed) {
@@ -323,7 +318,7 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
         if ((missing && createDefault) || (!missing && AgentList.Count() == 0)) {
             if (!missing)
                 LogMessage(QStringLiteral("agent list holds no agent, the default tree replaces it: ") + file, LOG_WARNING);
-            m_window.ReloadTree(true);
+            m_window->ReloadTree(true);
         }
         m_registry->ConnectMarkedAgents();
     } catch (const std::exception& e) {
@@ -335,22 +330,12 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
 
 bool TConsoleSession::SaveAgentList(const QString& file, QString* error)
 {
-    if (!m_tree) {
-        if (error)
-            *error = QStringLiteral("no agent tree");
-        return false;
-    }
     TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
     return io.SaveAgentList(file, error);
 }
 
 bool TConsoleSession::SaveNagiosServerFile(QString* error)
 {
-    if (!m_tree) {
-        if (error)
-            *error = QStringLiteral("no agent tree");
-        return false;
-    }
     TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
     return io.SaveNagiosServerFile(m_setup.Paths.NagiosServerFile, error);
 }
@@ -370,7 +355,7 @@ bool TConsoleSession::SaveSettingsFile(QString* error)
 void TConsoleSession::ReportShutdownFailure(const QString& text)
 {
     LogMessage(text, LOG_ERROR);
-    m_window.ShowError(QStringLiteral("Error"), text);
+    m_window->ShowError(QStringLiteral("Error"), text);
 }
 
 void TConsoleSession::DisconnectAllAgents(bool log)
@@ -389,7 +374,7 @@ void TConsoleSession::ShutdownConsole()
         return;
     }
     AppClosing = true;
-    m_window.SaveWindowStates();
+    m_window->SaveWindowStates();
     Status_Timer->stop();
     AgentStateUpdate_Timer->stop();
     Paint_Timer->stop();
@@ -404,19 +389,19 @@ void TConsoleSession::ShutdownConsole()
 
     // A file that cannot be written is reported, and the shutdown goes on: the console must
     // not stay half closed.
-    m_window.ShowWaitForm();
+    m_window->ShowWaitForm();
     QString reason;
     if (!SaveSettingsFile(&reason))
         ReportShutdownFailure(QStringLiteral("The settings could not be saved: ") + reason);
-    m_window.SaveColumnLayout();
+    m_window->SaveColumnLayout();
     if (!SaveAgentList(m_settings.General.AgentListFn, &reason))
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
-    m_window.HideWaitForm();
+    m_window->HideWaitForm();
 
     DisconnectAllAgents(false);
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
-    m_window.FinalizeTree();
+    m_window->FinalizeTree();
     m_docPool.reset();
     ReleaseLists();
     LogMessage(APP_TITLE + QStringLiteral(" stopped"), LOG_SYS);

@@ -2,9 +2,10 @@
 // One run of the console without its widgets: the settings, the agent registry, the worker
 // threads with their start and stop order, the object that receives their messages and the
 // dispatcher that handles them, the state fold over the tree, the timers and their ticks, the
-// start phases, the one path that opens and saves the agent list and the shutdown order. The main
-// window owns it and shows it through IConsoleWindow; window thread only (the registry's
-// hand-over excepted).
+// start phases, the tree model with the one path that opens and saves the agent list, and the
+// shutdown order. The start-up builds it before the main window and keeps it until the window is
+// gone (console/Console.h); the window shows it through IConsoleWindow. Window thread only (the
+// registry's hand-over excepted).
 // A new worker thread plugs in through TWorkerFactory (ConsoleWorkers.h) and starts in the phase
 // that StartWorker is called from here.
 
@@ -73,7 +74,7 @@ public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
 
     // Loads the settings file; the threads' and clusters' messages come back to this object.
-    TConsoleSession(TConsoleSetup setup, IConsoleWindow& window, QObject* parent = nullptr);
+    explicit TConsoleSession(TConsoleSetup setup, QObject* parent = nullptr);
     ~TConsoleSession() override;
 
     int Instance() const { return m_setup.Instance; }
@@ -86,12 +87,13 @@ public:
     TMapStateImages& MapImages() { return m_mapImages; }
     bool TlsAvailable() const { return m_tlsAvailable; }
     bool ShutdownDone() const { return m_shutdownDone; }
-    // The tree the agent list is read into and saved from (the tree frame's, borrowed); the
-    // state fold works over it from then on.
-    void SetTree(TAgentTree* tree);
-    // The window's side of the status messages and its status strip (both borrowed for the run):
-    // the dispatcher of the threads' messages is made with them.
-    void AttachStatusView(IStatusHost& host, IStatusStrip& strip);
+    // The tree the agent list is read into and saved from, and the state fold works over.
+    TAgentTree& Tree() { return *m_tree; }
+    // The window that shows the session, its side of the status messages and its status strip
+    // (all borrowed until DetachWindow): the dispatcher of the threads' messages is made with them.
+    void AttachWindow(IConsoleWindow& window, IStatusHost& host, IStatusStrip& strip);
+    // The threads ended and the window forgotten, before the window goes.
+    void DetachWindow();
     IStatusSink& StatusSink() { return *m_sink; }
     TStatusDispatcher& Status() { return *m_status; }
     TAgentTreeState& TreeState() { return *m_treeState; }
@@ -155,14 +157,14 @@ private:
     void SetAsideUnreadableSettings();
 
     TConsoleSetup m_setup;
-    IConsoleWindow& m_window;
+    IConsoleWindow* m_window = nullptr;
     std::unique_ptr<IStatusSink> m_sink; // posts to this object
     TSettings m_settings;
     TSettingsFileState m_settingsState;
     std::unique_ptr<TAgentRegistry> m_registry;
     TMapStateImages m_mapImages; // read by the map sender: outlives the threads
     std::unique_ptr<TWorkerThreads> m_workers;
-    TAgentTree* m_tree = nullptr;
+    std::unique_ptr<TAgentTree> m_tree;
     std::unique_ptr<TAgentTreeStates> m_treeNodes;
     std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<TStatusDispatcher> m_status;

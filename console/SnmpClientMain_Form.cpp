@@ -74,8 +74,8 @@ constexpr int WAIT_FORM_MODE = 1;
 
 } // namespace
 
-TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent)
-    : QWidget(parent), m_session(std::make_unique<TConsoleSession>(std::move(setup), static_cast<IConsoleWindow&>(*this)))
+TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSession& session, QWidget* parent)
+    : QWidget(parent), m_session(&session)
 {
     m_splash = Setup().Splash;
     FormCreate();
@@ -83,10 +83,19 @@ TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent)
 
 TSnmpClientMain_Form::~TSnmpClientMain_Form()
 {
-    // The session ends its threads (a window destroyed without shutdown, as in tests) before the
-    // views they post to go away.
-    m_session.reset();
-    SetLogSink({});
+    // The session's tree outlives the window: it forgets the window's hook.
+    m_tree->OnAgentNodeAdded = {};
+}
+
+void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
+{
+    // The session's side: the window shows it, handles the view side of its status messages and
+    // lends it the status strip; the registry's views are the window's.
+    session.AttachWindow(window, window, *window.m_statusFrame);
+    session.Registry().SetViews(&window);
+    // The window's side: the tile pool filled while the splash shows the progress, and the log
+    // window's button.
+    window.ShowSession();
 }
 
 void TSnmpClientMain_Form::KillProcess()
@@ -122,11 +131,9 @@ void TSnmpClientMain_Form::FormCreate()
     }
 
     TAgentRegistry& registry = m_session->Registry();
-    m_treeFrame = new TAgentTree_Frame(this);
-    m_tree = &m_treeFrame->Tree();
-    m_session->SetTree(m_tree);
+    m_tree = &m_session->Tree();
+    m_treeFrame = new TAgentTree_Frame(*m_tree, this);
     m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
-    registry.SetViews(static_cast<IRegistryViews*>(this));
     m_treeFrame->FreeAllAgents = [&registry] { registry.FreeAll(); };
     m_treeFrame->LoadAgentList = [this] { return m_session->ReadAgentList(); };
     // The panel's visibility is a setting, saved at once with every change.
@@ -143,7 +150,6 @@ void TSnmpClientMain_Form::FormCreate()
     SetupTreeTools();
 
     m_statusFrame = new TStatus_Frame(this);
-    m_session->AttachStatusView(static_cast<IStatusHost&>(*this), *m_statusFrame);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -158,25 +164,11 @@ void TSnmpClientMain_Form::FormCreate()
 
     QApplication::setApplicationName(APP_TITLE);
     WindowTitle = QStringLiteral("[%1] ").arg(Setup().Instance) + APP_TITLE;
-    // The pool reports its progress straight to the splash handler: posting and pumping events
-    // here would run timers and queued calls in the middle of the window's creation.
-    m_views->CreatePool(Settings().General.MaxAgentCnt, [this](int position) {
-        Status().HandleStatusMessage(ST_SPLASH_PROGRESS, position);
-        if (m_splash && m_splash->isVisible())
-            m_splash->Load_Bar->repaint();
-    });
-    SetSplashProgress(0);
-    if (m_splash && m_splash->isVisible())
-        m_splash->Load_Bar->setMaximum(100);
-    SetSplashProgress(50);
-
     // The console shows the log settings' two data options.
     LogProps().DataOptionsVisible = true;
     if (Setup().LogForm) {
         Setup().LogForm->setWindowTitle(Setup().LogForm->windowTitle() + QStringLiteral(" - ") + APP_TITLE);
         Setup().LogForm->SetInstance(Setup().Instance);
-        connect(Setup().LogForm, &TLog_Form::LogButton, this,
-                [this](int code, int value) { Status().HandleLogButtonMessage(code, value); });
     }
 
     m_license = new TLicense_Form(this);
@@ -195,6 +187,24 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
     m_statusFrame->SetLed(TStripLed::SSL_Led, m_session->TlsAvailable());
+}
+
+void TSnmpClientMain_Form::ShowSession()
+{
+    // The pool reports its progress straight to the splash handler: posting and pumping events
+    // here would run timers and queued calls in the middle of the console's creation.
+    m_views->CreatePool(Settings().General.MaxAgentCnt, [this](int position) {
+        Status().HandleStatusMessage(ST_SPLASH_PROGRESS, position);
+        if (m_splash && m_splash->isVisible())
+            m_splash->Load_Bar->repaint();
+    });
+    SetSplashProgress(0);
+    if (m_splash && m_splash->isVisible())
+        m_splash->Load_Bar->setMaximum(100);
+    SetSplashProgress(50);
+    if (Setup().LogForm)
+        connect(Setup().LogForm, &TLog_Form::LogButton, this,
+                [this](int code, int value) { Status().HandleLogButtonMessage(code, value); });
 }
 
 void TSnmpClientMain_Form::SetupSettingsForm()

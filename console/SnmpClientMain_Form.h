@@ -1,11 +1,11 @@
 #pragma once
 // The console's main window: layout, tray icon, splash, geometry, the status strip, the agent
-// tree frame and the views it really has. It owns the console session (ConsoleSession.h), which
+// tree frame and the views it really has. It shows the console session (ConsoleSession.h), which
 // runs the lists, threads, timers, start phases and shutdown, receives the threads' messages and
-// folds the tree's states, and shows it; the window is the view side of the status messages
-// (IStatusHost) and receives the update downloader's. Created once by the
-// start-up; everything here runs in the window thread. A new view plugs in through
-// IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
+// folds the tree's states; the window is the view side of the status messages (IStatusHost) and
+// receives the update downloader's. Created once by the start-up after the session and destroyed
+// before it (console/Console.h); everything here runs in the window thread. A new view plugs in
+// through IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
 
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
@@ -50,6 +50,10 @@ class TConsoleEndpoint;
 class TInstanceMarker;
 } // namespace Platform
 
+class TSnmpClientMain_Form;
+// The session and the window that shows it, connected both ways (the start-up's one place).
+void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
+
 class TSnmpClientMain_Form : public QWidget,
                              private IConsoleWindow,
                              private IStatusHost,
@@ -57,7 +61,9 @@ class TSnmpClientMain_Form : public QWidget,
                              private IAgentTreeHost {
     Q_OBJECT
 public:
-    explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
+    // Shows session (borrowed: built before the window and gone after it); ConnectConsole then
+    // connects the two.
+    explicit TSnmpClientMain_Form(TConsoleSession& session, QWidget* parent = nullptr);
     ~TSnmpClientMain_Form() override;
 
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
@@ -118,8 +124,11 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
     const TConsoleSetup& Setup() const { return m_session->Setup(); }
     void FormCreate();
+    // The window's part of ConnectConsole, once the session knows the window.
+    void ShowSession();
     void FormShow();
     void CreateTrayIcon();
     void RestoreGeometry();
@@ -254,7 +263,7 @@ private:
     QString ChooseFile(bool save, const QString& directory, const QString& proposed);
 
     TQtConsoleDialogs m_dialogs;
-    std::unique_ptr<TConsoleSession> m_session;
+    TConsoleSession* m_session; // borrowed
     TAgentTree_Frame* m_treeFrame = nullptr; // child widget; owns the tree and its item model
     TAgentTree* m_tree = nullptr;
     std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;

@@ -6,6 +6,7 @@
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 #include "model/VeskAgent.h"
+#include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -31,7 +32,7 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
     setup.TlsAvailable = [] { return true; };
-    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    auto form = WindowTest::MakeConsole(std::move(setup));
     form->show(); // starts the server check, which connects and waits for an answer
     ASSERT_TRUE(silent.waitForNewConnection(20000));
 
@@ -74,7 +75,7 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
     std::weak_ptr<TVeskAgent> queued = agent;
     agent.reset();
 
-    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    auto form = WindowTest::MakeConsole(std::move(setup));
     form->show(); // the agent list is loaded, then the notifier threads start
     form->Start_TimerTimer(); // and then the distribution thread
     ASSERT_TRUE(gateway.waitForNewConnection(20000));

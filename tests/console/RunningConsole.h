@@ -54,7 +54,7 @@ protected:
         if (withEndpoint)
             setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
         setup.LogForm = logForm;
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->show();
         form->Start_TimerTimer();
     }
@@ -117,7 +117,7 @@ protected:
     QString dir;
     TDataPaths paths;
     AgentListXml::TOptions options;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
     TLog_Form* logForm = nullptr; // borrowed by the main window when a test sets one
     int ended = 0;
 };

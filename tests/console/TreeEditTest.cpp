@@ -99,7 +99,7 @@ protected:
         setup.ProgramDir = dir;
         for (auto& make : setup.Workers.Make)
             make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->show();
         form->Start_TimerTimer();
         ASSERT_EQ(Shape(), "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E");
@@ -136,7 +136,7 @@ protected:
     }
 
     TDataPaths paths;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
 };
 
 struct TEditCase {
