@@ -10,6 +10,7 @@
 #include "console/ConsoleWorkers.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "model/AgentTreeRebuild.h"
 #include "model/VeskCluster.h"
 #include "model/XmlDocPool.h"
 #include "monitoring/NagiosHttpClient.h"
@@ -294,10 +295,18 @@ std::optional<QString> TConsoleSession::AgentListCipher() const
     return m_setup.Ciphers->Mail;
 }
 
-TAgentListLoadResult TConsoleSession::ReadAgentList()
+TAgentListLoadResult TConsoleSession::ReloadTree(const QString& file)
 {
-    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
-    return io.LoadAgentList(m_readingFile);
+    std::function<TAgentListLoadResult()> load;
+    if (!file.isEmpty())
+        load = [this, &file] {
+            TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+            return io.LoadAgentList(file);
+        };
+    m_window->TreeReloading();
+    const TAgentListLoadResult result = RebuildAgentTree(*m_tree, [this] { m_registry->FreeAll(); }, load);
+    m_window->TreeReloaded();
+    return result;
 }
 
 TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDefault)
@@ -305,11 +314,8 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
     try {
         TAgentListLoadResult loaded;
         loaded.Status = TAgentListLoadStatus::Missing;
-        if (QFileInfo::exists(file)) {
-            m_readingFile = file;
-            loaded = m_window->ReloadTree(false);
-            m_readingFile.clear();
-        }
+        if (QFileInfo::exists(file))
+            loaded = ReloadTree(file);
         if (loaded.Status == TAgentListLoadStatus::ReadFailed) {
             LogMessage(QStringLiteral("agent list could not be read: ") + loaded.Error, LOG_ERROR);
             return TAgentListOpen::Unreadable;
@@ -318,7 +324,7 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
         if ((missing && createDefault) || (!missing && AgentList.Count() == 0)) {
             if (!missing)
                 LogMessage(QStringLiteral("agent list holds no agent, the default tree replaces it: ") + file, LOG_WARNING);
-            m_window->ReloadTree(true);
+            ReloadTree(QString());
         }
         m_registry->ConnectMarkedAgents();
     } catch (const std::exception& e) {

@@ -46,8 +46,10 @@ enum class TAgentListOpen {
 class IConsoleWindow {
 public:
     virtual ~IConsoleWindow() = default;
-    // The tree frame's build: the default tree, or the agent list read through ReadAgentList.
-    virtual TAgentListLoadResult ReloadTree(bool createDefault) = 0;
+    // Around the session's build of the tree: the view ignores the tree's changes during it and
+    // shows the new tree after it.
+    virtual void TreeReloading() = 0;
+    virtual void TreeReloaded() = 0;
     virtual void SetSplashProgress(int position) = 0;
     virtual void CloseSplash() = 0;
     // A hard error for the operator (through the dialog seam).
@@ -114,8 +116,6 @@ public:
     // Loads the agent list into the tree (the default tree when it is missing or holds no agent
     // and createDefault is set) and connects the agents marked for it.
     TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
-    // The tree frame's reader of the agent list file (its LoadAgentList).
-    TAgentListLoadResult ReadAgentList();
     bool SaveAgentList(const QString& file, QString* error);
     bool SaveSettingsFile(QString* error = nullptr);
     // The Nagios server list alone, in the data folder's server file.
@@ -148,6 +148,8 @@ private:
     void FoldTick();
     void PublishMapStateImages();
     std::optional<QString> AgentListCipher() const;
+    // The tree built anew, from file or (empty file) as the default tree, with the view told.
+    TAgentListLoadResult ReloadTree(const QString& file);
     void StartWorker(TWorker worker);
     void ReportShutdownFailure(const QString& text);
     void ReleaseLists();
@@ -169,7 +171,6 @@ private:
     std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<TStatusDispatcher> m_status;
     std::unique_ptr<TXmlDocPool> m_docPool;
-    QString m_readingFile; // the file ReadAgentList reads during OpenAgentList
     QString m_settingsProblem; // the box about an unreadable settings file; empty: none
     bool m_tlsAvailable = false;
     bool m_shutdownDone = false;

@@ -130,12 +130,9 @@ void TSnmpClientMain_Form::FormCreate()
             LogMessage(QStringLiteral("close endpoint could not be opened: ") + Setup().EndpointName, LOG_ERROR);
     }
 
-    TAgentRegistry& registry = m_session->Registry();
     m_tree = &m_session->Tree();
     m_treeFrame = new TAgentTree_Frame(*m_tree, this);
     m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
-    m_treeFrame->FreeAllAgents = [&registry] { registry.FreeAll(); };
-    m_treeFrame->LoadAgentList = [this] { return m_session->ReadAgentList(); };
     // The panel's visibility is a setting, saved at once with every change.
     m_treeFrame->InfoPanelShown = [this](bool shown) {
         m_session->EditSettings().General.ShowAgentInfo = shown;
@@ -336,9 +333,14 @@ void TSnmpClientMain_Form::FormShow()
     m_session->FirstShow();
 }
 
-TAgentListLoadResult TSnmpClientMain_Form::ReloadTree(bool createDefault)
+void TSnmpClientMain_Form::TreeReloading()
 {
-    return m_treeFrame->ReloadTree(createDefault);
+    m_treeFrame->BeginReload();
+}
+
+void TSnmpClientMain_Form::TreeReloaded()
+{
+    m_treeFrame->EndReload();
 }
 
 void TSnmpClientMain_Form::ShowError(const QString& caption, const QString& text)

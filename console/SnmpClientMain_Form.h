@@ -136,7 +136,8 @@ private:
     void CloseWhenIdle();
 
     // IConsoleWindow
-    TAgentListLoadResult ReloadTree(bool createDefault) override;
+    void TreeReloading() override;
+    void TreeReloaded() override;
     void ShowError(const QString& caption, const QString& text) override;
     void SaveWindowStates() override;
     void SaveColumnLayout() override;

@@ -1,5 +1,7 @@
 #include "ui/AgentTree_Frame.h"
 
+#include "model/AgentTreeRebuild.h"
+
 #include "common/AppEnv.h"
 #include "ui/AgentTreeButtons.h"
 #include "ui/AgentTreeColumnLayout.h"
@@ -157,27 +159,22 @@ void TAgentTree_Frame::ApplyExpanded()
 
 TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
 {
+    BeginReload();
+    std::function<TAgentListLoadResult()> load;
+    if (!createDefault)
+        load = LoadAgentList ? LoadAgentList : [] { return TAgentListLoadResult(); };
+    const TAgentListLoadResult result = RebuildAgentTree(*m_tree, FreeAllAgents, load);
+    EndReload();
+    return result;
+}
+
+void TAgentTree_Frame::BeginReload()
+{
     m_building = true;
-    // One model reset around the whole build: the view lays the tree out once, not per node.
-    struct Build {
-        TAgentTree& tree;
-        explicit Build(TAgentTree& t) : tree(t) { tree.BeginBuild(); }
-        ~Build() { tree.EndBuild(); }
-    };
-    TAgentListLoadResult result;
-    {
-        Build build(*m_tree);
-        if (m_tree->Loaded())
-            m_tree->ClearTree();
-        if (FreeAllAgents)
-            FreeAllAgents();
-        if (createDefault)
-            m_tree->CreateDefaultTree();
-        else if (LoadAgentList)
-            result = LoadAgentList();
-        m_tree->SetLoaded(true);
-        m_tree->RefreshCaptions();
-    }
+}
+
+void TAgentTree_Frame::EndReload()
+{
     ApplyExpanded();
     m_building = false;
     if (TAgentTreeNode* root = m_tree->FirstNode()) {
@@ -195,7 +192,6 @@ TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
         if (cluster->Cluster->Data.StatAuto && ToggleClusterStatusView)
             ToggleClusterStatusView(cluster);
     }
-    return result;
 }
 
 void TAgentTree_Frame::ClearTree()

@@ -67,6 +67,11 @@ public:
     void ShowInfo_TBClick() { SetInfoPanelVisible(!m_infoShown); }
     // Builds the tree anew: the default tree, or the agent list. A failed read is passed back.
     TAgentListLoadResult ReloadTree(bool createDefault);
+    // The view's side of a build that someone else runs over the tree (RebuildAgentTree): the
+    // operator's expanding ignored during it, then the stored expansion, the root focused and
+    // the clusters' automatic views opened.
+    void BeginReload();
+    void EndReload();
     void ClearTree();
     void FinalizeTree();
 
