@@ -1,7 +1,7 @@
 #include "console/Console.h"
 
 #include "common/LogMessage.h"
-#include "console/ConsoleSession.h"
+#include "session/ConsoleSession.h"
 #include "console/SnmpClientMain_Form.h"
 
 TConsole::TConsole(TConsoleSetup setup) : m_session(std::make_unique<TConsoleSession>(std::move(setup)))

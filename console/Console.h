@@ -3,7 +3,7 @@
 // shows it, the two connected in one place (ConnectConsole) and torn down in one place, in the
 // reverse order. Made by the start-up (tests make it the same way); window thread only.
 
-#include "console/ConsoleSetup.h"
+#include "session/ConsoleSetup.h"
 
 #include <memory>
 

@@ -5,7 +5,7 @@
 #include "common/LogMessage.h"
 #include "console/Console.h"
 #include "console/ConsoleCommandLine.h"
-#include "console/DataPaths.h"
+#include "session/DataPaths.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Splash_Form.h"
 #include "controls/WaitForm.h"

@@ -7,7 +7,7 @@
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
-#include "console/AgentListBackup.h"
+#include "session/AgentListBackup.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentRegistry.h"

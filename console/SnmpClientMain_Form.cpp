@@ -2,7 +2,7 @@
 
 #include "console/AppDownloader.h"
 #include "console/MapApp.h"
-#include "console/MapStateImages.h"
+#include "session/MapStateImages.h"
 #include "platform/VersionInfo.h"
 
 #include "ui/AgentTree_Frame.h"
@@ -24,10 +24,10 @@
 #include "common/ProcessKill.h"
 #include "common/VeskDataDefs.h"
 #include "console/About_Form.h"
-#include "console/AgentListBackup.h"
+#include "session/AgentListBackup.h"
 #include "console/ConsoleDialogs.h"
 #include "console/License_Form.h"
-#include "console/MapActionThread.h"
+#include "session/MapActionThread.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "controls/CommonDialogs.h"

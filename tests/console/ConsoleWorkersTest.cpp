@@ -1,6 +1,6 @@
 // The console's real worker threads start with the main window and end with its shutdown, also
 // while a server keeps a request hanging.
-#include "console/ConsoleWorkers.h"
+#include "session/ConsoleWorkers.h"
 
 #include "common/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"

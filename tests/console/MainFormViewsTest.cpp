@@ -9,7 +9,7 @@
 #include "common/VeskDataDefs.h"
 #include "console/ConsoleDialogs.h"
 #include "controls/DialogSeam.h"
-#include "console/StatusDispatcher.h"
+#include "session/StatusDispatcher.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"

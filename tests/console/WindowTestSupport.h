@@ -4,7 +4,7 @@
 
 #include "common/ModelGlobals.h"
 #include "console/Console.h"
-#include "console/WorkerThreads.h"
+#include "session/WorkerThreads.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 

@@ -13,11 +13,11 @@
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "console/AgentTreeState.h"
-#include "console/ConsoleSetup.h"
-#include "console/DataPaths.h"
-#include "console/MapStateImages.h"
-#include "console/StatusDispatcher.h"
-#include "console/WorkerThreads.h"
+#include "session/ConsoleSetup.h"
+#include "session/DataPaths.h"
+#include "session/MapStateImages.h"
+#include "session/StatusDispatcher.h"
+#include "session/WorkerThreads.h"
 #include "model/AgentListFile.h"
 
 #include <QDateTime>

@@ -4,8 +4,8 @@
 // the outside world; the session keeps it for the run. Window thread only.
 
 #include "common/CipherPasswords.h"
-#include "console/DataPaths.h"
-#include "console/WorkerThreads.h"
+#include "session/DataPaths.h"
+#include "session/WorkerThreads.h"
 #include "platform/InstanceMarker.h"
 
 #include <QString>
