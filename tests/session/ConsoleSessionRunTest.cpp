@@ -5,7 +5,10 @@
 
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
+#include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
+#include "model/RegistryViews.h"
+#include "model/VeskAgent.h"
 #include "model/AgentTree.h"
 #include "session/DataPaths.h"
 #include "session/StatusStrip.h"
@@ -16,7 +19,10 @@
 #include <QFile>
 #include <QTimer>
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +203,47 @@ TEST_F(ConsoleSessionRunTest, AnUnreadableAgentListIsSetAsideReportedAndEndsTheP
     EXPECT_TRUE(tail[1].startsWith("error " + TConsoleSession::APP_TITLE + "|Load Agentlist - General Error"));
     EXPECT_EQ(tail[2], "flush log");
     EXPECT_EQ(tail[3], "end process");
+}
+
+// The views' side of a reset: the row is reset through the session's fold.
+class TResetViews : public IRegistryViews {
+public:
+    explicit TResetViews(TConsoleSession& session) : m_session(session) {}
+    void ResetAgentTreeState(TAgentEntry& entry) override
+    {
+        ++Resets;
+        m_session.TreeState().ResetAgentState(entry.Agent.get());
+    }
+    int Resets = 0;
+
+private:
+    TConsoleSession& m_session;
+};
+
+TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThreadAndResetsTheAgent)
+{
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
+    Make();
+    TResetViews views(*session);
+    session->Registry().SetViews(&views);
+    ASSERT_TRUE(session->FirstShow());
+    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    ASSERT_EQ(entries.size(), 1u);
+    TVeskAgent* agent = entries.front()->Agent.get();
+    {
+        auto lock = agent->LockNagios();
+        agent->Data.Status.Status = asError;
+    }
+    ASSERT_TRUE(agent->MarkResetPending());
+
+    std::thread monitoring([&] { session->Registry().HandOverPendingReset(agent); });
+    monitoring.join();
+    EXPECT_EQ(views.Resets, 0); // not in the marking thread
+    QCoreApplication::processEvents();
+    EXPECT_EQ(views.Resets, 1);
+    EXPECT_FALSE(agent->ResetPending());
+    auto lock = agent->LockNagios();
+    EXPECT_EQ(agent->Data.Status.Status, asUnknown);
 }
 
 TEST_F(ConsoleSessionRunTest, TheShutdownSavesThenStopsTheThreadsThenReleasesTheTree)
