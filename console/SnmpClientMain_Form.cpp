@@ -89,9 +89,8 @@ TSnmpClientMain_Form::~TSnmpClientMain_Form()
 
 void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
 {
-    // The session's side: the window shows it, handles the view side of its status messages and
-    // lends it the status strip; the registry's views are the window's.
-    session.AttachWindow(window, window, *window.m_statusFrame);
+    // The session's side: the window shows it and lends it the status strip; the registry's views are the window's.
+    session.AttachWindow(window, *window.m_statusFrame);
     session.Registry().SetViews(&window);
     // The window's side: the tile pool filled while the splash shows the progress, and the log
     // window's button.
@@ -582,35 +581,7 @@ void TSnmpClientMain_Form::CloseSplash()
     m_splash = nullptr;
 }
 
-// IStatusHost. Agents and clusters are looked up in the registry; the tiles and views are not
-// part of this window yet.
-
-TAgentEntryRef TSnmpClientMain_Form::FindAgentEntry(TStatusValue agent)
-{
-    // Threads name the agent by its index; one deleted meanwhile is not found.
-    return FindAgentEntryById(agent);
-}
-
-TAgentEntryRef TSnmpClientMain_Form::FindAgentEntryById(TStatusValue index)
-{
-    if (index < INT32_MIN || index > INT32_MAX)
-        return nullptr;
-    return Registry().FindAgentEntryById(static_cast<int32_t>(index));
-}
-
-bool TSnmpClientMain_Form::AgentConnected(const TAgentEntryRef& entry)
-{
-    return entry && entry->Agent && entry->Agent->Connected();
-}
-
-void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue cluster)
-{
-    // By the cluster's index: a cluster deleted meanwhile is not found, and nothing happens.
-    if (cluster < INT32_MIN || cluster > INT32_MAX)
-        return;
-    if (TClusterEntry* entry = Registry().FindClusterEntryById(static_cast<int32_t>(cluster)))
-        Registry().ClusterRepaintTick(entry->Cluster.get());
-}
+// The view side of the status messages.
 
 void TSnmpClientMain_Form::SplashProgress(TStatusValue position)
 {
@@ -633,34 +604,9 @@ void TSnmpClientMain_Form::ResetLogButton()
     m_treeFrame->SetLogButtonDown(false);
 }
 
-void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)
+void TSnmpClientMain_Form::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint)
 {
-    if (!entry || !entry->Agent)
-        return;
-    TAgentStatusBlock block;
-    entry->Agent->GetStatus(block);
-    // The monitoring thread resets an agent whose server is not ready only once; until the
-    // server is ready again its row stays reset, whatever error its status block shows. The
-    // tiles still show the block.
-    TAgentStatusBlock shown = block;
-    if (entry->Agent->NotReadyResetDone()) {
-        shown.Status = asUnknown;
-        shown.SnmpError = false;
-    }
-    TreeState().SetAgentState(entry, shown);
-    // The agent's template and request rows show their results as the threads left them; the
-    // view repaints them when it hears that they changed.
-    if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
-        std::vector<TAgentTreeNode*> rows;
-        for (const auto& tmpl : node->Children) {
-            rows.push_back(tmpl.get());
-            for (const auto& request : tmpl->Children)
-                rows.push_back(request.get());
-        }
-        if (!rows.empty())
-            m_tree->NotifyNodesChanged(rows);
-    }
-    m_views->RefreshAgentViews(*entry, block, forceRepaint);
+    m_views->RefreshAgentViews(entry, block, forceRepaint);
     if (forceRepaint)
         RepaintTree();
 }
@@ -685,20 +631,6 @@ void TSnmpClientMain_Form::RepaintTree()
 void TSnmpClientMain_Form::RepaintMainWindow()
 {
     repaint();
-}
-
-void TSnmpClientMain_Form::CountNagiosServers(int& active, int& failed)
-{
-    active = 0;
-    failed = 0;
-    NagiosServerList.withLock([&](auto& servers) {
-        for (const auto& server : servers) {
-            if (!server)
-                continue;
-            active += server->Active ? 1 : 0;
-            failed += server->State == ssError ? 1 : 0;
-        }
-    });
 }
 
 // The status and site views.

@@ -2,8 +2,8 @@
 // The console's main window: layout, tray icon, splash, geometry, the status strip, the agent
 // tree frame and the views it really has. It shows the console session (ConsoleSession.h), which
 // runs the lists, threads, timers, start phases and shutdown, receives the threads' messages and
-// folds the tree's states; the window is the view side of the status messages (IStatusHost) and
-// receives the update downloader's. Created once by the start-up after the session and destroyed
+// folds the tree's states; the window is its view (IConsoleWindow, the view side of the status
+// messages included) and receives the update downloader's. Created once by the start-up after the session and destroyed
 // before it (console/Console.h); everything here runs in the window thread. A new view plugs in
 // through IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
 
@@ -56,7 +56,6 @@ void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
 
 class TSnmpClientMain_Form : public QWidget,
                              private IConsoleWindow,
-                             private IStatusHost,
                              private IRegistryViews,
                              private IAgentTreeHost {
     Q_OBJECT
@@ -175,16 +174,11 @@ private:
     void ShowWaitForm() override;
     void HideWaitForm() override;
 
-    // IStatusHost
-    TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
-    TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
-    bool AgentConnected(const TAgentEntryRef& entry) override;
-    void ClusterRepaintTick(TStatusValue cluster) override;
+    // IConsoleWindow: the view side of the status messages.
     void SplashProgress(TStatusValue position) override;
     void ResetLogButton() override;
-    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) override;
     void RepaintMainWindow() override;
-    void CountNagiosServers(int& active, int& failed) override;
     void NagiosServersChecked() override;
     void ShowSetupAgentDialog() override;
 

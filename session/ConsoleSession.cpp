@@ -8,9 +8,11 @@
 #include "session/AgentListBackup.h"
 #include "console/AgentTreeStates.h"
 #include "session/ConsoleWorkers.h"
+#include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "model/AgentTreeRebuild.h"
+#include "model/VeskAgent.h"
 #include "model/VeskCluster.h"
 #include "model/XmlDocPool.h"
 #include "monitoring/NagiosHttpClient.h"
@@ -95,76 +97,16 @@ void TConsoleSession::DetachWindow()
     m_window = nullptr;
 }
 
-void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusHost& host, IStatusStrip& strip)
+void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusStrip& strip)
 {
     m_window = &window;
-    m_status = std::make_unique<TStatusDispatcher>(host, strip, [this] {
+    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), strip, [this] {
         TStatusSettings s;
         s.ForceRepaint = m_settings.General.ForceRepaint;
         s.BindClient = m_settings.General.BindClient;
         s.ClientIpAddr = m_settings.General.ClientIpAddr;
         return s;
     });
-}
-
-void TConsoleSession::customEvent(QEvent* event)
-{
-    if (event->type() == TStatusEvent::EventType()) {
-        // A message that arrives before the window is attached has nobody to show it.
-        if (m_status) {
-            const auto* status = static_cast<const TStatusEvent*>(event);
-            m_status->HandleStatusMessage(status->Code(), status->Value());
-        }
-        return;
-    }
-    QObject::customEvent(event);
-}
-
-void TConsoleSession::FoldTick()
-{
-    if (!m_treeState)
-        return;
-    m_treeState->Paint_TimerTimer();
-    PublishMapStateImages();
-}
-
-void TConsoleSession::PublishMapStateImages()
-{
-    // The entries are collected under the list's lock and looked up in the tree after it, so the
-    // tree is never walked with the list locked.
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
-    std::unordered_map<int32_t, int32_t> images;
-    images.reserve(entries.size());
-    for (const TAgentEntryRef& entry : entries)
-        if (entry && entry->Agent)
-            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
-    m_mapImages.Publish(std::move(images));
-}
-
-void TConsoleSession::SetGlobalLeds(TStateImageIndex image)
-{
-    if (m_status)
-        m_status->SetGlobalLeds(image);
-}
-
-void TConsoleSession::AgentChanged(const TVeskAgent* agent)
-{
-    // Only an agent still in the list is named, by its index.
-    if (const TAgentEntryRef entry = m_registry->FindAgentEntry(agent))
-        m_sink->Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(entry->Agent->Data.Index));
-}
-
-void TConsoleSession::ResetAgentRecords(const TVeskAgent* agent)
-{
-    // The tree holds the agent only by address; it is changed through the registry's entry.
-    const TAgentEntryRef entry = m_registry->FindAgentEntry(agent);
-    if (!entry || !entry->Agent)
-        return;
-    {
-        auto lock = entry->Agent->LockNagios();
-        entry->Agent->Data.Status.Status = asUnknown;
-    }
-    entry->Agent->ResetNagiosStates();
 }
 
 QDateTime TConsoleSession::Now()

@@ -68,9 +68,21 @@ public:
     virtual void FlushLog() = 0;
     // The third start phase's update check: the downloader asked whether a newer version exists.
     virtual void StartUpdateCheck() = 0;
+
+    // The view side of the threads' status messages.
+    virtual void SplashProgress(TStatusValue position) = 0;
+    virtual void ResetLogButton() = 0;
+    // A changed agent's tiles and single-agent view (its tree row the session has refreshed).
+    virtual void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) = 0;
+    virtual void RepaintMainWindow() = 0;
+    virtual void NagiosServersChecked() = 0; // the settings dialog's server tree, when visible
+    virtual void ShowSetupAgentDialog() = 0;
+    virtual void ResetToolButton(TStatusValue button) = 0;
+    // Lights the data LED of the agent's site tile when it has one.
+    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
 };
 
-class TConsoleSession : public QObject, private IStateHost {
+class TConsoleSession : public QObject, private IStateHost, private IStatusHost {
     Q_OBJECT
 public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
@@ -91,9 +103,9 @@ public:
     bool ShutdownDone() const { return m_shutdownDone; }
     // The tree the agent list is read into and saved from, and the state fold works over.
     TAgentTree& Tree() { return *m_tree; }
-    // The window that shows the session, its side of the status messages and its status strip
-    // (all borrowed until DetachWindow): the dispatcher of the threads' messages is made with them.
-    void AttachWindow(IConsoleWindow& window, IStatusHost& host, IStatusStrip& strip);
+    // The window that shows the session and its status strip (both borrowed until DetachWindow):
+    // the dispatcher of the threads' messages is made with them.
+    void AttachWindow(IConsoleWindow& window, IStatusStrip& strip);
     // The threads ended and the window forgotten, before the window goes.
     void DetachWindow();
     IStatusSink& StatusSink() { return *m_sink; }
@@ -143,6 +155,22 @@ private:
     void SetGlobalLeds(TStateImageIndex image) override;
     void AgentChanged(const TVeskAgent* agent) override;
     void ResetAgentRecords(const TVeskAgent* agent) override;
+
+    // IStatusHost: agents and clusters by the index the threads name them by; what is shown, the
+    // window's.
+    TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
+    TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
+    bool AgentConnected(const TAgentEntryRef& entry) override;
+    void ClusterRepaintTick(TStatusValue cluster) override;
+    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void CountNagiosServers(int& active, int& failed) override;
+    void SplashProgress(TStatusValue position) override { m_window->SplashProgress(position); }
+    void ResetLogButton() override { m_window->ResetLogButton(); }
+    void RepaintMainWindow() override { m_window->RepaintMainWindow(); }
+    void NagiosServersChecked() override { m_window->NagiosServersChecked(); }
+    void ShowSetupAgentDialog() override { m_window->ShowSetupAgentDialog(); }
+    void ResetToolButton(TStatusValue button) override { m_window->ResetToolButton(button); }
+    void LightSiteTileData(const TAgentEntryRef& entry) override { m_window->LightSiteTileData(entry); }
 
     // The fold's pass of the one-second timer, its images then published for the map sender.
     void FoldTick();

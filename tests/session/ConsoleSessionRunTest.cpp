@@ -47,7 +47,7 @@ private:
 };
 
 // The window's part, written down in the order the session asks for it.
-class TRecordingView : public IConsoleWindow, public IStatusHost, public IStatusStrip {
+class TRecordingView : public IConsoleWindow, public IStatusStrip {
 public:
     explicit TRecordingView(TLog& log) : m_log(log) {}
 
@@ -66,15 +66,14 @@ public:
     void FlushLog() override { m_log.push_back("flush log"); }
     void StartUpdateCheck() override { m_log.push_back("update check"); }
 
-    TAgentEntryRef FindAgentEntry(TStatusValue) override { return nullptr; }
-    TAgentEntryRef FindAgentEntryById(TStatusValue) override { return nullptr; }
-    bool AgentConnected(const TAgentEntryRef&) override { return false; }
-    void ClusterRepaintTick(TStatusValue) override {}
     void SplashProgress(TStatusValue) override {}
     void ResetLogButton() override {}
-    void RefreshAgent(const TAgentEntryRef&, bool) override {}
+    void RefreshAgentViews(TAgentEntry&, const TAgentStatusBlock&, bool) override {}
     void RepaintMainWindow() override {}
-    void CountNagiosServers(int& active, int& failed) override { active = failed = 0; }
+    void NagiosServersChecked() override {}
+    void ShowSetupAgentDialog() override {}
+    void ResetToolButton(TStatusValue) override {}
+    void LightSiteTileData(const TAgentEntryRef&) override {}
 
     bool LedOn(TStripLed) const override { return false; }
     void SetLed(TStripLed, bool) override {}
@@ -115,7 +114,7 @@ protected:
                 return std::make_unique<TRecordingThread>(log, name);
             };
         session = std::make_unique<TConsoleSession>(std::move(setup));
-        session->AttachWindow(view, view, view);
+        session->AttachWindow(view, view);
     }
 
     int AgentNodes()
