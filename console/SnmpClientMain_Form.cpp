@@ -92,6 +92,11 @@ void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
     // The session's side: the window shows it and lends it the status strip; the registry's views are the window's.
     session.AttachWindow(window, *window.m_statusFrame);
     session.Registry().SetViews(&window);
+    QObject::connect(&session, &TConsoleSession::TreeReloading, &window, &TSnmpClientMain_Form::TreeReloading);
+    QObject::connect(&session, &TConsoleSession::TreeReloaded, &window, &TSnmpClientMain_Form::TreeReloaded);
+    QObject::connect(&session, &TConsoleSession::SplashProgressChanged, &window, &TSnmpClientMain_Form::SetSplashProgress);
+    QObject::connect(&session, &TConsoleSession::SplashDone, &window, &TSnmpClientMain_Form::CloseSplash);
+    QObject::connect(&session, &TConsoleSession::StartTimeShown, &window, &TSnmpClientMain_Form::ShowStartTime);
     // The window's side: the tile pool filled while the splash shows the progress, and the log
     // window's button.
     window.ShowSession();

@@ -101,8 +101,8 @@ public:
     // The settings dialog; after OK the settings file is written and the settings published.
     void ShowSettingsDialog() override;
     void CloseMainWindow() override;
-    void SetSplashProgress(int position) override;
-    void CloseSplash() override;
+    void SetSplashProgress(int position);
+    void CloseSplash();
     bool SplashOpen() const { return m_splash != nullptr; }
 
     void ShutdownConsole() { m_session->ShutdownConsole(); }
@@ -134,13 +134,15 @@ private:
     void RunClose();
     void CloseWhenIdle();
 
+    // The session's signals (ConnectConsole).
+    void TreeReloading();
+    void TreeReloaded();
+    void ShowStartTime(const QString& text);
+
     // IConsoleWindow
-    void TreeReloading() override;
-    void TreeReloaded() override;
     void ShowError(const QString& caption, const QString& text) override;
     void SaveWindowStates() override;
     void SaveColumnLayout() override;
-    void ShowStartTime(const QString& text) override;
     void FinalizeTree() override;
     void KillProcess() override;
     void FlushLog() override;

@@ -165,7 +165,7 @@ bool TConsoleSession::FirstShow()
     if (!m_settingsProblem.isEmpty())
         m_window->ShowError(APP_TITLE, m_settingsProblem);
 
-    m_window->SetSplashProgress(60);
+    emit SplashProgressChanged(60);
     const QString agentList = m_settings.General.AgentListFn;
     const TAgentListOpen opened = OpenAgentList(agentList, true);
     if (opened == TAgentListOpen::Unreadable) {
@@ -187,7 +187,7 @@ bool TConsoleSession::FirstShow()
     if (opened == TAgentListOpen::ConnectFailed)
         LogMessage(QStringLiteral("agent list loaded, but not every agent could be connected"), LOG_ERROR);
 
-    m_window->SetSplashProgress(90);
+    emit SplashProgressChanged(90);
     m_workers->Start(TWorker::NagiosServerCheck);
     m_workers->Start(TWorker::NagiosMonitoring);
     Start_Timer->start();
@@ -205,13 +205,13 @@ void TConsoleSession::Start_TimerTimer()
         m_window->ShowError(QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
     if (!m_setup.Ciphers)
         m_window->ShowError(QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
-    m_window->ShowStartTime(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    emit StartTimeShown(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_registry->LogAgentList();
     StartWorker(TWorker::MainDistribution);
     StartClusterTimers();
     Status_Timer->start();
-    m_window->SetSplashProgress(100);
-    m_window->CloseSplash();
+    emit SplashProgressChanged(100);
+    emit SplashDone();
     StartWorker(TWorker::MapAction);
     AgentStateUpdate_Timer->start();
     Paint_Timer->start();
@@ -245,9 +245,9 @@ TAgentListLoadResult TConsoleSession::ReloadTree(const QString& file)
             TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
             return io.LoadAgentList(file);
         };
-    m_window->TreeReloading();
+    emit TreeReloading();
     const TAgentListLoadResult result = RebuildAgentTree(*m_tree, [this] { m_registry->FreeAll(); }, load);
-    m_window->TreeReloaded();
+    emit TreeReloaded();
     return result;
 }
 

@@ -46,12 +46,6 @@ enum class TAgentListOpen {
 class IConsoleWindow {
 public:
     virtual ~IConsoleWindow() = default;
-    // Around the session's build of the tree: the view ignores the tree's changes during it and
-    // shows the new tree after it.
-    virtual void TreeReloading() = 0;
-    virtual void TreeReloaded() = 0;
-    virtual void SetSplashProgress(int position) = 0;
-    virtual void CloseSplash() = 0;
     // A hard error for the operator (through the dialog seam).
     virtual void ShowError(const QString& caption, const QString& text) = 0;
     virtual void ShowWaitForm() = 0;
@@ -59,7 +53,6 @@ public:
     // The shutdown's first steps on the window: compact mode left, position and size stored.
     virtual void SaveWindowStates() = 0;
     virtual void SaveColumnLayout() = 0;
-    virtual void ShowStartTime(const QString& text) = 0;
     // The tree torn down at the end of the shutdown.
     virtual void FinalizeTree() = 0;
     // Ends the process at once, without shutdown.
@@ -141,6 +134,16 @@ public:
     // it still holds is freed under it.
     void ClearNetwork();
     void ShutdownConsole();
+
+signals:
+    // Around the session's build of the tree: the view ignores the tree's changes during it and
+    // shows the new tree after it.
+    void TreeReloading();
+    void TreeReloaded();
+    // The start phases' progress, 0 to 100; the splash is closed after 100.
+    void SplashProgressChanged(int position);
+    void SplashDone();
+    void StartTimeShown(const QString& text);
 
 public slots:
     void Start_TimerTimer();

@@ -51,16 +51,11 @@ class TRecordingView : public IConsoleWindow, public IStatusStrip {
 public:
     explicit TRecordingView(TLog& log) : m_log(log) {}
 
-    void TreeReloading() override { m_log.push_back("tree reloading"); }
-    void TreeReloaded() override { m_log.push_back("tree reloaded"); }
-    void SetSplashProgress(int position) override { m_log.push_back(QString("splash %1").arg(position)); }
-    void CloseSplash() override { m_log.push_back("close splash"); }
     void ShowError(const QString& caption, const QString& text) override { m_log.push_back("error " + caption + "|" + text); }
     void ShowWaitForm() override { m_log.push_back("show wait"); }
     void HideWaitForm() override { m_log.push_back("hide wait"); }
     void SaveWindowStates() override { m_log.push_back("save window states"); }
     void SaveColumnLayout() override { m_log.push_back("save column layout"); }
-    void ShowStartTime(const QString&) override { m_log.push_back("start time"); }
     void FinalizeTree() override { m_log.push_back("finalize tree"); }
     void KillProcess() override { m_log.push_back("kill process"); }
     void FlushLog() override { m_log.push_back("flush log"); }
@@ -115,6 +110,13 @@ protected:
             };
         session = std::make_unique<TConsoleSession>(std::move(setup));
         session->AttachWindow(view, view);
+        // The window's signals, as ConnectConsole connects them.
+        QObject::connect(session.get(), &TConsoleSession::TreeReloading, [this] { log.push_back("tree reloading"); });
+        QObject::connect(session.get(), &TConsoleSession::TreeReloaded, [this] { log.push_back("tree reloaded"); });
+        QObject::connect(session.get(), &TConsoleSession::SplashProgressChanged,
+                         [this](int position) { log.push_back(QString("splash %1").arg(position)); });
+        QObject::connect(session.get(), &TConsoleSession::SplashDone, [this] { log.push_back("close splash"); });
+        QObject::connect(session.get(), &TConsoleSession::StartTimeShown, [this] { log.push_back("start time"); });
     }
 
     int AgentNodes()
