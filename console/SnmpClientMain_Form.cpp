@@ -104,8 +104,8 @@ void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
 
 void TSnmpClientMain_Form::KillProcess()
 {
-    if (Setup().EndProcess) {
-        Setup().EndProcess();
+    if (Setup().OptionalEndProcess) {
+        Setup().OptionalEndProcess();
         return;
     }
     winId();

@@ -79,7 +79,7 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
     connect(Paint_Timer, &QTimer::timeout, this, &TConsoleSession::FoldTick);
     connect(CloseAction_Timer, &QTimer::timeout, this, &TConsoleSession::CloseAction_TimerTimer);
 
-    m_tlsAvailable = m_setup.TlsAvailable ? m_setup.TlsAvailable() : TNagiosHttpClient::TlsAvailable();
+    m_tlsAvailable = m_setup.OptionalTlsAvailable ? m_setup.OptionalTlsAvailable() : TNagiosHttpClient::TlsAvailable();
 }
 
 TConsoleSession::~TConsoleSession()
@@ -141,8 +141,8 @@ void TConsoleSession::EndProcess()
 {
     // The lines that say why the process ends reach the log file before it ends.
     m_window->FlushLog();
-    if (m_setup.EndProcess)
-        m_setup.EndProcess();
+    if (m_setup.OptionalEndProcess)
+        m_setup.OptionalEndProcess();
     else
         m_window->KillProcess();
 }

@@ -24,9 +24,9 @@ struct TConsoleSetup {
     // Empty makers: the console's own threads (ConsoleWorkers), wired to the session.
     TWorkerFactory Workers;
     // Whether TLS can be used; empty: libcurl's answer.
-    std::function<bool()> TlsAvailable;
+    std::function<bool()> OptionalTlsAvailable;
     // Ends the process at once, without shutdown; empty: the process of the main window.
-    std::function<void()> EndProcess;
+    std::function<void()> OptionalEndProcess;
     std::unique_ptr<Platform::TInstanceMarker> Marker; // held for the run
     QString EndpointName;                              // the close endpoint; empty: none
     TLog_Form* LogForm = nullptr;                      // borrowed; may be absent in tests

@@ -31,7 +31,7 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     const QString dir = TestEnv::freshDir("workers-hang");
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
-    setup.TlsAvailable = [] { return true; };
+    setup.OptionalTlsAvailable = [] { return true; };
     auto form = WindowTest::MakeConsole(std::move(setup));
     form->show(); // starts the server check, which connects and waits for an answer
     ASSERT_TRUE(silent.waitForNewConnection(20000));
@@ -62,7 +62,7 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QString("[Sms]\nSendUrl=http://127.0.0.1:%1/send.php\n").arg(gateway.serverPort()).toLatin1());
     }
-    setup.TlsAvailable = [] { return true; };
+    setup.OptionalTlsAvailable = [] { return true; };
     setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
     // A dialog nobody expects must not block the test.
     ctl::DialogSeam::reset();

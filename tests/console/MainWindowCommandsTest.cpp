@@ -114,9 +114,9 @@ protected:
         }
         TConsoleSetup setup;
         setup.Paths = paths;
-        setup.TlsAvailable = [] { return true; };
+        setup.OptionalTlsAvailable = [] { return true; };
         setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.EndProcess = [this] { ++ended; };
+        setup.OptionalEndProcess = [this] { ++ended; };
         setup.ProgramDir = dir;
         for (auto& make : setup.Workers.Make)
             make = [](IStatusSink&) { return std::make_unique<WindowTest::NoThread>(); };

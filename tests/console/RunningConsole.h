@@ -49,8 +49,8 @@ protected:
         setup.Instance = 1;
         setup.Paths = paths;
         setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [this] { ++ended; };
+        setup.OptionalTlsAvailable = [] { return true; };
+        setup.OptionalEndProcess = [this] { ++ended; };
         if (withEndpoint)
             setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
         setup.LogForm = logForm;

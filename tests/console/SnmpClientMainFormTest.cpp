@@ -104,8 +104,8 @@ protected:
         setup.Paths = paths;
         if (ciphers)
             setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.TlsAvailable = [this] { return tls; };
-        setup.EndProcess = [this] { ++ended; };
+        setup.OptionalTlsAvailable = [this] { return tls; };
+        setup.OptionalEndProcess = [this] { ++ended; };
         setup.ProgramDir = dir + "program/";
         const char* names[WORKER_COUNT] = {"monitoring", "map", "servercheck", "distribution", "mail", "sms"};
         for (int i = 0; i < WORKER_COUNT; ++i) {
@@ -295,7 +295,7 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     TConsoleSetup setup = MakeSetup();
     setup.LogForm = &logForm;
     QString logAtEnd;
-    setup.EndProcess = [&] {
+    setup.OptionalEndProcess = [&] {
         ++ended;
         QFile log(logForm.LogFileName());
         if (log.open(QIODevice::ReadOnly))

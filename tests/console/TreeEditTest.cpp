@@ -94,8 +94,8 @@ protected:
         ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
         TConsoleSetup setup;
         setup.Paths = paths;
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [] {};
+        setup.OptionalTlsAvailable = [] { return true; };
+        setup.OptionalEndProcess = [] {};
         setup.ProgramDir = dir;
         for (auto& make : setup.Workers.Make)
             make = [](IStatusSink&) { return std::make_unique<NoThread>(); };

@@ -82,9 +82,9 @@ inline TConsoleSetup IdleWindowSetup(const QString& dir, const QString& programD
 {
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
-    setup.TlsAvailable = [] { return true; };
+    setup.OptionalTlsAvailable = [] { return true; };
     setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-    setup.EndProcess = [] {};
+    setup.OptionalEndProcess = [] {};
     setup.ProgramDir = programDir;
     for (auto& make : setup.Workers.Make)
         make = [](IStatusSink&) { return std::make_unique<NoThread>(); };

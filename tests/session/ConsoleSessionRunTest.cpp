@@ -101,8 +101,8 @@ protected:
         setup.Instance = 1;
         setup.Paths = paths;
         setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [this] { log.push_back("end process"); };
+        setup.OptionalTlsAvailable = [] { return true; };
+        setup.OptionalEndProcess = [this] { log.push_back("end process"); };
         const char* names[WORKER_COUNT] = {"monitoring", "map", "server check", "distribution", "mail", "sms"};
         for (int i = 0; i < WORKER_COUNT; ++i)
             setup.Workers.Make[i] = [this, name = QString(names[i])](IStatusSink&) {
