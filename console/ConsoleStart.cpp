@@ -3,8 +3,9 @@
 #include "common/AppEnv.h"
 #include "common/CipherPasswords.h"
 #include "common/LogMessage.h"
+#include "console/Console.h"
 #include "console/ConsoleCommandLine.h"
-#include "console/DataPaths.h"
+#include "session/DataPaths.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Splash_Form.h"
 #include "controls/WaitForm.h"
@@ -19,7 +20,68 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include <memory>
+#include <optional>
+
 namespace {
+
+// The map link's library, bound before any thread exists and released after they have ended.
+struct TIpcLibScope {
+    TIpcLibScope() { LoadIpcLib(); }
+    ~TIpcLibScope() { FreeIpcLib(); }
+    TIpcLibScope(const TIpcLibScope&) = delete;
+    TIpcLibScope& operator=(const TIpcLibScope&) = delete;
+};
+
+// What the process holds from its instance claim to its end, built by BuildProcess in this order
+// and released by TearDownProcess in the reverse one.
+struct TConsoleProcess {
+    std::optional<TIpcLibScope> IpcLib;
+    std::unique_ptr<TLog_Form> LogForm;
+    std::unique_ptr<TConsole> Console; // the session, then its window; holds the instance marker
+    std::unique_ptr<ctl::TWait_Form> WaitForm;
+};
+
+void BuildProcess(TConsoleProcess& process, Platform::TInstanceClaim claim, const QString& runtimeDir)
+{
+    process.IpcLib.emplace();
+    TDataPaths& paths = DataPaths();
+    SetupDataPaths(GetAppDataDir(), claim.Instance, paths);
+    InstallLogQueueSink(LogList());
+
+    auto* splash = new TSplash_Form;
+    splash->show();
+    QCoreApplication::processEvents();
+
+    TLogWindowSetup logSetup;
+    logSetup.LogIniFile = paths.LogIniFile;
+    logSetup.LogFilterFile = paths.LogFilterFile;
+    logSetup.DefaultLogDir = paths.LogDir;
+    process.LogForm = std::make_unique<TLog_Form>(logSetup);
+
+    TConsoleSetup setup;
+    setup.Instance = claim.Instance;
+    setup.Paths = paths;
+    setup.Marker = std::move(claim.Marker);
+    setup.EndpointName = Platform::ConsoleEndpointName(claim.Instance, runtimeDir);
+    setup.LogForm = process.LogForm.get();
+    setup.Splash = splash;
+    setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
+    process.Console = std::make_unique<TConsole>(std::move(setup));
+    process.WaitForm = std::make_unique<ctl::TWait_Form>();
+    ctl::Wait_Form = process.WaitForm.get();
+}
+
+void TearDownProcess(TConsoleProcess& process)
+{
+    if (process.LogForm)
+        process.LogForm->Log_TimerTimer(); // the last lines of the shutdown into the file
+    ctl::Wait_Form = nullptr;
+    process.WaitForm.reset();
+    process.Console.reset(); // the window, then the session with the instance marker; the log sink
+    process.LogForm.reset();
+    process.IpcLib.reset();
+}
 
 void PlainMessage(const QString& text)
 {
@@ -64,43 +126,15 @@ int RunConsole(int argc, char** argv)
         return 1;
     }
 
-    // The map link's library, bound before any thread exists and released after they have ended.
-    struct TIpcLibScope {
-        TIpcLibScope() { LoadIpcLib(); }
-        ~TIpcLibScope() { FreeIpcLib(); }
-    } ipcLib;
-
-    TDataPaths& paths = DataPaths();
-    SetupDataPaths(GetAppDataDir(), claim.Instance, paths);
-    InstallLogQueueSink(LogList());
-
-    auto* splash = new TSplash_Form;
-    splash->show();
-    QCoreApplication::processEvents();
-
-    TLogWindowSetup logSetup;
-    logSetup.LogIniFile = paths.LogIniFile;
-    logSetup.LogFilterFile = paths.LogFilterFile;
-    logSetup.DefaultLogDir = paths.LogDir;
-    TLog_Form logForm(logSetup);
-
-    TConsoleSetup setup;
-    setup.Instance = claim.Instance;
-    setup.Paths = paths;
-    setup.Marker = std::move(claim.Marker);
-    setup.EndpointName = Platform::ConsoleEndpointName(claim.Instance, runtimeDir);
-    setup.LogForm = &logForm;
-    setup.Splash = splash;
-    setup.Ciphers = LoadOrCreateCipherPasswords(DefaultCipherPasswordsPath());
-    TSnmpClientMain_Form mainForm(std::move(setup));
-    ctl::TWait_Form waitForm;
-    ctl::Wait_Form = &waitForm;
+    TConsoleProcess process;
+    BuildProcess(process, std::move(claim), runtimeDir);
+    TSnmpClientMain_Form& mainForm = process.Console->Window();
     mainWindow = &mainForm;
     if (earlySignal)
         mainForm.CloseOnSignal(earlySignal);
     mainForm.show();
     const int status = app.exec();
     mainWindow = nullptr;
-    logForm.Log_TimerTimer(); // the last lines of the shutdown into the file
+    TearDownProcess(process);
     return status;
 }

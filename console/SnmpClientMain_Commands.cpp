@@ -7,7 +7,7 @@
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
-#include "console/AgentListBackup.h"
+#include "session/AgentListBackup.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentRegistry.h"
@@ -322,7 +322,7 @@ QString TSnmpClientMain_Form::ChooseFile(bool save, const QString& directory, co
 
 void TSnmpClientMain_Form::Export1Click()
 {
-    const QString dir = m_setup.Paths.AgentListsDir;
+    const QString dir = Setup().Paths.AgentListsDir;
     const QString proposed = FreshFileName(dir + TickText(), QStringLiteral("_AgentList.xml"));
     const QString file = ChooseFile(true, dir, proposed);
     if (file.isEmpty())
@@ -338,7 +338,7 @@ void TSnmpClientMain_Form::Import1Click()
 {
     if (!m_dialogs.Confirm(this, APP_TITLE, QStringLiteral("Loading a complete new Agent List! Are you sure?")))
         return;
-    const QString chosen = ChooseFile(false, m_setup.Paths.DataDir, QString());
+    const QString chosen = ChooseFile(false, Setup().Paths.DataDir, QString());
     if (chosen.isEmpty())
         return;
     const QString live = Settings().General.AgentListFn;
@@ -357,7 +357,7 @@ void TSnmpClientMain_Form::Import1Click()
     std::optional<QByteArray> previous;
     if (QFileInfo::exists(live)) {
         previous = ReadWholeFile(live, &why);
-        const QString copy = FreshFileName(m_setup.Paths.AgentListsDir + TickText(), QStringLiteral("_agentlist.xml"));
+        const QString copy = FreshFileName(Setup().Paths.AgentListsDir + TickText(), QStringLiteral("_agentlist.xml"));
         if (!previous || !Platform::WriteFileAtomically(copy, *previous)) {
             LogMessage(QStringLiteral("Import Agentlist: the current agent list could not be copied to ") + copy, LOG_ERROR);
             ShowError(caption, QStringLiteral("Import Agentlist - current AgentList could not be saved!"));
@@ -373,7 +373,7 @@ void TSnmpClientMain_Form::Import1Click()
         return;
     }
 
-    const QString backup = FreshFileName(m_setup.Paths.BackupDir +
+    const QString backup = FreshFileName(Setup().Paths.BackupDir +
                                              TConsoleSession::Now().date().toString(QStringLiteral("dd_MM_yyyy")) +
                                              QStringLiteral("_") + TickText(),
                                          QStringLiteral("_AgentList.xml"));

@@ -2,8 +2,7 @@
 
 #include "console/AppDownloader.h"
 #include "console/MapApp.h"
-#include "console/MapStateImages.h"
-#include "model/XmlDocPool.h"
+#include "session/MapStateImages.h"
 #include "platform/VersionInfo.h"
 
 #include "ui/AgentTree_Frame.h"
@@ -25,10 +24,10 @@
 #include "common/ProcessKill.h"
 #include "common/VeskDataDefs.h"
 #include "console/About_Form.h"
-#include "console/AgentListBackup.h"
+#include "session/AgentListBackup.h"
 #include "console/ConsoleDialogs.h"
 #include "console/License_Form.h"
-#include "console/MapActionThread.h"
+#include "session/MapActionThread.h"
 #include "console/Splash_Form.h"
 #include "console/Status_Frame.h"
 #include "controls/CommonDialogs.h"
@@ -75,25 +74,38 @@ constexpr int WAIT_FORM_MODE = 1;
 
 } // namespace
 
-TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent)
-    : QWidget(parent), m_setup(std::move(setup))
+TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSession& session, QWidget* parent)
+    : QWidget(parent), m_session(&session)
 {
-    m_splash = m_setup.Splash;
+    m_splash = Setup().Splash;
     FormCreate();
 }
 
 TSnmpClientMain_Form::~TSnmpClientMain_Form()
 {
-    // The session ends its threads (a window destroyed without shutdown, as in tests) before the
-    // views they post to go away.
-    m_session.reset();
-    SetLogSink({});
+    // The session's tree outlives the window: it forgets the window's hook.
+    m_tree->OnAgentNodeAdded = {};
+}
+
+void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
+{
+    // The session's side: the window shows it and lends it the status strip; the registry's views are the window's.
+    session.AttachWindow(window, *window.m_statusFrame);
+    session.Registry().SetViews(&window);
+    QObject::connect(&session, &TConsoleSession::TreeReloading, &window, &TSnmpClientMain_Form::TreeReloading);
+    QObject::connect(&session, &TConsoleSession::TreeReloaded, &window, &TSnmpClientMain_Form::TreeReloaded);
+    QObject::connect(&session, &TConsoleSession::SplashProgressChanged, &window, &TSnmpClientMain_Form::SetSplashProgress);
+    QObject::connect(&session, &TConsoleSession::SplashDone, &window, &TSnmpClientMain_Form::CloseSplash);
+    QObject::connect(&session, &TConsoleSession::StartTimeShown, &window, &TSnmpClientMain_Form::ShowStartTime);
+    // The window's side: the tile pool filled while the splash shows the progress, and the log
+    // window's button.
+    window.ShowSession();
 }
 
 void TSnmpClientMain_Form::KillProcess()
 {
-    if (m_setup.EndProcess) {
-        m_setup.EndProcess();
+    if (Setup().OptionalEndProcess) {
+        Setup().OptionalEndProcess();
         return;
     }
     winId();
@@ -102,8 +114,8 @@ void TSnmpClientMain_Form::KillProcess()
 
 void TSnmpClientMain_Form::FlushLog()
 {
-    if (m_setup.LogForm)
-        m_setup.LogForm->Log_TimerTimer();
+    if (Setup().LogForm)
+        Setup().LogForm->Log_TimerTimer();
 }
 
 void TSnmpClientMain_Form::FormCreate()
@@ -112,34 +124,19 @@ void TSnmpClientMain_Form::FormCreate()
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowTitle(APP_TITLE);
 
-    m_sink = std::make_unique<TQtStatusSink>(this);
-    if (!m_setup.EndpointName.isEmpty()) {
+    if (!Setup().EndpointName.isEmpty()) {
         m_endpoint = std::make_unique<Platform::TConsoleEndpoint>();
-        if (m_endpoint->Listen(m_setup.EndpointName))
+        if (m_endpoint->Listen(Setup().EndpointName))
             // Queued: a message that leads to a dialog must not run it inside the socket's read.
             connect(m_endpoint.get(), &Platform::TConsoleEndpoint::MessageReceived, this,
                     &TSnmpClientMain_Form::HandleEndpointMessage, Qt::QueuedConnection);
         else
-            LogMessage(QStringLiteral("close endpoint could not be opened: ") + m_setup.EndpointName, LOG_ERROR);
+            LogMessage(QStringLiteral("close endpoint could not be opened: ") + Setup().EndpointName, LOG_ERROR);
     }
 
-    TSessionSetup session;
-    session.Instance = m_setup.Instance;
-    session.Paths = m_setup.Paths;
-    session.Ciphers = m_setup.Ciphers;
-    session.Workers = m_setup.Workers;
-    session.TlsAvailable = m_setup.TlsAvailable;
-    session.EndProcess = m_setup.EndProcess;
-    m_session = std::make_unique<TConsoleSession>(std::move(session), static_cast<IConsoleWindow&>(*this), *m_sink);
-
-    TAgentRegistry& registry = m_session->Registry();
-    m_treeFrame = new TAgentTree_Frame(this);
-    m_tree = &m_treeFrame->Tree();
-    m_session->SetTree(m_tree);
+    m_tree = &m_session->Tree();
+    m_treeFrame = new TAgentTree_Frame(*m_tree, this);
     m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
-    registry.SetViews(static_cast<IRegistryViews*>(this));
-    m_treeFrame->FreeAllAgents = [&registry] { registry.FreeAll(); };
-    m_treeFrame->LoadAgentList = [this] { return m_session->ReadAgentList(); };
     // The panel's visibility is a setting, saved at once with every change.
     m_treeFrame->InfoPanelShown = [this](bool shown) {
         m_session->EditSettings().General.ShowAgentInfo = shown;
@@ -150,18 +147,10 @@ void TSnmpClientMain_Form::FormCreate()
     m_treeFrame->Info_Panel->AgentListFileName = [this] { return Settings().General.AgentListFn; };
     m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
-    // The fold writes the images into the nodes and tells the tree's view which rows changed.
-    m_treeState = std::make_unique<TAgentTreeState>(*m_tree, static_cast<IStateHost&>(*this));
     CreateViews();
     SetupTreeTools();
 
-    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), *(m_statusFrame = new TStatus_Frame(this)), [this] {
-        TStatusSettings s;
-        s.ForceRepaint = Settings().General.ForceRepaint;
-        s.BindClient = Settings().General.BindClient;
-        s.ClientIpAddr = Settings().General.ClientIpAddr;
-        return s;
-    });
+    m_statusFrame = new TStatus_Frame(this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -175,11 +164,38 @@ void TSnmpClientMain_Form::FormCreate()
     m_statusFrame->SetLed(TStripLed::Admin_Led, false);
 
     QApplication::setApplicationName(APP_TITLE);
-    WindowTitle = QStringLiteral("[%1] ").arg(m_setup.Instance) + APP_TITLE;
+    WindowTitle = QStringLiteral("[%1] ").arg(Setup().Instance) + APP_TITLE;
+    // The console shows the log settings' two data options.
+    LogProps().DataOptionsVisible = true;
+    if (Setup().LogForm) {
+        Setup().LogForm->setWindowTitle(Setup().LogForm->windowTitle() + QStringLiteral(" - ") + APP_TITLE);
+        Setup().LogForm->SetInstance(Setup().Instance);
+    }
+
+    m_license = new TLicense_Form(this);
+    m_about = new TAbout_Form(m_license, this);
+    TAgentDialogContext agentContext;
+    agentContext.Tree = m_tree;
+    agentContext.RdpDir = Setup().Paths.RdpDir;
+    agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
+    agentContext.StartMapApp = [this] { ::StartMapApp(Settings().General.WendlorApp); };
+    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
+    SetupSettingsForm();
+    if (!Setup().ProgramDir.isEmpty()) {
+        m_license->SetLicenseFileName(Setup().ProgramDir + QStringLiteral("License/license-readme.txt"));
+        m_about->SetCreditsFileName(Setup().ProgramDir + QStringLiteral("License/MPL-readme.txt"));
+    }
+
+    m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
+    m_statusFrame->SetLed(TStripLed::SSL_Led, m_session->TlsAvailable());
+}
+
+void TSnmpClientMain_Form::ShowSession()
+{
     // The pool reports its progress straight to the splash handler: posting and pumping events
-    // here would run timers and queued calls in the middle of the window's creation.
+    // here would run timers and queued calls in the middle of the console's creation.
     m_views->CreatePool(Settings().General.MaxAgentCnt, [this](int position) {
-        m_status->HandleStatusMessage(ST_SPLASH_PROGRESS, position);
+        Status().HandleStatusMessage(ST_SPLASH_PROGRESS, position);
         if (m_splash && m_splash->isVisible())
             m_splash->Load_Bar->repaint();
     });
@@ -187,33 +203,9 @@ void TSnmpClientMain_Form::FormCreate()
     if (m_splash && m_splash->isVisible())
         m_splash->Load_Bar->setMaximum(100);
     SetSplashProgress(50);
-
-    // The console shows the log settings' two data options.
-    LogProps().DataOptionsVisible = true;
-    if (m_setup.LogForm) {
-        m_setup.LogForm->setWindowTitle(m_setup.LogForm->windowTitle() + QStringLiteral(" - ") + APP_TITLE);
-        m_setup.LogForm->SetInstance(m_setup.Instance);
-        connect(m_setup.LogForm, &TLog_Form::LogButton, this,
-                [this](int code, int value) { m_status->HandleLogButtonMessage(code, value); });
-    }
-
-    m_license = new TLicense_Form(this);
-    m_about = new TAbout_Form(m_license, this);
-    TAgentDialogContext agentContext;
-    agentContext.Tree = m_tree;
-    agentContext.RdpDir = m_setup.Paths.RdpDir;
-    agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
-    agentContext.StartMapApp = [this] { ::StartMapApp(Settings().General.WendlorApp); };
-    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
-    SetupSettingsForm();
-    m_docPool = std::make_unique<TXmlDocPool>(20);
-    if (!m_setup.ProgramDir.isEmpty()) {
-        m_license->SetLicenseFileName(m_setup.ProgramDir + QStringLiteral("License/license-readme.txt"));
-        m_about->SetCreditsFileName(m_setup.ProgramDir + QStringLiteral("License/MPL-readme.txt"));
-    }
-
-    m_statusFrame->SetLed(TStripLed::Admin_Led, Platform::IsAdministrator());
-    m_statusFrame->SetLed(TStripLed::SSL_Led, m_session->TlsAvailable());
+    if (Setup().LogForm)
+        connect(Setup().LogForm, &TLog_Form::LogButton, this,
+                [this](int code, int value) { Status().HandleLogButtonMessage(code, value); });
 }
 
 void TSnmpClientMain_Form::SetupSettingsForm()
@@ -235,13 +227,13 @@ void TSnmpClientMain_Form::SetupSettingsForm()
     };
     links.SaveNagiosServerFile = [this](QString* error) { return m_session->SaveNagiosServerFile(error); };
     links.ConfirmLogSettings = [this] {
-        if (m_setup.LogForm)
-            m_setup.LogForm->ConfirmLogSettings();
+        if (Setup().LogForm)
+            Setup().LogForm->ConfirmLogSettings();
     };
     form->SetLinks(std::move(links));
-    if (m_setup.LogForm)
-        form->SetLogFrame(m_setup.LogForm->LogSettingFrame);
-    form->SetIpcName(TMapActionThread::GetMapIpcName(m_setup.Instance));
+    if (Setup().LogForm)
+        form->SetLogFrame(Setup().LogForm->LogSettingFrame);
+    form->SetIpcName(TMapActionThread::GetMapIpcName(Setup().Instance));
 }
 
 void TSnmpClientMain_Form::ShowSettingsDialog()
@@ -331,9 +323,9 @@ void TSnmpClientMain_Form::RestoreGeometry()
 
 void TSnmpClientMain_Form::FormShow()
 {
-    if (m_setup.LogForm) {
+    if (Setup().LogForm) {
         ShowLogWindow(LogProps().ShowLog);
-        m_setup.LogForm->SetLogTimer(true, 500);
+        Setup().LogForm->SetLogTimer(true, 500);
     }
     m_treeFrame->SetTitle(WindowTitle);
     MainWindowHidden = false;
@@ -345,9 +337,14 @@ void TSnmpClientMain_Form::FormShow()
     m_session->FirstShow();
 }
 
-TAgentListLoadResult TSnmpClientMain_Form::ReloadTree(bool createDefault)
+void TSnmpClientMain_Form::TreeReloading()
 {
-    return m_treeFrame->ReloadTree(createDefault);
+    m_treeFrame->BeginReload();
+}
+
+void TSnmpClientMain_Form::TreeReloaded()
+{
+    m_treeFrame->EndReload();
 }
 
 void TSnmpClientMain_Form::ShowError(const QString& caption, const QString& text)
@@ -376,39 +373,10 @@ void TSnmpClientMain_Form::ShowStartTime(const QString& text)
     m_statusFrame->SetText(TStripLabel::SysStart_CPanel, text);
 }
 
-void TSnmpClientMain_Form::StatusTick()
-{
-    m_status->Status_TimerTimer();
-}
-
-void TSnmpClientMain_Form::RefreshTick()
-{
-    m_status->AgentStateUpdate_TimerTimer();
-}
-
-void TSnmpClientMain_Form::FoldTick()
-{
-    m_treeState->Paint_TimerTimer();
-    PublishMapStateImages();
-}
-
-void TSnmpClientMain_Form::PublishMapStateImages()
-{
-    // The entries are collected under the list's lock and looked up in the tree after it, so the
-    // tree is never walked with the list locked.
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
-    std::unordered_map<int32_t, int32_t> images;
-    images.reserve(entries.size());
-    for (const TAgentEntryRef& entry : entries)
-        if (entry && entry->Agent)
-            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
-    m_session->MapImages().Publish(std::move(images));
-}
-
 void TSnmpClientMain_Form::StartUpdateCheck()
 {
     const bool autoUpdate = ReadRegBool(ProductRegistryKey, QStringLiteral("AutoUpdate"), false);
-    if (!autoUpdate || m_setup.Instance >= 2)
+    if (!autoUpdate || Setup().Instance >= 2)
         return;
     TAppDownloader& launcher = Launcher();
     if (!QFileInfo(launcher.DownloaderExe()).isExecutable())
@@ -422,7 +390,7 @@ void TSnmpClientMain_Form::StartUpdateCheck()
 TAppDownloader& TSnmpClientMain_Form::Launcher()
 {
     if (!m_launcher) {
-        const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
+        const QString programDir = Setup().ProgramDir.isEmpty() ? Platform::ProgramDirectory() : Setup().ProgramDir;
         m_launcher = std::make_unique<TAppDownloader>(APP_TITLE);
         m_launcher->SetUpdUrl(UpdateDescriptionUrl());
         m_launcher->SetCurrVersion(Platform::OwnVersionInfo().FileVersion);
@@ -456,14 +424,13 @@ void TSnmpClientMain_Form::FinalizeTree()
 {
     // The column layout was saved with the settings; the tree goes now.
     m_treeFrame->ClearTree();
-    m_docPool.reset();
     if (m_tray)
         m_tray->hide();
 }
 
 void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
 {
-    m_status->QueueAgentUpdate(Registry().FindListedEntry(&entry));
+    Status().QueueAgentUpdate(Registry().FindListedEntry(&entry));
 }
 
 void TSnmpClientMain_Form::ShowWaitForm()
@@ -490,8 +457,8 @@ void TSnmpClientMain_Form::closeEvent(QCloseEvent* event)
 void TSnmpClientMain_Form::RunClose()
 {
     ShutdownConsole();
-    if (m_setup.LogForm)
-        m_setup.LogForm->hide();
+    if (Setup().LogForm)
+        Setup().LogForm->hide();
     QCoreApplication::quit();
 }
 
@@ -544,16 +511,6 @@ void TSnmpClientMain_Form::HandleEndpointMessage(int message)
         close();
 }
 
-void TSnmpClientMain_Form::customEvent(QEvent* event)
-{
-    if (event->type() == TStatusEvent::EventType()) {
-        const auto* status = static_cast<const TStatusEvent*>(event);
-        m_status->HandleStatusMessage(status->Code(), status->Value());
-        return;
-    }
-    QWidget::customEvent(event);
-}
-
 void TSnmpClientMain_Form::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1) {
@@ -579,7 +536,7 @@ void TSnmpClientMain_Form::ToggleShowHide()
 
 QString TSnmpClientMain_Form::HelpIndexFile() const
 {
-    const QString programDir = m_setup.ProgramDir.isEmpty() ? Platform::ProgramDirectory() : m_setup.ProgramDir;
+    const QString programDir = Setup().ProgramDir.isEmpty() ? Platform::ProgramDirectory() : Setup().ProgramDir;
     return programDir + QStringLiteral("Help/index.html");
 }
 
@@ -591,12 +548,12 @@ void TSnmpClientMain_Form::ShowHelpIndex()
 
 void TSnmpClientMain_Form::ShowLogWindow(bool show)
 {
-    if (m_setup.LogForm) {
+    if (Setup().LogForm) {
         if (show) {
-            m_setup.LogForm->showNormal();
-            m_setup.LogForm->raise();
+            Setup().LogForm->showNormal();
+            Setup().LogForm->raise();
         } else {
-            m_setup.LogForm->hide();
+            Setup().LogForm->hide();
         }
     }
     m_logButtonDown = show;
@@ -629,35 +586,7 @@ void TSnmpClientMain_Form::CloseSplash()
     m_splash = nullptr;
 }
 
-// IStatusHost. Agents and clusters are looked up in the registry; the tiles and views are not
-// part of this window yet.
-
-TAgentEntryRef TSnmpClientMain_Form::FindAgentEntry(TStatusValue agent)
-{
-    // Threads name the agent by its index; one deleted meanwhile is not found.
-    return FindAgentEntryById(agent);
-}
-
-TAgentEntryRef TSnmpClientMain_Form::FindAgentEntryById(TStatusValue index)
-{
-    if (index < INT32_MIN || index > INT32_MAX)
-        return nullptr;
-    return Registry().FindAgentEntryById(static_cast<int32_t>(index));
-}
-
-bool TSnmpClientMain_Form::AgentConnected(const TAgentEntryRef& entry)
-{
-    return entry && entry->Agent && entry->Agent->Connected();
-}
-
-void TSnmpClientMain_Form::ClusterRepaintTick(TStatusValue cluster)
-{
-    // By the cluster's index: a cluster deleted meanwhile is not found, and nothing happens.
-    if (cluster < INT32_MIN || cluster > INT32_MAX)
-        return;
-    if (TClusterEntry* entry = Registry().FindClusterEntryById(static_cast<int32_t>(cluster)))
-        Registry().ClusterRepaintTick(entry->Cluster.get());
-}
+// The view side of the status messages.
 
 void TSnmpClientMain_Form::SplashProgress(TStatusValue position)
 {
@@ -680,34 +609,9 @@ void TSnmpClientMain_Form::ResetLogButton()
     m_treeFrame->SetLogButtonDown(false);
 }
 
-void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)
+void TSnmpClientMain_Form::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint)
 {
-    if (!entry || !entry->Agent || !m_treeState)
-        return;
-    TAgentStatusBlock block;
-    entry->Agent->GetStatus(block);
-    // The monitoring thread resets an agent whose server is not ready only once; until the
-    // server is ready again its row stays reset, whatever error its status block shows. The
-    // tiles still show the block.
-    TAgentStatusBlock shown = block;
-    if (entry->Agent->NotReadyResetDone()) {
-        shown.Status = asUnknown;
-        shown.SnmpError = false;
-    }
-    m_treeState->SetAgentState(*entry, shown);
-    // The agent's template and request rows show their results as the threads left them; the
-    // view repaints them when it hears that they changed.
-    if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
-        std::vector<TAgentTreeNode*> rows;
-        for (const auto& tmpl : node->Children) {
-            rows.push_back(tmpl.get());
-            for (const auto& request : tmpl->Children)
-                rows.push_back(request.get());
-        }
-        if (!rows.empty())
-            m_tree->NotifyNodesChanged(rows);
-    }
-    m_views->RefreshAgentViews(*entry, block, forceRepaint);
+    m_views->RefreshAgentViews(entry, block, forceRepaint);
     if (forceRepaint)
         RepaintTree();
 }
@@ -716,14 +620,12 @@ void TSnmpClientMain_Form::RefreshAgent(const TAgentEntryRef& entry, bool forceR
 
 void TSnmpClientMain_Form::SetAgentConnected(TAgentEntry& entry, bool connected)
 {
-    if (m_treeState)
-        m_treeState->SetAgentConnected(entry, connected);
+    TreeState().SetAgentConnected(entry, connected);
 }
 
 void TSnmpClientMain_Form::ResetAgentTreeState(TAgentEntry& entry)
 {
-    if (m_treeState)
-        m_treeState->ResetAgentState(entry.Agent.get());
+    TreeState().ResetAgentState(entry.Agent.get());
 }
 
 void TSnmpClientMain_Form::RepaintTree()
@@ -731,50 +633,9 @@ void TSnmpClientMain_Form::RepaintTree()
     update();
 }
 
-// IStateHost
-
-void TSnmpClientMain_Form::SetGlobalLeds(TStateImageIndex image)
-{
-    m_status->SetGlobalLeds(image);
-}
-
-void TSnmpClientMain_Form::AgentChanged(const TVeskAgent* agent)
-{
-    // Only an agent still in the list is named, by its index.
-    if (const TAgentEntryRef entry = Registry().FindAgentEntry(agent))
-        m_sink->Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(entry->Agent->Data.Index));
-}
-
-void TSnmpClientMain_Form::ResetAgentRecords(const TVeskAgent* agent)
-{
-    // The tree holds the agent only by address; it is changed through the registry's entry.
-    const TAgentEntryRef entry = Registry().FindAgentEntry(agent);
-    if (!entry || !entry->Agent)
-        return;
-    {
-        auto lock = entry->Agent->LockNagios();
-        entry->Agent->Data.Status.Status = asUnknown;
-    }
-    entry->Agent->ResetNagiosStates();
-}
-
 void TSnmpClientMain_Form::RepaintMainWindow()
 {
     repaint();
-}
-
-void TSnmpClientMain_Form::CountNagiosServers(int& active, int& failed)
-{
-    active = 0;
-    failed = 0;
-    NagiosServerList.withLock([&](auto& servers) {
-        for (const auto& server : servers) {
-            if (!server)
-                continue;
-            active += server->Active ? 1 : 0;
-            failed += server->State == ssError ? 1 : 0;
-        }
-    });
 }
 
 // The status and site views.
@@ -785,11 +646,11 @@ void TSnmpClientMain_Form::CreateViews()
     // Only an entry still in the list is marked; the registry's index tells.
     m_views->UpdateSiteViewMarker = [this](TAgentEntry* entry) {
         if (Registry().FindListedEntry(entry))
-            m_treeState->UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
+            TreeState().UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
     };
     m_views->UpdateStatusViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry))
-            m_treeState->UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
+        if (Registry().FindListedEntry(entry) && entry->Agent)
+            TreeState().UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
     };
     m_views->ShowError = [this](const QString& caption, const QString& text) { ShowError(caption, text); };
     m_views->RevealAgentNode = [this](TAgentEntry* entry) {

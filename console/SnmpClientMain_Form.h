@@ -1,21 +1,21 @@
 #pragma once
 // The console's main window: layout, tray icon, splash, geometry, the status strip, the agent
-// tree frame and the views it really has. It owns the console session (ConsoleSession.h), which
-// runs the lists, threads, timers, start phases and shutdown, and shows it; it receives the
-// private messages of the threads (UM_STATUS) and of the update downloader. Created once by the
-// start-up; everything here runs in the window thread. A new view plugs in through
-// IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
+// tree frame and the views it really has. It shows the console session (ConsoleSession.h), which
+// runs the lists, threads, timers, start phases and shutdown, receives the threads' messages and
+// folds the tree's states; the window is its view (IConsoleWindow, the view side of the status
+// messages included) and receives the update downloader's. Created once by the start-up after the session and destroyed
+// before it (console/Console.h); everything here runs in the window thread. A new view plugs in
+// through IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
 
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "console/ConsoleDialogs.h"
-#include "console/ConsoleSession.h"
-#include "console/DataPaths.h"
+#include "session/ConsoleSession.h"
+#include "session/DataPaths.h"
 #include "console/Splash_Form.h"
-#include "console/StatusDispatcher.h"
-#include "console/WorkerThreads.h"
-#include "model/AgentTreeState.h"
+#include "session/StatusDispatcher.h"
+#include "session/WorkerThreads.h"
 #include "model/RegistryViews.h"
 #include "ui/AgentTreeHost.h"
 #include "ui/DialogSet.h"
@@ -39,7 +39,6 @@ class TStatus_Frame;
 class TAppDownloader;
 class TConsoleViews;
 class TNagiosDialogs;
-class TXmlDocPool;
 
 class IStatusSink;
 class TAgentRegistry;
@@ -50,51 +49,37 @@ class TConsoleEndpoint;
 class TInstanceMarker;
 } // namespace Platform
 
-// What the main window works with; the start-up fills it, tests replace the outside world.
-struct TConsoleSetup {
-    int Instance = 1;
-    TDataPaths Paths;
-    std::unique_ptr<Platform::TInstanceMarker> Marker; // held for the run
-    QString EndpointName;                              // the close endpoint; empty: none
-    TLog_Form* LogForm = nullptr;                      // borrowed; may be absent in tests
-    TSplash_Form* Splash = nullptr;                    // taken over; released in the third phase
-    // Empty makers: the console's own threads.
-    TWorkerFactory Workers;
-    std::optional<TCipherPasswords> Ciphers;
-    // Whether TLS can be used; empty: libcurl's answer.
-    std::function<bool()> TlsAvailable;
-    // Ends the process at once, without shutdown. Default: the process of the main window.
-    std::function<void()> EndProcess;
-    QString ProgramDir; // empty: the running program's folder
-};
+class TSnmpClientMain_Form;
+// The session and the window that shows it, connected both ways (the start-up's one place).
+void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
 
 class TSnmpClientMain_Form : public QWidget,
                              private IConsoleWindow,
-                             private IStatusHost,
                              private IRegistryViews,
-                             private IStateHost,
                              private IAgentTreeHost {
     Q_OBJECT
 public:
-    explicit TSnmpClientMain_Form(TConsoleSetup setup, QWidget* parent = nullptr);
+    // Shows session (borrowed: built before the window and gone after it); ConnectConsole then
+    // connects the two.
+    explicit TSnmpClientMain_Form(TConsoleSession& session, QWidget* parent = nullptr);
     ~TSnmpClientMain_Form() override;
 
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
 
-    int Instance() const { return m_setup.Instance; }
+    int Instance() const { return Setup().Instance; }
     TConsoleSession& Session() { return *m_session; }
     const TSettings& Settings() const { return m_session->Settings(); }
     TSettings& EditSettings() { return m_session->EditSettings(); }
-    TStatusDispatcher& Status() { return *m_status; }
+    TStatusDispatcher& Status() { return m_session->Status(); }
     TStatus_Frame* Status_Frame() const { return m_statusFrame; }
-    IStatusSink& StatusSink() { return *m_sink; }
+    IStatusSink& StatusSink() { return m_session->StatusSink(); }
     TAbout_Form* AboutForm() const { return m_about; }
     bool LogButtonDown() const { return m_logButtonDown; }
     bool ShutdownDone() const { return m_session->ShutdownDone(); }
     TAgentTree& Tree() { return *m_tree; }
     TAgentTree_Frame& TreeFrame() { return *m_treeFrame; }
     TAgentRegistry& Registry() { return m_session->Registry(); }
-    TAgentTreeState& TreeState() { return *m_treeState; }
+    TAgentTreeState& TreeState() { return m_session->TreeState(); }
     TConsoleViews& Views() { return *m_views; }
     // The dialogs, created once with the window.
     TNagiosDialogs& NagiosDialogs() { return *m_nagiosDialogs; }
@@ -115,8 +100,8 @@ public:
     // The settings dialog; after OK the settings file is written and the settings published.
     void ShowSettingsDialog() override;
     void CloseMainWindow() override;
-    void SetSplashProgress(int position) override;
-    void CloseSplash() override;
+    void SetSplashProgress(int position);
+    void CloseSplash();
     bool SplashOpen() const { return m_splash != nullptr; }
 
     void ShutdownConsole() { m_session->ShutdownConsole(); }
@@ -134,26 +119,29 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void customEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    friend void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
+    const TConsoleSetup& Setup() const { return m_session->Setup(); }
     void FormCreate();
+    // The window's part of ConnectConsole, once the session knows the window.
+    void ShowSession();
     void FormShow();
     void CreateTrayIcon();
     void RestoreGeometry();
     void RunClose();
     void CloseWhenIdle();
 
+    // The session's signals (ConnectConsole).
+    void TreeReloading();
+    void TreeReloaded();
+    void ShowStartTime(const QString& text);
+
     // IConsoleWindow
-    TAgentListLoadResult ReloadTree(bool createDefault) override;
     void ShowError(const QString& caption, const QString& text) override;
     void SaveWindowStates() override;
     void SaveColumnLayout() override;
-    void ShowStartTime(const QString& text) override;
-    void StatusTick() override;
-    void RefreshTick() override;
-    void FoldTick() override;
     void FinalizeTree() override;
     void KillProcess() override;
     void FlushLog() override;
@@ -164,7 +152,6 @@ private:
     void ShowTrayIcon(bool shown);
     // The update launcher of the run, made on first use.
     TAppDownloader& Launcher();
-    void PublishMapStateImages();
     static QString UpdateDescriptionUrl();
 
     // IRegistryViews: the tiles and windows are TConsoleViews'.
@@ -188,16 +175,11 @@ private:
     void ShowWaitForm() override;
     void HideWaitForm() override;
 
-    // IStatusHost
-    TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
-    TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
-    bool AgentConnected(const TAgentEntryRef& entry) override;
-    void ClusterRepaintTick(TStatusValue cluster) override;
+    // IConsoleWindow: the view side of the status messages.
     void SplashProgress(TStatusValue position) override;
     void ResetLogButton() override;
-    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) override;
     void RepaintMainWindow() override;
-    void CountNagiosServers(int& active, int& failed) override;
     void NagiosServersChecked() override;
     void ShowSetupAgentDialog() override;
 
@@ -276,22 +258,12 @@ private:
     // The chosen file of a file dialog through the dialog seam; empty when cancelled.
     QString ChooseFile(bool save, const QString& directory, const QString& proposed);
 
-    // IStateHost
-    void SetGlobalLeds(TStateImageIndex image) override;
-    void AgentChanged(const TVeskAgent* agent) override;
-    void ResetAgentRecords(const TVeskAgent* agent) override;
-
-    TConsoleSetup m_setup;
     TQtConsoleDialogs m_dialogs;
-    std::unique_ptr<IStatusSink> m_sink;
-    std::unique_ptr<TConsoleSession> m_session;
-    std::unique_ptr<TStatusDispatcher> m_status;
+    TConsoleSession* m_session; // borrowed
     TAgentTree_Frame* m_treeFrame = nullptr; // child widget; owns the tree and its item model
     TAgentTree* m_tree = nullptr;
     std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;
-    std::unique_ptr<TAgentTreeState> m_treeState;
     std::unique_ptr<TConsoleViews> m_views;
-    std::unique_ptr<TXmlDocPool> m_docPool;
     std::unique_ptr<TAppDownloader> m_launcher;
     TDialogSet m_dialogSet;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;

@@ -59,7 +59,7 @@ void TSnmpClientMain_Form::MinimizeMainWindow()
 void TSnmpClientMain_Form::PostToolButtonReset(int button)
 {
     // Posted, so that the look is reset once the click's handling has finished.
-    m_sink->Post(ST_BUTTON_RESET, button);
+    StatusSink().Post(ST_BUTTON_RESET, button);
 }
 
 void TSnmpClientMain_Form::ResetToolButton(TStatusValue button)
@@ -75,7 +75,7 @@ void TSnmpClientMain_Form::ToggleAgentCheck(TAgentEntry& entry, int, int)
 
 QString TSnmpClientMain_Form::RdpDirectory() const
 {
-    return m_setup.Paths.RdpDir;
+    return Setup().Paths.RdpDir;
 }
 
 bool TSnmpClientMain_Form::StartRdpClient(const QString& file)

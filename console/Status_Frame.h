@@ -5,7 +5,7 @@
 // window thread only.
 
 #include "console/Panel.h"
-#include "console/StatusStrip.h"
+#include "session/StatusStrip.h"
 
 #include <QIcon>
 

@@ -1,5 +1,7 @@
 #include "ui/AgentTree_Frame.h"
 
+#include "model/AgentTreeRebuild.h"
+
 #include "common/AppEnv.h"
 #include "ui/AgentTreeButtons.h"
 #include "ui/AgentTreeColumnLayout.h"
@@ -16,8 +18,13 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
-    : QWidget(parent), m_tree(std::make_unique<TAgentTree>()), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
+TAgentTree_Frame::TAgentTree_Frame(QWidget* parent) : TAgentTree_Frame(*new TAgentTree, parent)
+{
+    m_ownTree.reset(m_tree);
+}
+
+TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, QWidget* parent)
+    : QWidget(parent), m_tree(&tree), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
 {
     setObjectName("AgentTree_Frame");
     Agent_VST = m_view = new TAgentTreeView(this);
@@ -152,27 +159,22 @@ void TAgentTree_Frame::ApplyExpanded()
 
 TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
 {
+    BeginReload();
+    std::function<TAgentListLoadResult()> load;
+    if (!createDefault)
+        load = LoadAgentList ? LoadAgentList : [] { return TAgentListLoadResult(); };
+    const TAgentListLoadResult result = RebuildAgentTree(*m_tree, FreeAllAgents, load);
+    EndReload();
+    return result;
+}
+
+void TAgentTree_Frame::BeginReload()
+{
     m_building = true;
-    // One model reset around the whole build: the view lays the tree out once, not per node.
-    struct Build {
-        TAgentTree& tree;
-        explicit Build(TAgentTree& t) : tree(t) { tree.BeginBuild(); }
-        ~Build() { tree.EndBuild(); }
-    };
-    TAgentListLoadResult result;
-    {
-        Build build(*m_tree);
-        if (m_tree->Loaded())
-            m_tree->ClearTree();
-        if (FreeAllAgents)
-            FreeAllAgents();
-        if (createDefault)
-            m_tree->CreateDefaultTree();
-        else if (LoadAgentList)
-            result = LoadAgentList();
-        m_tree->SetLoaded(true);
-        m_tree->RefreshCaptions();
-    }
+}
+
+void TAgentTree_Frame::EndReload()
+{
     ApplyExpanded();
     m_building = false;
     if (TAgentTreeNode* root = m_tree->FirstNode()) {
@@ -190,7 +192,6 @@ TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
         if (cluster->Cluster->Data.StatAuto && ToggleClusterStatusView)
             ToggleClusterStatusView(cluster);
     }
-    return result;
 }
 
 void TAgentTree_Frame::ClearTree()

@@ -37,6 +37,8 @@ class TAgentTree_Frame : public QWidget {
     Q_OBJECT
 public:
     explicit TAgentTree_Frame(QWidget* parent = nullptr);
+    // Shows a tree that someone else owns (the console session's); it outlives the frame.
+    explicit TAgentTree_Frame(TAgentTree& tree, QWidget* parent = nullptr);
     ~TAgentTree_Frame() override;
 
     TAgentTree& Tree() { return *m_tree; }
@@ -65,6 +67,11 @@ public:
     void ShowInfo_TBClick() { SetInfoPanelVisible(!m_infoShown); }
     // Builds the tree anew: the default tree, or the agent list. A failed read is passed back.
     TAgentListLoadResult ReloadTree(bool createDefault);
+    // The view's side of a build that someone else runs over the tree (RebuildAgentTree): the
+    // operator's expanding ignored during it, then the stored expansion, the root focused and
+    // the clusters' automatic views opened.
+    void BeginReload();
+    void EndReload();
     void ClearTree();
     void FinalizeTree();
 
@@ -163,7 +170,8 @@ private:
     bool m_infoShown = true;
     void ApplyExpanded();
 
-    std::unique_ptr<TAgentTree> m_tree;
+    std::unique_ptr<TAgentTree> m_ownTree; // empty when the tree is borrowed
+    TAgentTree* m_tree = nullptr;
     std::unique_ptr<TAgentTreeModel> m_model;
     TAgentTreeDelegate* m_delegate = nullptr;
     bool m_building = false;

@@ -393,7 +393,7 @@ void TAgentTree_Frame::EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node)
     form.Template = tmpl;
     form.AgentNode = agentNode;
     form.Agent = agent;
-    form.Tree = m_tree.get();
+    form.Tree = m_tree;
     if (form.Execute() == QDialog::Accepted) {
         m_tree->AddTemplateNodes(agentNode, agent);
         m_tree->SetFocused(agentNode);

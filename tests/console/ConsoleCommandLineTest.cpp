@@ -1,6 +1,6 @@
 // "-I n" asks for an instance; the three refusals have their messages.
 #include "console/ConsoleCommandLine.h"
-#include "console/DataPaths.h"
+#include "session/DataPaths.h"
 #include "tests/support/TestEnv.h"
 
 #include <QFileInfo>

@@ -1,11 +1,12 @@
 // The console's real worker threads start with the main window and end with its shutdown, also
 // while a server keeps a request hanging.
-#include "console/ConsoleWorkers.h"
+#include "session/ConsoleWorkers.h"
 
 #include "common/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 #include "model/VeskAgent.h"
+#include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 
 #include <QElapsedTimer>
@@ -30,8 +31,8 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     const QString dir = TestEnv::freshDir("workers-hang");
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
-    setup.TlsAvailable = [] { return true; };
-    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    setup.OptionalTlsAvailable = [] { return true; };
+    auto form = WindowTest::MakeConsole(std::move(setup));
     form->show(); // starts the server check, which connects and waits for an answer
     ASSERT_TRUE(silent.waitForNewConnection(20000));
 
@@ -61,7 +62,7 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QString("[Sms]\nSendUrl=http://127.0.0.1:%1/send.php\n").arg(gateway.serverPort()).toLatin1());
     }
-    setup.TlsAvailable = [] { return true; };
+    setup.OptionalTlsAvailable = [] { return true; };
     setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
     // A dialog nobody expects must not block the test.
     ctl::DialogSeam::reset();
@@ -74,7 +75,7 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
     std::weak_ptr<TVeskAgent> queued = agent;
     agent.reset();
 
-    auto form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    auto form = WindowTest::MakeConsole(std::move(setup));
     form->show(); // the agent list is loaded, then the notifier threads start
     form->Start_TimerTimer(); // and then the distribution thread
     ASSERT_TRUE(gateway.waitForNewConnection(20000));

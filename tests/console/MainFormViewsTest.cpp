@@ -9,7 +9,7 @@
 #include "common/VeskDataDefs.h"
 #include "console/ConsoleDialogs.h"
 #include "controls/DialogSeam.h"
-#include "console/StatusDispatcher.h"
+#include "session/StatusDispatcher.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
@@ -59,7 +59,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     const QString dir = TestEnv::freshDir("main-form-views");
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(1);
-    auto form = std::make_unique<TSnmpClientMain_Form>(WindowTest::IdleWindowSetup(dir, dir));
+    auto form = WindowTest::MakeConsole(WindowTest::IdleWindowSetup(dir, dir));
     // The pool was built at creation, with a tile for every agent the console may hold.
     ASSERT_TRUE(form->Views().Pool());
     EXPECT_GE(form->Views().Pool()->Count(), TAgentRegistry::MaxAgentCount());

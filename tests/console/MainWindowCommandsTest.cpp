@@ -114,13 +114,13 @@ protected:
         }
         TConsoleSetup setup;
         setup.Paths = paths;
-        setup.TlsAvailable = [] { return true; };
+        setup.OptionalTlsAvailable = [] { return true; };
         setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.EndProcess = [this] { ++ended; };
+        setup.OptionalEndProcess = [this] { ++ended; };
         setup.ProgramDir = dir;
         for (auto& make : setup.Workers.Make)
             make = [](IStatusSink&) { return std::make_unique<WindowTest::NoThread>(); };
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->show();
         ResetDialogs();
     }
@@ -147,7 +147,7 @@ protected:
 
     QString dir;
     TDataPaths paths;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
     int ended = 0;
 };
 

@@ -49,12 +49,12 @@ protected:
         setup.Instance = 1;
         setup.Paths = paths;
         setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [this] { ++ended; };
+        setup.OptionalTlsAvailable = [] { return true; };
+        setup.OptionalEndProcess = [this] { ++ended; };
         if (withEndpoint)
             setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
         setup.LogForm = logForm;
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->show();
         form->Start_TimerTimer();
     }
@@ -117,7 +117,7 @@ protected:
     QString dir;
     TDataPaths paths;
     AgentListXml::TOptions options;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
     TLog_Form* logForm = nullptr; // borrowed by the main window when a test sets one
     int ended = 0;
 };

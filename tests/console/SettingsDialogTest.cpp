@@ -79,7 +79,7 @@ protected:
         setup.Paths = paths;
         setup.Ciphers = kCiphers;
         setup.LogForm = logForm.get();
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->show();
     }
 
@@ -116,7 +116,7 @@ protected:
     TDataPaths paths;
     std::vector<QString> logLines;
     std::unique_ptr<TLog_Form> logForm; // outlives the main window, as at the start-up
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
     TLogProperties savedLogProps = LogProps();
 };
 

@@ -104,8 +104,8 @@ protected:
         setup.Paths = paths;
         if (ciphers)
             setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-        setup.TlsAvailable = [this] { return tls; };
-        setup.EndProcess = [this] { ++ended; };
+        setup.OptionalTlsAvailable = [this] { return tls; };
+        setup.OptionalEndProcess = [this] { ++ended; };
         setup.ProgramDir = dir + "program/";
         const char* names[WORKER_COUNT] = {"monitoring", "map", "servercheck", "distribution", "mail", "sms"};
         for (int i = 0; i < WORKER_COUNT; ++i) {
@@ -119,7 +119,7 @@ protected:
 
     void Start()
     {
-        form = std::make_unique<TSnmpClientMain_Form>(MakeSetup());
+        form = WindowTest::MakeConsole(MakeSetup());
         form->show();
     }
 
@@ -127,7 +127,7 @@ protected:
     TDataPaths paths;
     std::vector<QString> trace;
     std::vector<QString> logLines;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
     bool tls = true;
     bool ciphers = true;
     int ended = 0;
@@ -189,7 +189,7 @@ TEST_F(MainFormTest, SplashProgressAndClose)
     auto* splash = new TSplash_Form;
     splash->show();
     setup.Splash = splash;
-    form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    form = WindowTest::MakeConsole(std::move(setup));
     QPointer<TSplash_Form> watch(splash);
     // The tile pool's first report showed the hidden bar; the creation then set its scale to 100.
     EXPECT_TRUE(splash->Load_Bar->isVisible());
@@ -295,13 +295,13 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
     TConsoleSetup setup = MakeSetup();
     setup.LogForm = &logForm;
     QString logAtEnd;
-    setup.EndProcess = [&] {
+    setup.OptionalEndProcess = [&] {
         ++ended;
         QFile log(logForm.LogFileName());
         if (log.open(QIODevice::ReadOnly))
             logAtEnd = QString::fromUtf8(log.readAll());
     };
-    form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    form = WindowTest::MakeConsole(std::move(setup));
     form->show();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(paths.AgentListFile));
@@ -337,7 +337,7 @@ TEST_F(MainFormTest, CloseForUpdateThroughTheEndpoint)
 {
     TConsoleSetup setup = MakeSetup();
     setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
-    form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+    form = WindowTest::MakeConsole(std::move(setup));
     form->show();
     ASSERT_TRUE(Platform::PostConsoleMessage(Platform::ConsoleEndpointName(1, dir), UM_CLOSE_FOR_UPDATE));
     ASSERT_TRUE(RunUntil([&] { return form->ShutdownDone(); }));

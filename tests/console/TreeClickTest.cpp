@@ -74,7 +74,7 @@ protected:
         file.close();
         ctl::DialogSeam::reset();
         ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
-        form = std::make_unique<TSnmpClientMain_Form>(WindowTest::IdleWindowSetup(dir, dir + "/program/"));
+        form = WindowTest::MakeConsole(WindowTest::IdleWindowSetup(dir, dir + "/program/"));
         form->resize(900, 600);
         form->show();
         form->Start_TimerTimer();
@@ -134,7 +134,7 @@ protected:
     }
     void ClickButton(TTreeButton b) { QTest::mouseClick(Frame().ToolButton(static_cast<int>(b)), Qt::LeftButton); }
 
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
 };
 
 const QString Box = QStringLiteral("brakovel-Orvanta|");

@@ -94,12 +94,12 @@ protected:
         ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
         TConsoleSetup setup;
         setup.Paths = paths;
-        setup.TlsAvailable = [] { return true; };
-        setup.EndProcess = [] {};
+        setup.OptionalTlsAvailable = [] { return true; };
+        setup.OptionalEndProcess = [] {};
         setup.ProgramDir = dir;
         for (auto& make : setup.Workers.Make)
             make = [](IStatusSink&) { return std::make_unique<NoThread>(); };
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->show();
         form->Start_TimerTimer();
         ASSERT_EQ(Shape(), "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E");
@@ -136,7 +136,7 @@ protected:
     }
 
     TDataPaths paths;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
 };
 
 struct TEditCase {

@@ -45,7 +45,7 @@ protected:
         SetLogSink([this](const QString& text, int) { logLines.push_back(text); });
         ctl::DialogSeam::reset();
         ctl::DialogSeam::setUnansweredResult(1);
-        form = std::make_unique<TSnmpClientMain_Form>(WindowTest::IdleWindowSetup(dir, dir + "program/"));
+        form = WindowTest::MakeConsole(WindowTest::IdleWindowSetup(dir, dir + "program/"));
         form->show();
         form->Start_TimerTimer();
     }
@@ -94,7 +94,7 @@ protected:
 
     QString dir;
     std::vector<QString> logLines;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
 };
 
 const ctl::TColor NormalFill = 0x999999;

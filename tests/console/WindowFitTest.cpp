@@ -68,7 +68,7 @@ protected:
         TConsoleSetup setup = WindowTest::IdleWindowSetup(dir, dir + "program/");
         setup.Paths = paths;
         setup.LogForm = logForm.get();
-        form = std::make_unique<TSnmpClientMain_Form>(std::move(setup));
+        form = WindowTest::MakeConsole(std::move(setup));
         form->move(215, 60);
         form->show();
     }
@@ -93,7 +93,7 @@ protected:
     QString dir;
     TDataPaths paths;
     std::unique_ptr<TLog_Form> logForm;
-    std::unique_ptr<TSnmpClientMain_Form> form;
+    WindowTest::TConsoleRef form;
     TLogProperties savedLogProps = LogProps();
 };
 

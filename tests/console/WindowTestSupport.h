@@ -3,7 +3,8 @@
 // runs, the dialogs that went through the dialog seam, and worker threads that do nothing.
 
 #include "common/ModelGlobals.h"
-#include "console/WorkerThreads.h"
+#include "console/Console.h"
+#include "session/WorkerThreads.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 
@@ -25,6 +26,27 @@ public:
     void Join() override {}
 };
 
+// The console as the start-up builds it (the session, then its window, connected), held and
+// used like a pointer to its main window.
+class TConsoleRef {
+public:
+    TConsoleRef() = default;
+    explicit TConsoleRef(TConsoleSetup setup) : m_console(std::make_unique<TConsole>(std::move(setup))) {}
+    TSnmpClientMain_Form* get() const { return m_console ? &m_console->Window() : nullptr; }
+    TSnmpClientMain_Form* operator->() const { return get(); }
+    TSnmpClientMain_Form& operator*() const { return *get(); }
+    explicit operator bool() const { return m_console != nullptr; }
+    void reset() { m_console.reset(); }
+
+private:
+    std::unique_ptr<TConsole> m_console;
+};
+
+inline TConsoleRef MakeConsole(TConsoleSetup setup)
+{
+    return TConsoleRef(std::move(setup));
+}
+
 // Runs the event loop until pred holds, within a generous limit.
 template <typename Pred>
 bool RunUntil(Pred pred, int ms = 30000)
@@ -45,7 +67,7 @@ inline std::vector<QString> ShownDialogs()
 }
 
 // Shuts the window down and empties what it left in the program's globals, for the next test.
-inline void EndWindow(std::unique_ptr<TSnmpClientMain_Form>& form)
+inline void EndWindow(TConsoleRef& form)
 {
     form->ShutdownConsole();
     form.reset();
@@ -60,9 +82,9 @@ inline TConsoleSetup IdleWindowSetup(const QString& dir, const QString& programD
 {
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
-    setup.TlsAvailable = [] { return true; };
+    setup.OptionalTlsAvailable = [] { return true; };
     setup.Ciphers = TCipherPasswords{"abcdefghijkl", "mnopqrstuvwx"};
-    setup.EndProcess = [] {};
+    setup.OptionalEndProcess = [] {};
     setup.ProgramDir = programDir;
     for (auto& make : setup.Workers.Make)
         make = [](IStatusSink&) { return std::make_unique<NoThread>(); };

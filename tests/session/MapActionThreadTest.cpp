@@ -1,13 +1,13 @@
 // The map sender against a map server of our own on the IPC library: the geodata message, the
 // pacing of at most 21 messages a pass, the link's states and what reaches the status strip.
 
-#include "console/MapActionThread.h"
+#include "session/MapActionThread.h"
 
 #include "common/CommonDefs.h"
 #include "common/DateTime.h"
 #include "common/IpcLibBinding.h"
 #include "common/ModelGlobals.h"
-#include "console/MapStateImages.h"
+#include "session/MapStateImages.h"
 #include "model/AgentEntries.h"
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"

@@ -1,16 +1,21 @@
-#include "console/ConsoleSession.h"
+#include "session/ConsoleSession.h"
 
 #include "common/AppEnv.h"
 #include "common/DateTime.h"
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
-#include "console/AgentListBackup.h"
-#include "console/ConsoleWorkers.h"
+#include "session/AgentListBackup.h"
+#include "session/ConsoleWorkers.h"
+#include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "model/AgentTreeRebuild.h"
+#include "model/VeskAgent.h"
 #include "model/VeskCluster.h"
+#include "model/XmlDocPool.h"
 #include "monitoring/NagiosHttpClient.h"
+#include "platform/StatusSink.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -29,8 +34,8 @@ QTimer* MakeTimer(QObject* owner, int interval, bool singleShot)
 
 } // namespace
 
-TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IStatusSink& sink, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_window(window), m_sink(sink)
+TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_sink(std::make_unique<TQtStatusSink>(this))
 {
     m_settings = LoadSettings(m_setup.Paths.SettingsFile, m_setup.Instance,
                               m_setup.Ciphers ? &*m_setup.Ciphers : nullptr, &m_settingsState);
@@ -41,7 +46,15 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     NextAgentIndex = 0;
     NextRegionIndex = 0;
     NextClusterIndex = 0;
-    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, &m_sink);
+    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
+    m_tree = std::make_unique<TAgentTree>();
+    m_registry->SetTree(m_tree.get());
+    m_tree->SetFactory(m_registry.get());
+    m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
+    m_tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
+    // The fold writes the images into the nodes and tells the tree's view which rows changed.
+    // The fold writes the images into the nodes and tells the tree's view which rows changed.
+    m_treeState = std::make_unique<TAgentTreeState>(*m_tree, static_cast<IStateHost&>(*this));
 
     // The monitoring thread marks an agent's reset pending itself; the registry only carries it
     // over to the window thread.
@@ -50,7 +63,8 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     for (int i = 0; i < WORKER_COUNT; ++i)
         if (!m_setup.Workers.Make[i])
             m_setup.Workers.Make[i] = own.Make[i];
-    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, m_sink);
+    m_workers = std::make_unique<TWorkerThreads>(m_setup.Workers, *m_sink);
+    m_docPool = std::make_unique<TXmlDocPool>(20);
 
     Start_Timer = MakeTimer(this, 1000, true);
     Status_Timer = MakeTimer(this, 1000, false);
@@ -59,30 +73,39 @@ TConsoleSession::TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IS
     Sys_Timer = MakeTimer(this, 1000, false);
     CloseAction_Timer = MakeTimer(this, CLOSE_FALLBACK_MS, true);
     connect(Start_Timer, &QTimer::timeout, this, &TConsoleSession::Start_TimerTimer);
-    connect(Status_Timer, &QTimer::timeout, this, [this] { m_window.StatusTick(); });
-    connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_window.RefreshTick(); });
-    connect(Paint_Timer, &QTimer::timeout, this, [this] { m_window.FoldTick(); });
+    connect(Status_Timer, &QTimer::timeout, this, [this] { m_status->Status_TimerTimer(); });
+    connect(AgentStateUpdate_Timer, &QTimer::timeout, this, [this] { m_status->AgentStateUpdate_TimerTimer(); });
+    connect(Paint_Timer, &QTimer::timeout, this, &TConsoleSession::FoldTick);
     connect(CloseAction_Timer, &QTimer::timeout, this, &TConsoleSession::CloseAction_TimerTimer);
 
-    m_tlsAvailable = m_setup.TlsAvailable ? m_setup.TlsAvailable() : TNagiosHttpClient::TlsAvailable();
+    m_tlsAvailable = m_setup.OptionalTlsAvailable ? m_setup.OptionalTlsAvailable() : TNagiosHttpClient::TlsAvailable();
 }
 
 TConsoleSession::~TConsoleSession()
 {
     // Threads still running here (a session ended without shutdown) end before what they use.
-    m_workers->StopAll();
-    m_registry->SetViews(nullptr);
+    DetachWindow();
+    m_registry->SetTree(nullptr);
 }
 
-void TConsoleSession::SetTree(TAgentTree* tree)
+void TConsoleSession::DetachWindow()
 {
-    m_tree = tree;
-    m_registry->SetTree(tree);
-    if (tree) {
-        tree->SetFactory(m_registry.get());
-        tree->SetAgentListFileName(m_settings.General.AgentListFn);
-        tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
-    }
+    m_workers->StopAll();
+    m_registry->SetViews(nullptr);
+    m_status.reset();
+    m_window = nullptr;
+}
+
+void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusStrip& strip)
+{
+    m_window = &window;
+    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), strip, [this] {
+        TStatusSettings s;
+        s.ForceRepaint = m_settings.General.ForceRepaint;
+        s.BindClient = m_settings.General.BindClient;
+        s.ClientIpAddr = m_settings.General.ClientIpAddr;
+        return s;
+    });
 }
 
 QDateTime TConsoleSession::Now()
@@ -116,11 +139,11 @@ void TConsoleSession::SetAsideUnreadableSettings()
 void TConsoleSession::EndProcess()
 {
     // The lines that say why the process ends reach the log file before it ends.
-    m_window.FlushLog();
-    if (m_setup.EndProcess)
-        m_setup.EndProcess();
+    m_window->FlushLog();
+    if (m_setup.OptionalEndProcess)
+        m_setup.OptionalEndProcess();
     else
-        m_window.KillProcess();
+        m_window->KillProcess();
 }
 
 void TConsoleSession::StartWorker(TWorker worker)
@@ -139,9 +162,9 @@ bool TConsoleSession::FirstShow()
     m_workers->Create(TWorker::NagiosMonitoring);
 
     if (!m_settingsProblem.isEmpty())
-        m_window.ShowError(APP_TITLE, m_settingsProblem);
+        m_window->ShowError(APP_TITLE, m_settingsProblem);
 
-    m_window.SetSplashProgress(60);
+    emit SplashProgressChanged(60);
     const QString agentList = m_settings.General.AgentListFn;
     const TAgentListOpen opened = OpenAgentList(agentList, true);
     if (opened == TAgentListOpen::Unreadable) {
@@ -155,15 +178,15 @@ bool TConsoleSession::FirstShow()
             LogMessage(QStringLiteral("unreadable agent list moved to ") + copy, LOG_ERROR);
             text += QStringLiteral("\nThe file was set aside as\n") + copy;
         }
-        m_window.FlushLog();
-        m_window.ShowError(APP_TITLE, text);
+        m_window->FlushLog();
+        m_window->ShowError(APP_TITLE, text);
         EndProcess();
         return false;
     }
     if (opened == TAgentListOpen::ConnectFailed)
         LogMessage(QStringLiteral("agent list loaded, but not every agent could be connected"), LOG_ERROR);
 
-    m_window.SetSplashProgress(90);
+    emit SplashProgressChanged(90);
     m_workers->Start(TWorker::NagiosServerCheck);
     m_workers->Start(TWorker::NagiosMonitoring);
     Start_Timer->start();
@@ -178,20 +201,20 @@ void TConsoleSession::Start_TimerTimer()
     if (AppClosing)
         return;
     if (!m_tlsAvailable)
-        m_window.ShowError(QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
+        m_window->ShowError(QStringLiteral("Error"), QStringLiteral("SSL could not be initialized!"));
     if (!m_setup.Ciphers)
-        m_window.ShowError(QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
-    m_window.ShowStartTime(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+        m_window->ShowError(QStringLiteral("Error"), CipherPasswordsUnreadableMessage());
+    emit StartTimeShown(Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     m_registry->LogAgentList();
     StartWorker(TWorker::MainDistribution);
     StartClusterTimers();
     Status_Timer->start();
-    m_window.SetSplashProgress(100);
-    m_window.CloseSplash();
+    emit SplashProgressChanged(100);
+    emit SplashDone();
     StartWorker(TWorker::MapAction);
     AgentStateUpdate_Timer->start();
     Paint_Timer->start();
-    m_window.StartUpdateCheck();
+    m_window->StartUpdateCheck();
 }
 
 void TConsoleSession::StartClusterTimers()
@@ -213,16 +236,18 @@ std::optional<QString> TConsoleSession::AgentListCipher() const
     return m_setup.Ciphers->Mail;
 }
 
-TAgentListLoadResult TConsoleSession::ReadAgentList()
+TAgentListLoadResult TConsoleSession::ReloadTree(const QString& file)
 {
-    TAgentListLoadResult result;
-    if (!m_tree) {
-        result.Status = TAgentListLoadStatus::ReadFailed;
-        result.Error = QStringLiteral("no agent tree");
-        return result;
-    }
-    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
-    return io.LoadAgentList(m_readingFile);
+    std::function<TAgentListLoadResult()> load;
+    if (!file.isEmpty())
+        load = [this, &file] {
+            TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+            return io.LoadAgentList(file);
+        };
+    emit TreeReloading();
+    const TAgentListLoadResult result = RebuildAgentTree(*m_tree, [this] { m_registry->FreeAll(); }, load);
+    emit TreeReloaded();
+    return result;
 }
 
 TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDefault)
@@ -230,11 +255,8 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
     try {
         TAgentListLoadResult loaded;
         loaded.Status = TAgentListLoadStatus::Missing;
-        if (QFileInfo::exists(file)) {
-            m_readingFile = file;
-            loaded = m_window.ReloadTree(false);
-            m_readingFile.clear();
-        }
+        if (QFileInfo::exists(file))
+            loaded = ReloadTree(file);
         if (loaded.Status == TAgentListLoadStatus::ReadFailed) {
             LogMessage(QStringLiteral("agent list could not be read: ") + loaded.Error, LOG_ERROR);
             return TAgentListOpen::Unreadable;
@@ -243,7 +265,7 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
         if ((missing && createDefault) || (!missing && AgentList.Count() == 0)) {
             if (!missing)
                 LogMessage(QStringLiteral("agent list holds no agent, the default tree replaces it: ") + file, LOG_WARNING);
-            m_window.ReloadTree(true);
+            ReloadTree(QString());
         }
         m_registry->ConnectMarkedAgents();
     } catch (const std::exception& e) {
@@ -255,22 +277,12 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
 
 bool TConsoleSession::SaveAgentList(const QString& file, QString* error)
 {
-    if (!m_tree) {
-        if (error)
-            *error = QStringLiteral("no agent tree");
-        return false;
-    }
     TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
     return io.SaveAgentList(file, error);
 }
 
 bool TConsoleSession::SaveNagiosServerFile(QString* error)
 {
-    if (!m_tree) {
-        if (error)
-            *error = QStringLiteral("no agent tree");
-        return false;
-    }
     TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
     return io.SaveNagiosServerFile(m_setup.Paths.NagiosServerFile, error);
 }
@@ -290,7 +302,7 @@ bool TConsoleSession::SaveSettingsFile(QString* error)
 void TConsoleSession::ReportShutdownFailure(const QString& text)
 {
     LogMessage(text, LOG_ERROR);
-    m_window.ShowError(QStringLiteral("Error"), text);
+    m_window->ShowError(QStringLiteral("Error"), text);
 }
 
 void TConsoleSession::DisconnectAllAgents(bool log)
@@ -309,7 +321,7 @@ void TConsoleSession::ShutdownConsole()
         return;
     }
     AppClosing = true;
-    m_window.SaveWindowStates();
+    m_window->SaveWindowStates();
     Status_Timer->stop();
     AgentStateUpdate_Timer->stop();
     Paint_Timer->stop();
@@ -324,19 +336,20 @@ void TConsoleSession::ShutdownConsole()
 
     // A file that cannot be written is reported, and the shutdown goes on: the console must
     // not stay half closed.
-    m_window.ShowWaitForm();
+    m_window->ShowWaitForm();
     QString reason;
     if (!SaveSettingsFile(&reason))
         ReportShutdownFailure(QStringLiteral("The settings could not be saved: ") + reason);
-    m_window.SaveColumnLayout();
+    m_window->SaveColumnLayout();
     if (!SaveAgentList(m_settings.General.AgentListFn, &reason))
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
-    m_window.HideWaitForm();
+    m_window->HideWaitForm();
 
     DisconnectAllAgents(false);
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });
-    m_window.FinalizeTree();
+    m_window->FinalizeTree();
+    m_docPool.reset();
     ReleaseLists();
     LogMessage(APP_TITLE + QStringLiteral(" stopped"), LOG_SYS);
     m_shutdownDone = true;

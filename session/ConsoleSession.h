@@ -1,17 +1,23 @@
 #pragma once
 // One run of the console without its widgets: the settings, the agent registry, the worker
-// threads with their start and stop order, the timers and their ticks, the start phases, the one
-// path that opens and saves the agent list and the shutdown order. The main window owns it and
-// shows it through IConsoleWindow; window thread only (the registry's hand-over excepted).
+// threads with their start and stop order, the object that receives their messages and the
+// dispatcher that handles them, the state fold over the tree, the timers and their ticks, the
+// start phases, the tree model with the one path that opens and saves the agent list, and the
+// shutdown order. The start-up builds it before the main window and keeps it until the window is
+// gone (console/Console.h); the window shows it through IConsoleWindow. Window thread only (the
+// registry's hand-over excepted).
 // A new worker thread plugs in through TWorkerFactory (ConsoleWorkers.h) and starts in the phase
 // that StartWorker is called from here.
 
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
-#include "console/DataPaths.h"
-#include "console/MapStateImages.h"
-#include "console/WorkerThreads.h"
+#include "model/AgentTreeState.h"
+#include "session/ConsoleSetup.h"
+#include "session/DataPaths.h"
+#include "session/MapStateImages.h"
+#include "session/StatusDispatcher.h"
+#include "session/WorkerThreads.h"
 #include "model/AgentListFile.h"
 
 #include <QDateTime>
@@ -25,6 +31,7 @@ class IStatusSink;
 class QTimer;
 class TAgentRegistry;
 class TAgentTree;
+class TXmlDocPool;
 struct TClusterEntry;
 
 // How an attempt to open the agent list ended.
@@ -38,10 +45,6 @@ enum class TAgentListOpen {
 class IConsoleWindow {
 public:
     virtual ~IConsoleWindow() = default;
-    // The tree frame's build: the default tree, or the agent list read through ReadAgentList.
-    virtual TAgentListLoadResult ReloadTree(bool createDefault) = 0;
-    virtual void SetSplashProgress(int position) = 0;
-    virtual void CloseSplash() = 0;
     // A hard error for the operator (through the dialog seam).
     virtual void ShowError(const QString& caption, const QString& text) = 0;
     virtual void ShowWaitForm() = 0;
@@ -49,11 +52,6 @@ public:
     // The shutdown's first steps on the window: compact mode left, position and size stored.
     virtual void SaveWindowStates() = 0;
     virtual void SaveColumnLayout() = 0;
-    virtual void ShowStartTime(const QString& text) = 0;
-    // The ticks of the session's timers whose work is on the window.
-    virtual void StatusTick() = 0;  // status strip, every second
-    virtual void RefreshTick() = 0; // changed agents, every 200 ms
-    virtual void FoldTick() = 0;    // the tree's state folding, every second
     // The tree torn down at the end of the shutdown.
     virtual void FinalizeTree() = 0;
     // Ends the process at once, without shutdown.
@@ -62,31 +60,31 @@ public:
     virtual void FlushLog() = 0;
     // The third start phase's update check: the downloader asked whether a newer version exists.
     virtual void StartUpdateCheck() = 0;
+
+    // The view side of the threads' status messages.
+    virtual void SplashProgress(TStatusValue position) = 0;
+    virtual void ResetLogButton() = 0;
+    // A changed agent's tiles and single-agent view (its tree row the session has refreshed).
+    virtual void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) = 0;
+    virtual void RepaintMainWindow() = 0;
+    virtual void NagiosServersChecked() = 0; // the settings dialog's server tree, when visible
+    virtual void ShowSetupAgentDialog() = 0;
+    virtual void ResetToolButton(TStatusValue button) = 0;
+    // Lights the data LED of the agent's site tile when it has one.
+    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
 };
 
-// What the start-up hands to the session; everything but the paths has the program's default.
-struct TSessionSetup {
-    int Instance = 1;
-    TDataPaths Paths;
-    std::optional<TCipherPasswords> Ciphers;
-    // Empty makers: the console's own threads (ConsoleWorkers), wired to this session.
-    TWorkerFactory Workers;
-    // Whether TLS can be used; empty: libcurl's answer.
-    std::function<bool()> TlsAvailable;
-    // Ends the process at once; empty: the window's process (IConsoleWindow::KillProcess).
-    std::function<void()> EndProcess;
-};
-
-class TConsoleSession : public QObject {
+class TConsoleSession : public QObject, private IStateHost, private IStatusHost {
     Q_OBJECT
 public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
 
-    // Loads the settings file; sink (borrowed) carries the threads' and clusters' messages.
-    TConsoleSession(TSessionSetup setup, IConsoleWindow& window, IStatusSink& sink, QObject* parent = nullptr);
+    // Loads the settings file; the threads' and clusters' messages come back to this object.
+    explicit TConsoleSession(TConsoleSetup setup, QObject* parent = nullptr);
     ~TConsoleSession() override;
 
     int Instance() const { return m_setup.Instance; }
+    const TConsoleSetup& Setup() const { return m_setup; }
     const TDataPaths& Paths() const { return m_setup.Paths; }
     const TSettings& Settings() const { return m_settings; }
     TSettings& EditSettings() { return m_settings; }
@@ -95,8 +93,16 @@ public:
     TMapStateImages& MapImages() { return m_mapImages; }
     bool TlsAvailable() const { return m_tlsAvailable; }
     bool ShutdownDone() const { return m_shutdownDone; }
-    // The tree the agent list is read into and saved from (the tree frame's, borrowed).
-    void SetTree(TAgentTree* tree);
+    // The tree the agent list is read into and saved from, and the state fold works over.
+    TAgentTree& Tree() { return *m_tree; }
+    // The window that shows the session and its status strip (both borrowed until DetachWindow):
+    // the dispatcher of the threads' messages is made with them.
+    void AttachWindow(IConsoleWindow& window, IStatusStrip& strip);
+    // The threads ended and the window forgotten, before the window goes.
+    void DetachWindow();
+    IStatusSink& StatusSink() { return *m_sink; }
+    TStatusDispatcher& Status() { return *m_status; }
+    TAgentTreeState& TreeState() { return *m_treeState; }
 
     QTimer* Start_Timer = nullptr;
     QTimer* Status_Timer = nullptr;
@@ -114,8 +120,6 @@ public:
     // Loads the agent list into the tree (the default tree when it is missing or holds no agent
     // and createDefault is set) and connects the agents marked for it.
     TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
-    // The tree frame's reader of the agent list file (its LoadAgentList).
-    TAgentListLoadResult ReadAgentList();
     bool SaveAgentList(const QString& file, QString* error);
     bool SaveSettingsFile(QString* error = nullptr);
     // The Nagios server list alone, in the data folder's server file.
@@ -130,12 +134,52 @@ public:
     void ClearNetwork();
     void ShutdownConsole();
 
+signals:
+    // Around the session's build of the tree: the view ignores the tree's changes during it and
+    // shows the new tree after it.
+    void TreeReloading();
+    void TreeReloaded();
+    // The start phases' progress, 0 to 100; the splash is closed after 100.
+    void SplashProgressChanged(int position);
+    void SplashDone();
+    void StartTimeShown(const QString& text);
+
 public slots:
     void Start_TimerTimer();
     void CloseAction_TimerTimer();
 
+protected:
+    // The threads' messages (UM_STATUS), handed to the dispatcher.
+    void customEvent(QEvent* event) override;
+
 private:
+    // IStateHost
+    void SetGlobalLeds(TStateImageIndex image) override;
+    void AgentChanged(const TVeskAgent* agent) override;
+    void ResetAgentRecords(const TVeskAgent* agent) override;
+
+    // IStatusHost: agents and clusters by the index the threads name them by; what is shown, the
+    // window's.
+    TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
+    TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
+    bool AgentConnected(const TAgentEntryRef& entry) override;
+    void ClusterRepaintTick(TStatusValue cluster) override;
+    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void CountNagiosServers(int& active, int& failed) override;
+    void SplashProgress(TStatusValue position) override { m_window->SplashProgress(position); }
+    void ResetLogButton() override { m_window->ResetLogButton(); }
+    void RepaintMainWindow() override { m_window->RepaintMainWindow(); }
+    void NagiosServersChecked() override { m_window->NagiosServersChecked(); }
+    void ShowSetupAgentDialog() override { m_window->ShowSetupAgentDialog(); }
+    void ResetToolButton(TStatusValue button) override { m_window->ResetToolButton(button); }
+    void LightSiteTileData(const TAgentEntryRef& entry) override { m_window->LightSiteTileData(entry); }
+
+    // The fold's pass of the one-second timer, its images then published for the map sender.
+    void FoldTick();
+    void PublishMapStateImages();
     std::optional<QString> AgentListCipher() const;
+    // The tree built anew, from file or (empty file) as the default tree, with the view told.
+    TAgentListLoadResult ReloadTree(const QString& file);
     void StartWorker(TWorker worker);
     void ReportShutdownFailure(const QString& text);
     void ReleaseLists();
@@ -144,16 +188,18 @@ private:
     // of the box that the first show puts up.
     void SetAsideUnreadableSettings();
 
-    TSessionSetup m_setup;
-    IConsoleWindow& m_window;
-    IStatusSink& m_sink;
+    TConsoleSetup m_setup;
+    IConsoleWindow* m_window = nullptr;
+    std::unique_ptr<IStatusSink> m_sink; // posts to this object
     TSettings m_settings;
     TSettingsFileState m_settingsState;
     std::unique_ptr<TAgentRegistry> m_registry;
     TMapStateImages m_mapImages; // read by the map sender: outlives the threads
     std::unique_ptr<TWorkerThreads> m_workers;
-    TAgentTree* m_tree = nullptr;
-    QString m_readingFile; // the file ReadAgentList reads during OpenAgentList
+    std::unique_ptr<TAgentTree> m_tree;
+    std::unique_ptr<TAgentTreeState> m_treeState;
+    std::unique_ptr<TStatusDispatcher> m_status;
+    std::unique_ptr<TXmlDocPool> m_docPool;
     QString m_settingsProblem; // the box about an unreadable settings file; empty: none
     bool m_tlsAvailable = false;
     bool m_shutdownDone = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The worker threads this console has, as the main window's thread set makes them.
 
-#include "console/WorkerThreads.h"
+#include "session/WorkerThreads.h"
 
 #include <functional>
 #include <utility>

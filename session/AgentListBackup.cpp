@@ -1,4 +1,4 @@
-#include "console/AgentListBackup.h"
+#include "session/AgentListBackup.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
-#include "console/ConsoleWorkers.h"
+#include "session/ConsoleWorkers.h"
 
 #include "common/ModelGlobals.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
-#include "console/MapActionThread.h"
+#include "session/MapActionThread.h"
 #include "log/LogQueue.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "monitoring/NagiosServerCheckThread.h"

@@ -1,4 +1,4 @@
-#include "console/DataPaths.h"
+#include "session/DataPaths.h"
 
 #include "common/CommonDefs.h"
 #include "common/Settings.h"

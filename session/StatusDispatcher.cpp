@@ -1,4 +1,4 @@
-#include "console/StatusDispatcher.h"
+#include "session/StatusDispatcher.h"
 
 #include <QTimer>
 

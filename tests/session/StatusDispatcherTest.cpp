@@ -1,6 +1,6 @@
 // The status messages reach the strip, the changed-agent queue and the host as they should, and
 // nothing gets through once the console closes.
-#include "console/StatusDispatcher.h"
+#include "session/StatusDispatcher.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // the program-wide ones of common/ModelGlobals.h.
 
 #include "common/ModelGlobals.h"
-#include "console/StatusStrip.h"
+#include "session/StatusStrip.h"
 #include "platform/WindowMessages.h"
 
 #include <QObject>

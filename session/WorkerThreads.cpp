@@ -1,4 +1,4 @@
-#include "console/WorkerThreads.h"
+#include "session/WorkerThreads.h"
 
 bool TWorkerThreads::Create(TWorker worker)
 {

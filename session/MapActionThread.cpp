@@ -1,4 +1,4 @@
-#include "console/MapActionThread.h"
+#include "session/MapActionThread.h"
 
 #include "common/CommonDefs.h"
 #include "common/DateTime.h"
@@ -7,7 +7,7 @@
 #include "common/LogMessage.h"
 #include "common/ModelInit.h"
 #include "common/ModelGlobals.h"
-#include "console/MapStateImages.h"
+#include "session/MapStateImages.h"
 #include "model/AgentEntries.h"
 #include "platform/StatusSink.h"
 #include "platform/TickCount.h"

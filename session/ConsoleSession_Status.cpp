@@ -1,0 +1,143 @@
+// The session's side of the threads' messages and of the state fold: the messages handed to the
+// dispatcher, agents and clusters found by the index the threads name them by, the fold's pass
+// and what it asks of its host.
+#include "session/ConsoleSession.h"
+
+#include "common/ModelGlobals.h"
+#include "model/AgentEntries.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
+#include "model/VeskAgent.h"
+#include "model/VeskCluster.h"
+#include "platform/StatusSink.h"
+
+void TConsoleSession::customEvent(QEvent* event)
+{
+    if (event->type() == TStatusEvent::EventType()) {
+        // A message that arrives before the window is attached has nobody to show it.
+        if (m_status) {
+            const auto* status = static_cast<const TStatusEvent*>(event);
+            m_status->HandleStatusMessage(status->Code(), status->Value());
+        }
+        return;
+    }
+    QObject::customEvent(event);
+}
+
+TAgentEntryRef TConsoleSession::FindAgentEntry(TStatusValue agent)
+{
+    // Threads name the agent by its index; one deleted meanwhile is not found.
+    return FindAgentEntryById(agent);
+}
+
+TAgentEntryRef TConsoleSession::FindAgentEntryById(TStatusValue index)
+{
+    if (index < INT32_MIN || index > INT32_MAX)
+        return nullptr;
+    return m_registry->FindAgentEntryById(static_cast<int32_t>(index));
+}
+
+bool TConsoleSession::AgentConnected(const TAgentEntryRef& entry)
+{
+    return entry && entry->Agent && entry->Agent->Connected();
+}
+
+void TConsoleSession::ClusterRepaintTick(TStatusValue cluster)
+{
+    // By the cluster's index: a cluster deleted meanwhile is not found, and nothing happens.
+    if (cluster < INT32_MIN || cluster > INT32_MAX)
+        return;
+    if (TClusterEntry* entry = m_registry->FindClusterEntryById(static_cast<int32_t>(cluster)))
+        m_registry->ClusterRepaintTick(entry->Cluster.get());
+}
+
+void TConsoleSession::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)
+{
+    if (!entry || !entry->Agent)
+        return;
+    TAgentStatusBlock block;
+    entry->Agent->GetStatus(block);
+    // The monitoring thread resets an agent whose server is not ready only once; until the
+    // server is ready again its row stays reset, whatever error its status block shows. The
+    // tiles still show the block.
+    TAgentStatusBlock shown = block;
+    if (entry->Agent->NotReadyResetDone()) {
+        shown.Status = asUnknown;
+        shown.SnmpError = false;
+    }
+    m_treeState->SetAgentState(*entry, shown);
+    // The agent's template and request rows show their results as the threads left them; the
+    // view repaints them when it hears that they changed.
+    if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
+        std::vector<TAgentTreeNode*> rows;
+        for (const auto& tmpl : node->Children) {
+            rows.push_back(tmpl.get());
+            for (const auto& request : tmpl->Children)
+                rows.push_back(request.get());
+        }
+        if (!rows.empty())
+            m_tree->NotifyNodesChanged(rows);
+    }
+    m_window->RefreshAgentViews(*entry, block, forceRepaint);
+}
+
+void TConsoleSession::CountNagiosServers(int& active, int& failed)
+{
+    active = 0;
+    failed = 0;
+    NagiosServerList.withLock([&](auto& servers) {
+        for (const auto& server : servers) {
+            if (!server)
+                continue;
+            active += server->Active ? 1 : 0;
+            failed += server->State == ssError ? 1 : 0;
+        }
+    });
+}
+
+void TConsoleSession::FoldTick()
+{
+    if (!m_treeState)
+        return;
+    m_treeState->Paint_TimerTimer();
+    PublishMapStateImages();
+}
+
+void TConsoleSession::PublishMapStateImages()
+{
+    // The entries are collected under the list's lock and looked up in the tree after it, so the
+    // tree is never walked with the list locked.
+    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    std::unordered_map<int32_t, int32_t> images;
+    images.reserve(entries.size());
+    for (const TAgentEntryRef& entry : entries)
+        if (entry && entry->Agent)
+            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
+    m_mapImages.Publish(std::move(images));
+}
+
+void TConsoleSession::SetGlobalLeds(TStateImageIndex image)
+{
+    if (m_status)
+        m_status->SetGlobalLeds(image);
+}
+
+void TConsoleSession::AgentChanged(const TVeskAgent* agent)
+{
+    // Only an agent still in the list is named, by its index.
+    if (const TAgentEntryRef entry = m_registry->FindAgentEntry(agent))
+        m_sink->Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(entry->Agent->Data.Index));
+}
+
+void TConsoleSession::ResetAgentRecords(const TVeskAgent* agent)
+{
+    // The tree holds the agent only by address; it is changed through the registry's entry.
+    const TAgentEntryRef entry = m_registry->FindAgentEntry(agent);
+    if (!entry || !entry->Agent)
+        return;
+    {
+        auto lock = entry->Agent->LockNagios();
+        entry->Agent->Data.Status.Status = asUnknown;
+    }
+    entry->Agent->ResetNagiosStates();
+}
