@@ -1,7 +1,6 @@
 #include "console/ConsoleSession.h"
 
 #include "common/AppEnv.h"
-#include "common/DateTime.h"
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
@@ -11,6 +10,7 @@
 #include "model/AgentTree.h"
 #include "model/VeskCluster.h"
 #include "monitoring/NagiosHttpClient.h"
+#include "platform/WallClock.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -87,7 +87,7 @@ void TConsoleSession::SetTree(TAgentTree* tree)
 
 QDateTime TConsoleSession::Now()
 {
-    return QDateTimeFromDateTime(NowDateTime());
+    return Platform::WallClockNow();
 }
 
 void TConsoleSession::SetAsideUnreadableSettings()

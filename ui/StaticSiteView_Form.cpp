@@ -7,6 +7,7 @@
 #include "controls/Colour.h"
 #include "model/AgentEntries.h"
 #include "model/NagiosServerLookup.h"
+#include "platform/WallClock.h"
 #include "ui/SNMPClient_Frame.h"
 #include "ui/ViewHost.h"
 #include "ui/ViewWindow.h"
@@ -131,7 +132,7 @@ TStaticSiteView_Form::~TStaticSiteView_Form() = default;
 
 QDateTime TStaticSiteView_Form::Now() const
 {
-    return Clock ? Clock() : QDateTime::currentDateTime();
+    return Platform::WallClockNow();
 }
 
 void TStaticSiteView_Form::SetTitle(const QString& name)

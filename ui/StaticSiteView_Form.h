@@ -44,8 +44,6 @@ public:
 
     // What the tree's close of the view does with the agent (CloseStaticSiteView).
     std::function<void(TAgentEntry*)> OnCloseView;
-    // The clock of the up-time; the wall clock unless a test sets one.
-    std::function<QDateTime()> Clock;
 
     void SetTitle(const QString& name);
     void UpdateView();
