@@ -20,7 +20,8 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     : QWidget(parent), m_tree(std::make_unique<TAgentTree>()), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
 {
     setObjectName("AgentTree_Frame");
-    Agent_VST = m_view = new TAgentTreeView(this);
+    Agent_VST = m_view = new TAgentTreeView([this] { return m_host && m_tree->Loaded(); },
+                                            [this](TAgentTreeNode* target, TDropMode mode) { Agent_VSTDragDrop(target, mode); }, this);
     Agent_VST->setObjectName("Agent_VST");
     Agent_VST->setModel(m_model.get());
     m_delegate = new TAgentTreeDelegate(*m_model, this);
@@ -42,8 +43,7 @@ TAgentTree_Frame::TAgentTree_Frame(QWidget* parent)
     Info_Splitter = new QSplitter(Qt::Vertical, this);
     Info_Splitter->setObjectName(QStringLiteral("Info_Splitter"));
     Info_Splitter->setChildrenCollapsible(false);
-    Info_Panel = new TAgentTreeInfo_Panel;
-    Info_Panel->FocusedNode = [this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); };
+    Info_Panel = new TAgentTreeInfo_Panel([this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); });
     Info_Splitter->addWidget(Agent_VST);
     Info_Splitter->addWidget(Info_Panel);
     Info_Splitter->setStretchFactor(0, 3);
