@@ -5,8 +5,6 @@
 
 #include <QDateTime>
 
-#include <functional>
-
 using TDateTime = double;
 
 inline constexpr TDateTime DateTimeNever = 0.0;
@@ -16,15 +14,8 @@ inline constexpr TDateTime DateTimeNever = 0.0;
 TDateTime DateTimeFromQDateTime(const QDateTime& dt);
 QDateTime QDateTimeFromDateTime(TDateTime value);
 
-// The current local time, carrying the zone's present offset from UTC. Cheap enough for every log
-// line: QDateTime::currentDateTime() asks the C library for the zone each time, which stats
-// /etc/localtime when TZ is unset; this looks the offset up once a second (an offset only changes
-// at a whole second) or when TZ changes.
-QDateTime CurrentLocalDateTime();
-
-// The current local time; tests may replace the clock (an empty function restores the real one).
+// The current local time on the wall clock (Platform::WallClockNow, which tests replace).
 TDateTime NowDateTime();
-void SetNowDateTimeClock(std::function<QDateTime()> clock);
 
 // Whole seconds from a to b (b later gives a positive count).
 double DateTimeSecondsBetween(TDateTime a, TDateTime b);

@@ -213,6 +213,7 @@ private:
     // and a site tile's connect button.
     void ResetToolButton(TStatusValue button) override;
     void ToggleAgentCheck(TAgentEntry& entry, int a, int b) override;
+    void RefreshNetworkLabel() override;
     void SetupTreeTools();
 
     // Main window commands.

@@ -73,6 +73,13 @@ void TSnmpClientMain_Form::ToggleAgentCheck(TAgentEntry& entry, int, int)
     m_treeFrame->ToggleAgentCheck(&entry);
 }
 
+// The tree frame's header repaints with what the tree now holds; nothing without a tree frame.
+void TSnmpClientMain_Form::RefreshNetworkLabel()
+{
+    if (m_treeFrame)
+        m_treeFrame->update();
+}
+
 QString TSnmpClientMain_Form::RdpDirectory() const
 {
     return Setup().Paths.RdpDir;

@@ -1,6 +1,6 @@
 #include "controls/LedLabel.h"
 
-#include "controls/ControlSeams.h"
+#include "platform/TickCount.h"
 #include "controls/FacePainter.h"
 #include "controls/GdiPaint.h"
 #include "controls/Gradient.h"
@@ -54,7 +54,7 @@ void TLedLabel::switchOff()
     m_on = false;
     colourUpdate();
     m_autoOffTimer.stop();
-    m_lastOff = monotonicMs();
+    m_lastOff = static_cast<std::int64_t>(Platform::TickCountMs());
 }
 
 void TLedLabel::setLedOn(bool on)
@@ -70,7 +70,7 @@ void TLedLabel::setLedOn(bool on)
         switchOff();
         return;
     }
-    if (m_lastOff && monotonicMs() - *m_lastOff < RelightBlockMs)
+    if (m_lastOff && static_cast<std::int64_t>(Platform::TickCountMs()) - *m_lastOff < RelightBlockMs)
         return;
     m_on = true;
     m_autoOffTimer.start();

@@ -1,7 +1,7 @@
 #include "controls/WaitForm.h"
 
 #include "controls/Colour.h"
-#include "controls/ControlSeams.h"
+#include "platform/TickCount.h"
 #include "controls/WorkAreaFit.h"
 
 #include <QPainter>
@@ -44,7 +44,7 @@ void TWait_Form::ShowOver(int mode, QWidget* owner)
     if (m_closeTimer.isActive()) {
         m_closeTimer.stop();
         if (owner == OwnerForm) {
-            m_shownAt = monotonicMs();
+            m_shownAt = static_cast<std::int64_t>(Platform::TickCountMs());
             return;
         }
         finishClose();
@@ -78,7 +78,7 @@ void TWait_Form::showEvent(QShowEvent* event)
         OwnerForm->setEnabled(false);
     }
     Info_Label->setText(Mode == 1 ? QStringLiteral("... please wait ...") : QString());
-    m_shownAt = monotonicMs();
+    m_shownAt = static_cast<std::int64_t>(Platform::TickCountMs());
 }
 
 void TWait_Form::CloseWait()
@@ -91,7 +91,7 @@ void TWait_Form::CloseWait()
 
 void TWait_Form::CloseTimer()
 {
-    const std::int64_t shown = monotonicMs() - m_shownAt;
+    const std::int64_t shown = static_cast<std::int64_t>(Platform::TickCountMs()) - m_shownAt;
     if (shown >= MinimumShowMs) {
         finishClose();
         return;

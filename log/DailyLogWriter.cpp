@@ -2,6 +2,7 @@
 
 #include "log/LogFileNames.h"
 #include "platform/ProgramPaths.h"
+#include "platform/WallClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,9 +12,8 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-TDailyLogWriter::TDailyLogWriter(Clock clock, FreeSpace freeSpace)
-    : m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
-    , m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpace([](const QString& dir) -> long long {
+TDailyLogWriter::TDailyLogWriter(FreeSpace freeSpace)
+    : m_freeSpace(freeSpace ? std::move(freeSpace) : FreeSpace([](const QString& dir) -> long long {
         // Asked every second: one statvfs of the folder, not a walk of the mount table.
         struct statvfs fs {};
         if (statvfs(QFile::encodeName(dir).constData(), &fs) != 0)
@@ -25,6 +25,11 @@ TDailyLogWriter::TDailyLogWriter(Clock clock, FreeSpace freeSpace)
 
 TDailyLogWriter::~TDailyLogWriter() = default;
 
+QDateTime TDailyLogWriter::Now() const
+{
+    return Platform::WallClockNow();
+}
+
 void TDailyLogWriter::SetLogPath(const QString& logPath)
 {
     m_logPath = WithTrailingSeparator(logPath);
@@ -32,7 +37,7 @@ void TDailyLogWriter::SetLogPath(const QString& logPath)
 
 bool TDailyLogWriter::WriteLine(const QByteArray& fileLine)
 {
-    const QString name = DailyLogFileName(m_logPath, m_instance, m_clock().date());
+    const QString name = DailyLogFileName(m_logPath, m_instance, Now().date());
     if (name != m_logFileName)
         m_file.reset();
     if (!m_file && !openFor(name))

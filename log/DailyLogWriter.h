@@ -14,14 +14,13 @@
 
 class TDailyLogWriter {
 public:
-    using Clock = std::function<QDateTime()>;
     // Free bytes of the disk that holds a folder; negative when unknown.
     using FreeSpace = std::function<qint64(const QString& dir)>;
 
     // Below this much free space the file output stops.
     static constexpr qint64 kMinFreeBytes = 2LL * 1024 * 1024 * 1024;
 
-    explicit TDailyLogWriter(Clock clock = {}, FreeSpace freeSpace = {});
+    explicit TDailyLogWriter(FreeSpace freeSpace = {});
     ~TDailyLogWriter();
 
     void SetInstance(int instance) { m_instance = instance; }
@@ -38,7 +37,8 @@ public:
 
     QString LogFileName() const { return m_logFileName; }
     bool FileActive() const { return m_fileActive; }
-    QDateTime Now() const { return m_clock(); }
+    // The wall clock's present time (the day of the file and of the lines).
+    QDateTime Now() const;
 
     // A daily file was created since the last call: the own daily files that were in the
     // folder just before it (for the housekeeping pass).
@@ -52,7 +52,6 @@ private:
     bool openFor(const QString& fileName);
     QStringList ownDailyFiles() const;
 
-    Clock m_clock;
     FreeSpace m_freeSpace;
     int m_instance = 1;
     QString m_logPath;

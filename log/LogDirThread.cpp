@@ -1,6 +1,7 @@
 #include "log/LogDirThread.h"
 
 #include "log/LogFileNames.h"
+#include "platform/WallClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,11 +141,10 @@ void RunLogDirPass(const TLogProperties& props, const QString& fileName, const Q
         QFile::remove(name);
 }
 
-TLogDirThread::TLogDirThread(TLogProperties props, QString fileName, QStringList files, Clock clock)
+TLogDirThread::TLogDirThread(TLogProperties props, QString fileName, QStringList files)
     : m_props(std::move(props))
     , m_fileName(std::move(fileName))
     , m_files(std::move(files))
-    , m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
 }
 
@@ -162,7 +162,7 @@ void TLogDirThread::Start()
         // A background chore: let everything else go first.
         setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
         try {
-            RunLogDirPass(m_props, m_fileName, m_files, m_clock(), stop);
+            RunLogDirPass(m_props, m_fileName, m_files, Platform::WallClockNow(), stop);
         } catch (...) {
             // What was done stays done; nothing leaves the thread.
         }
@@ -187,7 +187,7 @@ bool TLogHousekeeper::StartPass(const TLogProperties& props, const QString& file
     if (Running())
         return false;
     m_thread.reset();
-    m_thread = std::make_unique<TLogDirThread>(props, fileName, files, m_clock);
+    m_thread = std::make_unique<TLogDirThread>(props, fileName, files);
     m_thread->Start();
     return true;
 }

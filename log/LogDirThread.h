@@ -11,7 +11,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <stop_token>
 #include <thread>
@@ -26,9 +25,8 @@ void RunLogDirPass(const TLogProperties& props, const QString& fileName, const Q
 
 class TLogDirThread {
 public:
-    using Clock = std::function<QDateTime()>;
-
-    TLogDirThread(TLogProperties props, QString fileName, QStringList files, Clock clock = {});
+    // The pass runs against the wall clock's time when it starts.
+    TLogDirThread(TLogProperties props, QString fileName, QStringList files);
     ~TLogDirThread(); // asks the pass to stop and waits for it
 
     TLogDirThread(const TLogDirThread&) = delete;
@@ -42,7 +40,6 @@ private:
     TLogProperties m_props;
     QString m_fileName;
     QStringList m_files;
-    Clock m_clock;
     std::atomic<bool> m_finished{false};
     std::jthread m_thread;
 };
@@ -50,7 +47,6 @@ private:
 // Starts a pass unless the previous one still runs (then this day gets none).
 class TLogHousekeeper {
 public:
-    explicit TLogHousekeeper(TLogDirThread::Clock clock = {}) : m_clock(std::move(clock)) {}
 
     bool StartPass(const TLogProperties& props, const QString& fileName, const QStringList& files);
     bool Running() const { return m_thread && !m_thread->Finished(); }
@@ -58,6 +54,5 @@ public:
     void Wait();
 
 private:
-    TLogDirThread::Clock m_clock;
     std::unique_ptr<TLogDirThread> m_thread;
 };

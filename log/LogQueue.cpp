@@ -1,7 +1,7 @@
 #include "log/LogQueue.h"
 
-#include "common/DateTime.h"
 #include "common/LogMessage.h"
+#include "platform/WallClock.h"
 
 void TLogQueue::EnqueueLog(const QString& text, int level, bool tag, const QDateTime& time)
 {
@@ -43,11 +43,9 @@ TLogQueue& LogList()
     return queue;
 }
 
-void InstallLogQueueSink(TLogQueue& queue, std::function<QDateTime()> clock)
+void InstallLogQueueSink(TLogQueue& queue)
 {
-    if (!clock)
-        clock = CurrentLocalDateTime;
-    SetLogSink([&queue, clock = std::move(clock)](const QString& text, int level) {
-        queue.EnqueueLog(text, level, true, clock());
+    SetLogSink([&queue](const QString& text, int level) {
+        queue.EnqueueLog(text, level, true, Platform::WallClockNow());
     });
 }

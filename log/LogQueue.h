@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <deque>
-#include <functional>
 #include <mutex>
 
 class TLogQueue {
@@ -37,6 +36,5 @@ private:
 // The console's one log queue.
 TLogQueue& LogList();
 
-// Routes LogMessage(text, level) of every thread into the queue, stamped with clock() (the
-// wall clock when none is given).
-void InstallLogQueueSink(TLogQueue& queue = LogList(), std::function<QDateTime()> clock = {});
+// Routes LogMessage(text, level) of every thread into the queue, stamped with the wall clock.
+void InstallLogQueueSink(TLogQueue& queue = LogList());

@@ -118,7 +118,7 @@ private:
     int m_instanceNo;
     IStatusSink* m_sink;
     TAgentTree* m_tree = nullptr;
-    IRegistryViews m_noViews;
+    TNoRegistryViews m_noViews;
     IRegistryViews* m_views = &m_noViews;
     QObject m_windowThread; // context of calls handed over to the window thread
     mutable TAgentListIndex m_agentIndex; // under AgentList's lock

@@ -722,7 +722,7 @@ void TAgentTree::CollectAgents(const TAgentTreeNode* node, TAgentEntryList* list
         start = node->Parent;
     else if (node->Data.Kind == nkRequest && node->Parent && node->Parent->Parent)
         start = node->Parent->Parent;
-    TAgentEntry* staticAgent = excludeStatic && StaticViewAgent ? StaticViewAgent() : nullptr;
+    TAgentEntry* staticAgent = excludeStatic && OptionalStaticViewAgent ? OptionalStaticViewAgent() : nullptr;
     ForSubtree(start, level, [&](const TAgentTreeNode* n) {
         if (n->Data.Kind != nkAgent || !n->Data.AgentEntry)
             return;

@@ -66,8 +66,9 @@ public:
     void SetShowIdx(bool on) { m_showIdx = on; }
     bool ShowIdx() const { return m_showIdx; }
     void SetAgentListFileName(const QString& name) { m_agentListFn = name; }
-    // The agent shown in the visible single-agent site view (left out by CollectAgents on request).
-    std::function<TAgentEntry*()> StaticViewAgent;
+    // The agent shown in the visible single-agent site view (left out by CollectAgents on request);
+    // none without a window layer.
+    std::function<TAgentEntry*()> OptionalStaticViewAgent;
     // Called for every new agent node (status-view mark, site tile).
     std::function<void(TAgentTreeNode*)> OnAgentNodeAdded;
 

@@ -1,8 +1,9 @@
 #pragma once
 // What the agent registry asks of the window layer: the tiles and windows of agents and clusters,
 // the wait window and the agent tree's check marks and states. Every call comes from the window
-// thread. The defaults do nothing, so the engine and its tests run without any window; the
-// main window's implementation lives with the widgets.
+// thread. Every implementer answers every call (the main window's implementation lives with the
+// widgets); a registry without windows, as the engine and its tests run, uses TNoRegistryViews,
+// which says in its name that nothing answers.
 
 #include <QString>
 
@@ -16,35 +17,60 @@ public:
     virtual ~IRegistryViews() = default;
 
     // The agent's status tile, named name; the main window owns it.
-    virtual QObject* CreateStatusTile(TAgentEntry& /*entry*/, const QString& /*name*/) { return nullptr; }
+    virtual QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) = 0;
     // The cluster's status view and site view windows, named statusName and siteName.
-    virtual void CreateClusterWindows(TClusterEntry& /*entry*/, const QString& /*statusName*/, const QString& /*siteName*/) {}
-    virtual void SetStatusTileState(TAgentEntry& /*entry*/, int /*state*/) {}
+    virtual void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) = 0;
+    virtual void SetStatusTileState(TAgentEntry& entry, int state) = 0;
 
     // The agent joins or leaves its cluster's status view and site view where they are shown.
-    virtual void AddToShownViews(TAgentEntry& /*entry*/, TClusterEntry& /*cluster*/) {}
-    virtual void RemoveFromShownViews(TAgentEntry& /*entry*/, TClusterEntry& /*cluster*/) {}
+    virtual void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) = 0;
+    virtual void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) = 0;
     // Closes the single-agent view when it shows this agent and gives the site tile back.
-    virtual void ReleaseAgentViews(TAgentEntry& /*entry*/) {}
-    virtual void SiteTileConnected(TAgentEntry& /*entry*/, bool /*connected*/) {}
-    virtual void RelayoutSiteTile(TAgentEntry& /*entry*/) {}
+    virtual void ReleaseAgentViews(TAgentEntry& entry) = 0;
+    virtual void SiteTileConnected(TAgentEntry& entry, bool connected) = 0;
+    virtual void RelayoutSiteTile(TAgentEntry& entry) = 0;
 
     // Ends the cluster's status and site windows (the cluster is being deleted).
-    virtual void ReleaseClusterViews(TClusterEntry& /*cluster*/) {}
+    virtual void ReleaseClusterViews(TClusterEntry& cluster) = 0;
     // Closes the shown cluster windows; the result says which were shown (bit 0 status, bit 1 site).
-    virtual int CloseClusterViews(TClusterEntry& /*cluster*/) { return 0; }
-    virtual void ShowClusterViews(TClusterEntry& /*cluster*/, int /*shown*/) {}
+    virtual int CloseClusterViews(TClusterEntry& cluster) = 0;
+    virtual void ShowClusterViews(TClusterEntry& cluster, int shown) = 0;
 
     // The agent tree's side.
-    virtual void SetAgentConnected(TAgentEntry& /*entry*/, bool /*connected*/) {}
-    virtual void ResetAgentTreeState(TAgentEntry& /*entry*/) {}
-    virtual void ToggleAgentCheck(TAgentEntry& /*entry*/, int /*a*/, int /*b*/) {}
-    virtual void RepaintTree() {}
-    virtual void RefreshNetworkLabel() {}
+    virtual void SetAgentConnected(TAgentEntry& entry, bool connected) = 0;
+    virtual void ResetAgentTreeState(TAgentEntry& entry) = 0;
+    virtual void ToggleAgentCheck(TAgentEntry& entry, int a, int b) = 0;
+    virtual void RepaintTree() = 0;
+    virtual void RefreshNetworkLabel() = 0;
 
     // The 200 ms refresh queue.
-    virtual void QueueAgentUpdate(TAgentEntry& /*entry*/) {}
+    virtual void QueueAgentUpdate(TAgentEntry& entry) = 0;
 
-    virtual void ShowWaitForm() {}
-    virtual void HideWaitForm() {}
+    virtual void ShowWaitForm() = 0;
+    virtual void HideWaitForm() = 0;
+};
+
+// The registry's views while no window layer is there: every call does nothing, no tile or
+// window is made. Owned by whoever runs the registry without windows.
+class TNoRegistryViews : public IRegistryViews {
+public:
+    QObject* CreateStatusTile(TAgentEntry&, const QString&) override { return nullptr; }
+    void CreateClusterWindows(TClusterEntry&, const QString&, const QString&) override {}
+    void SetStatusTileState(TAgentEntry&, int) override {}
+    void AddToShownViews(TAgentEntry&, TClusterEntry&) override {}
+    void RemoveFromShownViews(TAgentEntry&, TClusterEntry&) override {}
+    void ReleaseAgentViews(TAgentEntry&) override {}
+    void SiteTileConnected(TAgentEntry&, bool) override {}
+    void RelayoutSiteTile(TAgentEntry&) override {}
+    void ReleaseClusterViews(TClusterEntry&) override {}
+    int CloseClusterViews(TClusterEntry&) override { return 0; }
+    void ShowClusterViews(TClusterEntry&, int) override {}
+    void SetAgentConnected(TAgentEntry&, bool) override {}
+    void ResetAgentTreeState(TAgentEntry&) override {}
+    void ToggleAgentCheck(TAgentEntry&, int, int) override {}
+    void RepaintTree() override {}
+    void RefreshNetworkLabel() override {}
+    void QueueAgentUpdate(TAgentEntry&) override {}
+    void ShowWaitForm() override {}
+    void HideWaitForm() override {}
 };

@@ -1,6 +1,7 @@
 #pragma once
-// Milliseconds on the monotonic clock, for measuring intervals (never for showing a time).
-// The source can be replaced so that tests move time themselves.
+// The console's one monotonic clock, in milliseconds, for measuring intervals (never for showing
+// a time; that is the wall clock, WallClockNow). Tests replace it with one seam so that they move
+// time themselves; every thread may read it.
 
 #include <cstdint>
 #include <functional>

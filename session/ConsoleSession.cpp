@@ -1,7 +1,6 @@
 #include "session/ConsoleSession.h"
 
 #include "common/AppEnv.h"
-#include "common/DateTime.h"
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/ModelInit.h"
@@ -16,6 +15,7 @@
 #include "model/XmlDocPool.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "platform/StatusSink.h"
+#include "platform/WallClock.h"
 
 #include <QFileInfo>
 #include <QTimer>
@@ -110,7 +110,7 @@ void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusStrip& strip)
 
 QDateTime TConsoleSession::Now()
 {
-    return QDateTimeFromDateTime(NowDateTime());
+    return Platform::WallClockNow();
 }
 
 void TConsoleSession::SetAsideUnreadableSettings()

@@ -94,7 +94,8 @@ TAgentTreeInfoData InfoDataOf(const TInfoData& info, const TContactData& contact
 
 } // namespace
 
-TAgentTreeInfo_Panel::TAgentTreeInfo_Panel(QWidget* parent) : QWidget(parent)
+TAgentTreeInfo_Panel::TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode, QWidget* parent)
+    : QWidget(parent), m_focusedNode(std::move(focusedNode))
 {
     setObjectName(QStringLiteral("Info_Panel"));
     InfoTop_Panel = new QWidget(this);

@@ -35,10 +35,9 @@ struct TNagiosInfo {
 class TAgentTreeInfo_Panel : public QWidget {
     Q_OBJECT
 public:
-    explicit TAgentTreeInfo_Panel(QWidget* parent = nullptr);
+    // focusedNode: the tree's focused node (none: nothing focused), from the owning frame.
+    explicit TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode, QWidget* parent = nullptr);
 
-    // The tree's focused node (none: nothing focused); set by the owning frame.
-    std::function<const TAgentTreeNode*()> FocusedNode;
     // The root's info text: the agent list file name.
     std::function<QString()> AgentListFileName;
     // Called at the end of every ShowNodeInfo (the main window refreshes its network label).
@@ -99,6 +98,7 @@ private:
     std::array<QWidget*, 6> Pages() const;
     std::array<ctl::TMyColorButton*, 5> Buttons() const;
 
-    const TAgentTreeNode* Focused() const { return FocusedNode ? FocusedNode() : nullptr; }
+    std::function<const TAgentTreeNode*()> m_focusedNode;
+    const TAgentTreeNode* Focused() const { return m_focusedNode(); }
     QWidget* m_selected = nullptr;
 };

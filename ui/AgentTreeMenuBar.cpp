@@ -62,7 +62,8 @@ const TMenuDef MenuDefs[] = {
 
 } // namespace
 
-TAgentTreeMenuBar::TAgentTreeMenuBar(QWidget* parent) : ctl::TCanvasPanelEx(parent)
+TAgentTreeMenuBar::TAgentTreeMenuBar(std::function<void(TTreeMenuCommand)> command, QWidget* parent)
+    : ctl::TCanvasPanelEx(parent), m_command(std::move(command))
 {
     setObjectName(QStringLiteral("Menu_Panel"));
     setFixedHeight(BarHeight);
@@ -116,10 +117,7 @@ QMenu* TAgentTreeMenuBar::BuildMenu(TItem item, const QString& name)
 void TAgentTreeMenuBar::AddEntry(QMenu* menu, const QString& caption, TTreeMenuCommand command)
 {
     QAction* action = menu->addAction(caption);
-    connect(action, &QAction::triggered, this, [this, command] {
-        if (Command)
-            Command(command);
-    });
+    connect(action, &QAction::triggered, this, [this, command] { m_command(command); });
     m_actions[command] = action;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The agent tree's menu bar (Menu_Panel): five painted items, "Tree", "Region", "Cluster",
 // "Agent" and the hidden "Tools", each opening its drop-down menu below itself. Every entry hands
-// its command to the main window through Command. Owned by the agent tree frame; window thread.
+// its command to the main window through the command its constructor was given. Owned by the agent tree frame; window thread.
 
 #include "controls/CanvasPanelEx.h"
 #include "ui/AgentTreeHost.h"
@@ -19,7 +19,8 @@ public:
     static constexpr int ItemWidth = 97;
     enum TItem { AgentTree_Menu, Region_Menu, Cluster_Menu, Agent_Menu, Tools_Menu, ItemCount };
 
-    explicit TAgentTreeMenuBar(QWidget* parent);
+    // command: what an entry's choice does (the main window's TreeMenuCommand).
+    TAgentTreeMenuBar(std::function<void(TTreeMenuCommand)> command, QWidget* parent);
 
     ctl::TCanvasPanelEx* Item(TItem item) const { return m_items[item]; }
     QMenu* Menu(TItem item) const { return m_menus[item]; }
@@ -31,11 +32,11 @@ public:
     // The screen position the item's menu opens at.
     QPoint MenuPosition(TItem item) const;
 
-    std::function<void(TTreeMenuCommand)> Command;
-
 private:
     QMenu* BuildMenu(TItem item, const QString& name);
     void AddEntry(QMenu* menu, const QString& caption, TTreeMenuCommand command);
+
+    std::function<void(TTreeMenuCommand)> m_command;
 
     ctl::TCanvasPanelEx* m_items[ItemCount] = {};
     QMenu* m_menus[ItemCount] = {};

@@ -7,7 +7,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-TAgentTreeSideMenu::TAgentTreeSideMenu(QWidget* parent) : QWidget(parent)
+TAgentTreeSideMenu::TAgentTreeSideMenu(std::function<void(TTreeButton)> clicked, std::function<void()> sensorEntered,
+                                       QWidget* parent)
+    : QWidget(parent), m_clicked(std::move(clicked)), m_sensorEntered(std::move(sensorEntered))
 {
     setObjectName(QStringLiteral("SideMenu"));
     Sensor_Label = new QLabel(this);
@@ -21,10 +23,7 @@ TAgentTreeSideMenu::TAgentTreeSideMenu(QWidget* parent) : QWidget(parent)
     for (int i = SideMenuFirstButton; i < TreeButtonCount; ++i) {
         const auto id = static_cast<TTreeButton>(i);
         ctl::TCanvasPanelEx* b = MakeTreeButton(SideMenu_Panel, id, ButtonWidth, ButtonHeight);
-        connect(b, &ctl::TOwnControl::OnClick, this, [this, id] {
-            if (Clicked)
-                Clicked(id);
-        });
+        connect(b, &ctl::TOwnControl::OnClick, this, [this, id] { m_clicked(id); });
         m_buttons[i - SideMenuFirstButton] = b;
     }
     auto* layout = new QHBoxLayout(this);
@@ -77,7 +76,7 @@ void TAgentTreeSideMenu::SideMenu_PanelResize()
 
 bool TAgentTreeSideMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Sensor_Label && event->type() == QEvent::Enter && SensorEntered)
-        SensorEntered();
+    if (watched == Sensor_Label && event->type() == QEvent::Enter)
+        m_sensorEntered();
     return QWidget::eventFilter(watched, event);
 }

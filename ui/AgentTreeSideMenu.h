@@ -21,7 +21,8 @@ public:
     static constexpr int ButtonWidth = 29;
     static constexpr int ButtonHeight = 25;
 
-    explicit TAgentTreeSideMenu(QWidget* parent);
+    // clicked: what a button's click does; sensorEntered: what the mouse entering the strip does.
+    TAgentTreeSideMenu(std::function<void(TTreeButton)> clicked, std::function<void()> sensorEntered, QWidget* parent);
 
     QLabel* Sensor_Label = nullptr;
     ctl::TCanvasPanelEx* SideMenu_Panel = nullptr;
@@ -34,8 +35,6 @@ public:
     bool CursorOver() const;
     void SideMenu_PanelResize();
 
-    std::function<void(TTreeButton)> Clicked;
-    std::function<void()> SensorEntered;
     // Where the mouse is, on the screen; tests replace it.
     std::function<QPoint()> CursorPos;
 
@@ -43,5 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    std::function<void(TTreeButton)> m_clicked;
+    std::function<void()> m_sensorEntered;
     std::array<ctl::TCanvasPanelEx*, TreeButtonCount - SideMenuFirstButton> m_buttons{};
 };

@@ -8,7 +8,8 @@ int TitlePosition(int a, int l, int w)
     return x < 0 ? a : x;
 }
 
-TAgentTreeToolbar::TAgentTreeToolbar(QWidget* parent) : ctl::TCanvasPanelEx(parent)
+TAgentTreeToolbar::TAgentTreeToolbar(std::function<void(TTreeButton)> clicked, QWidget* parent)
+    : ctl::TCanvasPanelEx(parent), m_clicked(std::move(clicked))
 {
     setObjectName(QStringLiteral("Top_Panel"));
     setFixedHeight(BarHeight);
@@ -24,10 +25,7 @@ TAgentTreeToolbar::TAgentTreeToolbar(QWidget* parent) : ctl::TCanvasPanelEx(pare
     for (int i = 0; i < SideMenuFirstButton; ++i) {
         const auto id = static_cast<TTreeButton>(i);
         ctl::TCanvasPanelEx* b = MakeTreeButton(this, id, ButtonWidth, ButtonHeight);
-        connect(b, &ctl::TOwnControl::OnClick, this, [this, id] {
-            if (Clicked)
-                Clicked(id);
-        });
+        connect(b, &ctl::TOwnControl::OnClick, this, [this, id] { m_clicked(id); });
         m_buttons[i] = b;
     }
     connect(this, &ctl::TCanvasPanelEx::OnResize, this, [this] { Top_PanelResize(); });

@@ -21,7 +21,8 @@ public:
     static constexpr int ButtonWidth = 25;
     static constexpr int ButtonHeight = 23;
 
-    explicit TAgentTreeToolbar(QWidget* parent);
+    // clicked: what a button's click does (the tree frame's ToolButtonClick).
+    TAgentTreeToolbar(std::function<void(TTreeButton)> clicked, QWidget* parent);
 
     // The title-bar buttons; null for a side-menu number.
     ctl::TCanvasPanelEx* Button(TTreeButton button) const;
@@ -32,8 +33,7 @@ public:
     // The right group and the title, at every size change.
     void Top_PanelResize();
 
-    std::function<void(TTreeButton)> Clicked;
-
 private:
+    std::function<void(TTreeButton)> m_clicked;
     std::array<ctl::TCanvasPanelEx*, SideMenuFirstButton> m_buttons{};
 };

@@ -35,7 +35,8 @@ TDropMode DropPositionAt(const QPoint& point, const QRect& itemRect)
     return TDropMode::On;
 }
 
-TAgentTreeView::TAgentTreeView(QWidget* parent) : QTreeView(parent)
+TAgentTreeView::TAgentTreeView(TDropsAllowed dropsAllowed, TNodeDropped nodeDropped, QWidget* parent)
+    : QTreeView(parent), m_dropsAllowed(std::move(dropsAllowed)), m_nodeDropped(std::move(nodeDropped))
 {
     setDragEnabled(true);
     setAcceptDrops(true);
@@ -84,7 +85,7 @@ bool TAgentTreeView::Acceptable(const QDropEvent* event, TAgentTreeNode** target
 {
     *target = nullptr;
     *mode = TDropMode::Nowhere;
-    if (!OwnDrag(event) || !DropsAllowed || !DropsAllowed())
+    if (!OwnDrag(event) || !m_dropsAllowed())
         return false;
     const TAgentTreeNode* dragged = DraggedNode();
     if (!dragged)
@@ -132,6 +133,5 @@ void TAgentTreeView::dropEvent(QDropEvent* event)
     // The move is the tree's: the drag must not remove rows afterwards, so it ends as a copy.
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    if (NodeDropped)
-        NodeDropped(target, mode);
+    m_nodeDropped(target, mode);
 }

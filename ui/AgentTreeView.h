@@ -1,7 +1,7 @@
 #pragma once
 // The agent tree's view: a QTreeView that lets the operator move nodes by drag and drop inside
 // itself only. Which drops it takes is the pure rule DropAccepted; what a drop does is the tree
-// frame's (NodeDropped). Owned by the agent tree frame; window thread.
+// frame's (the drop action its constructor was given). Owned by the agent tree frame; window thread.
 
 #include "model/AgentTreeNode.h"
 
@@ -23,12 +23,11 @@ TDropMode DropPositionAt(const QPoint& point, const QRect& itemRect);
 class TAgentTreeView : public QTreeView {
     Q_OBJECT
 public:
-    explicit TAgentTreeView(QWidget* parent = nullptr);
-
-    // Whether the tree takes drops now (it is loaded); unset: never.
-    std::function<bool()> DropsAllowed;
-    // An accepted drop of the selected node on target.
-    std::function<void(TAgentTreeNode* target, TDropMode mode)> NodeDropped;
+    using TDropsAllowed = std::function<bool()>;
+    using TNodeDropped = std::function<void(TAgentTreeNode* target, TDropMode mode)>;
+    // dropsAllowed: whether the tree takes drops now (it is loaded); nodeDropped: an accepted
+    // drop of the selected node on target.
+    TAgentTreeView(TDropsAllowed dropsAllowed, TNodeDropped nodeDropped, QWidget* parent = nullptr);
 
     // The node the operator drags: the first selected one.
     TAgentTreeNode* DraggedNode() const;
@@ -44,4 +43,7 @@ private:
     bool OwnDrag(const QDropEvent* event) const;
     bool Acceptable(const QDropEvent* event, TAgentTreeNode** target, TDropMode* mode) const;
     TAgentTreeModel* TreeModel() const;
+
+    TDropsAllowed m_dropsAllowed;
+    TNodeDropped m_nodeDropped;
 };

@@ -27,7 +27,8 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, QWidget* parent)
     : QWidget(parent), m_tree(&tree), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
 {
     setObjectName("AgentTree_Frame");
-    Agent_VST = m_view = new TAgentTreeView(this);
+    Agent_VST = m_view = new TAgentTreeView([this] { return m_host && m_tree->Loaded(); },
+                                            [this](TAgentTreeNode* target, TDropMode mode) { Agent_VSTDragDrop(target, mode); }, this);
     Agent_VST->setObjectName("Agent_VST");
     Agent_VST->setModel(m_model.get());
     m_delegate = new TAgentTreeDelegate(*m_model, this);
@@ -49,8 +50,7 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, QWidget* parent)
     Info_Splitter = new QSplitter(Qt::Vertical, this);
     Info_Splitter->setObjectName(QStringLiteral("Info_Splitter"));
     Info_Splitter->setChildrenCollapsible(false);
-    Info_Panel = new TAgentTreeInfo_Panel;
-    Info_Panel->FocusedNode = [this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); };
+    Info_Panel = new TAgentTreeInfo_Panel([this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); });
     Info_Splitter->addWidget(Agent_VST);
     Info_Splitter->addWidget(Info_Panel);
     Info_Splitter->setStretchFactor(0, 3);

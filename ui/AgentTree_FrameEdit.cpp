@@ -77,8 +77,6 @@ void Choose(TSetupRegionNode_Form& form, bool region, bool regionEnabled, bool c
 
 void TAgentTree_Frame::SetupEditing()
 {
-    m_view->DropsAllowed = [this] { return m_host && m_tree->Loaded(); };
-    m_view->NodeDropped = [this](TAgentTreeNode* target, TDropMode mode) { Agent_VSTDragDrop(target, mode); };
     // A double click opens the row's dialog, every kind of row has one; it folds nothing.
     Agent_VST->setExpandsOnDoubleClick(false);
     connect(Agent_VST, &QTreeView::doubleClicked, this, [this] { Edit_TBClick(); });

@@ -45,16 +45,13 @@ void ShowLaunchError(const QString& text)
 
 void TAgentTree_Frame::CreateToolbar()
 {
-    Top_Panel = new TAgentTreeToolbar(this);
-    Top_Panel->Clicked = [this](TTreeButton button) { ToolButtonClick(button); };
-    Menu_Panel = new TAgentTreeMenuBar(this);
-    Menu_Panel->Command = [this](TTreeMenuCommand command) {
+    const auto click = [this](TTreeButton button) { ToolButtonClick(button); };
+    Top_Panel = new TAgentTreeToolbar(click, this);
+    Menu_Panel = new TAgentTreeMenuBar([this](TTreeMenuCommand command) {
         if (m_host)
             m_host->TreeMenuCommand(command);
-    };
-    SideMenu = new TAgentTreeSideMenu(this);
-    SideMenu->Clicked = [this](TTreeButton button) { ToolButtonClick(button); };
-    SideMenu->SensorEntered = [this] { Sensor_LabelMouseEnter(); };
+    }, this);
+    SideMenu = new TAgentTreeSideMenu(click, [this] { Sensor_LabelMouseEnter(); }, this);
     SideMenu_Timer = new QTimer(this);
     SideMenu_Timer->setObjectName(QStringLiteral("SideMenu_Timer"));
     SideMenu_Timer->setInterval(SideMenuIntervalMs);

@@ -1,9 +1,7 @@
 #include "ui/ClusterSiteView_Form.h"
 
 #include "common/Settings.h"
-#include "common/VeskDataDefs.h"
 #include "controls/CanvasPanelEx.h"
-#include "controls/Colour.h"
 #include "model/AgentEntries.h"
 #include "ui/ClientTop_Frame.h"
 #include "ui/SNMPClient_Frame.h"
@@ -11,7 +9,6 @@
 #include "ui/ViewHost.h"
 #include "ui/ViewWindow.h"
 
-#include <QCloseEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -29,13 +26,10 @@ int TClusterSiteView_Form::ClampColumns(int columns)
     return std::clamp(columns, 1, MaxSiteColumns);
 }
 
-TClusterSiteView_Form::TClusterSiteView_Form(IViewHost& host, QWidget* parent) : QWidget(parent, Qt::Window), m_host(host)
+TClusterSiteView_Form::TClusterSiteView_Form(IViewHost& host, QWidget* parent)
+    : TClusterView(host, {QStringLiteral("ClusterSiteView"), QStringLiteral("siteview_"), BackgroundColour}, parent)
 {
-    setWindowFlag(Qt::FramelessWindowHint, true);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ctl::toQColor(BackgroundColour));
-    setPalette(pal);
+    const QPalette pal = palette();
     setMaximumHeight(m_host.WorkArea().height());
 
     ClientTop_Frame1 = new TClientTop_Frame(m_host.ViewSettings().Agent.SiteViewBtn, this);
@@ -49,6 +43,7 @@ TClusterSiteView_Form::TClusterSiteView_Form(IViewHost& host, QWidget* parent) :
     m_container->setPalette(pal);
     ScrollBox1->setWidget(m_container);
     ScrollBox1->setWidgetResizable(false);
+    SetParts(ClientTop_Frame1->Top_Panel, m_container, TSNMPClient_Frame::staticMetaObject);
 
     PopupMenu1 = new QMenu(this);
     QAction* connectAll = PopupMenu1->addAction(QStringLiteral("Connect All"));
@@ -82,24 +77,14 @@ TClusterSiteView_Form::TClusterSiteView_Form(IViewHost& host, QWidget* parent) :
     resize(ColumnWidth, TClientTop_Frame::BarHeight);
 }
 
-TClusterSiteView_Form::~TClusterSiteView_Form()
-{
-    DetachTiles();
-}
-
 void TClusterSiteView_Form::SetMaxColumns(int columns)
 {
     MaxColumns = ClampColumns(columns);
 }
 
-void TClusterSiteView_Form::SetTitle(const QString& shortName)
+void TClusterSiteView_Form::TitleChanged()
 {
-    ClientTop_Frame1->SetCaption(shortName);
-}
-
-QString TClusterSiteView_Form::Title() const
-{
-    return ClientTop_Frame1->Top_Panel->Caption();
+    ClientTop_Frame1->FitCaption();
 }
 
 QSize TClusterSiteView_Form::ContentSize() const
@@ -112,23 +97,20 @@ TSNMPClient_Frame* TClusterSiteView_Form::TileOf(const TAgentEntry* entry) const
     return entry ? qobject_cast<TSNMPClient_Frame*>(entry->SiteTile.data()) : nullptr;
 }
 
-void TClusterSiteView_Form::AddSiteView(TAgentEntry* entry)
+QWidget* TClusterSiteView_Form::TileWidgetOf(const TAgentEntry* entry) const
 {
-    if (!entry)
-        return;
-    SiteViews.append(entry);
-    ArrangeSiteViews();
+    return TileOf(entry);
 }
 
+void TClusterSiteView_Form::AddSiteView(TAgentEntry* entry)
+{
+    AddMember(entry);
+}
+
+// The tile stays in the window until it closes: the main window takes it back to the pool.
 void TClusterSiteView_Form::RemoveSiteView(TAgentEntry* entry)
 {
-    if (!entry || !SiteViews.contains(entry))
-        return;
-    SiteViews.removeAll(entry);
-    if (SiteViews.isEmpty())
-        CloseView();
-    else
-        ArrangeSiteViews();
+    RemoveMember(entry, false);
 }
 
 void TClusterSiteView_Form::ArrangeSiteViews()
@@ -201,7 +183,7 @@ void TClusterSiteView_Form::ArrangeSiteViews()
         KeepViewInWorkArea(*this, m_host);
     ScrollBox1->verticalScrollBar()->setValue(0);
     ScrollBox1->horizontalScrollBar()->setValue(0);
-    setWindowTitle(WindowTitle + QStringLiteral(" - ClusterSiteView - ") + Title());
+    UpdateWindowTitle();
     ScrollBox1->setUpdatesEnabled(true);
 }
 
@@ -261,46 +243,6 @@ void TClusterSiteView_Form::ExpandAll()
 void TClusterSiteView_Form::CollapseAll()
 {
     ToggleTiles(false);
-}
-
-void TClusterSiteView_Form::ShowAgentTree(bool show)
-{
-    m_host.ShowAgentTree(show);
-}
-
-void TClusterSiteView_Form::CloseView()
-{
-    // As with the status window: only a shown window runs its close actions.
-    if (isVisible())
-        close();
-}
-
-void TClusterSiteView_Form::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    ArrangeSiteViews();
-    // Placed with the size the arrangement gave it.
-    if (isVisible())
-        PlaceShownView(*this, QStringLiteral("siteview_") + QString::number(ClusterIndex), m_host, m_placed);
-}
-
-void TClusterSiteView_Form::closeEvent(QCloseEvent* event)
-{
-    hide();
-    DetachTiles();
-    StoreViewPosition(*this, QStringLiteral("siteview_") + QString::number(ClusterIndex));
-    m_placed = false;
-    ShowAgentTree(true);
-    event->accept();
-}
-
-void TClusterSiteView_Form::DetachTiles()
-{
-    for (QObject* child : m_container->children())
-        if (auto* tile = qobject_cast<TSNMPClient_Frame*>(child)) {
-            tile->hide();
-            tile->setParent(nullptr);
-        }
 }
 
 void TClusterSiteView_Form::resizeEvent(QResizeEvent* event)

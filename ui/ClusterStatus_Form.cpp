@@ -1,16 +1,13 @@
 #include "ui/ClusterStatus_Form.h"
 
 #include "common/Settings.h"
-#include "common/VeskDataDefs.h"
 #include "controls/CanvasPanelEx.h"
-#include "controls/Colour.h"
 #include "model/AgentEntries.h"
 #include "ui/StatusView_Frame.h"
 #include "ui/ViewGlobals.h"
 #include "ui/ViewHost.h"
 #include "ui/ViewWindow.h"
 
-#include <QCloseEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -20,14 +17,10 @@ constexpr int TopPanelHeightPx = 28;
 constexpr int BackgroundColour = 3552858;
 } // namespace
 
-TClusterStatus_Form::TClusterStatus_Form(IViewHost& host, QWidget* parent) : QWidget(parent, Qt::Window), m_host(host)
+TClusterStatus_Form::TClusterStatus_Form(IViewHost& host, QWidget* parent)
+    : TClusterView(host, {QStringLiteral("ClusterStatusView"), QStringLiteral("client_"), BackgroundColour}, parent)
 {
-    setWindowFlag(Qt::FramelessWindowHint, true);
     setMinimumWidth(200);
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, ctl::toQColor(BackgroundColour));
-    setPalette(pal);
 
     StatusViewTop_Panel = MakeViewTitleBar(this, TopPanelHeightPx, 0x303030);
     AgentTree_TB = MakeViewButton(StatusViewTop_Panel, QStringLiteral("Show/Hide Agent Tree"), 22, 20);
@@ -36,6 +29,7 @@ TClusterStatus_Form::TClusterStatus_Form(IViewHost& host, QWidget* parent) : QWi
     AgentTree_TB->setCaption(QStringLiteral("T"));
     ResetError_TB->setCaption(QStringLiteral("R"));
     Exit_TB->setCaption(QStringLiteral("X"));
+    SetParts(StatusViewTop_Panel, this, TStatusView_Frame::staticMetaObject);
 
     PopupMenu1 = new QMenu(this);
     QAction* showTree = PopupMenu1->addAction(QStringLiteral("Show/Hide Agent Tree"));
@@ -59,11 +53,6 @@ TClusterStatus_Form::TClusterStatus_Form(IViewHost& host, QWidget* parent) : QWi
     resize(200, TopPanelHeightPx);
 }
 
-TClusterStatus_Form::~TClusterStatus_Form()
-{
-    DetachTiles();
-}
-
 void TClusterStatus_Form::SetColumns(int columns)
 {
     Columns = std::max(1, columns);
@@ -72,17 +61,6 @@ void TClusterStatus_Form::SetColumns(int columns)
 void TClusterStatus_Form::SetTileSize(int size)
 {
     TileSize = std::clamp(size, 1, 3);
-}
-
-void TClusterStatus_Form::SetTitle(const QString& shortName)
-{
-    StatusViewTop_Panel->setCaption(shortName);
-    PlaceButtons();
-}
-
-QString TClusterStatus_Form::Title() const
-{
-    return StatusViewTop_Panel->Caption();
 }
 
 int TClusterStatus_Form::TopPanelHeight() const
@@ -95,27 +73,19 @@ TStatusView_Frame* TClusterStatus_Form::TileOf(const TAgentEntry* entry) const
     return entry ? qobject_cast<TStatusView_Frame*>(entry->StatusTile.data()) : nullptr;
 }
 
+QWidget* TClusterStatus_Form::TileWidgetOf(const TAgentEntry* entry) const
+{
+    return TileOf(entry);
+}
+
 void TClusterStatus_Form::AddAgent(TAgentEntry* entry)
 {
-    if (!entry)
-        return;
-    Agents.append(entry);
-    UpdateLayout();
+    AddMember(entry);
 }
 
 void TClusterStatus_Form::RemoveAgent(TAgentEntry* entry)
 {
-    if (!entry || !Agents.contains(entry))
-        return;
-    Agents.removeAll(entry);
-    if (TStatusView_Frame* tile = TileOf(entry); tile && tile->parent() == this) {
-        tile->hide();
-        tile->setParent(nullptr);
-    }
-    if (Agents.isEmpty())
-        CloseView();
-    else
-        UpdateLayout();
+    RemoveMember(entry, true);
 }
 
 int TClusterStatus_Form::CountShownTiles() const
@@ -175,7 +145,7 @@ void TClusterStatus_Form::UpdateLayout()
         }
         entry->Agent->Changed.store(true);
     }
-    setWindowTitle(WindowTitle + QStringLiteral(" - ClusterStatusView - ") + Title());
+    UpdateWindowTitle();
     if (isVisible() && m_placed)
         KeepViewInWorkArea(*this, m_host);
 }
@@ -202,52 +172,6 @@ void TClusterStatus_Form::SetTileCaption(int agentIndex)
         return;
     if (TStatusView_Frame* tile = TileOf(entry.get()))
         tile->SetCaption(entry->Agent->Data.Info.Name.left(4));
-}
-
-void TClusterStatus_Form::ShowAgentTree(bool show)
-{
-    m_host.ShowAgentTree(show);
-}
-
-void TClusterStatus_Form::CloseView()
-{
-    // The close actions bring the main window back; a window that is not shown has nothing to
-    // close and must not undo another window's hiding of the main window.
-    if (isVisible())
-        close();
-}
-
-void TClusterStatus_Form::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    UpdateLayout();
-    // Placed with the size the layout gave it.
-    if (isVisible())
-        PlaceShownView(*this, QStringLiteral("client_") + QString::number(ClusterIndex), m_host, m_placed);
-}
-
-void TClusterStatus_Form::closeEvent(QCloseEvent* event)
-{
-    FormClose();
-    event->accept();
-}
-
-void TClusterStatus_Form::FormClose()
-{
-    hide();
-    DetachTiles();
-    StoreViewPosition(*this, QStringLiteral("client_") + QString::number(ClusterIndex));
-    m_placed = false;
-    ShowAgentTree(true);
-}
-
-void TClusterStatus_Form::DetachTiles()
-{
-    for (QObject* child : children())
-        if (auto* tile = qobject_cast<TStatusView_Frame*>(child)) {
-            tile->hide();
-            tile->setParent(nullptr);
-        }
 }
 
 void TClusterStatus_Form::resizeEvent(QResizeEvent* event)

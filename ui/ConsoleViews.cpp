@@ -23,9 +23,8 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
     : m_registry(registry), m_tree(tree), m_settings(settings), m_mainWindow(mainWindow)
 {
     m_commands = std::make_unique<TTreeViewCommands>(tree, *this);
-    m_static = std::make_unique<TStaticSiteView_Form>(*this);
-    m_static->OnCloseView = [this](TAgentEntry* entry) { m_commands->CloseStaticSiteView(entry); };
-    m_tree.StaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
+    m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry* entry) { m_commands->CloseStaticSiteView(entry); });
+    m_tree.OptionalStaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
 
     m_menuOwner = std::make_unique<QWidget>();
     m_statusPopup = new QMenu(m_menuOwner.get());
@@ -57,7 +56,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
 
 TConsoleViews::~TConsoleViews()
 {
-    m_tree.StaticViewAgent = nullptr;
+    m_tree.OptionalStaticViewAgent = nullptr;
     PopupAgentEntry = nullptr;
     // Windows detach their tiles as they go; the tiles and the pool follow.
     m_static.reset();

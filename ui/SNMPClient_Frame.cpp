@@ -452,8 +452,8 @@ void TSNMPClient_Frame::mouseReleaseEvent(QMouseEvent* event)
     }
     switch (pressed) {
     case Connect_TB:
-        if (OnConnectClick)
-            OnConnectClick();
+        if (OptionalConnectClick)
+            OptionalConnectClick();
         else
             Connect_TBClick();
         break;

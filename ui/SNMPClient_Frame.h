@@ -77,8 +77,9 @@ public:
     void TreeView_TBClick();
     void SetServ_TBClick();
     void Minimize_TBClick();
-    // The single-agent view takes over the connect button and hides the minimize button.
-    std::function<void()> OnConnectClick;
+    // The single-agent view takes over the connect button and hides the minimize button; a pooled
+    // tile has no take-over and connects itself.
+    std::function<void()> OptionalConnectClick;
     void SetButtonVisible(TButton button, bool visible);
     bool ButtonVisible(TButton button) const { return m_buttonVisible[button]; }
     QRect ButtonRect(TButton button) const;

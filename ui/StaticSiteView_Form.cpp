@@ -7,6 +7,7 @@
 #include "controls/Colour.h"
 #include "model/AgentEntries.h"
 #include "model/NagiosServerLookup.h"
+#include "platform/WallClock.h"
 #include "ui/SNMPClient_Frame.h"
 #include "ui/ViewHost.h"
 #include "ui/ViewWindow.h"
@@ -83,7 +84,8 @@ QLabel* MakeContactValue(QWidget* parent, int y)
 
 } // namespace
 
-TStaticSiteView_Form::TStaticSiteView_Form(IViewHost& host, QWidget* parent) : QWidget(parent, Qt::Window), m_host(host)
+TStaticSiteView_Form::TStaticSiteView_Form(IViewHost& host, std::function<void(TAgentEntry*)> closeAction, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_host(host), m_closeAction(std::move(closeAction))
 {
     setWindowFlag(Qt::FramelessWindowHint, true);
     setWindowTitle(QStringLiteral("StaticSiteView_Form"));
@@ -96,7 +98,7 @@ TStaticSiteView_Form::TStaticSiteView_Form(IViewHost& host, QWidget* parent) : Q
     SNMPClient_Frame1 = new TSNMPClient_Frame(m_host, this);
     SNMPClient_Frame1->IsStatic = true;
     SNMPClient_Frame1->setObjectName(QStringLiteral("SNMPClient_Frame1"));
-    SNMPClient_Frame1->OnConnectClick = [this] { Connect_TBClick(); };
+    SNMPClient_Frame1->OptionalConnectClick = [this] { Connect_TBClick(); };
     Exit_TB = MakeViewButton(this, QStringLiteral("Exit"), 22, 18);
     Exit_TB->setCaption(QStringLiteral("X"));
     connect(Exit_TB, &ctl::TOwnControl::OnClick, this, &TStaticSiteView_Form::CloseView);
@@ -131,7 +133,7 @@ TStaticSiteView_Form::~TStaticSiteView_Form() = default;
 
 QDateTime TStaticSiteView_Form::Now() const
 {
-    return Clock ? Clock() : QDateTime::currentDateTime();
+    return Platform::WallClockNow();
 }
 
 void TStaticSiteView_Form::SetTitle(const QString& name)
@@ -250,8 +252,7 @@ void TStaticSiteView_Form::closeEvent(QCloseEvent* event)
     StoreViewPosition(*this, PositionKey);
     m_placed = false;
     TAgentEntry* entry = AgentEntry;
-    if (OnCloseView)
-        OnCloseView(entry);
+    m_closeAction(entry);
     AgentEntry = nullptr;
     SavedSiteViewShow = false;
     hide();

@@ -21,7 +21,8 @@ class TCanvasPanelEx;
 class TStaticSiteView_Form : public QWidget {
     Q_OBJECT
 public:
-    explicit TStaticSiteView_Form(IViewHost& host, QWidget* parent = nullptr);
+    // closeAction: what the tree's close of the view does with the agent (CloseStaticSiteView).
+    TStaticSiteView_Form(IViewHost& host, std::function<void(TAgentEntry*)> closeAction, QWidget* parent = nullptr);
     ~TStaticSiteView_Form() override;
 
     TAgentEntry* AgentEntry = nullptr;
@@ -42,10 +43,6 @@ public:
     QTimer Show_Timer;
     QTimer Sys_Timer;
 
-    // What the tree's close of the view does with the agent (CloseStaticSiteView).
-    std::function<void(TAgentEntry*)> OnCloseView;
-    // The clock of the up-time; the wall clock unless a test sets one.
-    std::function<QDateTime()> Clock;
 
     void SetTitle(const QString& name);
     void UpdateView();
@@ -66,4 +63,5 @@ private:
     bool m_placed = false; // has its place since it was last closed
     QDateTime Now() const;
     IViewHost& m_host;
+    std::function<void(TAgentEntry*)> m_closeAction;
 };

@@ -24,14 +24,14 @@ class TLogFilter_Form;
 class TLogListModel;
 class TLogSetting_Frame;
 
-// What the log window works with; tests replace the clock, the disk and the outside world.
+// What the log window works with; tests replace the disk and the outside world (and the clock
+// through the wall clock's one seam).
 struct TLogWindowSetup {
     TLogQueue* Queue = &LogList();
     TLogProperties* Props = &LogProps();
     QString LogIniFile;
     QString LogFilterFile;
     QString DefaultLogDir;
-    TDailyLogWriter::Clock Clock;
     TDailyLogWriter::FreeSpace FreeSpace;
     TProgramStarter StartProgram = StartDetachedProgram;
     std::function<bool(const QString& dir)> OpenFolder; // the desktop's file manager when empty

@@ -1,4 +1,5 @@
 #include "common/DateTime.h"
+#include "platform/WallClock.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ TEST(DateTime, DaysSinceTheEpochDay)
 TEST(DateTime, ReplaceableClock)
 {
     const QDateTime fixed(QDate(2026, 1, 2), QTime(3, 4, 5));
-    SetNowDateTimeClock([&] { return fixed; });
+    Platform::SetWallClock([&] { return fixed; });
     EXPECT_EQ(QDateTimeFromDateTime(NowDateTime()), fixed);
-    SetNowDateTimeClock({});
+    Platform::SetWallClock({});
     EXPECT_GT(NowDateTime(), DateTimeFromQDateTime(fixed.addYears(-1)));
     EXPECT_EQ(DateTimeSecondsBetween(DateTimeFromQDateTime(fixed), DateTimeFromQDateTime(fixed.addSecs(90))), 90);
 }
@@ -41,7 +42,7 @@ TEST(DateTime, TheRealClockFollowsTheLocalZone)
         tzset();
         const QDateTime before = QDateTime::currentDateTime();
         const TDateTime now = NowDateTime();
-        const QDateTime local = CurrentLocalDateTime();
+        const QDateTime local = Platform::CurrentLocalDateTime();
         EXPECT_EQ(local.offsetFromUtc(), before.offsetFromUtc()) << zone;
         EXPECT_GE(before.msecsTo(local), 0) << zone;
         EXPECT_LE(before.msecsTo(local), 2000) << zone;

@@ -6,6 +6,7 @@
 
 #include "common/AppEnv.h"
 #include "common/DateTime.h"
+#include "platform/WallClock.h"
 #include "common/LogMessage.h"
 #include "common/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
@@ -160,11 +161,11 @@ TEST_F(MainWindowCommandsTest, ImportReplacesTheNetworkAndKeepsTheOldListTwice)
     const QByteArray before = ReadAll(paths.AgentListFile);
     const QString chosen = dir + "new_list.xml";
     ASSERT_TRUE(AgentListXml::Write(chosen, ListText("yard-agent")));
-    SetNowDateTimeClock([] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0)); });
+    Platform::SetWallClock([] { return QDateTime(QDate(2026, 3, 5), QTime(12, 0)); });
 
     Import(chosen);
 
-    SetNowDateTimeClock({});
+    Platform::SetWallClock({});
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{ImportQuestion, "Open|"}));
     EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
     const TAgentTreeNode* agent = NodeOfKind(nkAgent);

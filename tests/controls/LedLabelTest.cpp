@@ -1,6 +1,6 @@
 #include "controls/LedLabel.h"
 
-#include "controls/ControlSeams.h"
+#include "platform/TickCount.h"
 #include "tests/controls/ControlTestSupport.h"
 
 #include <QSignalSpy>
@@ -25,7 +25,7 @@ struct LedFixture {
         led->setGeometry(10, 10, 20, 20);
         parent.show();
     }
-    ~LedFixture() { setMonotonicClock({}); }
+    ~LedFixture() { Platform::SetTickSource({}); }
     QImage image() { return parent.grab().toImage(); }
     QWidget parent;
     TLedLabel* led;
@@ -204,7 +204,7 @@ TEST(LedLabel, Clamps)
 TEST(LedLabel, AutoOffLastsFromTheFirstSwitchOn)
 {
     std::int64_t now = 1000;
-    setMonotonicClock([&] { return now; });
+    Platform::SetTickSource([&] { return now; });
     LedFixture f;
     f.led->setLedAutoOff(300);
     f.led->setLedOn(true);
@@ -221,7 +221,7 @@ TEST(LedLabel, AutoOffLastsFromTheFirstSwitchOn)
 TEST(LedLabel, RelightBlockedForOneHundredMs)
 {
     std::int64_t now = 5000;
-    setMonotonicClock([&] { return now; });
+    Platform::SetTickSource([&] { return now; });
     LedFixture f;
     f.led->setLedAutoOff(300);
     f.led->setLedOn(true);

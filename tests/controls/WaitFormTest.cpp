@@ -1,7 +1,7 @@
 #include "controls/WaitForm.h"
 
 #include "controls/CommonDialogs.h"
-#include "controls/ControlSeams.h"
+#include "platform/TickCount.h"
 #include "tests/controls/ControlTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@ namespace {
 struct WaitFixture {
     WaitFixture()
     {
-        setMonotonicClock([this] { return now; });
+        Platform::SetTickSource([this] { return now; });
         owner = std::make_unique<QWidget>();
         owner->setGeometry(100, 100, 600, 400);
         owner->show();
@@ -24,7 +24,7 @@ struct WaitFixture {
     }
     ~WaitFixture()
     {
-        setMonotonicClock({});
+        Platform::SetTickSource({});
         Wait_Form = nullptr;
     }
     std::int64_t now = 10000;

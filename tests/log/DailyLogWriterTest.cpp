@@ -2,6 +2,7 @@
 #include "log/LogDrain.h"
 
 #include "tests/log/LogTestFiles.h"
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -29,7 +30,7 @@ void touch(const QString& name)
 struct WriterFixture {
     explicit WriterFixture(const QString& dirName)
         : dir(TestEnv::freshDir(dirName) + "Log_1/")
-        , writer([this] { return now; }, [this](const QString&) { return freeBytes; })
+        , writer([this](const QString&) { return freeBytes; })
     {
         writer.SetInstance(1);
         writer.SetLogPath(dir);
@@ -39,6 +40,7 @@ struct WriterFixture {
 
     QString dir;
     QDateTime now{QDate(2024, 5, 30), QTime(23, 59, 59, 500)};
+    TTestWallClock wallClock{[this] { return now; }};
     qint64 freeBytes = TDailyLogWriter::kMinFreeBytes;
     TDailyLogWriter writer;
     TLogQueue queue;
@@ -141,9 +143,8 @@ TEST(DailyLogWriterTest, AnUnwritableFolderDropsTheRestOfTheEntryAndTheNextTries
 TEST(DailyLogWriterTest, LinesOfManyThreadsAllReachTheFileInEachThreadsOrder)
 {
     WriterFixture f("writer_threads");
-    // Made once here: the producers only copy it.
-    const QDateTime stamp(QDate(2024, 5, 30), QTime(8, 0));
-    InstallLogQueueSink(f.queue, [stamp] { return stamp; });
+    f.now = QDateTime(QDate(2024, 5, 30), QTime(8, 0));
+    InstallLogQueueSink(f.queue);
     constexpr int kThreads = 4;
     constexpr int kPerThread = 1000;
     std::atomic<int> running{kThreads};

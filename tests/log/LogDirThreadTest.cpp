@@ -1,5 +1,6 @@
 #include "log/LogDirThread.h"
 
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -159,7 +160,8 @@ TEST(LogDirThreadTest, TheHousekeeperRunsOnePassInItsThreadAndJoinsIt)
     const QString a = f.add("1_2024_05_30.log", 24);
     const QString current = f.add("1_2024_05_31.log", 0);
     {
-        TLogHousekeeper keeper([] { return kNow; });
+        const TTestWallClock clock([] { return kNow; });
+        TLogHousekeeper keeper;
         ASSERT_TRUE(keeper.StartPass(limits(0, 0, true), current, {a}));
         keeper.Wait();
         EXPECT_FALSE(keeper.Running());

@@ -1,5 +1,7 @@
 #include "log/LogQueue.h"
 
+#include "tests/support/TestClocks.h"
+
 #include "common/LogMessage.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +81,8 @@ TEST(LogQueueTest, TheInstalledSinkQueuesLogMessageWithTheClocksTime)
 {
     TLogQueue queue;
     const QDateTime when(QDate(2024, 5, 31), QTime(12, 0, 1, 250));
-    InstallLogQueueSink(queue, [when] { return when; });
+    const TTestWallClock clock([when] { return when; });
+    InstallLogQueueSink(queue);
     LogMessage("from the console", LOG_WARNING);
     SetLogSink({});
     LogMessage("dropped", LOG_WARNING);

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Records what the registry asks of the window layer; status tiles are plain objects.
-class TFakeViews : public IRegistryViews {
+// Records what the registry asks of the window layer; status tiles are plain objects; the rest
+// goes unanswered.
+class TFakeViews : public TNoRegistryViews {
 public:
     std::vector<std::unique_ptr<QObject>> Tiles;
     std::vector<int> TileStates;

@@ -166,7 +166,7 @@ TEST(AgentTreeTest, CollectAgentsWalks)
     m.Tree.CollectAgents(n1->Children[0]->Children[0].get(), &list, false);
     EXPECT_EQ(Names(list), QStringList({"A1"})) << "a request node stands for its agent";
     list.clear();
-    m.Tree.StaticViewAgent = [&] { return n2->Data.AgentEntry; };
+    m.Tree.OptionalStaticViewAgent = [&] { return n2->Data.AgentEntry; };
     m.Tree.CollectAgents(c1, &list, true);
     EXPECT_EQ(Names(list), QStringList({"A1"}));
     list.clear();

@@ -3,6 +3,7 @@
 // each restored when the test ends.
 
 #include "common/DateTime.h"
+#include "platform/WallClock.h"
 #include "common/Settings.h"
 #include "model/VeskAgent.h"
 
@@ -29,11 +30,11 @@ class TNotifyEnvironment {
 public:
     TNotifyEnvironment()
     {
-        SetNowDateTimeClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
+        Platform::SetWallClock([] { return QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)); });
     }
     ~TNotifyEnvironment()
     {
-        SetNowDateTimeClock({});
+        Platform::SetWallClock({});
         PublishSettings(DefaultSettings(1, {}));
     }
     TSettings Settings = DefaultSettings(1, {});

@@ -6,6 +6,7 @@
 #include "platform/ProgramStart.h"
 #include "platform/Screens.h"
 #include "platform/TickCount.h"
+#include "platform/WallClock.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -121,6 +122,20 @@ TEST(TickCount, MonotonicAndReplaceable)
     EXPECT_EQ(Platform::TickCountMs(), 5250u);
     Platform::SetTickSource({});
     EXPECT_GE(Platform::TickCountMs(), b);
+}
+
+TEST(WallClock, ReplaceableAndRealAgainWhenCleared)
+{
+    const QDateTime fixed(QDate(2026, 1, 2), QTime(3, 4, 5));
+    EXPECT_FALSE(Platform::WallClockReplaced());
+    Platform::SetWallClock([&] { return fixed; });
+    EXPECT_TRUE(Platform::WallClockReplaced());
+    EXPECT_EQ(Platform::WallClockNow(), fixed);
+    Platform::SetWallClock({});
+    EXPECT_FALSE(Platform::WallClockReplaced());
+    const QDateTime now = Platform::WallClockNow();
+    EXPECT_LE(std::abs(now.msecsTo(QDateTime::currentDateTime())), 2000);
+    EXPECT_EQ(now.offsetFromUtc(), QDateTime::currentDateTime().offsetFromUtc());
 }
 
 TEST(Screens, SystemListWithoutGuiIsEmptyAndTestsCanReplaceIt)

@@ -207,7 +207,7 @@ TEST_F(ConsoleSessionRunTest, AnUnreadableAgentListIsSetAsideReportedAndEndsTheP
 }
 
 // The views' side of a reset: the row is reset through the session's fold.
-class TResetViews : public IRegistryViews {
+class TResetViews : public TNoRegistryViews {
 public:
     explicit TResetViews(TConsoleSession& session) : m_session(session) {}
     void ResetAgentTreeState(TAgentEntry& entry) override

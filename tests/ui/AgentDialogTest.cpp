@@ -19,7 +19,7 @@
 #include "ui/Mod_IpAddr_Port_Frame.h"
 #include "ui/NagTmplMulti_Form.h"
 #include "controls/WaitForm.h"
-#include "controls/ControlSeams.h"
+#include "platform/TickCount.h"
 #include <QWindow>
 #include <memory>
 #include "ui/NagiosDialogs.h"
@@ -538,10 +538,10 @@ TEST_F(AgentDialogTest, MultiAssignmentSetsActiveOnlyWhereThereAreRequests)
             ASSERT_TRUE(ctl::Wait_Form->windowHandle());
             EXPECT_EQ(ctl::Wait_Form->windowHandle()->transientParent(), f.windowHandle());
             // Its least showing time passed on the controls' clock, it closes and frees the dialog.
-            const std::int64_t later = ctl::monotonicMs() + ctl::TWait_Form::MinimumShowMs;
-            ctl::setMonotonicClock([later] { return later; });
+            const std::uint64_t later = Platform::TickCountMs() + ctl::TWait_Form::MinimumShowMs;
+            Platform::SetTickSource([later] { return later; });
             ctl::Wait_Form->CloseTimer();
-            ctl::setMonotonicClock({});
+            Platform::SetTickSource({});
             EXPECT_FALSE(ctl::Wait_Form->isVisible());
             EXPECT_TRUE(f.isEnabled());
             const auto& templates = *agent->Data.NagiosMon.Templates;

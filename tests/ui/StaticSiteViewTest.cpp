@@ -3,6 +3,7 @@
 
 #include "common/AppEnv.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 #include "common/DateTime.h"
 #include "controls/BevelLabel.h"
@@ -26,7 +27,7 @@ TEST_P(UpTime, IsHoursMinutesSeconds)
 {
     TViewModel m;
     TStaticSiteView_Form& view = m.Views->StaticView();
-    view.Clock = [] { return Base; };
+    const TTestWallClock clock([] { return Base; });
     EXPECT_EQ(view.FormatUpTime(Base.addMSecs(-GetParam().Ms)), GetParam().Text);
     EXPECT_EQ(view.FormatUpTime(Base.addMSecs(GetParam().Ms)), GetParam().Text); // either way round
 }
@@ -44,7 +45,7 @@ TEST(StaticSiteView, StartFieldFollowsTheConnection)
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     TStaticSiteView_Form& view = m.Views->StaticView();
     QDateTime now = Base;
-    view.Clock = [&] { return now; };
+    const TTestWallClock clock([&] { return now; });
     m.Views->Commands().ShowStaticSiteView(entry);
     ASSERT_TRUE(view.isVisible());
     EXPECT_TRUE(view.Sys_Timer.isActive());

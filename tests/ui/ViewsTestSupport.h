@@ -19,7 +19,8 @@
 
 #include <QWidget>
 
-class TViewsForwarder : public IRegistryViews {
+// The tree's side stays unanswered (TNoRegistryViews): these tests build no tree frame.
+class TViewsForwarder : public TNoRegistryViews {
 public:
     TConsoleViews* Views = nullptr;
     QObject* CreateStatusTile(TAgentEntry& e, const QString& n) override { return Views->CreateStatusTile(e, n); }

@@ -7,6 +7,7 @@
 #include "log/window/LogListModel.h"
 #include "log/window/Log_Form.h"
 
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -31,7 +32,6 @@ struct LogWindowFixture {
         setup.LogIniFile = LogIniFileName(dataDir, instance);
         setup.LogFilterFile = LogFilterFileName(dataDir, instance);
         setup.DefaultLogDir = DefaultLogDirName(dataDir, instance);
-        setup.Clock = [this] { return now; };
         setup.FreeSpace = [this](const QString&) { return freeBytes; };
         setup.StartProgram = [this](const QString& program, const QStringList& args) {
             started = QStringList{program} + args;
@@ -63,6 +63,7 @@ struct LogWindowFixture {
     TLogQueue queue;
     TLogProperties props;
     QDateTime now{QDate(2024, 5, 31), QTime(10, 0, 0, 0)};
+    TTestWallClock wallClock{[this] { return now; }}; // outlives the window
     qint64 freeBytes = 100LL * 1024 * 1024 * 1024;
     QStringList started;
     QString openedFolder;

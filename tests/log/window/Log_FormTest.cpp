@@ -267,7 +267,7 @@ TEST(Log_FormTest, TheConsolesLogCallReachesTheWindowThroughTheInstalledSink)
 {
     LogWindowFixture f("form_sink");
     TLog_Form& form = f.open();
-    InstallLogQueueSink(f.queue, [&f] { return f.now; });
+    InstallLogQueueSink(f.queue); // stamped with the fixture's wall clock
     LogMessage("from anywhere", LOG_ERROR);
     SetLogSink({});
     form.Log_TimerTimer();
