@@ -8,8 +8,8 @@
 // Usage: orvanta_bench_tree [agents ...]   (default 50 200 800; each size runs in a child
 // process of its own, so that its peak memory is its own)
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "console/AgentTreeState.h"
 #include "console/AgentTreeStates.h"

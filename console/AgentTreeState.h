@@ -5,8 +5,8 @@
 // adapts the model's agent tree to it), so the tree frame
 // keeps its own node model; everything runs in the window thread.
 
-#include "common/ModelGlobals.h"
-#include "common/ModelRecords.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelRecords.h"
 #include "model/AgentTreeNode.h"
 
 #include <cstdint>

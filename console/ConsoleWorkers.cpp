@@ -1,6 +1,6 @@
 #include "console/ConsoleWorkers.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "console/MapActionThread.h"

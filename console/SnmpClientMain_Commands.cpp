@@ -5,7 +5,7 @@
 #include "common/AppEnv.h"
 #include "common/CommonDefs.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
 #include "console/AgentListBackup.h"
 #include "console/Status_Frame.h"

@@ -4,7 +4,7 @@
 // window thread only. The main window owns it and implements the host; the lists it reads are
 // the program-wide ones of common/ModelGlobals.h.
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "console/StatusStrip.h"
 #include "platform/WindowMessages.h"
 

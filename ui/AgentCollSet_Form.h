@@ -4,7 +4,7 @@
 // the two receiver lists it edits. Created once with the other dialogs; nothing opens it yet.
 // Window thread.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QDialog>
 

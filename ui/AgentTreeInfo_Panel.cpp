@@ -1,6 +1,6 @@
 #include "ui/AgentTreeInfo_Panel.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/ColorFrames.h"
 #include "controls/Colour.h"
 #include "controls/MyColorButton.h"

@@ -5,7 +5,7 @@
 // which node has the focus; window thread. Values the Nagios threads write (results, server
 // state) are read as copies under their locks.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 #include "model/AgentTreeNode.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 // show its dialogs through the dialog seam; without a host they do nothing.
 #include "ui/AgentTree_Frame.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"

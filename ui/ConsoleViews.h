@@ -6,7 +6,7 @@
 // thread only. Destroyed before the registry's lists are released: windows go first and hand
 // their tiles back, then the tiles, then the pool.
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "ui/ViewHost.h"
 
 #include <QPointer>

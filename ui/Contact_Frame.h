@@ -2,7 +2,7 @@
 // The contact block of a node or agent (name, e-mail, phone), embedded in the region and cluster
 // dialog and the agent dialog, which fill and read its edits.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QWidget>
 

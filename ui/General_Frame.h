@@ -3,7 +3,7 @@
 // description, link with its check button), embedded in the region and cluster dialog, which
 // fills and reads its edits.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QWidget>
 

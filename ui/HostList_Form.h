@@ -3,7 +3,7 @@
 // Works on a copy of the hosts that the caller took under the server list's lock, never on the
 // live list. Created once at start-up; shown modally through the dialog seam; GUI thread.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QDialog>
 #include <QPushButton>

@@ -5,7 +5,7 @@
 // lock, so that no evaluation reads it half-written; takes the server list's lock only through
 // the lookups.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QCheckBox>
 #include <QDialog>

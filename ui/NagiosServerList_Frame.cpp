@@ -2,8 +2,8 @@
 
 #include "common/CommonDefs.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "model/VeskAgent.h"
 #include "common/VeskDataDefs.h"
 #include "ui/DialogMessages.h"

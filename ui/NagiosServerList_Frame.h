@@ -5,7 +5,7 @@
 // only for its short bookkeeping steps; a deleted record lives on for whoever still holds it.
 // Owned by the settings dialog; GUI thread.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QWidget>
 

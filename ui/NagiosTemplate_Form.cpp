@@ -1,7 +1,7 @@
 #include "ui/NagiosTemplate_Form.h"
 
 #include "common/GenRout.h"
-#include "common/ModelInit.h"
+#include "model/ModelInit.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "controls/LedLabel.h"

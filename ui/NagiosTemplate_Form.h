@@ -6,7 +6,7 @@
 // a deleted request lives on while an evaluation still holds it, so no evaluation reads a request
 // that is being changed or freed.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QCheckBox>
 #include <QDialog>

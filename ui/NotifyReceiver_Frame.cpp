@@ -1,6 +1,6 @@
 #include "ui/NotifyReceiver_Frame.h"
 
-#include "common/ReceiverLists.h"
+#include "model/ReceiverLists.h"
 #include "ui/DialogMessages.h"
 #include "ui/ReceiverAddr_Form.h"
 

@@ -3,7 +3,7 @@
 // placed in the settings and agent dialogs. It changes the bound list at once; whether Cancel of
 // the host undoes that is the host's business. It keeps the list alive while bound. GUI thread.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QListWidget>
 #include <QPushButton>

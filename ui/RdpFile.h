@@ -4,7 +4,7 @@
 // Written by the agent dialog on OK; the remote-session command hands it to the client.
 // Window thread (it reads the screens).
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QString>
 

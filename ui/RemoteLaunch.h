@@ -4,7 +4,7 @@
 // programs are started with argument lists, never through a shell, so no text of the agent list
 // can turn into another option or command. Any thread.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QString>
 #include <QStringList>

@@ -6,7 +6,7 @@
 #include "common/LogMessage.h"
 #include "common/MonitorGeometry.h"
 #include "common/PathShorten.h"
-#include "common/ReceiverLists.h"
+#include "model/ReceiverLists.h"
 #include "common/VeskDataDefs.h"
 #include "controls/DialogSeam.h"
 #include "log/LogProperties.h"

@@ -3,7 +3,7 @@
 #include "common/CommonDefs.h"
 #include "common/GenRout.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
 #include "common/PathShorten.h"
 #include "common/Settings.h"

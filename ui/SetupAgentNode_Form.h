@@ -6,7 +6,7 @@
 // receiver edits apply at once, also on Cancel; template changes take the agent's Nagios lock, the
 // address check takes AgentList's lock.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 #include "model/VeskAgent.h"
 
 #include <QDialog>

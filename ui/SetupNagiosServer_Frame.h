@@ -4,7 +4,7 @@
 // Placed in the server dialog, which owns it; GUI thread only. Takes no lock: the dialog writes
 // the copy back under the server list's lock.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

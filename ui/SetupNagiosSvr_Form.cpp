@@ -1,6 +1,6 @@
 #include "ui/SetupNagiosSvr_Form.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"

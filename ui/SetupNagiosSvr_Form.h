@@ -3,7 +3,7 @@
 // once at start-up; shown modally through the dialog seam; GUI thread. Takes the lock of
 // NagiosServerList to write a listed record and to append a new one.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 #include "ui/SetupNagiosServer_Frame.h"
 
 #include <QDialog>

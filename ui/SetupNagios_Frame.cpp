@@ -1,6 +1,6 @@
 #include "ui/SetupNagios_Frame.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "ui/HostList_Form.h"
 
 #include <QEvent>

@@ -3,7 +3,7 @@
 // host list the server check keeps for it, time-out, interval, debug flag, info and name. Placed in
 // the agent dialog, which owns it; GUI thread. Reads the server list only under its lock.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "ui/SetupRegionNode_Form.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
 #include "controls/WorkAreaFit.h"
 #include "platform/Screens.h"

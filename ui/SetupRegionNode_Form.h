@@ -4,7 +4,7 @@
 // seam and copies the records back after OK; the dialog itself changes nothing else. Created once
 // by the main window; window thread.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QDialog>
 

@@ -3,8 +3,8 @@
 // picture of a cluster status view and a site view to the test output folder.
 #include "console/SnmpClientMain_Form.h"
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "platform/StatusSink.h"
 #include "common/VeskDataDefs.h"
 #include "console/ConsoleDialogs.h"

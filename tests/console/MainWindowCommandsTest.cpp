@@ -7,7 +7,7 @@
 #include "common/AppEnv.h"
 #include "common/DateTime.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"

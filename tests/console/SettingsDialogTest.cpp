@@ -4,8 +4,8 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ReceiverLists.h"
+#include "model/ModelGlobals.h"
+#include "model/ReceiverLists.h"
 #include "common/SettingsFile.h"
 #include "console/Status_Frame.h"
 #include "model/AgentEntries.h"

@@ -4,8 +4,8 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "controls/ButtonLooks.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"

@@ -4,7 +4,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/AppEnv.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"

@@ -5,8 +5,8 @@
 
 #include "ui/SetupAgentNode_Form.h"
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"

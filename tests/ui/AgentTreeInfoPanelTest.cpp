@@ -3,7 +3,7 @@
 
 #include "tests/model/TreeTestSupport.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
 #include "ui/AgentTreeInfo_Panel.h"

@@ -1,8 +1,8 @@
 // The console's dialogs under the keyboard: Return and keypad Enter in a single-line field accept
 // a dialog with an OK button, Escape cancels it. Each dialog is the one the console makes, run
 // through its own Execute and shown for real.
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/VeskAgent.h"

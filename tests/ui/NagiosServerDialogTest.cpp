@@ -1,4 +1,4 @@
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/NagiosServerLookup.h"

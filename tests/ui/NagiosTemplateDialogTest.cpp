@@ -1,5 +1,5 @@
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"

@@ -1,4 +1,4 @@
-#include "common/ReceiverLists.h"
+#include "model/ReceiverLists.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "ui/NotifyReceiver_Frame.h"

@@ -4,7 +4,7 @@
 
 #include "ui/SetupRegionNode_Form.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Screens.h"

@@ -6,11 +6,12 @@
 // each locked for a whole pass. Lock order: NagiosAgentList before NagiosServerList,
 // ChangedAgentList before NagiosServerList, any list before the log queue.
 
-#include "common/ModelRecords.h"
-#include "common/NagiosRecords.h"
-#include "common/NotifyEntry.h"
+#include "common/AppClosing.h"
 #include "common/ThreadList.h"
-#include "common/TrapEntry.h"
+#include "model/ModelRecords.h"
+#include "model/NagiosRecords.h"
+#include "model/NotifyEntry.h"
+#include "model/TrapEntry.h"
 
 #include <atomic>
 #include <cstdint>
@@ -67,5 +68,6 @@ extern int32_t NextClusterIndex;
 extern int32_t NextAgentIndex;
 extern int32_t NextServerId;
 
-// Set when the shutdown begins.
-extern std::atomic<bool> AppClosing;
+// The id of a new Nagios server: the counter's value, then the counter is raised by 1 (the
+// server list reader raises the counter past the ids it loads).
+std::int32_t NextUniqueId();

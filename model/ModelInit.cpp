@@ -1,4 +1,4 @@
-#include "common/ModelInit.h"
+#include "model/ModelInit.h"
 
 #include "common/GenRout.h"
 

@@ -4,8 +4,8 @@
 // ModelGlobals.h) and raises it by one, whatever the caller then does with the record. Routines
 // taking a pointer do nothing for a null pointer.
 
-#include "common/ModelRecords.h"
-#include "common/NagiosRecords.h"
+#include "model/ModelRecords.h"
+#include "model/NagiosRecords.h"
 #include "common/Settings.h"
 
 #include <QString>

@@ -1,4 +1,4 @@
-#include "common/ReceiverLists.h"
+#include "model/ReceiverLists.h"
 
 std::shared_ptr<TAddrList> MailReceivers = std::make_shared<TAddrList>();
 std::shared_ptr<TAddrList> SmsReceivers = std::make_shared<TAddrList>();

@@ -3,7 +3,7 @@
 // lists can be reset from, and the rules every receiver text follows before it enters a list.
 // Window thread only: the lists are edited and read in that thread; the sending threads get copies.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QString>
 

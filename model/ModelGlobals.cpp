@@ -1,4 +1,4 @@
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 
 TNetworkData NetworkData;
 std::vector<TRegionRef> RegionList;
@@ -18,4 +18,4 @@ int32_t NextClusterIndex = 0;
 int32_t NextAgentIndex = 0;
 int32_t NextServerId = 0;
 
-std::atomic<bool> AppClosing{false};
+std::int32_t NextUniqueId() { return NextServerId++; }

@@ -10,7 +10,7 @@
 
 #include "common/BoundedString.h"
 #include "common/DateTime.h"
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QString>
 
