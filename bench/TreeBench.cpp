@@ -20,7 +20,7 @@
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "tests/model/TreeTestSupport.h"
-#include "ui/AgentTree_Frame.h"
+#include "ui/tree/AgentTree_Frame.h"
 
 #include <QApplication>
 #include <QDir>

@@ -14,12 +14,12 @@
 #include "model/AgentTree.h"
 #include "platform/AtomicFile.h"
 #include "platform/TickCount.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
-#include "ui/SetupAgentNode_Form.h"
-#include "ui/StaticSiteView_Form.h"
-#include "ui/TreeViewCommands.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "ui/tree/TreeViewCommands.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -12,8 +12,8 @@
 #include "tests/console/RunningConsole.h"
 #include "tests/monitoring/FakeStatusServer.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/tree/AgentTreeModel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

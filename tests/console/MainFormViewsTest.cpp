@@ -15,15 +15,15 @@
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/ClusterSiteView_Form.h"
-#include "ui/ClusterStatus_Form.h"
-#include "ui/ConsoleViews.h"
-#include "ui/SNMPClient_Frame.h"
-#include "ui/SiteViewPool.h"
+#include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/SiteViewPool.h"
 #include "controls/BevelLabel.h"
-#include "ui/StaticSiteView_Form.h"
-#include "ui/StatusView_Frame.h"
-#include "ui/TreeViewCommands.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "ui/views/StatusView_Frame.h"
+#include "ui/tree/TreeViewCommands.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -10,11 +10,11 @@
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTreeButtons.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/SetupAgentNode_Form.h"
-#include "ui/SetupRegionNode_Form.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/dialogs/SetupRegionNode_Form.h"
 
 #include "controls/CanvasPanelEx.h"
 

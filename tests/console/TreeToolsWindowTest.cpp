@@ -16,13 +16,13 @@
 #include "tests/console/WindowTestSupport.h"
 #include "tests/model/TreeTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTreeButtons.h"
-#include "ui/AgentTreeMenuBar.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTreeSideMenu.h"
-#include "ui/AgentTreeToolbar.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeMenuBar.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTreeSideMenu.h"
+#include "ui/tree/AgentTreeToolbar.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,8 +13,8 @@
 #include "platform/Screens.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/DialogSet.h"
-#include "ui/Settings_Form.h"
+#include "ui/dialogs/DialogSet.h"
+#include "ui/dialogs/Settings_Form.h"
 
 #include <QApplication>
 #include <QCheckBox>
