@@ -19,7 +19,7 @@
 #include "ui/views/ConsoleViews.h"
 #include "ui/dialogs/SetupAgentNode_Form.h"
 #include "ui/views/StaticSiteView_Form.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -14,7 +14,7 @@
 #include "ui/dialogs/Settings_Form.h"
 #include "ui/views/SNMPClient_Frame.h"
 #include "ui/views/StaticSiteView_Form.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 #include "ui/views/ViewGlobals.h"
 #include "ui/tree/AgentTreeModel.h"
 

@@ -10,7 +10,7 @@
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 
 void TSnmpClientMain_Form::SetupTreeTools()
 {

@@ -23,7 +23,7 @@
 #include "controls/BevelLabel.h"
 #include "ui/views/StaticSiteView_Form.h"
 #include "ui/views/StatusView_Frame.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 
 #include <QCoreApplication>
 #include <QImage>

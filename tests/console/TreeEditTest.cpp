@@ -17,7 +17,7 @@
 #include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ClusterStatus_Form.h"
 #include "ui/views/ConsoleViews.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 #include "ui/dialogs/General_Frame.h"
 #include "ui/dialogs/SetupAgentNode_Form.h"
 #include "ui/dialogs/SetupRegionNode_Form.h"

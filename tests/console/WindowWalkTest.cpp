@@ -17,7 +17,7 @@
 #include "ui/views/ClusterStatus_Form.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/views/StatusView_Frame.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "controls/MyColorButton.h"

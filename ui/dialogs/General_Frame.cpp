@@ -1,6 +1,6 @@
 #include "ui/dialogs/General_Frame.h"
 
-#include "ui/tree/LinkOpen.h"
+#include "ui/dialogs/LinkOpen.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

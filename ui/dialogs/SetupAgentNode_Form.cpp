@@ -16,13 +16,13 @@
 #include "ui/dialogs/Contact_Frame.h"
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/General_Frame.h"
-#include "ui/tree/LinkOpen.h"
+#include "ui/dialogs/LinkOpen.h"
 #include "ui/dialogs/Mod_IpAddr_Port_Frame.h"
 #include "ui/dialogs/NagTmplMulti_Form.h"
 #include "ui/dialogs/NagiosDialogs.h"
 #include "ui/dialogs/NagiosTemplate_Form.h"
 #include "ui/dialogs/NotifyReceiver_Frame.h"
-#include "ui/tree/RdpFile.h"
+#include "ui/dialogs/RdpFile.h"
 #include "ui/dialogs/SetupNagios_Frame.h"
 
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 #include "controls/Colour.h"
 #include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
-#include "ui/tree/LinkOpen.h"
+#include "ui/dialogs/LinkOpen.h"
 
 #include <QFontMetrics>
 #include <QFormLayout>

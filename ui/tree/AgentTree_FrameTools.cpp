@@ -14,9 +14,9 @@
 #include "ui/tree/AgentTreeSideMenu.h"
 #include "ui/tree/AgentTreeToolbar.h"
 #include "ui/dialogs/DialogMessages.h"
-#include "ui/tree/RdpFile.h"
+#include "ui/dialogs/RdpFile.h"
 #include "ui/tree/RemoteLaunch.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

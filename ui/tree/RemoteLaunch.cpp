@@ -1,6 +1,6 @@
 #include "ui/tree/RemoteLaunch.h"
 
-#include "ui/tree/RdpFile.h"
+#include "ui/dialogs/RdpFile.h"
 
 #include <QFileInfo>
 

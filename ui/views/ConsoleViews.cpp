@@ -12,7 +12,7 @@
 #include "ui/views/SiteViewPool.h"
 #include "ui/views/StaticSiteView_Form.h"
 #include "ui/views/StatusView_Frame.h"
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 #include "ui/views/ViewGlobals.h"
 
 #include <QMenu>

@@ -10,7 +10,7 @@
 #include "platform/Screens.h"
 #include "ui/dialogs/Contact_Frame.h"
 #include "ui/dialogs/General_Frame.h"
-#include "ui/tree/LinkOpen.h"
+#include "ui/dialogs/LinkOpen.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -13,7 +13,7 @@
 #include "ui/tree/AgentTreeSideMenu.h"
 #include "ui/tree/AgentTreeToolbar.h"
 #include "ui/tree/AgentTree_Frame.h"
-#include "ui/tree/RdpFile.h"
+#include "ui/dialogs/RdpFile.h"
 #include "ui/tree/RemoteLaunch.h"
 
 #include <QAction>

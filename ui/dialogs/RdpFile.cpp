@@ -1,4 +1,4 @@
-#include "ui/tree/RdpFile.h"
+#include "ui/dialogs/RdpFile.h"
 
 #include "common/GenRout.h"
 #include "common/LogMessage.h"

@@ -1,7 +1,7 @@
 // The Remote Desktop connection file written for an agent: name, the 36 lines with the virtual
 // screen, CR LF endings, no credentials, and the cases that leave an older file alone.
 
-#include "ui/tree/RdpFile.h"
+#include "ui/dialogs/RdpFile.h"
 
 #include "platform/Screens.h"
 #include "tests/support/TestEnv.h"

@@ -1,4 +1,4 @@
-#include "ui/tree/LinkOpen.h"
+#include "ui/dialogs/LinkOpen.h"
 
 #include "common/LogMessage.h"
 #include "platform/DesktopOpen.h"

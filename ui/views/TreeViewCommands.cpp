@@ -1,4 +1,4 @@
-#include "ui/tree/TreeViewCommands.h"
+#include "ui/views/TreeViewCommands.h"
 
 #include "model/AgentEntries.h"
 #include "ui/views/ClusterSiteView_Form.h"
