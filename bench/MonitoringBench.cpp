@@ -12,8 +12,8 @@
 //        ORVANTA_BENCH_NO_NAGIOS=1 skips the real Nagios.
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "log/LogQueue.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"

@@ -8,8 +8,8 @@
 // Usage: orvanta_bench_tree [agents ...]   (default 50 200 800; each size runs in a child
 // process of its own, so that its peak memory is its own)
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
@@ -19,7 +19,7 @@
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "tests/model/TreeTestSupport.h"
-#include "ui/AgentTree_Frame.h"
+#include "ui/tree/AgentTree_Frame.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,18 @@
-# orvanta_library(<target> LIBS <deps...> [PRIVATE_LIBS <deps...>] [DEFS <compile definitions...>])
-# A static library of every .cpp/.h directly in the calling folder, except main.cpp, so that a
-# new file needs no CMake edit. LIBS are what its headers need and its users get too;
-# PRIVATE_LIBS (libcurl, OpenSSL, libzip) are used by its sources only. Its users include its
-# headers from the source root ("common/GenRout.h").
+# orvanta_library(<target> LIBS <deps...> [PRIVATE_LIBS <deps...>] [DEFS <compile definitions...>]
+#                 [SUBDIRS <folders...>])
+# A static library of every .cpp/.h directly in the calling folder and in each of its SUBDIRS,
+# except main.cpp, so that a new file needs no CMake edit. LIBS are what its headers need and its
+# users get too; PRIVATE_LIBS are used by its sources only (libcurl, OpenSSL, libzip, and the
+# layers its headers do not include: a user that includes those itself links them itself). Its
+# users include its headers from the source root ("common/GenRout.h").
 function(orvanta_library target)
-  cmake_parse_arguments(L "" "" "LIBS;PRIVATE_LIBS;DEFS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  cmake_parse_arguments(L "" "" "LIBS;PRIVATE_LIBS;DEFS;SUBDIRS" ${ARGN})
+  set(sources)
+  foreach(dir ${CMAKE_CURRENT_SOURCE_DIR} ${L_SUBDIRS})
+    cmake_path(ABSOLUTE_PATH dir BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(sources MATCHES "\\.cpp")
     add_library(${target} STATIC ${sources})

@@ -1,7 +1,6 @@
 #include "common/CommonDefs.h"
 
 #include "common/GenRout.h"
-#include "common/ModelGlobals.h"
 
 #include <QLocale>
 #include <QRegularExpression>
@@ -165,8 +164,6 @@ std::optional<TStatusLampColours> StatusLampColours(int colour, int dim)
 }
 
 int GetInstanceNo() { return 0; }
-
-std::int32_t NextUniqueId() { return NextServerId++; }
 
 QString StatusWord(int state)
 {

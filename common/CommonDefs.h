@@ -70,9 +70,5 @@ extern int InstanceNo;
 // The instance key of the window position store, shared by all instances: always 0.
 int GetInstanceNo();
 
-// The unique id counter's value, then the counter is raised by 1 (ids of Nagios servers; the
-// server list reader raises the counter past the ids it loads).
-std::int32_t NextUniqueId();
-
 // "OK", "Wrn", "Err", "NA" for the states 1 to 4; an empty text otherwise.
 QString StatusWord(int state);

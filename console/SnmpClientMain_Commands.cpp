@@ -5,7 +5,7 @@
 #include "common/AppEnv.h"
 #include "common/CommonDefs.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
 #include "session/AgentListBackup.h"
 #include "console/Status_Frame.h"
@@ -14,12 +14,12 @@
 #include "model/AgentTree.h"
 #include "platform/AtomicFile.h"
 #include "platform/TickCount.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
-#include "ui/SetupAgentNode_Form.h"
-#include "ui/StaticSiteView_Form.h"
-#include "ui/TreeViewCommands.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "ui/views/TreeViewCommands.h"
 
 #include <QFile>
 #include <QFileDialog>

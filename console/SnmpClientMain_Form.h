@@ -17,8 +17,8 @@
 #include "session/StatusDispatcher.h"
 #include "session/WorkerThreads.h"
 #include "model/RegistryViews.h"
-#include "ui/AgentTreeHost.h"
-#include "ui/DialogSet.h"
+#include "ui/tree/AgentTreeHost.h"
+#include "ui/dialogs/DialogSet.h"
 #include "platform/InstanceMarker.h"
 
 #include <QDateTime>

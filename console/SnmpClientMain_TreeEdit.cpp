@@ -4,9 +4,9 @@
 
 #include "common/LogMessage.h"
 #include "model/AgentRegistry.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
-#include "ui/NagiosDialogs.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/dialogs/NagiosDialogs.h"
 
 TAgentRegistry& TSnmpClientMain_Form::EditRegistry()
 {

@@ -7,10 +7,10 @@
 #include "model/AgentRegistry.h"
 #include "platform/ProgramStart.h"
 #include "platform/StatusSink.h"
-#include "ui/AgentTreeButtons.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
-#include "ui/TreeViewCommands.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/views/TreeViewCommands.h"
 
 void TSnmpClientMain_Form::SetupTreeTools()
 {

@@ -1,7 +1,7 @@
 #include "controls/ButtonLooks.h"
 
+#include "common/AppClosing.h"
 #include "common/CommonDefs.h"
-#include "common/ModelGlobals.h"
 #include "controls/CanvasPanelEx.h"
 
 namespace ctl {

@@ -5,8 +5,8 @@
 #include "monitoring/NagiosServerCheckThread.h"
 #include "platform/StatusSink.h"
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -2,7 +2,7 @@
 // How the agent tree makes the model objects behind its nodes: through the main window's registry
 // (TAgentRegistry implements it). The objects belong to the registry; the tree borrows them.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 struct TAgentEntry;
 struct TClusterEntry;

@@ -2,8 +2,8 @@
 
 #include "common/GenRout.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "common/StoredPassword.h"
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"

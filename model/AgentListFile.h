@@ -13,8 +13,8 @@
 // are written back as they were, and so is the stored text of a password that did not change.
 // Used by the main window in the window thread.
 
-#include "common/ModelRecords.h"
-#include "common/NagiosRecords.h"
+#include "model/ModelRecords.h"
+#include "model/NagiosRecords.h"
 #include "common/Settings.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "model/AgentRegistry.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelInit.h"
+#include "model/ModelInit.h"
 #include "model/AgentTree.h"
 #include "model/NagiosServerLookup.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/GenRout.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
 

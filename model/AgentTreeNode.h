@@ -3,7 +3,7 @@
 // model objects it points at (region records, cluster and agent entries, templates, requests); the
 // registry owns those. The tree (TAgentTree) owns the nodes.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QString>
 

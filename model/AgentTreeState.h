@@ -6,8 +6,8 @@
 // through the tree's agent index, at the same cost at any size. Owned by the main window; window
 // thread only; no widgets.
 
-#include "common/ModelGlobals.h"
-#include "common/ModelRecords.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelRecords.h"
 #include "model/AgentTreeNode.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "model/NagiosServerLookup.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"
 

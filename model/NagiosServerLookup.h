@@ -6,7 +6,7 @@
 // NagiosServerList.withLock(). Lock order: a caller may hold NagiosAgentList, the template queue
 // or ChangedAgentList, never an agent's Nagios lock (TVeskAgent::LockNagios).
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QString>
 #include <QStringList>

@@ -11,7 +11,7 @@
 // dialogs) and when it reads template or request run-time fields (State, ResultText,
 // PluginOutput, Response, LastOk, LastRun). Never hold it while taking another list's lock.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 
 #include <QString>
 

@@ -4,7 +4,7 @@
 // which an agent disconnected by an error is connected again after [Agent] ReconnectTime. Owned
 // by the main window through the cluster's entry; lives in the window thread.
 
-#include "common/ModelRecords.h"
+#include "model/ModelRecords.h"
 #include "common/ThreadList.h"
 
 #include <cstdint>

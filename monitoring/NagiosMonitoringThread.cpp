@@ -1,7 +1,7 @@
 #include "monitoring/NagiosMonitoringThread.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"

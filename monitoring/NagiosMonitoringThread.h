@@ -18,7 +18,7 @@
 // until it ends). Owned by the main window; created suspended, Start() resumes it, Stop() ends
 // and joins it.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosRequesThread.h"
 #include "net/WorkerThread.h"

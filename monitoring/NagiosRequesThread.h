@@ -6,7 +6,7 @@
 // It reads what it needs under the agent's Nagios lock, does its HTTP with no lock held, and
 // writes the results back under that lock. Owned by the monitoring thread; runs in its thread.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 
 #include <QString>
 

@@ -6,7 +6,7 @@
 // each server's check, so readers never see a half-built host list and never wait on a server.
 // Owned by the main window; created suspended, Start() resumes it, Stop() ends and joins it.
 
-#include "common/NagiosRecords.h"
+#include "model/NagiosRecords.h"
 #include "common/ThreadList.h"
 #include "net/WorkerThread.h"
 

@@ -1,6 +1,6 @@
 #include "notify/MainDistributionThread.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/Settings.h"
 #include "platform/StatusSink.h"
 

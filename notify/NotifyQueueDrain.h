@@ -3,7 +3,7 @@
 // the entries are sent with the lock released, so a producer never waits on the network; entries
 // left unsent go back to the front of the queue, ahead of anything queued meanwhile.
 
-#include "common/NotifyEntry.h"
+#include "model/NotifyEntry.h"
 #include "common/ThreadList.h"
 
 #include <functional>

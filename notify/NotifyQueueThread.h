@@ -4,7 +4,7 @@
 // entries and sleeps until one is appended (or it is asked to stop) while it is empty. Start()
 // resumes the loop, Stop() ends and joins it; the loop stops before anything here goes away.
 
-#include "common/NotifyEntry.h"
+#include "model/NotifyEntry.h"
 #include "common/ThreadList.h"
 #include "net/WorkerThread.h"
 #include "notify/NotifyOptions.h"

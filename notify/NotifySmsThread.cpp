@@ -1,7 +1,7 @@
 #include "notify/NotifySmsThread.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/Settings.h"
 #include "net/TransferReason.h"
 #include "notify/NotifyQueueDrain.h"

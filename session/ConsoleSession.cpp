@@ -2,8 +2,8 @@
 
 #include "common/AppEnv.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "session/AgentListBackup.h"
 #include "session/ConsoleWorkers.h"
 #include "model/AgentEntries.h"

@@ -3,7 +3,7 @@
 // and what it asks of its host.
 #include "session/ConsoleSession.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"

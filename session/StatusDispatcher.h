@@ -2,9 +2,9 @@
 // The main window's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
 // 200 ms refresh, the one-second status strip update and the three global lights. Runs in the
 // window thread only. The main window owns it and implements the host; the lists it reads are
-// the program-wide ones of common/ModelGlobals.h.
+// the program-wide ones of model/ModelGlobals.h.
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "session/StatusStrip.h"
 #include "platform/WindowMessages.h"
 

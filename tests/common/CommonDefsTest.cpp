@@ -1,7 +1,5 @@
 #include "common/CommonDefs.h"
 
-#include "common/ModelGlobals.h"
-
 #include <gtest/gtest.h>
 
 TEST(CommonDefs, StatusWords)
@@ -32,15 +30,6 @@ TEST(CommonDefs, IsEqualIpAddr)
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsEqualIpAddr(c.a, c.b), c.equal) << c.a << " / " << c.b;
-}
-
-TEST(CommonDefs, NextUniqueIdCountsFromZero)
-{
-    NextServerId = 0;
-    EXPECT_EQ(NextUniqueId(), 0);
-    EXPECT_EQ(NextUniqueId(), 1);
-    EXPECT_EQ(NextUniqueId(), 2);
-    EXPECT_EQ(NextServerId, 3);
 }
 
 TEST(CommonDefs, InstanceNumbers)

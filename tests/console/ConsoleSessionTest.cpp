@@ -1,7 +1,7 @@
 // The console as it runs against a local status CGI that answers recorded replies of a real
 // Nagios 4.
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"
@@ -12,8 +12,8 @@
 #include "tests/console/RunningConsole.h"
 #include "tests/monitoring/FakeStatusServer.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/tree/AgentTreeModel.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

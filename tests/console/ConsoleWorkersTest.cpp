@@ -2,7 +2,7 @@
 // while a server keeps a request hanging.
 #include "session/ConsoleWorkers.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 #include "model/VeskAgent.h"

@@ -3,8 +3,8 @@
 // picture of a cluster status view and a site view to the test output folder.
 #include "console/SnmpClientMain_Form.h"
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "platform/StatusSink.h"
 #include "common/VeskDataDefs.h"
 #include "console/ConsoleDialogs.h"
@@ -15,15 +15,15 @@
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/ClusterSiteView_Form.h"
-#include "ui/ClusterStatus_Form.h"
-#include "ui/ConsoleViews.h"
-#include "ui/SNMPClient_Frame.h"
-#include "ui/SiteViewPool.h"
+#include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/SiteViewPool.h"
 #include "controls/BevelLabel.h"
-#include "ui/StaticSiteView_Form.h"
-#include "ui/StatusView_Frame.h"
-#include "ui/TreeViewCommands.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "ui/views/StatusView_Frame.h"
+#include "ui/views/TreeViewCommands.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -8,7 +8,7 @@
 #include "common/DateTime.h"
 #include "platform/WallClock.h"
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/MonitorGeometry.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"
@@ -19,12 +19,12 @@
 #include "platform/WindowMessages.h"
 #include "tests/console/AgentListXml.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTreeHost.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
-#include "ui/SetupAgentNode_Form.h"
-#include "ui/ViewGlobals.h"
+#include "ui/tree/AgentTreeHost.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/views/ViewGlobals.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ReceiverLists.h"
+#include "model/ModelGlobals.h"
+#include "model/ReceiverLists.h"
 #include "common/SettingsFile.h"
 #include "console/Status_Frame.h"
 #include "model/AgentEntries.h"
@@ -18,14 +18,14 @@
 #include "tests/console/WindowTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/Mod_IpAddr_Port_Frame.h"
-#include "ui/NagiosServerList_Frame.h"
-#include "ui/NotifyReceiver_Frame.h"
-#include "ui/SetupNagiosServer_Frame.h"
-#include "ui/SetupNagiosSvr_Form.h"
-#include "ui/Settings_Form.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/dialogs/Mod_IpAddr_Port_Frame.h"
+#include "ui/dialogs/NagiosServerList_Frame.h"
+#include "ui/dialogs/NotifyReceiver_Frame.h"
+#include "ui/dialogs/SetupNagiosServer_Frame.h"
+#include "ui/dialogs/SetupNagiosSvr_Form.h"
+#include "ui/dialogs/Settings_Form.h"
 
 #include <QCheckBox>
 #include <QComboBox>

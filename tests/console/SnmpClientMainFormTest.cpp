@@ -4,12 +4,12 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
-#include "common/ModelInit.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
+#include "model/ModelInit.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "common/VeskDataDefs.h"
 #include "console/About_Form.h"
 #include "console/ConsoleDialogs.h"
@@ -26,9 +26,9 @@
 #include "platform/InstanceMarker.h"
 #include "platform/StatusSink.h"
 #include "tests/support/TestEnv.h"
-#include "ui/NagiosDialogs.h"
-#include "ui/NagiosTemplate_Form.h"
-#include "ui/SetupNagiosSvr_Form.h"
+#include "ui/dialogs/NagiosDialogs.h"
+#include "ui/dialogs/NagiosTemplate_Form.h"
+#include "ui/dialogs/SetupNagiosSvr_Form.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -5,7 +5,7 @@
 
 #include "controls/BevelLabel.h"
 #include "controls/CanvasPanelEx.h"
-#include "ui/TitleFit.h"
+#include "ui/dialogs/TitleFit.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

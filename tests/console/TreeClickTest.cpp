@@ -3,18 +3,18 @@
 // pressed is the one that is current, selected and focused, and the one the commands act on.
 #include "console/SnmpClientMain_Form.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTreeButtons.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/SetupAgentNode_Form.h"
-#include "ui/SetupRegionNode_Form.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/dialogs/SetupRegionNode_Form.h"
 
 #include "controls/CanvasPanelEx.h"
 

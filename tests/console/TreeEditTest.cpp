@@ -2,7 +2,7 @@
 // and dialogs, with every dialog answered through the dialog seam and the agent list on disk.
 #include "console/SnmpClientMain_Form.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/AgentEntries.h"
@@ -11,17 +11,17 @@
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "controls/CanvasPanelEx.h"
-#include "ui/AgentTreeButtons.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTreeView.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ClusterStatus_Form.h"
-#include "ui/ConsoleViews.h"
-#include "ui/TreeViewCommands.h"
-#include "ui/General_Frame.h"
-#include "ui/SetupAgentNode_Form.h"
-#include "ui/SetupRegionNode_Form.h"
-#include "ui/SiteViewPool.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTreeView.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/views/TreeViewCommands.h"
+#include "ui/dialogs/General_Frame.h"
+#include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/dialogs/SetupRegionNode_Form.h"
+#include "ui/views/SiteViewPool.h"
 
 #include <QDragMoveEvent>
 #include <QDropEvent>

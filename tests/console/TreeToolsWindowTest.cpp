@@ -4,8 +4,8 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "controls/ButtonLooks.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
@@ -16,13 +16,13 @@
 #include "tests/console/WindowTestSupport.h"
 #include "tests/model/TreeTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/AgentTreeButtons.h"
-#include "ui/AgentTreeMenuBar.h"
-#include "ui/AgentTreeModel.h"
-#include "ui/AgentTreeSideMenu.h"
-#include "ui/AgentTreeToolbar.h"
-#include "ui/AgentTree_Frame.h"
-#include "ui/ConsoleViews.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeMenuBar.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTreeSideMenu.h"
+#include "ui/tree/AgentTreeToolbar.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ConsoleViews.h"
 
 #include <QDir>
 #include <QFile>

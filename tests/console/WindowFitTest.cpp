@@ -4,7 +4,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/AppEnv.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "controls/DialogSeam.h"
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"
@@ -13,8 +13,8 @@
 #include "platform/Screens.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
-#include "ui/DialogSet.h"
-#include "ui/Settings_Form.h"
+#include "ui/dialogs/DialogSet.h"
+#include "ui/dialogs/Settings_Form.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "controls/ButtonLooks.h"
 
-#include "common/ModelGlobals.h"
+#include "common/AppClosing.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/CommonDialogs.h"
 #include "controls/ControlSeams.h"

@@ -3,8 +3,8 @@
 // servers placed into NagiosServerList. Each restores the global it replaced when it ends.
 
 #include "common/LogMessage.h"
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "platform/TickCount.h"
 
 #include <QStringList>

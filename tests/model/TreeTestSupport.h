@@ -3,8 +3,8 @@
 // lists, counters at 0, default settings) with a registry and a tree wired together, and a
 // builder for agent records with templates and requests.
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"

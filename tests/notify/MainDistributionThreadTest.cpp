@@ -2,7 +2,7 @@
 // one ST_QUEUE_RELEASE, once the agent event list is below half of [General] MainDistrCnt.
 #include "notify/MainDistributionThread.h"
 
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "model/VeskAgent.h"
 #include "platform/StatusSink.h"
 #include "tests/notify/NotifyTestSupport.h"

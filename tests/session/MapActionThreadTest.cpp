@@ -6,7 +6,7 @@
 #include "common/CommonDefs.h"
 #include "common/DateTime.h"
 #include "common/IpcLibBinding.h"
-#include "common/ModelGlobals.h"
+#include "model/ModelGlobals.h"
 #include "session/MapStateImages.h"
 #include "model/AgentEntries.h"
 #include "platform/StatusSink.h"

@@ -2,8 +2,8 @@
 // version, hosts and services with their states, and an agent's templates over real services get
 // the states and plugin outputs that the fixed object configuration gives them.
 
-#include "common/ModelGlobals.h"
-#include "common/ModelInit.h"
+#include "model/ModelGlobals.h"
+#include "model/ModelInit.h"
 #include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"

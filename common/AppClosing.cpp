@@ -1,0 +1,3 @@
+#include "common/AppClosing.h"
+
+std::atomic<bool> AppClosing{false};

@@ -1,0 +1,129 @@
+// The agent tree's column layout in the registry store: the first start's defaults, every value
+// written at the end, a hidden column staying hidden, any saved order given back as it was saved,
+// and one missing value bringing back the defaults.
+
+#include "ui/tree/AgentTreeColumnLayout.h"
+
+#include "common/AppEnv.h"
+#include "platform/RegistryStore.h"
+#include "tests/support/TestEnv.h"
+#include "ui/tree/AgentTree_Frame.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class AgentTreeColumnLayoutTest : public ::testing::Test {
+protected:
+    void SetUp() override { Platform::SetRegistryFile(TestEnv::freshDir("columns") + "registry.ini"); }
+    void TearDown() override { Platform::SetRegistryFile({}); }
+
+    // A fresh frame as the next start makes it, with its layout loaded.
+    std::unique_ptr<TAgentTree_Frame> Start()
+    {
+        auto frame = std::make_unique<TAgentTree_Frame>();
+        frame->resize(1200, 400);
+        frame->LoadColumnLayout();
+        return frame;
+    }
+
+    static std::vector<int> VisualOrder(const TAgentTree_Frame& frame)
+    {
+        const QHeaderView* header = frame.Agent_VST->header();
+        std::vector<int> order;
+        for (int v = 0; v < header->count(); ++v)
+            order.push_back(header->logicalIndex(v));
+        return order;
+    }
+    static QHeaderView& Header(TAgentTree_Frame& frame) { return *frame.Agent_VST->header(); }
+    static Platform::TRegistryStore Store() { return Platform::CurrentUserRegistry(); }
+};
+
+TEST_F(AgentTreeColumnLayoutTest, FirstStartShowsTheDefaultsAndTheEndWritesEveryValue)
+{
+    auto frame = Start();
+    EXPECT_EQ(VisualOrder(*frame), (std::vector<int> { 6, 7, 0, 3, 2, 4, 5, 1, 8 }));
+    QHeaderView& header = Header(*frame);
+    const std::pair<int, int> widths[] = { { 0, 200 }, { 1, 100 }, { 2, 20 }, { 3, 120 }, { 4, 150 }, { 5, 150 }, { 6, 20 }, { 7, 20 } };
+    for (const auto& [column, width] : widths)
+        EXPECT_EQ(header.sectionSize(column), width) << column;
+    for (int column : { 2, 6, 7 })
+        EXPECT_EQ(header.sectionResizeMode(column), QHeaderView::Fixed) << column;
+    for (int column = 0; column < header.count(); ++column)
+        EXPECT_FALSE(header.isSectionHidden(column)) << column;
+
+    frame->SaveColumnLayout();
+    const QString key = GetRegistryKey();
+    EXPECT_EQ(Store().ValueNames(key).size(), 21);
+    EXPECT_EQ(Store().ReadInteger(key, "p_6_agent_tree"), 0);
+    EXPECT_EQ(Store().ReadInteger(key, "p_1_agent_tree"), 7);
+    EXPECT_EQ(Store().ReadInteger(key, "w_0_agent_tree"), 200);
+    EXPECT_EQ(Store().ReadInteger(key, "v_8_agent_tree"), 1);
+}
+
+TEST_F(AgentTreeColumnLayoutTest, AColumnHiddenThroughTheMenuStaysHiddenWithItsWidth)
+{
+    {
+        auto frame = Start();
+        Header(*frame).resizeSection(4, 177);
+        QAction* statusInfo = frame->ColumnLayout().Item(7);
+        ASSERT_EQ(statusInfo->text(), "Status Info");
+        statusInfo->trigger();
+        QAction* lastCheck = frame->ColumnLayout().Item(4);
+        ASSERT_EQ(lastCheck->text(), "last Check");
+        lastCheck->trigger();
+        EXPECT_TRUE(Header(*frame).isSectionHidden(8));
+        EXPECT_TRUE(Header(*frame).isSectionHidden(4));
+        frame->FinalizeTree(); // saves the layout as the shutdown does
+    }
+    auto frame = Start();
+    EXPECT_TRUE(Header(*frame).isSectionHidden(8));
+    EXPECT_FALSE(frame->ColumnLayout().Item(7)->isChecked());
+    EXPECT_TRUE(Header(*frame).isSectionHidden(4));
+    frame->ColumnLayout().Item(4)->trigger();
+    EXPECT_EQ(Header(*frame).sectionSize(4), 177);
+}
+
+TEST_F(AgentTreeColumnLayoutTest, AnySavedOrderComesBackAsItWasSaved)
+{
+    const std::vector<std::vector<int>> orders = {
+        { 8, 1, 5, 4, 2, 3, 0, 7, 6 },
+        { 0, 1, 2, 3, 4, 5, 6, 7, 8 },
+        { 3, 8, 6, 0, 7, 1, 2, 5, 4 },
+    };
+    for (const std::vector<int>& order : orders) {
+        {
+            auto frame = Start();
+            QHeaderView& header = Header(*frame);
+            for (int v = 0; v < static_cast<int>(order.size()); ++v)
+                header.moveSection(header.visualIndex(order[static_cast<size_t>(v)]), v);
+            ASSERT_EQ(VisualOrder(*frame), order);
+            frame->SaveColumnLayout();
+        }
+        EXPECT_EQ(VisualOrder(*Start()), order);
+    }
+}
+
+TEST_F(AgentTreeColumnLayoutTest, OneMissingValueBringsBackTheDefaults)
+{
+    {
+        auto frame = Start();
+        Header(*frame).moveSection(0, 8);
+        frame->ColumnLayout().Item(0)->trigger();
+        frame->SaveColumnLayout();
+    }
+    ASSERT_TRUE(Store().DeleteValue(GetRegistryKey(), "w_4_agent_tree"));
+    auto frame = Start();
+    EXPECT_EQ(VisualOrder(*frame), (std::vector<int> { 6, 7, 0, 3, 2, 4, 5, 1, 8 }));
+    EXPECT_FALSE(Header(*frame).isSectionHidden(6));
+    EXPECT_TRUE(frame->ColumnLayout().Item(0)->isChecked());
+}
+
+} // namespace

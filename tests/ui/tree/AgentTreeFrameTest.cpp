@@ -1,0 +1,278 @@
+#include "tests/model/TreeTestSupport.h"
+
+#include "model/AgentEntries.h"
+#include "model/AgentListFile.h"
+#include "tests/support/TestEnv.h"
+#include "ui/tree/AgentTreeDelegate.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+#include "ui/dialogs/NagiosDialogs.h"
+#include "ui/dialogs/NagiosTemplate_Form.h"
+#include "controls/DialogSeam.h"
+#include "controls/MsgDlg.h"
+
+#include <QAbstractItemModelTester>
+#include <QFile>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The frame wired to a registry as the main window wires it.
+struct TFrameModel {
+    TSettings Settings = DefaultSettings(1, QString());
+    TAgentTree_Frame Frame;
+    std::unique_ptr<TAgentRegistry> Registry;
+    std::unique_ptr<QAbstractItemModelTester> Tester;
+
+    TFrameModel()
+    {
+        ResetModelGlobals();
+        Registry = std::make_unique<TAgentRegistry>(Settings, 1);
+        Registry->SetTree(&Frame.Tree());
+        Frame.Tree().SetFactory(Registry.get());
+        Frame.FreeAllAgents = [this] { Registry->FreeAll(); };
+        Tester = std::make_unique<QAbstractItemModelTester>(&Frame.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        Frame.InitTree();
+    }
+    ~TFrameModel()
+    {
+        Frame.ClearTree();
+        Tester.reset();
+        Registry.reset();
+        ResetModelGlobals();
+    }
+};
+
+QStringList Column(TAgentTreeModel& model, int column)
+{
+    QStringList texts;
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int r = 0; r < model.rowCount(parent); ++r) {
+            const QModelIndex i = model.index(r, column, parent);
+            texts << i.data().toString();
+            walk(model.index(r, 0, parent));
+        }
+    };
+    walk(QModelIndex());
+    return texts;
+}
+
+TEST(AgentTreeFrameTest, ModelTesterCleanOverBuildRebuildAndClear)
+{
+    TFrameModel f;
+    f.Frame.ReloadTree(true);
+    TAgentTreeModel& model = f.Frame.Model();
+    EXPECT_EQ(Column(model, 0), QStringList({"Monitoring Network", "Region_0", "Cluster_0", "Agent_0"}));
+    EXPECT_EQ(Column(model, 3), QStringList({"[1 Agents]", "[1 Agents]", "[1 Agents]", ""}));
+
+    // Rebuild the template nodes with two active templates, one listing its requests.
+    TAgentTreeNode* agentNode = f.Frame.Tree().DisplayOrder()[3];
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    (*agent->Data.NagiosMon.Templates)[0] = MakeTemplate(0, true, true, {{true, "disk"}, {false, "load"}});
+    (*agent->Data.NagiosMon.Templates)[1] = MakeTemplate(1, true, false, {{true, "cpu"}});
+    f.Frame.Tree().AddTemplateNodes(agentNode, agent);
+    EXPECT_EQ(Column(model, 0).mid(4), QStringList({"template_00", "disk", "load", "template_01"}));
+    EXPECT_TRUE(f.Frame.Agent_VST->isExpanded(model.IndexOf(agentNode)));
+    const QModelIndex agentIndex = model.IndexOf(agentNode);
+    EXPECT_EQ(agentIndex.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // The tick is a connect request; only the connect hooks set the box.
+    EXPECT_TRUE(model.setData(agentIndex, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_FALSE(agentNode->Data.Checked);
+
+    f.Frame.Tree().ClearNodes(f.Frame.Tree().FirstNode()->Children[0].get(), true);
+    EXPECT_EQ(model.rowCount(model.IndexOf(f.Frame.Tree().FirstNode())), 0);
+    f.Frame.ReloadTree(true); // again over a loaded tree
+    EXPECT_EQ(Column(model, 0), QStringList({"Monitoring Network", "Region_1", "Cluster_1", "Agent_1"}));
+    f.Frame.ClearTree();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST(AgentTreeFrameTest, ReloadFromTheAgentListFile)
+{
+    TFrameModel f;
+    const QString path = TestEnv::freshDir("frame-load") + "/CurrAgentList.xml";
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("<Orvanta_Agent_List><NagiosServer_List/><NETWORK level=\"0\"><NAME>Grid</NAME></NETWORK>"
+              "<REGION level=\"1\"><REGION_DATA><NAME>North</NAME><EXPANDED>0</EXPANDED></REGION_DATA></REGION>"
+              "<CLUSTER level=\"2\"><CLUSTER_DATA><NAME>Plant</NAME><CLUSTER_SITEAUTO>1</CLUSTER_SITEAUTO></CLUSTER_DATA></CLUSTER>"
+              "<AGENT level=\"3\"><AGENT_DATA><NAME>Pump</NAME><INFO>pump house</INFO><AGENT_NAGIOS_MONITORING><SERVER>"
+              "<sHost>pump-host</sHost></SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT></Orvanta_Agent_List>");
+    out.close();
+    TAgentListFile file(f.Frame.Tree(), f.Settings, 1, "Abcdefghijk1");
+    f.Frame.LoadAgentList = [&] { return file.LoadAgentList(path); };
+    QStringList opened;
+    f.Frame.ToggleClusterSiteView = [&](TClusterEntry* c) { opened << "site:" + c->Cluster->Data.Info.Name; };
+    f.Frame.Tree().SetAgentListFileName(path);
+
+    const TAgentListLoadResult r = f.Frame.ReloadTree(false);
+    ASSERT_EQ(r.Status, TAgentListLoadStatus::Loaded);
+    TAgentTreeModel& model = f.Frame.Model();
+    EXPECT_EQ(Column(model, 0), QStringList({"Grid", "North", "Plant", "Pump"}));
+    EXPECT_EQ(Column(model, 1), QStringList({path, "", "", "pump house"}));
+    EXPECT_EQ(Column(model, 3), QStringList({"[1 Agents]", "[1 Agents]", "[1 Agents]", "pump-host"}));
+    EXPECT_EQ(opened, QStringList({"site:Plant"}));
+    const TAgentTreeNode* region = f.Frame.Tree().DisplayOrder()[1];
+    EXPECT_FALSE(f.Frame.Agent_VST->isExpanded(model.IndexOf(region)));
+    EXPECT_TRUE(f.Frame.Agent_VST->isExpanded(model.IndexOf(f.Frame.Tree().FirstNode())));
+    EXPECT_EQ(f.Frame.Agent_VST->currentIndex(), model.IndexOf(f.Frame.Tree().FirstNode()));
+    EXPECT_EQ(f.Frame.Tree().GetFocusedKind(), nkNetwork);
+    EXPECT_FALSE(model.IndexOf(f.Frame.Tree().DisplayOrder()[3]).data(Qt::DecorationRole).value<QIcon>().isNull());
+}
+
+TEST(AgentTreeFrameTest, CellColours)
+{
+    struct TCase {
+        TAgentTreeNodeKind Kind;
+        int Level;
+        int Column;
+        bool Highlighted;
+        QRgb Expected;
+    };
+    const std::vector<TCase> cases = {
+        {nkNetwork, 0, 0, false, qRgb(0x00, 0x40, 0x00)},
+        {nkNetwork, 0, 0, true, qRgb(0x80, 0xFF, 0x80)},
+        {nkRegion, 1, 0, false, qRgb(0x80, 0x00, 0x00)},
+        {nkRegion, 1, 0, true, qRgb(0xFF, 0x80, 0x80)},
+        {nkCluster, 2, 0, true, qRgb(0xAC, 0xAC, 0x00)},
+        {nkAgent, 3, 0, false, qRgb(0x00, 0x00, 0x80)},
+        {nkAgent, 3, 3, true, qRgb(0x00, 0x00, 0x80)},
+        {nkNone, 1, 0, true, qRgb(0xFF, 0xFF, 0xFF)},
+        {nkNone, 1, 3, false, qRgb(0x40, 0x40, 0x40)},
+        {nkTemplate, 4, 0, false, qRgb(0, 0, 0)},
+        {nkRegion, 1, 1, true, qRgb(0x00, 0x00, 0x80)},
+        {nkAgent, 3, 5, false, qRgb(0, 0, 0)},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(TAgentTreeModel::CellColour(c.Kind, c.Level, c.Column, c.Highlighted).rgb(), c.Expected)
+            << int(c.Kind) << " col " << c.Column;
+}
+
+TEST(AgentTreeFrameTest, SelectedRowsPaintWhiteAndTheFocusedRowIsFilled)
+{
+    TFrameModel f;
+    f.Frame.ReloadTree(true);
+    TAgentTreeModel& model = f.Frame.Model();
+    TAgentTreeDelegate delegate(model);
+    const QModelIndex root = model.IndexOf(f.Frame.Tree().FirstNode());
+    QStyleOptionViewItem option;
+    option.state = QStyle::State_Selected;
+    const QStyleOptionViewItem selected = delegate.CellOption(option, root);
+    // The text of a selected row is drawn in the highlighted text colour; the text colour stays
+    // dark for the tick of a check box.
+    EXPECT_EQ(selected.palette.color(QPalette::HighlightedText), QColor(Qt::white));
+    EXPECT_EQ(selected.palette.color(QPalette::Text), QColor(0x00, 0x40, 0x00));
+    EXPECT_EQ(selected.backgroundBrush.color(), QColor(0xCD, 0xD5, 0xE4)) << "the root is focused after the build";
+    option.state = QStyle::State_None;
+    const QModelIndex region = model.IndexOf(f.Frame.Tree().DisplayOrder()[1]);
+    const QStyleOptionViewItem plain = delegate.CellOption(option, region);
+    EXPECT_EQ(plain.palette.color(QPalette::Text), QColor(0x80, 0x00, 0x00));
+    EXPECT_EQ(plain.backgroundBrush.style(), Qt::NoBrush);
+    delegate.SetDropTarget(region);
+    EXPECT_EQ(delegate.CellOption(option, region).palette.color(QPalette::Text), QColor(0xFF, 0x80, 0x80));
+}
+
+// A whole build is one model reset: the view hears of no single node, and expansion and focus
+// are set once at the end, as the nodes' records and the adding asked.
+TEST(AgentTreeFrameTest, ABuildIsOneResetWithExpansionAndFocusSetAtTheEnd)
+{
+    TFrameModel f;
+    TAgentTree& tree = f.Frame.Tree();
+    TAgentTreeNode* collapsedAgent = nullptr;
+    TAgentTreeNode* openAgent = nullptr;
+    TAgentTreeNode* collapsedRegion = nullptr;
+    f.Frame.LoadAgentList = [&] {
+        TRegionData region = f.Registry->NewRegionData();
+        TClusterData cluster = f.Registry->NewClusterData();
+        TAgentData none;
+        tree.AddNetworkRoot();
+        collapsedRegion = tree.AddNodeFromData(1, nkRegion, region, cluster, none, 0).Parent->Children.back().get();
+        tree.AddNodeFromData(2, nkCluster, region, cluster, none, 1);
+        for (int i = 0; i < 3; ++i) {
+            TAgentData agent = f.Registry->NewAgentData();
+            agent.Protocol = apNagios;
+            agent.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}, {true, "load"}}));
+            TAgentTreeNode* cl = tree.AddNodeFromData(3, nkAgent, region, cluster, agent, i == 1 ? 0 : 1).Parent;
+            (i == 1 ? collapsedAgent : openAgent) = cl->Children.back().get();
+        }
+        return TAgentListLoadResult{};
+    };
+    TAgentTreeModel& model = f.Frame.Model();
+    int resets = 0, inserts = 0, changes = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserts; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    int focusRequests = 0;
+    QObject::connect(&model, &TAgentTreeModel::FocusRequested, [&] { ++focusRequests; });
+
+    f.Frame.ReloadTree(false);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(inserts, 0);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(focusRequests, 1) << "the root, once, at the end";
+    EXPECT_EQ(Column(model, 0).size(), 3 + 3 * 4);
+
+    QTreeView& view = *f.Frame.Agent_VST;
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(tree.FirstNode())));
+    EXPECT_FALSE(view.isExpanded(model.IndexOf(collapsedRegion)));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(collapsedRegion->Children.front().get())));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(openAgent)));
+    EXPECT_TRUE(view.isExpanded(model.IndexOf(openAgent->Children.front().get())));
+    EXPECT_FALSE(view.isExpanded(model.IndexOf(collapsedAgent)));
+    EXPECT_EQ(view.currentIndex(), model.IndexOf(tree.FirstNode()));
+    EXPECT_EQ(tree.GetFocusedKind(), nkNetwork);
+    // The build's own expanding leaves the records as the file gave them.
+    EXPECT_EQ(collapsedRegion->Data.Expanded, 0);
+    EXPECT_EQ(collapsedAgent->Data.Expanded, 0);
+
+    // After the build, single changes reach the view one by one again.
+    TAgentData later = f.Registry->NewAgentData();
+    tree.AddAgentNode(collapsedRegion->Children.front().get(),
+        f.Registry->CreateAgent(later, collapsedRegion->Children.front()->Data.ClusterEntry), 1);
+    EXPECT_EQ(inserts, 1);
+    EXPECT_EQ(focusRequests, 2);
+
+    // A row whose image changed is signalled alone, over all its columns.
+    QList<QModelIndex> topLeft, bottomRight;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a, const QModelIndex& b) {
+        topLeft << a;
+        bottomRight << b;
+    });
+    tree.NotifyNodesChanged({openAgent});
+    ASSERT_EQ(topLeft.size(), 1);
+    EXPECT_EQ(topLeft[0], model.IndexOf(openAgent, 0));
+    EXPECT_EQ(bottomRight[0], model.IndexOf(openAgent, TAgentTree::ColumnCount - 1));
+}
+
+TEST(AgentTreeFrameTest, DeletingARequestInTheTemplateDialogRebuildsTheAgentsNodes)
+{
+    TFrameModel f;
+    f.Frame.ReloadTree(true);
+    TAgentTreeNode* agentNode = f.Frame.Tree().DisplayOrder()[3];
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    TNagiosTemplateRef tmpl = MakeTemplate(0, true, true, {{true, "disk"}, {true, "load"}});
+    tmpl->Agent = agent;
+    (*agent->Data.NagiosMon.Templates)[0] = tmpl;
+    f.Frame.Tree().AddTemplateNodes(agentNode, agent);
+    ASSERT_EQ(Column(f.Frame.Model(), 0).mid(4), QStringList({"template_00", "disk", "load"}));
+
+    ctl::DialogSeam::reset();
+    TNagiosDialogs dialogs(&f.Frame.Tree());
+    TNagiosTemplate_Form& form = dialogs.TemplateForm();
+    form.Template = tmpl.get();
+    form.Agent = agent;
+    form.AgentNode = agentNode;
+    ctl::DialogSeam::setNextHandler([&form](QDialog&) {
+        form.Request_VST->setCurrentItem(form.Request_VST->topLevelItem(0));
+        ctl::DialogSeam::setNextAnswer(ctl::mrOk);
+        form.ReqDel_TB->click();
+        return int(QDialog::Rejected);
+    });
+    form.Execute();
+    EXPECT_EQ(Column(f.Frame.Model(), 0).mid(4), QStringList({"template_00", "load"}));
+    ctl::DialogSeam::reset();
+}
+
+} // namespace

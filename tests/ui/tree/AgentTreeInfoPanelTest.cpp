@@ -1,0 +1,150 @@
+// The info panel below the agent tree: what each focused node shows, the page buttons, the
+// Nagios page from the server list, and the panel's visibility as a setting.
+
+#include "tests/model/TreeTestSupport.h"
+
+#include "model/ModelGlobals.h"
+#include "controls/MyColorButton.h"
+#include "model/AgentEntries.h"
+#include "ui/tree/AgentTreeInfo_Panel.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TInfoFixture {
+    TSettings Settings = DefaultSettings(1, QString());
+    TAgentTree_Frame Frame;
+    std::unique_ptr<TAgentRegistry> Registry;
+    std::vector<bool> Stored;
+
+    TInfoFixture()
+    {
+        ResetModelGlobals();
+        Registry = std::make_unique<TAgentRegistry>(Settings, 1);
+        Registry->SetTree(&Frame.Tree());
+        Frame.Tree().SetFactory(Registry.get());
+        Frame.FreeAllAgents = [this] { Registry->FreeAll(); };
+        Frame.InfoPanelShown = [this](bool shown) { Stored.push_back(shown); };
+        Frame.Info_Panel->AgentListFileName = [] { return QStringLiteral("/data/CurrAgentList.xml"); };
+        Frame.InitTree();
+        Frame.ReloadTree(true);
+    }
+    ~TInfoFixture()
+    {
+        Frame.ClearTree();
+        Registry.reset();
+        ResetModelGlobals();
+    }
+    TAgentTreeNode* Node(int displayIndex) { return Frame.Tree().DisplayOrder()[static_cast<size_t>(displayIndex)]; }
+    void Focus(TAgentTreeNode* node)
+    {
+        Frame.Agent_VST->setCurrentIndex(Frame.Model().IndexOf(node));
+    }
+    TAgentTreeInfo_Panel& Panel() { return *Frame.Info_Panel; }
+};
+
+TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
+{
+    TInfoFixture f;
+    NetworkData.Info.Description = "the <b>whole</b> network";
+    NetworkData.Info.Link = "https://example.org";
+    NetworkData.Contact = { "Ops", "ops@example.org", "+1" };
+    f.Focus(f.Node(1));
+    f.Focus(f.Node(0));
+    EXPECT_EQ(f.Panel().Descr_DisplayMemo->toPlainText(), "the <b>whole</b> network");
+    EXPECT_EQ(f.Panel().Link_Edit->text(), "https://example.org");
+    EXPECT_EQ(f.Panel().Mail_Label->text(), "ops@example.org");
+    EXPECT_EQ(f.Panel().Mail_Label->textFormat(), Qt::PlainText);
+    EXPECT_EQ(f.Panel().MibName_Label->text(), " ");
+    f.Panel().TreeInfo_CBClick();
+    EXPECT_EQ(f.Panel().TreeInfo_DisplayMemo->toPlainText(), "/data/CurrAgentList.xml");
+
+    // The agent: its own texts and, as a Nagios agent, its server's page.
+    TAgentTreeNode* agentNode = f.Node(3);
+    ASSERT_EQ(agentNode->Data.Kind, nkAgent);
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    agent->Data.Info.Description = "depot";
+    agent->Data.Info.Info = "gate 4";
+    agent->Data.NagiosMon.Server.ServerIndex = 9;
+    auto server = std::make_shared<TNagiosServer>();
+    server->Idx = 9;
+    server->Url = "http://127.0.0.1:8080/nagios/";
+    server->Name = "north";
+    server->Version = "4.4.6";
+    server->Hosts.resize(3);
+    NagiosServerList.withLock([&](auto& list) { list.push_back(server); });
+    f.Focus(agentNode);
+    EXPECT_TRUE(f.Panel().MibInfo_CB->isVisibleTo(&f.Panel()));
+    EXPECT_EQ(f.Panel().MibInfo_CB->Caption(), "Nagios Info");
+    EXPECT_EQ(f.Panel().Descr_DisplayMemo->toPlainText(), "depot");
+    EXPECT_EQ(f.Panel().TreeInfo_DisplayMemo->toPlainText(), "gate 4") << "the selected page follows the focus";
+    EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().TreeInfo_Panel);
+    f.Panel().MibInfo_CBClick();
+    EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().NagiosInfo_Panel);
+    EXPECT_TRUE(f.Panel().MibInfo_CB->ButtonSub().bpDown());
+    EXPECT_FALSE(f.Panel().TreeInfo_CB->ButtonSub().bpDown());
+    EXPECT_EQ(f.Panel().SvrName_Label->text(), "north");
+    EXPECT_EQ(f.Panel().Hosts_Label->text(), "3");
+    EXPECT_EQ(f.Panel().SrvVer_Label->text(), "4.4.6");
+    EXPECT_TRUE(f.Panel().Nagios_TB->isHidden());
+
+    // A region later: the button stays, a click on it does nothing; the Nagios labels are empty.
+    f.Focus(f.Node(1));
+    EXPECT_TRUE(f.Panel().MibInfo_CB->isVisibleTo(&f.Panel()));
+    EXPECT_EQ(f.Panel().SvrName_Label->text(), "");
+    f.Panel().Descr_CBClick();
+    f.Panel().MibInfo_CBClick();
+    EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().Descr_Panel);
+    NagiosServerList.withLock([](auto& list) { list.clear(); });
+}
+
+TEST(AgentTreeInfoPanelTest, ARequestShowsItsAgentsDescriptionAndItsOwnResult)
+{
+    TInfoFixture f;
+    TAgentTreeNode* agentNode = f.Node(3);
+    TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+    agent->Data.Info.Description = "depot";
+    (*agent->Data.NagiosMon.Templates)[0] = MakeTemplate(0, true, true, { { true, "disk" } });
+    f.Frame.Tree().AddTemplateNodes(agentNode, agent);
+    TNagiosTemplate& tmpl = *(*agent->Data.NagiosMon.Templates)[0];
+    tmpl.ResultText = "OK - 1 of 1";
+    (*tmpl.Requests)[0]->PluginOutput = "DISK OK - free space: / 10 GB";
+    (*tmpl.Requests)[0]->Response = "{\"raw\":1}";
+
+    TAgentTreeNode* templateNode = agentNode->Children[0].get();
+    TAgentTreeNode* requestNode = templateNode->Children[0].get();
+    ASSERT_EQ(requestNode->Data.Kind, nkRequest);
+    f.Panel().StatusInfo_CBClick();
+    f.Focus(requestNode);
+    EXPECT_EQ(f.Panel().Descr_DisplayMemo->toPlainText(), "depot");
+    EXPECT_EQ(f.Panel().StatusInfo_DisplayMemo->toPlainText(), "DISK OK - free space: / 10 GB");
+    f.Focus(templateNode);
+    EXPECT_EQ(f.Panel().StatusInfo_DisplayMemo->toPlainText(), "OK - 1 of 1");
+    f.Focus(agentNode);
+    EXPECT_EQ(f.Panel().StatusInfo_DisplayMemo->toPlainText(), "");
+}
+
+TEST(AgentTreeInfoPanelTest, TogglingThePanelTwiceStoresTheSettingEachTime)
+{
+    TInfoFixture f;
+    f.Frame.show();
+    f.Frame.SetInfoPanelVisible(true);
+    f.Frame.ShowInfo_TBClick();
+    EXPECT_FALSE(f.Frame.InfoPanelVisible());
+    EXPECT_FALSE(f.Frame.Info_Panel->isVisible());
+    f.Frame.ShowInfo_TBClick();
+    EXPECT_TRUE(f.Frame.InfoPanelVisible());
+    EXPECT_TRUE(f.Frame.Info_Panel->isVisible());
+    EXPECT_EQ(f.Stored, (std::vector<bool> { true, false, true }));
+}
+
+} // namespace

@@ -1,0 +1,189 @@
+// The status tile and the cluster status window on a real registry and tree.
+#include "tests/ui/views/ViewsTestSupport.h"
+
+#include "common/VeskDataDefs.h"
+
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using ctl::TColorLed;
+
+struct TStateCase {
+    int State;
+    TColorLed Colour;
+    bool Lit;
+    int Name;
+};
+
+class StatusTileStates : public ::testing::TestWithParam<TStateCase> {};
+
+TEST_P(StatusTileStates, ShowColourLightAndName)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "North", 1);
+    TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
+    auto* tile = TConsoleViews::StatusTileOf(entry);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->objectName(), "StatusViewFrame_" + QString::number(entry->Agent->Data.Index));
+
+    // Before any window laid it out, the tile ignores states.
+    tile->SetState(3);
+    EXPECT_EQ(tile->Lamp().Color, TColorLed::lcdGray);
+    EXPECT_FALSE(tile->Lamp().On);
+
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    ASSERT_TRUE(TViewModel::StatusForm(cluster)->isVisible());
+    const TStateCase c = GetParam();
+    tile->SetState(c.State);
+    EXPECT_EQ(tile->Lamp().Color, c.Colour);
+    EXPECT_EQ(tile->Lamp().On, c.Lit);
+    EXPECT_EQ(tile->NameColour(), c.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StatusTileStates,
+                         ::testing::Values(TStateCase{1, TColorLed::lcdGreen, true, 0x80FFFF},
+                                           TStateCase{2, TColorLed::lcdYellow, true, 0x80FFFF},
+                                           TStateCase{3, TColorLed::lcdRed, true, 0x80FFFF},
+                                           TStateCase{5, TColorLed::lcdRed, true, 0x0000FF},
+                                           TStateCase{4, TColorLed::lcdGray, false, 0x80FFFF},
+                                           TStateCase{9, TColorLed::lcdGray, false, 0x80FFFF}));
+
+struct TLayoutCase {
+    int Shown;
+    int Columns;
+    int Size;
+    int Width;
+    int Rows;
+};
+
+class StatusLayout : public ::testing::TestWithParam<TLayoutCase> {};
+
+TEST_P(StatusLayout, PacksShownTilesRowByRow)
+{
+    const TLayoutCase c = GetParam();
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "West", c.Shown + 1);
+    cluster->Data.ClusterEntry->Cluster->Data.StatCols = c.Columns;
+    TClusterStatus_Form* form = TViewModel::StatusForm(cluster);
+    form->SetColumns(c.Columns);
+    form->SetTileSize(c.Size);
+    // The first agent is out of the status view: it keeps its entry but takes no cell.
+    std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
+    agents[0]->Agent->Data.StatViewShow = false;
+    for (TAgentEntry* e : agents)
+        e->Agent->Changed.store(false);
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    ASSERT_TRUE(form->isVisible());
+
+    const int pitch = c.Size * 32 + 32;
+    // The window is never narrower than 200 px.
+    EXPECT_EQ(form->size(), QSize(std::max(200, c.Width), c.Rows * pitch + form->TopPanelHeight()));
+    EXPECT_EQ(form->Agents.size(), c.Shown + 1);
+    EXPECT_EQ(form->CountShownTiles(), c.Shown);
+    EXPECT_FALSE(TConsoleViews::StatusTileOf(agents[0])->isVisible());
+    EXPECT_FALSE(agents[0]->Agent->Changed.load());
+    for (int i = 0; i < c.Shown; ++i) {
+        TAgentEntry* e = agents[static_cast<std::size_t>(i + 1)];
+        TStatusView_Frame* tile = TConsoleViews::StatusTileOf(e);
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_EQ(tile->geometry(), QRect(i % c.Columns * pitch, form->TopPanelHeight() + i / c.Columns * pitch, pitch, pitch));
+        EXPECT_EQ(tile->Row, i / c.Columns);
+        EXPECT_EQ(tile->Col, i % c.Columns);
+        EXPECT_EQ(tile->Caption(), e->Agent->Data.Info.ShortName.str());
+        EXPECT_TRUE(e->Agent->Changed.load());
+    }
+    EXPECT_EQ(form->windowTitle(), WindowTitle + " - ClusterStatusView - West");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StatusLayout,
+                         ::testing::Values(TLayoutCase{5, 5, 3, 640, 1}, TLayoutCase{6, 5, 3, 640, 2},
+                                           TLayoutCase{1, 3, 1, 64, 1}, TLayoutCase{4, 3, 2, 288, 2}));
+
+TEST(StatusView, BadColumnsAndSizesAreHeld)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Odd", 3);
+    TClusterStatus_Form* form = TViewModel::StatusForm(cluster);
+    form->SetColumns(-2);
+    form->SetTileSize(7);
+    EXPECT_EQ(form->Columns, 1);
+    EXPECT_EQ(form->TileSize, 3);
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    EXPECT_EQ(form->size(), QSize(200, 3 * 128 + form->TopPanelHeight()));
+    form->Columns = 0; // set behind the setter's back
+    form->UpdateLayout();
+    EXPECT_EQ(form->Columns, 1);
+    EXPECT_EQ(TConsoleViews::StatusTileOf(TViewModel::Agents(m.Tree, cluster)[2])->geometry(), QRect(0, form->TopPanelHeight() + 256, 128, 128));
+}
+
+TEST(StatusView, ClosingBringsTheMainWindowBackOnlyFromAShownWindow)
+{
+    TViewModel m;
+    TAgentTreeNode* north = m.ClusterWith(m.Root(), "North", 2);
+    TAgentTreeNode* south = m.ClusterWith(m.Root(), "South", 1);
+    m.Views->Commands().ToggleClusterStatusView(north->Data.ClusterEntry);
+    TClusterStatus_Form* form = TViewModel::StatusForm(north);
+    form->ShowAgentTree(false);
+    EXPECT_TRUE(MainWindowHidden);
+    EXPECT_FALSE(m.Main.isVisible());
+
+    // A hidden window that loses its agents leaves the main window hidden.
+    TClusterStatus_Form* other = TViewModel::StatusForm(south);
+    other->Agents.append(TViewModel::Agents(m.Tree, south)[0]);
+    other->RemoveAgent(other->Agents[0]);
+    EXPECT_TRUE(MainWindowHidden);
+
+    // Every agent out of the view: the shown window closes itself and shows the main window.
+    for (TAgentEntry* e : TViewModel::Agents(m.Tree, north))
+        e->Agent->Data.StatViewShow = false;
+    form->UpdateLayout();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(MainWindowHidden);
+    EXPECT_TRUE(m.Main.isVisible());
+    for (TAgentEntry* e : TViewModel::Agents(m.Tree, north))
+        EXPECT_EQ(TConsoleViews::StatusTileOf(e)->parent(), nullptr);
+}
+
+TEST(StatusView, MouseOnTheTile)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "East", 2);
+    TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[1];
+    entry->Agent->Data.Info.Name = "Harbour gate";
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(entry);
+    tile->SetState(3);
+    {
+        auto lock = entry->Agent->LockNagios();
+        (*entry->Agent->Data.NagiosMon.Templates)[0]->State = nsCritical;
+    }
+
+    // A double click on the LED resets the results and greys the tile at once.
+    QTest::mouseDClick(tile, Qt::LeftButton, {}, tile->LedRect().center());
+    EXPECT_EQ(tile->Lamp().Color, ctl::TColorLed::lcdGray);
+    EXPECT_FALSE(tile->Lamp().On);
+    EXPECT_EQ((*entry->Agent->Data.NagiosMon.Templates)[0]->State, nsUnknown);
+
+    // A right press on the name picks the agent for the popup; a double click opens its view.
+    QTest::mousePress(tile, Qt::RightButton, {}, tile->NameRect().center());
+    EXPECT_EQ(PopupAgentEntry, entry);
+    m.Views->Status_PopupMenu()->hide();
+    PopupAgentEntry = nullptr;
+    QTest::mouseDClick(tile, Qt::LeftButton, {}, tile->NameRect().center());
+    EXPECT_EQ(PopupAgentEntry, entry);
+    EXPECT_TRUE(m.Views->StaticView().isVisible());
+    EXPECT_EQ(m.Views->StaticView().AgentEntry, entry);
+
+    // The node refresh's caption is the name's first four characters; the layout the short name.
+    TViewModel::StatusForm(cluster)->SetTileCaption(entry->Agent->Data.Index);
+    EXPECT_EQ(tile->Caption(), "Harb");
+    TViewModel::StatusForm(cluster)->UpdateLayout();
+    EXPECT_EQ(tile->Caption(), entry->Agent->Data.Info.ShortName.str());
+}
+
+} // namespace

@@ -1,0 +1,135 @@
+#pragma once
+// The views wired to a real registry and tree as the main window wires them: the registry's view
+// hooks reach TConsoleViews through a forwarder like the main window's, the main window is a
+// plain widget and the work area is fixed. Helpers connect agents and set server and template
+// states in the program-wide lists the worker threads would write.
+
+#include "tests/model/TreeTestSupport.h"
+
+#include "model/AgentEntries.h"
+#include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/SiteViewPool.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "ui/views/StatusView_Frame.h"
+#include "ui/views/TreeViewCommands.h"
+#include "ui/views/ViewGlobals.h"
+
+#include <QWidget>
+
+// The tree's side stays unanswered (TNoRegistryViews): these tests build no tree frame.
+class TViewsForwarder : public TNoRegistryViews {
+public:
+    TConsoleViews* Views = nullptr;
+    QObject* CreateStatusTile(TAgentEntry& e, const QString& n) override { return Views->CreateStatusTile(e, n); }
+    void CreateClusterWindows(TClusterEntry& e, const QString& s, const QString& v) override { Views->CreateClusterWindows(e, s, v); }
+    void SetStatusTileState(TAgentEntry& e, int s) override { Views->SetStatusTileState(e, s); }
+    void AddToShownViews(TAgentEntry& e, TClusterEntry& c) override { Views->AddToShownViews(e, c); }
+    void RemoveFromShownViews(TAgentEntry& e, TClusterEntry& c) override { Views->RemoveFromShownViews(e, c); }
+    void ReleaseAgentViews(TAgentEntry& e) override { Views->ReleaseAgentViews(e); }
+    void SiteTileConnected(TAgentEntry& e, bool c) override { Views->SiteTileConnected(e, c); }
+    void RelayoutSiteTile(TAgentEntry& e) override { Views->RelayoutSiteTile(e); }
+    int CloseClusterViews(TClusterEntry& c) override { return Views->CloseClusterViews(c); }
+    void ShowClusterViews(TClusterEntry& c, int s) override { Views->ShowClusterViews(c, s); }
+    // The main window hands this to the tree's check handler, which connects or disconnects.
+    void ToggleAgentCheck(TAgentEntry& e, int, int) override
+    {
+        if (!e.Agent)
+            return;
+        if (e.Agent->Connected())
+            e.Agent->Disconnect(0, true);
+        else
+            e.Agent->Connect();
+    }
+};
+
+struct TViewModel : TTreeModel {
+    QWidget Main;
+    QRect Work{0, 0, 1920, 1080};
+    TViewsForwarder Forwarder;
+    std::unique_ptr<TConsoleViews> Views;
+    std::vector<QString> Errors;
+
+    explicit TViewModel(int poolCount = 0)
+    {
+        Settings.Agent.SiteViewBtn = true;
+        Settings.Agent.StatViewBtn = true;
+        Settings.StaticSiteView.StayOnTop = false;
+        Views = std::make_unique<TConsoleViews>(*Registry, Tree, Settings, &Main);
+        Views->WorkAreaSource = [this] { return Work; };
+        Views->ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
+        Forwarder.Views = Views.get();
+        Registry->SetViews(&Forwarder);
+        Tree.OnAgentNodeAdded = [this](TAgentTreeNode* node) {
+            TAgentEntry* entry = node->Data.AgentEntry;
+            if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
+                Views->AddSiteView(entry, false, -1);
+        };
+        Views->CreatePool(poolCount, {});
+        Main.show();
+        MainWindowHidden = false;
+    }
+    ~TViewModel()
+    {
+        Tree.OnAgentNodeAdded = nullptr;
+        Registry->FreeAll();
+        Registry->SetViews(nullptr);
+        Views.reset();
+    }
+
+    // A cluster with n Nagios agents named A0.. (short names S0..), each with one active template.
+    TAgentTreeNode* ClusterWith(TAgentTreeNode* parent, const QString& name, int n, bool statView = true)
+    {
+        TAgentTreeNode* cluster = AddCluster(parent, name);
+        cluster->Data.ClusterEntry->Cluster->Data.Info.ShortName = name.left(15);
+        for (int i = 0; i < n; ++i) {
+            TAgentData a = NewAgent(name + "_A" + QString::number(i));
+            a.Info.ShortName = name.left(2) + QString::number(i);
+            a.StatViewShow = statView;
+            a.NagiosMon.Templates->push_back(MakeTemplate(0, true, false, {{true, "ping"}}));
+            AddAgent(cluster, a);
+        }
+        return cluster;
+    }
+
+    static std::vector<TAgentEntry*> Agents(TAgentTree& tree, TAgentTreeNode* cluster)
+    {
+        TAgentEntryList list;
+        tree.CollectAgents(cluster, &list, false);
+        return list;
+    }
+    static TClusterStatus_Form* StatusForm(TAgentTreeNode* cluster) { return TConsoleViews::StatusFormOf(cluster->Data.ClusterEntry); }
+    static TClusterSiteView_Form* SiteForm(TAgentTreeNode* cluster) { return TConsoleViews::SiteFormOf(cluster->Data.ClusterEntry); }
+
+    // A Nagios server with one host, as the server check leaves it.
+    static void AddServer(int32_t idx, uint8_t state, const QString& host, int32_t hostState)
+    {
+        auto server = std::make_shared<TNagiosServer>();
+        server->Idx = idx;
+        server->Active = true;
+        server->State = state;
+        server->Hosts.push_back(TNagiosHost{host, hostState, {}});
+        NagiosServerList.Add(server);
+    }
+    static void Bind(TAgentEntry* entry, int32_t server, const QString& host)
+    {
+        auto lock = entry->Agent->LockNagios();
+        entry->Agent->Data.NagiosMon.Server.ServerIndex = server;
+        entry->Agent->Data.NagiosMon.Server.Host = host;
+    }
+    static void SetTemplateStates(TAgentEntry* entry, std::initializer_list<uint8_t> states)
+    {
+        auto lock = entry->Agent->LockNagios();
+        auto& list = *entry->Agent->Data.NagiosMon.Templates;
+        std::size_t i = 0;
+        for (uint8_t s : states) {
+            if (i >= list.size())
+                list.push_back(MakeTemplate(static_cast<int>(i), true, false, {}));
+            list[i]->Active = true;
+            list[i]->State = s;
+            ++i;
+        }
+    }
+};

@@ -1,4 +1,0 @@
-#include "ui/ViewGlobals.h"
-
-bool MainWindowHidden = false;
-TAgentEntry* PopupAgentEntry = nullptr;

@@ -1,0 +1,121 @@
+#include "ui/views/ClusterView.h"
+
+#include "common/VeskDataDefs.h"
+#include "controls/CanvasPanelEx.h"
+#include "controls/Colour.h"
+#include "ui/views/ViewGlobals.h"
+#include "ui/views/ViewHost.h"
+#include "ui/views/ViewWindow.h"
+
+#include <QCloseEvent>
+
+TClusterView::TClusterView(IViewHost& host, TLook look, QWidget* parent)
+    : QWidget(parent, Qt::Window), m_host(host), m_look(std::move(look))
+{
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ctl::toQColor(m_look.Background));
+    setPalette(pal);
+}
+
+TClusterView::~TClusterView()
+{
+    // The tile parent is a child of this window and still alive here: Qt deletes children later.
+    DetachTiles();
+}
+
+void TClusterView::SetParts(ctl::TCanvasPanelEx* titleBar, QWidget* tileParent, const QMetaObject& tileType)
+{
+    m_titleBar = titleBar;
+    m_tileParent = tileParent;
+    m_tileType = &tileType;
+}
+
+void TClusterView::SetTitle(const QString& shortName)
+{
+    m_titleBar->setCaption(shortName);
+    TitleChanged();
+}
+
+QString TClusterView::Title() const
+{
+    return m_titleBar->Caption();
+}
+
+void TClusterView::UpdateWindowTitle()
+{
+    setWindowTitle(WindowTitle + QStringLiteral(" - ") + m_look.Kind + QStringLiteral(" - ") + Title());
+}
+
+void TClusterView::AddMember(TAgentEntry* entry)
+{
+    if (!entry)
+        return;
+    Members.append(entry);
+    Arrange();
+}
+
+void TClusterView::RemoveMember(TAgentEntry* entry, bool detachTile)
+{
+    if (!entry || !Members.contains(entry))
+        return;
+    Members.removeAll(entry);
+    if (QWidget* tile = TileWidgetOf(entry); detachTile && tile && tile->parent() == m_tileParent) {
+        tile->hide();
+        tile->setParent(nullptr);
+    }
+    if (Members.isEmpty())
+        CloseView();
+    else
+        Arrange();
+}
+
+void TClusterView::ShowAgentTree(bool show)
+{
+    m_host.ShowAgentTree(show);
+}
+
+void TClusterView::CloseView()
+{
+    if (isVisible())
+        close();
+}
+
+QString TClusterView::PlaceKey() const
+{
+    return m_look.PlaceKey + QString::number(ClusterIndex);
+}
+
+void TClusterView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    Arrange();
+    // Placed with the size the arrangement gave it.
+    if (isVisible())
+        PlaceShownView(*this, PlaceKey(), m_host, m_placed);
+}
+
+void TClusterView::closeEvent(QCloseEvent* event)
+{
+    hide();
+    DetachTiles();
+    StoreViewPosition(*this, PlaceKey());
+    m_placed = false;
+    ShowAgentTree(true);
+    event->accept();
+}
+
+void TClusterView::DetachTiles()
+{
+    if (!m_tileParent)
+        return;
+    // A copy: each tile taken off changes the parent's list of children.
+    const QObjectList children = m_tileParent->children();
+    for (QObject* child : children)
+        if (child->metaObject()->inherits(m_tileType)) {
+            auto* tile = static_cast<QWidget*>(child);
+            tile->hide();
+            tile->setParent(nullptr);
+        }
+}

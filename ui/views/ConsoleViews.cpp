@@ -1,0 +1,440 @@
+#include "ui/views/ConsoleViews.h"
+
+#include "common/LogMessage.h"
+#include "common/MonitorGeometry.h"
+#include "common/Settings.h"
+#include "model/AgentEntries.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
+#include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/SiteViewPool.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "ui/views/StatusView_Frame.h"
+#include "ui/views/TreeViewCommands.h"
+#include "ui/views/ViewGlobals.h"
+
+#include <QMenu>
+
+#include <algorithm>
+
+TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow)
+    : m_registry(registry), m_tree(tree), m_settings(settings), m_mainWindow(mainWindow)
+{
+    m_commands = std::make_unique<TTreeViewCommands>(tree, *this);
+    m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry* entry) { m_commands->CloseStaticSiteView(entry); });
+    m_tree.OptionalStaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
+
+    m_menuOwner = std::make_unique<QWidget>();
+    m_statusPopup = new QMenu(m_menuOwner.get());
+    QAction* goTo = m_statusPopup->addAction(QStringLiteral("GoTo Agent TreeView"));
+    QAction* connectAgent = m_statusPopup->addAction(QStringLiteral("Connect"));
+    QAction* disconnectAgent = m_statusPopup->addAction(QStringLiteral("Disconnect"));
+    m_statusPopup->addSeparator();
+    QAction* staticView = m_statusPopup->addAction(QStringLiteral("Static SiteView"));
+    QObject::connect(goTo, &QAction::triggered, m_statusPopup, [this] { GoToPopupAgent(); });
+    QObject::connect(connectAgent, &QAction::triggered, m_statusPopup, [this] { ConnectPopupAgent(true); });
+    QObject::connect(disconnectAgent, &QAction::triggered, m_statusPopup, [this] { ConnectPopupAgent(false); });
+    QObject::connect(staticView, &QAction::triggered, m_statusPopup, [this] { ShowSelectedStaticSiteView(); });
+}
+
+void TConsoleViews::GoToPopupAgent()
+{
+    if (const TAgentEntryRef entry = Listed(PopupAgentEntry); entry && entry->Agent)
+        GoToAgent(entry->Agent.get());
+}
+
+void TConsoleViews::ConnectPopupAgent(bool connect)
+{
+    // Through the site tile, which knows whether the agent's server is ready; an agent without
+    // one is left as it is.
+    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
+        if (TSNMPClient_Frame* tile = SiteTileOf(entry.get()))
+            tile->ConnectAgent(connect);
+}
+
+TConsoleViews::~TConsoleViews()
+{
+    m_tree.OptionalStaticViewAgent = nullptr;
+    PopupAgentEntry = nullptr;
+    // Windows detach their tiles as they go; the tiles and the pool follow.
+    m_static.reset();
+    m_statusForms.clear();
+    m_siteForms.clear();
+    m_statusTiles.clear();
+    m_pool.reset();
+}
+
+void TConsoleViews::CreatePool(int maxAgentCnt, const std::function<void(int)>& progress)
+{
+    FreePool();
+    // Every agent the console may hold can get a tile: a smaller pool would switch agents' site
+    // views off during the tree build, and the next save would keep that loss.
+    const int count = std::max(maxAgentCnt, TAgentRegistry::MaxAgentCount());
+    m_pool = std::make_unique<TSiteViewPool>(*this, count, progress);
+}
+
+void TConsoleViews::FreePool()
+{
+    if (!m_pool)
+        return;
+    for (auto& form : m_siteForms)
+        form->SiteViews.clear();
+    m_pool->ReleaseAll();
+    m_pool.reset();
+}
+
+TStatusView_Frame* TConsoleViews::StatusTileOf(const TAgentEntry* entry)
+{
+    return entry ? qobject_cast<TStatusView_Frame*>(entry->StatusTile.data()) : nullptr;
+}
+
+TSNMPClient_Frame* TConsoleViews::SiteTileOf(const TAgentEntry* entry)
+{
+    return entry ? qobject_cast<TSNMPClient_Frame*>(entry->SiteTile.data()) : nullptr;
+}
+
+TClusterStatus_Form* TConsoleViews::StatusFormOf(const TClusterEntry* cluster)
+{
+    return cluster ? qobject_cast<TClusterStatus_Form*>(cluster->StatusForm.data()) : nullptr;
+}
+
+TClusterSiteView_Form* TConsoleViews::SiteFormOf(const TClusterEntry* cluster)
+{
+    return cluster ? qobject_cast<TClusterSiteView_Form*>(cluster->SiteViewForm.data()) : nullptr;
+}
+
+TAgentEntryRef TConsoleViews::Listed(const TAgentEntry* entry) const
+{
+    if (!entry)
+        return nullptr;
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
+        for (const TAgentEntryRef& item : items)
+            if (item.get() == entry)
+                return item;
+        return nullptr;
+    });
+}
+
+QObject* TConsoleViews::CreateStatusTile(TAgentEntry& entry, const QString& name)
+{
+    auto tile = std::make_unique<TStatusView_Frame>(*this);
+    tile->setObjectName(name);
+    tile->AgentEntry = &entry;
+    tile->SetSize(1);
+    QObject* result = tile.get();
+    m_statusTiles[&entry] = std::move(tile);
+    return result;
+}
+
+void TConsoleViews::CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName)
+{
+    auto status = std::make_unique<TClusterStatus_Form>(*this);
+    status->setObjectName(statusName);
+    auto site = std::make_unique<TClusterSiteView_Form>(*this);
+    site->setObjectName(siteName);
+    if (entry.Cluster) {
+        status->SetColumns(entry.Cluster->Data.StatCols);
+        status->SetTileSize(entry.Cluster->Data.StatSize);
+        status->ClusterIndex = entry.Cluster->Data.Index;
+        site->ClusterIndex = entry.Cluster->Data.Index;
+        site->SetMaxColumns(entry.Cluster->Data.SiteCols);
+    }
+    entry.StatusForm = status.get();
+    entry.SiteViewForm = site.get();
+    m_statusForms.push_back(std::move(status));
+    m_siteForms.push_back(std::move(site));
+}
+
+void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
+{
+    if (TStatusView_Frame* tile = StatusTileOf(&entry))
+        tile->SetState(state);
+}
+
+void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
+{
+    TClusterStatus_Form* status = StatusFormOf(&cluster);
+    if (status && status->isVisible() && !status->Agents.contains(&entry))
+        status->AddAgent(&entry);
+    TClusterSiteView_Form* site = SiteFormOf(&cluster);
+    if (site && site->isVisible() && SiteTileOf(&entry) && !site->SiteViews.contains(&entry))
+        site->AddSiteView(&entry);
+}
+
+void TConsoleViews::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster)
+{
+    // A hidden window only forgets the entry: laying it out would take tiles that other windows
+    // show.
+    if (TClusterStatus_Form* status = StatusFormOf(&cluster)) {
+        if (status->isVisible())
+            status->RemoveAgent(&entry);
+        else
+            status->Agents.removeAll(&entry);
+    }
+    if (TClusterSiteView_Form* site = SiteFormOf(&cluster)) {
+        if (site->isVisible())
+            site->RemoveSiteView(&entry);
+        else
+            site->SiteViews.removeAll(&entry);
+    }
+}
+
+void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
+{
+    if (m_static->AgentEntry == &entry)
+        m_static->CloseView();
+    if (m_static->AgentEntry == &entry)
+        m_commands->CloseStaticSiteView(&entry);
+    RemoveSiteView(&entry);
+    // A shown window left without agents (the whole list freed) closes like one emptied by hand.
+    for (auto& form : m_statusForms)
+        if (form->Agents.removeAll(&entry) > 0 && form->Agents.isEmpty())
+            form->CloseView();
+    for (auto& form : m_siteForms)
+        if (form->SiteViews.removeAll(&entry) > 0 && form->SiteViews.isEmpty())
+            form->CloseView();
+    if (PopupAgentEntry == &entry)
+        PopupAgentEntry = nullptr;
+    entry.StatusTile = nullptr;
+    m_statusTiles.erase(&entry);
+}
+
+void TConsoleViews::SiteTileConnected(TAgentEntry& entry, bool connected)
+{
+    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    if (!tile)
+        return;
+    if (connected)
+        tile->AgentConnected();
+    else
+        tile->AgentDisconnected(AppClosing.load());
+}
+
+void TConsoleViews::RelayoutSiteTile(TAgentEntry& entry)
+{
+    if (TSNMPClient_Frame* tile = SiteTileOf(&entry))
+        tile->LayoutMonitorCells();
+}
+
+void TConsoleViews::LightSiteTileData(TAgentEntry& entry)
+{
+    if (TSNMPClient_Frame* tile = SiteTileOf(&entry))
+        tile->LightData();
+}
+
+int TConsoleViews::CloseClusterViews(TClusterEntry& cluster)
+{
+    int shown = 0;
+    if (TClusterStatus_Form* status = StatusFormOf(&cluster); status && status->isVisible()) {
+        shown |= 1;
+        status->CloseView();
+    }
+    if (TClusterSiteView_Form* site = SiteFormOf(&cluster); site && site->isVisible()) {
+        shown |= 2;
+        site->CloseView();
+    }
+    return shown;
+}
+
+void TConsoleViews::ReleaseClusterViews(TClusterEntry& cluster)
+{
+    CloseClusterViews(cluster);
+    TClusterStatus_Form* status = StatusFormOf(&cluster);
+    TClusterSiteView_Form* site = SiteFormOf(&cluster);
+    cluster.StatusForm = nullptr;
+    cluster.SiteViewForm = nullptr;
+    std::erase_if(m_statusForms, [status](const auto& form) { return form.get() == status; });
+    std::erase_if(m_siteForms, [site](const auto& form) { return form.get() == site; });
+}
+
+void TConsoleViews::ShowClusterViews(TClusterEntry& cluster, int shown)
+{
+    if (shown & 1)
+        m_commands->ToggleClusterStatusView(&cluster);
+    if (shown & 2)
+        m_commands->ToggleClusterSiteView(&cluster);
+}
+
+bool TConsoleViews::AddSiteView(TAgentEntry* entry, bool showError, int position)
+{
+    TClusterSiteView_Form* window = entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
+    if (!entry || !entry->Agent || entry->SiteTile || !window)
+        return false;
+    TSNMPClient_Frame* tile = m_pool ? m_pool->Acquire() : nullptr;
+    if (tile) {
+        if (position < 0 || position > window->SiteViews.size())
+            window->SiteViews.append(entry);
+        else
+            window->SiteViews.insert(position, entry);
+        entry->SiteTile = tile;
+        tile->Agent = entry->Agent;
+        entry->Agent->Data.SiteViewShow = true;
+        tile->AttachSite();
+        if (window->isVisible())
+            window->ArrangeSiteViews();
+    } else {
+        entry->Agent->Data.SiteViewShow = false;
+        LogMessage(QStringLiteral("SiteView could not be added: no free site tile for agent ") +
+                       QString::number(entry->Agent->Data.Index),
+                   LOG_WARNING);
+        if (showError && ShowError)
+            ShowError(QStringLiteral("Error"), QStringLiteral("SiteView could not be added!"));
+    }
+    if (UpdateSiteViewMarker)
+        UpdateSiteViewMarker(entry);
+    return tile != nullptr;
+}
+
+int TConsoleViews::RemoveSiteView(TAgentEntry* entry)
+{
+    TSNMPClient_Frame* tile = SiteTileOf(entry);
+    TClusterSiteView_Form* window = entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
+    if (!entry || !tile || tile == m_static->SNMPClient_Frame1)
+        return -1;
+    const int position = window ? static_cast<int>(window->SiteViews.indexOf(entry)) : -1;
+    tile->ClearMonitorCells();
+    tile->Agent = nullptr;
+    tile->hide();
+    tile->setParent(nullptr);
+    if (m_pool)
+        m_pool->Release(tile);
+    entry->SiteTile = nullptr;
+    if (entry->Agent)
+        entry->Agent->Data.SiteViewShow = false;
+    // Every window forgets the entry, also one it was left in after a move.
+    for (auto& form : m_siteForms)
+        form->SiteViews.removeAll(entry);
+    if (window && window->isVisible()) {
+        if (window->SiteViews.isEmpty())
+            window->CloseView();
+        else
+            window->ArrangeSiteViews();
+    }
+    if (UpdateSiteViewMarker)
+        UpdateSiteViewMarker(entry);
+    return position;
+}
+
+void TConsoleViews::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint)
+{
+    TVeskAgent* agent = entry.Agent.get();
+    if (!agent)
+        return;
+    TClusterStatus_Form* statusForm = StatusFormOf(entry.ClusterEntry);
+    if (statusForm && statusForm->isVisible() && agent->Data.StatViewShow) {
+        m_registry.UpdateAgentStatusView(agent, status);
+        if (forceRepaint)
+            statusForm->repaint();
+    }
+    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TClusterSiteView_Form* siteForm = SiteFormOf(entry.ClusterEntry);
+    if (tile && tile != m_static->SNMPClient_Frame1 && siteForm && siteForm->isVisible() && agent->Data.SiteViewShow) {
+        tile->UpdateState(status);
+        if (forceRepaint)
+            siteForm->repaint();
+    }
+    if (m_static->isVisible() && m_static->AgentEntry == &entry && tile) {
+        tile->UpdateState(status);
+        if (forceRepaint)
+            m_static->repaint();
+    }
+}
+
+QRect TConsoleViews::WorkArea() const
+{
+    if (WorkAreaSource)
+        return WorkAreaSource();
+    // The primary monitor is listed first.
+    const TMonitorRect w = GetMonitorRects(1).Work;
+    const QRect primary(w.Left, w.Top, w.Right - w.Left, w.Bottom - w.Top);
+    return primary.isEmpty() ? QRect(0, 0, 1024, 768) : primary;
+}
+
+QRect TConsoleViews::WorkAreaAt(const QPoint& point) const
+{
+    if (WorkAreaSource)
+        return WorkAreaSource();
+    const QRect area = WorkAreaNearest(point.x(), point.y());
+    return area.isEmpty() ? WorkArea() : area;
+}
+
+void TConsoleViews::ShowAgentTree(bool show)
+{
+    if (show) {
+        // Windows closing during the shutdown leave the closing main window alone.
+        if (m_mainWindow && !AppClosing.load()) {
+            m_mainWindow->showNormal();
+            m_mainWindow->raise();
+        }
+        MainWindowHidden = false;
+    } else {
+        if (m_mainWindow)
+            m_mainWindow->hide();
+        MainWindowHidden = true;
+    }
+}
+
+TAgentEntryRef TConsoleViews::FindAgentEntry(const TVeskAgent* agent)
+{
+    return m_registry.FindAgentEntry(agent);
+}
+
+TAgentEntryRef TConsoleViews::FindAgentEntryById(int index)
+{
+    return m_registry.FindAgentEntryById(index);
+}
+
+TClusterSiteView_Form* TConsoleViews::SiteWindowOf(const TVeskAgent* agent)
+{
+    const TAgentEntryRef entry = m_registry.FindAgentEntry(agent);
+    return entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
+}
+
+void TConsoleViews::ResetAgentResults(TAgentEntry* entry)
+{
+    m_registry.ResetAgentResults(entry);
+}
+
+void TConsoleViews::RescheduleAgentTemplates(TVeskAgent* agent)
+{
+    m_registry.RescheduleAgentTemplates(agent);
+}
+
+void TConsoleViews::ToggleAgentCheck(TVeskAgent* agent)
+{
+    // Through the tree's check handler, so that the tile's button and the node's box are one
+    // command.
+    if (agent)
+        m_registry.ToggleAgentCheck(agent, 0, 0);
+}
+
+void TConsoleViews::RemoveAgentPendingAlarms(TVeskAgent* agent)
+{
+    m_registry.RemoveAgentPendingAlarms(agent);
+}
+
+void TConsoleViews::GoToAgent(TVeskAgent* agent)
+{
+    if (!agent)
+        return;
+    ShowAgentTree(true);
+    m_commands->GoToAgent(agent);
+    if (m_mainWindow)
+        m_mainWindow->activateWindow();
+}
+
+void TConsoleViews::EditAgent(TVeskAgent* agent)
+{
+    if (OnEditAgent)
+        OnEditAgent(agent);
+    else
+        GoToAgent(agent);
+}
+
+void TConsoleViews::ShowSelectedStaticSiteView()
+{
+    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
+        m_commands->ShowStaticSiteView(entry.get());
+}

@@ -1,0 +1,124 @@
+#pragma once
+// The console's status and site views: it owns every status tile, both windows of every cluster,
+// the site tile pool and the single-agent view, carries the registry's view hooks, the main
+// window's site-view add and remove and the 200 ms refresh of an agent's tiles, and answers the
+// tiles' and windows' requests (IViewHost). The main window owns it and forwards to it. Window
+// thread only. Destroyed before the registry's lists are released: windows go first and hand
+// their tiles back, then the tiles, then the pool.
+
+#include "model/ModelGlobals.h"
+#include "ui/views/ViewHost.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMenu;
+class QWidget;
+class TAgentRegistry;
+class TAgentTree;
+class TClusterSiteView_Form;
+class TClusterStatus_Form;
+class TSNMPClient_Frame;
+class TSiteViewPool;
+class TStaticSiteView_Form;
+class TStatusView_Frame;
+class TTreeViewCommands;
+struct TAgentEntry;
+struct TClusterEntry;
+
+class TConsoleViews : public IViewHost {
+public:
+    // mainWindow: the window the views hide and bring back (borrowed; may be none in tests).
+    TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow);
+    ~TConsoleViews() override;
+    TConsoleViews(const TConsoleViews&) = delete;
+    TConsoleViews& operator=(const TConsoleViews&) = delete;
+
+    // The pool: at least one tile per agent the console may hold; progress as the pool reports it.
+    void CreatePool(int maxAgentCnt, const std::function<void(int)>& progress);
+    void FreePool();
+    TSiteViewPool* Pool() const { return m_pool.get(); }
+    TStaticSiteView_Form& StaticView() const { return *m_static; }
+    TTreeViewCommands& Commands() const { return *m_commands; }
+    QMenu* Status_PopupMenu() const { return m_statusPopup; }
+
+    // The registry's view hooks.
+    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name);
+    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName);
+    void SetStatusTileState(TAgentEntry& entry, int state);
+    void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster);
+    void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster);
+    void ReleaseAgentViews(TAgentEntry& entry);
+    void SiteTileConnected(TAgentEntry& entry, bool connected);
+    void RelayoutSiteTile(TAgentEntry& entry);
+    int CloseClusterViews(TClusterEntry& cluster);
+    // Closes and ends both windows of a cluster that is being deleted.
+    void ReleaseClusterViews(TClusterEntry& cluster);
+    void ShowClusterViews(TClusterEntry& cluster, int shown);
+    // Lights the data LED of the agent's site tile.
+    void LightSiteTileData(TAgentEntry& entry);
+
+    // The main window's site-view add (position -1 appends) and remove (returns the former
+    // position, -1 when the agent had none).
+    bool AddSiteView(TAgentEntry* entry, bool showError, int position);
+    int RemoveSiteView(TAgentEntry* entry);
+
+    // The status popup's commands on PopupAgentEntry; nothing when it is unset or gone.
+    void GoToPopupAgent();
+    void ConnectPopupAgent(bool connect);
+
+    // The 200 ms refresh of one changed agent's tiles with its status block just computed.
+    void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint);
+
+    static TStatusView_Frame* StatusTileOf(const TAgentEntry* entry);
+    static TSNMPClient_Frame* SiteTileOf(const TAgentEntry* entry);
+    static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
+    static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
+
+    // Hooks the main window sets.
+    std::function<void(TAgentEntry*)> UpdateSiteViewMarker;
+    std::function<void(TAgentEntry*)> UpdateStatusViewMarker;
+    std::function<void(TVeskAgent*)> OnEditAgent;
+    std::function<void(TAgentEntry*)> RevealAgentNode;
+    // The error box of AddSiteView.
+    std::function<void(const QString& caption, const QString& text)> ShowError;
+    // The work area; the primary screen's unless a test sets one.
+    std::function<QRect()> WorkAreaSource;
+
+    // IViewHost
+    const TSettings& ViewSettings() const override { return m_settings; }
+    QRect WorkArea() const override;
+    QRect WorkAreaAt(const QPoint& point) const override;
+    QMenu* StatusPopupMenu() override { return m_statusPopup; }
+    void ShowAgentTree(bool show) override;
+    TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) override;
+    TAgentEntryRef FindAgentEntryById(int index) override;
+    TClusterSiteView_Form* SiteWindowOf(const TVeskAgent* agent) override;
+    void ResetAgentResults(TAgentEntry* entry) override;
+    void RescheduleAgentTemplates(TVeskAgent* agent) override;
+    void ToggleAgentCheck(TVeskAgent* agent) override;
+    void RemoveAgentPendingAlarms(TVeskAgent* agent) override;
+    void GoToAgent(TVeskAgent* agent) override;
+    void EditAgent(TVeskAgent* agent) override;
+    void ShowSelectedStaticSiteView() override;
+
+private:
+    TAgentEntryRef Listed(const TAgentEntry* entry) const;
+
+    TAgentRegistry& m_registry;
+    TAgentTree& m_tree;
+    const TSettings& m_settings;
+    QPointer<QWidget> m_mainWindow;
+    std::unique_ptr<TStaticSiteView_Form> m_static;
+    std::vector<std::unique_ptr<TClusterStatus_Form>> m_statusForms;
+    std::vector<std::unique_ptr<TClusterSiteView_Form>> m_siteForms;
+    std::map<const TAgentEntry*, std::unique_ptr<TStatusView_Frame>> m_statusTiles;
+    std::unique_ptr<TSiteViewPool> m_pool;
+    std::unique_ptr<TTreeViewCommands> m_commands;
+    QMenu* m_statusPopup = nullptr; // owned by the menu parent below
+    std::unique_ptr<QWidget> m_menuOwner;
+};

@@ -1,0 +1,536 @@
+#include "ui/views/SNMPClient_Frame.h"
+
+#include "common/Settings.h"
+#include "controls/Colour.h"
+#include "model/NagiosServerLookup.h"
+#include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ViewHost.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int ShapeFill = 0x2D2D48;
+constexpr int CellFill = 0x1D1D1D;
+constexpr int CellOutlineOn = 0x595900;
+constexpr int CellOutlineOff = 0x505050;
+constexpr int CellFontOn = 0xFFFF80;
+constexpr int CellWidth = 36;
+constexpr int CellHeight = 31;
+constexpr int FirstCellX = 55;
+constexpr int DataLedMs = 300;
+// Where the monitor area sits in the tile; the cells' coordinates are inside it.
+const QPoint MonOrigin(8, 30);
+const QRect OkLedRect(8, 7, 36, 14);
+const QRect TitleRect(50, 4, 224, 20);
+const QRect OnLedRect(282, 9, 18, 12);
+const QRect DataLedRect(304, 9, 18, 12);
+const QRect RxShapeRect(6, 3, 44, 66);
+
+QColor C(int colour)
+{
+    return ctl::toQColor(colour);
+}
+
+} // namespace
+
+TSNMPClient_Frame::TSNMPClient_Frame(IViewHost& host, QWidget* parent) : QFrame(parent), m_host(host)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    resize(TileWidth, ExpandedHeight);
+    m_dataOff.setSingleShot(true);
+    m_dataOff.setInterval(DataLedMs);
+    connect(&m_dataOff, &QTimer::timeout, this, &TSNMPClient_Frame::DataLedOff);
+    CreateMonitorCells();
+    hide();
+}
+
+bool TSNMPClient_Frame::IsNagios() const
+{
+    return Agent && Agent->Data.Protocol == apNagios;
+}
+
+QRect TSNMPClient_Frame::ButtonRect(TButton button) const
+{
+    return QRect(334 + 24 * static_cast<int>(button), 6, 22, 18);
+}
+
+void TSNMPClient_Frame::SetButtonVisible(TButton button, bool visible)
+{
+    m_buttonVisible[button] = visible;
+    update();
+}
+
+void TSNMPClient_Frame::SetTitle(const QString& title)
+{
+    m_title = title;
+    update();
+}
+
+void TSNMPClient_Frame::CreateMonitorCells()
+{
+    for (int i = 0; i < SiteTileCells; ++i) {
+        TCell& cell = Cells[static_cast<std::size_t>(i)];
+        cell.Visible = false;
+        cell.Tag = 4;
+        const int top = i < 10 ? 3 : 3 + CellHeight + 2;
+        cell.Shape = QRect(FirstCellX + 37 * (i % 10), top, CellWidth, CellHeight);
+    }
+}
+
+void TSNMPClient_Frame::PlaceCell(int i, bool visible, int x, int y, const QString& caption)
+{
+    if (i < 0 || i >= SiteTileCells)
+        return;
+    TCell& cell = Cells[static_cast<std::size_t>(i)];
+    cell.Visible = visible;
+    cell.Active = visible;
+    cell.Caption = caption;
+    cell.Shape.moveTo(x, y);
+    update();
+}
+
+void TSNMPClient_Frame::LayoutMonitorCells()
+{
+    if (!Agent) {
+        update();
+        return;
+    }
+    if (IsNagios()) {
+        m_rxLabel = QStringLiteral("N-Svr");
+        m_applLabel = QStringLiteral("Host");
+        struct TSlot {
+            bool Active;
+            QString ShortName;
+        };
+        std::vector<TSlot> templates;
+        {
+            auto lock = Agent->LockNagios();
+            if (const auto& list = Agent->Data.NagiosMon.Templates)
+                for (const TNagiosTemplateRef& t : *list)
+                    templates.push_back(t ? TSlot{t->Active, t->ShortName.str()} : TSlot{false, QString()});
+        }
+        int x = FirstCellX;
+        int y = 3;
+        int k = 0;
+        for (int i = 0; i < SiteTileCells; ++i) {
+            if (i >= static_cast<int>(templates.size()) || !templates[static_cast<std::size_t>(i)].Active) {
+                PlaceCell(i, false, Cells[static_cast<std::size_t>(i)].Shape.x(), Cells[static_cast<std::size_t>(i)].Shape.y(),
+                          i < static_cast<int>(templates.size()) ? templates[static_cast<std::size_t>(i)].ShortName : QString());
+                continue;
+            }
+            PlaceCell(i, true, x, y, templates[static_cast<std::size_t>(i)].ShortName);
+            x += CellPitch;
+            if (k == 9) {
+                y += 33;
+                x = FirstCellX;
+            }
+            ++k;
+        }
+    } else {
+        // No monitor cell shows for an SNMP agent.
+        for (int i = 0; i < SiteTileCells; ++i)
+            PlaceCell(i, false, Cells[static_cast<std::size_t>(i)].Shape.x(), Cells[static_cast<std::size_t>(i)].Shape.y(),
+                      QString());
+    }
+}
+
+void TSNMPClient_Frame::ClearMonitorCells()
+{
+    for (TCell& cell : Cells) {
+        cell.Visible = false;
+        cell.Active = false;
+        cell.Caption.clear();
+        cell.Tag = 4;
+    }
+    update();
+}
+
+void TSNMPClient_Frame::BindCellLabels()
+{
+    update();
+}
+
+void TSNMPClient_Frame::AttachSite()
+{
+    CreateMonitorCells();
+    ForceUpdate = true;
+    ResetDone = false;
+    Minimized = true;
+    LayoutMonitorCells();
+    ShowConnectState(false);
+    ApplyHeights();
+    ResetDisplay();
+}
+
+void TSNMPClient_Frame::AttachStatic()
+{
+    CreateMonitorCells();
+    UserExpanded = false;
+    ForceUpdate = true;
+    ResetDone = false;
+    Minimized = false;
+    LayoutMonitorCells();
+    ShowConnectState(false);
+    ResetDisplay();
+}
+
+void TSNMPClient_Frame::ApplyHeights()
+{
+    m_mainPanelHeight = Minimized ? 0 : 78;
+    resize(width(), Minimized ? CollapsedHeight : ExpandedHeight);
+    update();
+}
+
+std::vector<int> TSNMPClient_Frame::TemplatePositions() const
+{
+    std::vector<int> states;
+    if (!Agent)
+        return states;
+    auto lock = Agent->LockNagios();
+    if (const auto& list = Agent->Data.NagiosMon.Templates)
+        for (const TNagiosTemplateRef& t : *list)
+            states.push_back(t ? static_cast<int>(t->State) : 0);
+    return states;
+}
+
+void TSNMPClient_Frame::UpdateState(const TAgentStatusBlock& status)
+{
+    if (!Agent)
+        return;
+    if (ForceUpdate)
+        ShowConnectState(false);
+    if (m_onLed) {
+        if (IsNagios()) {
+            const TAgentNagiosServer binding = Agent->NagiosBinding();
+            // One step under the server list's lock: the server check may replace the host list
+            // or the settings dialog remove the server meanwhile.
+            const TAgentServerStatus server = GetAgentServerStatus(binding.ServerIndex, binding.Host);
+            TSiteTileInput in;
+            in.ServerFound = server.Found;
+            in.ServerState = server.State;
+            in.HostState = server.HostState;
+            in.TemplateStates = TemplatePositions();
+            in.ServerError = status.ServerError;
+            in.HostError = status.HostError;
+            std::array<int, SiteTileCells> tags{};
+            for (int i = 0; i < SiteTileCells; ++i)
+                tags[static_cast<std::size_t>(i)] = Cells[static_cast<std::size_t>(i)].Tag;
+            const TSiteTileResult out = EvaluateNagiosTile(in, tags);
+            m_serverTag = out.ServerTag;
+            m_hostTag = out.HostTag;
+            for (int i = 0; i < SiteTileCells; ++i)
+                Cells[static_cast<std::size_t>(i)].Tag = out.CellTags[static_cast<std::size_t>(i)];
+            SetOverallState(out.Overall, out.HeaderRed);
+        } else {
+            if (status.SnmpError) {
+                ResetDisplay();
+                SetOverallState(3, false);
+                m_dataLed = false;
+                m_hostTag = 4;
+                ForceUpdate = true;
+                update();
+                return;
+            }
+            for (std::size_t i = 0; i < Cells.size() && i < Agent->MonitorSlots.size(); ++i)
+                Cells[i].Tag = Agent->MonitorSlots[i].Status;
+        }
+        update();
+    }
+    if (Agent->Connected())
+        LightData();
+    ResetDone = false;
+}
+
+void TSNMPClient_Frame::LightData()
+{
+    m_dataLed = true;
+    m_dataOff.start();
+    update();
+}
+
+void TSNMPClient_Frame::DataLedOff()
+{
+    m_dataOff.stop();
+    m_dataLed = false;
+    update();
+}
+
+void TSNMPClient_Frame::ShowConnectState(bool keepCells)
+{
+    ForceUpdate = false;
+    if (Agent && Agent->Connected()) {
+        m_onLed = true;
+        m_connectTag = 1;
+    } else {
+        m_onLed = false;
+        m_dataLed = false;
+        if (!keepCells)
+            ResetDisplay();
+        m_connectTag = 0;
+    }
+    update();
+}
+
+void TSNMPClient_Frame::AgentConnected()
+{
+    ShowConnectState(false);
+}
+
+void TSNMPClient_Frame::AgentDisconnected(bool closing)
+{
+    ShowConnectState(closing);
+    ResetDone = false;
+    if (!closing)
+        ResetDisplay();
+}
+
+void TSNMPClient_Frame::ResetDisplay()
+{
+    if (ResetDone || !Agent)
+        return;
+    m_serverTag = 4;
+    const int positions = IsNagios() ? static_cast<int>(TemplatePositions().size())
+                                     : static_cast<int>(Agent->MonitorSlots.size());
+    for (int i = 0; i < std::min(positions, SiteTileCells); ++i)
+        Cells[static_cast<std::size_t>(i)].Tag = 4;
+    m_okLed = {ctl::TColorLed::lcdGray, false};
+    m_headerFont = HeaderLight;
+    m_headerShadow = 0;
+    m_dataLed = false;
+    m_hostTag = 4;
+    ResetDone = true;
+    LayoutMonitorCells();
+    update();
+}
+
+void TSNMPClient_Frame::SetOverallState(int state, bool hostOrServerError)
+{
+    m_headerFont = hostOrServerError ? HeaderRed : HeaderLight;
+    m_headerShadow = hostOrServerError ? HeaderLight : 0;
+    const bool autoMax = !IsStatic && m_host.ViewSettings().Agent.AutoMaxSv;
+    switch (state) {
+    case 1:
+        m_okLed = {ctl::TColorLed::lcdGreen, true};
+        if (autoMax && !Minimized && !UserExpanded)
+            ToggleMinimizedInView();
+        break;
+    case 2:
+        m_okLed = {ctl::TColorLed::lcdYellow, true};
+        break;
+    case 3:
+        m_okLed = {ctl::TColorLed::lcdRed, true};
+        if (autoMax && Minimized && !hostOrServerError)
+            ToggleMinimizedInView();
+        break;
+    default:
+        m_okLed = {ctl::TColorLed::lcdGray, false};
+        break;
+    }
+    update();
+}
+
+void TSNMPClient_Frame::ToggleMinimizedInView()
+{
+    TClusterSiteView_Form* window = Agent ? m_host.SiteWindowOf(Agent.get()) : nullptr;
+    if (!window || !window->isVisible())
+        return;
+    Minimized = !Minimized;
+    ApplyHeights();
+    window->SyncRowCollapse(Row, Col, Minimized);
+    window->ArrangeSiteViews();
+}
+
+void TSNMPClient_Frame::ConnectAgent(bool connect)
+{
+    if (connect) {
+        if (!Agent || (IsNagios() && !AgentNagiosServerReady(Agent.get())))
+            return;
+        ForceUpdate = true;
+        m_connectTag = 1;
+        if (!Agent->Connected())
+            m_host.ToggleAgentCheck(Agent.get());
+    } else {
+        m_connectTag = 0;
+        if (Agent) {
+            if (Agent->Connected())
+                m_host.ToggleAgentCheck(Agent.get());
+            m_host.RemoveAgentPendingAlarms(Agent.get());
+        }
+    }
+    update();
+}
+
+void TSNMPClient_Frame::ResetErrors()
+{
+    if (!Agent)
+        return;
+    const TAgentEntryRef entry = m_host.FindAgentEntry(Agent.get());
+    if (entry)
+        m_host.ResetAgentResults(entry.get());
+    m_serverTag = 4;
+    m_hostTag = 4;
+    for (TCell& cell : Cells)
+        cell.Tag = 4;
+    SetOverallState(0, false);
+    if (IsNagios())
+        m_host.RescheduleAgentTemplates(Agent.get());
+    update();
+}
+
+void TSNMPClient_Frame::Connect_TBClick()
+{
+    ConnectAgent(m_connectTag == 0);
+}
+
+void TSNMPClient_Frame::ResetErr_TBClick()
+{
+    ResetErrors();
+}
+
+void TSNMPClient_Frame::TreeView_TBClick()
+{
+    if (Agent)
+        m_host.GoToAgent(Agent.get());
+}
+
+void TSNMPClient_Frame::SetServ_TBClick()
+{
+    if (Agent)
+        m_host.EditAgent(Agent.get());
+}
+
+void TSNMPClient_Frame::Minimize_TBClick()
+{
+    if (Minimized)
+        UserExpanded = true;
+    ToggleMinimizedInView();
+    if (Minimized)
+        UserExpanded = false;
+}
+
+void TSNMPClient_Frame::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = -1;
+    if (event->button() == Qt::LeftButton)
+        for (int b = 0; b < ButtonCount; ++b)
+            if (m_buttonVisible[static_cast<std::size_t>(b)] && ButtonRect(static_cast<TButton>(b)).contains(event->position().toPoint()))
+                m_pressed = b;
+    // The single-agent view has no frame of its own: its tile's title is where it is dragged.
+    if (m_pressed < 0 && IsStatic && event->button() == Qt::LeftButton && TitleRect.contains(event->position().toPoint())) {
+        m_titleDrag.Press(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
+    if (m_pressed < 0)
+        QFrame::mousePressEvent(event);
+    update();
+}
+
+void TSNMPClient_Frame::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_titleDrag.Pressed() && (event->buttons() & Qt::LeftButton)) {
+        m_titleDrag.MoveTo(event->globalPosition().toPoint(), [this] { return window(); });
+        return;
+    }
+    QFrame::mouseMoveEvent(event);
+}
+
+void TSNMPClient_Frame::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_titleDrag.Pressed() && event->button() == Qt::LeftButton) {
+        m_titleDrag.Release();
+        return;
+    }
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    update();
+    if (pressed < 0 || !ButtonRect(static_cast<TButton>(pressed)).contains(event->position().toPoint())) {
+        QFrame::mouseReleaseEvent(event);
+        return;
+    }
+    switch (pressed) {
+    case Connect_TB:
+        if (OptionalConnectClick)
+            OptionalConnectClick();
+        else
+            Connect_TBClick();
+        break;
+    case ResetErr_TB:
+        ResetErr_TBClick();
+        break;
+    case TreeView_TB:
+        TreeView_TBClick();
+        break;
+    case SetServ_TB:
+        SetServ_TBClick();
+        break;
+    case Minimize_TB:
+        Minimize_TBClick();
+        break;
+    default:
+        break;
+    }
+}
+
+void TSNMPClient_Frame::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), C(ShapeFill));
+
+    // Header.
+    PaintTileLamp(p, OkLedRect, m_okLed, 0, 1);
+    QLinearGradient fill(TitleRect.topLeft(), TitleRect.bottomLeft());
+    fill.setColorAt(0, C(0x222620));
+    fill.setColorAt(1, C(0x59598E));
+    p.fillRect(TitleRect, fill);
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(true);
+    font.setPixelSize(12);
+    p.setFont(font);
+    p.setPen(C(m_headerShadow));
+    p.drawText(TitleRect.translated(1, 1), Qt::AlignCenter, m_title);
+    p.setPen(C(m_headerFont));
+    p.drawText(TitleRect, Qt::AlignCenter, m_title);
+    PaintTileLamp(p, OnLedRect, {ctl::TColorLed::lcdGreen, m_onLed}, 3, 1);
+    PaintTileLamp(p, DataLedRect, {ctl::TColorLed::lcdYellow, m_dataLed}, 3, 1);
+    static const char* const glyphs[ButtonCount] = {"C", "R", "T", "S", "M"};
+    font.setPixelSize(10);
+    p.setFont(font);
+    for (int b = 0; b < ButtonCount; ++b) {
+        if (!m_buttonVisible[static_cast<std::size_t>(b)])
+            continue;
+        const QRect r = ButtonRect(static_cast<TButton>(b));
+        const bool down = b == m_pressed || (b == Connect_TB && m_connectTag == 1);
+        p.fillRect(r, C(down ? 0x606060 : 0x9A9A9A));
+        p.setPen(C(down ? 0xFFFFFF : 0x202020));
+        p.drawText(r, Qt::AlignCenter, QString::fromLatin1(glyphs[b]));
+    }
+    if (m_mainPanelHeight == 0)
+        return;
+
+    // Monitor area.
+    p.translate(MonOrigin);
+    p.fillRect(QRect(0, 0, FirstCellX + 37 * 9 + CellWidth + 15, 72), Qt::black);
+    p.setPen(C(0x595900));
+    p.drawRoundedRect(RxShapeRect, 4, 4);
+    font.setPixelSize(9);
+    p.setFont(font);
+    p.setPen(C(CellFontOn));
+    p.drawText(QRect(8, 5, 40, 12), Qt::AlignCenter, m_rxLabel);
+    PaintTileLamp(p, QRect(14, 18, 28, 12), LampOfTag(m_serverTag), 3, 1);
+    p.setPen(C(CellFontOn));
+    p.drawText(QRect(8, 37, 40, 12), Qt::AlignCenter, m_applLabel);
+    PaintTileLamp(p, QRect(14, 50, 28, 12), LampOfTag(m_hostTag), 3, 1);
+    for (const TCell& cell : Cells) {
+        if (!cell.Visible)
+            continue;
+        p.fillRect(cell.Shape.adjusted(1, 1, -1, -1), C(CellFill));
+        p.setPen(C(cell.Active ? CellOutlineOn : CellOutlineOff));
+        p.drawRoundedRect(cell.Shape.adjusted(0, 0, -1, -1), 4, 4);
+        p.setPen(C(CellFontOn));
+        p.drawText(QRect(cell.Shape.x() + 1, cell.Shape.y() + 2, cell.Shape.width() - 2, 12), Qt::AlignCenter, cell.Caption);
+        PaintTileLamp(p, QRect(cell.Shape.x() + 11, cell.Shape.y() + 15, 14, 12), LampOfTag(cell.Tag), 3, 1);
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// An agent's status tile: its short name over one LED in the agent's state, on a black square.
+// The tile paints its name, outline and LED itself (no child widgets), so that hundreds of tiles
+// stay cheap. TConsoleViews owns the tiles (one per agent); a cluster status window parents the
+// tiles it lays out and detaches them before it is destroyed. Window thread only.
+
+#include "ui/views/TileLamp.h"
+
+#include <QFrame>
+#include <QPointer>
+
+class IViewHost;
+class TClusterStatus_Form;
+struct TAgentEntry;
+
+class TStatusView_Frame : public QFrame {
+    Q_OBJECT
+public:
+    TStatusView_Frame(IViewHost& host, QWidget* parent = nullptr);
+
+    QPointer<TClusterStatus_Form> StatusForm; // the window that laid the tile out last
+    int Row = 0;
+    int Col = 0;
+    TAgentEntry* AgentEntry = nullptr;
+
+    // The size preset 1..3 (64, 96, 128 px); other values keep the geometry. Shows grey.
+    void SetSize(int size);
+    // Ignored while no window has laid the tile out.
+    void SetState(int state);
+    // colour 0 grey, 1 green, 2 yellow, 3 red, else unchanged; nameColour 0 light, 1 red, else
+    // unchanged.
+    void SetLook(int colour, bool off, int nameColour);
+
+    QString Caption() const { return m_caption; }
+    void SetCaption(const QString& text);
+    TTileLamp Lamp() const { return m_lamp; }
+    int NameColour() const { return m_nameColour; }
+    int TileSize() const { return m_size; }
+    QRect NameRect() const { return m_nameRect; }
+    QRect LedRect() const { return m_ledRect; }
+    // The font the name is drawn in: the tile size's own, smaller where the name needs it.
+    QFont NameFont() const;
+
+    static constexpr int NameLight = 0x80FFFF;
+    static constexpr int NameRed = 0x0000FF;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    IViewHost& m_host;
+    int m_size = 0;
+    QString m_caption;
+    TTileLamp m_lamp;
+    int m_nameColour = NameLight;
+    QRect m_nameRect;
+    QRect m_ledRect;
+    QFont m_font;
+    int m_ledBorder = 2;
+    int m_ledEdge = 10;
+};

@@ -1,0 +1,4 @@
+#include "ui/views/ViewGlobals.h"
+
+bool MainWindowHidden = false;
+TAgentEntry* PopupAgentEntry = nullptr;
