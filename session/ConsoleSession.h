@@ -26,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class IStatusSink;
 class QTimer;
@@ -195,6 +196,7 @@ private:
     TSettingsFileState m_settingsState;
     std::unique_ptr<TAgentRegistry> m_registry;
     TMapStateImages m_mapImages; // read by the map sender: outlives the threads
+    std::unordered_map<int32_t, int32_t> m_imageRound; // the images of the next publication
     std::unique_ptr<TWorkerThreads> m_workers;
     std::unique_ptr<TAgentTree> m_tree;
     std::unique_ptr<TAgentTreeState> m_treeState;

@@ -106,14 +106,24 @@ void TConsoleSession::FoldTick()
 void TConsoleSession::PublishMapStateImages()
 {
     // The entries are collected under the list's lock and looked up in the tree after it, so the
-    // tree is never walked with the list locked.
+    // tree is never walked with the list locked. The map handed back by the last round holds the
+    // same agents as a rule, so writing their images allocates nothing; a key left over from an
+    // agent that has gone makes the map be filled afresh.
     const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
-    std::unordered_map<int32_t, int32_t> images;
-    images.reserve(entries.size());
-    for (const TAgentEntryRef& entry : entries)
-        if (entry && entry->Agent)
-            images[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
-    m_mapImages.Publish(std::move(images));
+    const auto fill = [&] {
+        std::size_t filled = 0;
+        for (const TAgentEntryRef& entry : entries)
+            if (entry && entry->Agent) {
+                m_imageRound[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
+                ++filled;
+            }
+        return filled;
+    };
+    if (fill() != m_imageRound.size()) {
+        m_imageRound.clear();
+        fill();
+    }
+    m_mapImages.Exchange(m_imageRound);
 }
 
 void TConsoleSession::SetGlobalLeds(TStateImageIndex image)

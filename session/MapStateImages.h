@@ -10,10 +10,13 @@
 
 class TMapStateImages {
 public:
-    void Publish(std::unordered_map<int32_t, int32_t> imageByAgentIndex)
+    void Publish(std::unordered_map<int32_t, int32_t> imageByAgentIndex) { Exchange(imageByAgentIndex); }
+    // Publishes images and hands back the images published before, whose keys the next round
+    // can overwrite without allocating.
+    void Exchange(std::unordered_map<int32_t, int32_t>& images)
     {
         std::lock_guard lock(m_mutex);
-        m_images = std::move(imageByAgentIndex);
+        m_images.swap(images);
     }
     // 0 (grey) for an agent without a node.
     int32_t Get(int32_t agentIndex) const
