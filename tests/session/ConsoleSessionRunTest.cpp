@@ -247,6 +247,31 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     EXPECT_EQ(agent->Data.Status.Status, asUnknown);
 }
 
+TEST_F(ConsoleSessionRunTest, EachFoldPublishesTheAgentsPresentImagesForTheMapSender)
+{
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
+    Make();
+    ASSERT_TRUE(session->FirstShow());
+    session->Start_TimerTimer();
+    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    ASSERT_EQ(entries.size(), 1u);
+    const TAgentEntry& entry = *entries.front();
+    const int32_t index = entry.Agent->Data.Index;
+    session->TreeState().SetAgentConnected(entry, true); // a box not ticked shows grey
+    // Three rounds with three states: the publication reuses the map of the round before last,
+    // which must not show that round's image.
+    for (const int32_t state : {asOk, asError, asWarning}) {
+        SCOPED_TRACE(state);
+        TAgentStatusBlock block;
+        block.Status = state;
+        session->TreeState().SetAgentState(entry, block);
+        QMetaObject::invokeMethod(session->Paint_Timer, "timeout");
+        const TStateImageIndex shown = session->TreeState().GetAgentStateImage(entry.Agent.get());
+        EXPECT_NE(shown, siGrey);
+        EXPECT_EQ(session->MapImages().Get(index), shown);
+    }
+}
+
 TEST_F(ConsoleSessionRunTest, TheShutdownSavesThenStopsTheThreadsThenReleasesTheTree)
 {
     ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
