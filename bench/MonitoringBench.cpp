@@ -8,6 +8,9 @@
 // pass by pass within a round (the side that goes first alternates from round to round), the evaluator logs into the console's own log queue
 // (drained between the sides, as the log window would), and failed requests are counted on both
 // sides (logged errors of the evaluator, curl errors and non-200 replies of the loop).
+// The client runs on a core of its own and the servers on the others where there are several, as
+// the Nagios server is another machine in the field. The figures that count are those of the
+// build the console is run from (scripts/build.sh, the default optimisation).
 // Usage: orvanta_bench_monitoring [templates=50] [rounds=4] [seconds per side and round=1]
 //        ORVANTA_BENCH_NO_NAGIOS=1 skips the real Nagios.
 
@@ -29,6 +32,7 @@
 #include <QTemporaryDir>
 
 #include <curl/curl.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,6 +79,53 @@ double ThreadCpuNow()
     timespec ts{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+// In the field the Nagios server is another machine. Here its CGI is forked for every GET; on
+// the client's core it would evict the client's caches between the GETs, which costs the side
+// with the larger working set more than the other. So when there are cores to spare the client
+// keeps one of them and the servers get the rest.
+class TCoreSplit {
+public:
+    TCoreSplit()
+    {
+        cpu_set_t all;
+        CPU_ZERO(&all);
+        if (sched_getaffinity(0, sizeof(all), &all) != 0 || CPU_COUNT(&all) < 2)
+            return;
+        CPU_ZERO(&m_client);
+        m_servers = all;
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+            if (CPU_ISSET(cpu, &all)) {
+                CPU_SET(cpu, &m_client);
+                CPU_CLR(cpu, &m_servers);
+                break;
+            }
+        m_split = true;
+    }
+    bool Split() const { return m_split; }
+    // For the thread or child about to start a server: it and what it starts stay off the client's core.
+    void ServersHere() const
+    {
+        if (m_split)
+            sched_setaffinity(0, sizeof(m_servers), &m_servers);
+    }
+    void ClientHere() const
+    {
+        if (m_split)
+            sched_setaffinity(0, sizeof(m_client), &m_client);
+    }
+
+private:
+    bool m_split = false;
+    cpu_set_t m_client{};
+    cpu_set_t m_servers{};
+};
+
+const TCoreSplit& CoreSplit()
+{
+    static const TCoreSplit split;
+    return split;
 }
 
 struct TTarget {
@@ -288,6 +339,7 @@ public:
             return false;
         QProcess start;
         start.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        start.setChildProcessModifier([] { CoreSplit().ServersHere(); });
         start.start(QStringLiteral("bash"), {Script("start-nagios.sh"), m_dir.path()});
         if (!start.waitForFinished(120000) || start.exitStatus() != QProcess::NormalExit || start.exitCode() != 0)
             return false;
@@ -325,9 +377,13 @@ int main(int argc, char** argv)
     const double minSeconds = argc > 3 ? std::max(0.1, std::atof(argv[3])) : 1.0;
 
     InstallLogQueueSink(LogList());
+    std::printf(CoreSplit().Split() ? "client on a core of its own, the servers on the others\n"
+                                    : "one core: client and servers share it\n");
     {
+        CoreSplit().ServersHere(); // the fake server's threads are made now and keep this
         TFakeStatusServer fake;
         fake.LoadFixtures();
+        CoreSplit().ClientHere();
         RunTarget(TTarget{"local fake status CGI", fake.BaseUrl(), "nagiosadmin", "s3cret"}, templates, rounds,
                   minSeconds);
     }
