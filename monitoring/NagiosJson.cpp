@@ -2,6 +2,7 @@
 
 #include "monitoring/ByteWords.h"
 
+#include <array>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -162,11 +163,18 @@ public:
     std::size_t FoundLength() const { return m_foundLength; }
 
 private:
+    // A reply is pretty-printed: most bytes between the tokens are blanks, a look-up each.
     void SkipBlanks()
     {
-        while (m_pos < m_end && (*m_pos == ' ' || *m_pos == '\n' || *m_pos == '\r' || *m_pos == '\t'))
+        while (m_pos < m_end && kBlank[static_cast<unsigned char>(*m_pos)])
             ++m_pos;
     }
+
+    static constexpr auto kBlank = [] {
+        std::array<bool, 256> blank{};
+        blank[' '] = blank['\n'] = blank['\r'] = blank['\t'] = true;
+        return blank;
+    }();
 
     // A value reached by `matched` names of the path (-1: off the path), `depth` containers deep.
     bool Value(int matched, int depth)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -98,14 +99,41 @@ private:
     std::size_t m_used = 0;
 };
 
+// The kept lines, each with CR LF, written through a cursor: an append per line would cost more
+// than finding the line and its key.
+class TLineWriter {
+public:
+    // Each kept line ends in CR LF, a byte more than a reply's LF: room for lines of 8 bytes and
+    // more on average, so a pretty-printed reply is written without growing.
+    explicit TLineWriter(std::size_t textSize) : m_out(textSize + textSize / 8 + 16, '\0') {}
+
+    void Put(std::string_view line)
+    {
+        if (m_out.size() - m_used < line.size() + 2)
+            m_out.resize(m_out.size() * 2 + line.size() + 2);
+        char* at = m_out.data() + m_used;
+        std::memcpy(at, line.data(), line.size());
+        at[line.size()] = '\r';
+        at[line.size() + 1] = '\n';
+        m_used += line.size() + 2;
+    }
+
+    std::string Take()
+    {
+        m_out.resize(m_used);
+        return std::move(m_out);
+    }
+
+private:
+    std::string m_out;
+    std::size_t m_used = 0;
+};
+
 } // namespace
 
 std::string RemoveDuplicateLines(const std::string& text)
 {
-    std::string out;
-    // Each kept line ends in CR LF, a byte more than a reply's LF: room for lines of 8 bytes
-    // and more on average, so a pretty-printed reply is written without growing.
-    out.reserve(text.size() + text.size() / 8 + 16);
+    TLineWriter out(text.size());
     // An ASCII line is its own key, compared and hashed with capitals made small; a line with
     // other bytes is case-folded through QString into a key of its own (which may well be ASCII,
     // as the Kelvin sign folds to "k"), kept where it never moves while the set points into it.
@@ -138,13 +166,11 @@ std::string RemoveDuplicateLines(const std::string& text)
                 QString::fromUtf8(line.data(), static_cast<int>(line.size())).toCaseFolded().toStdString()));
             key = *foldedKeys.back();
         }
-        if (seen.Insert(key)) {
-            out += line;
-            out += "\r\n";
-        }
+        if (seen.Insert(key))
+            out.Put(line);
         if (end < all.size() && all[end] == '\r' && end + 1 < all.size() && all[end + 1] == '\n')
             ++end;
         pos = end + 1;
     }
-    return out;
+    return out.Take();
 }
