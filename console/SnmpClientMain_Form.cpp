@@ -1,6 +1,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "console/AppDownloader.h"
+#include "console/ConsoleTreeHost.h"
 #include "console/MapApp.h"
 #include "session/MapStateImages.h"
 #include "platform/VersionInfo.h"
@@ -85,13 +86,15 @@ TSnmpClientMain_Form::~TSnmpClientMain_Form()
 {
     // The session's tree outlives the window: it forgets the window's hook.
     m_tree->OnAgentNodeAdded = {};
+    m_treeFrame->SetHost(nullptr);
 }
 
 void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
 {
-    // The session's side: the window shows it and lends it the status strip; the registry's views are the window's.
+    // The session's side: the window shows it and lends it the status strip; the registry's
+    // tiles and cluster windows are the views'.
     session.AttachWindow(window, *window.m_statusFrame);
-    session.Registry().SetViews(&window);
+    session.Registry().SetViews(window.m_views.get());
     QObject::connect(&session, &TConsoleSession::TreeReloading, &window, &TSnmpClientMain_Form::TreeReloading);
     QObject::connect(&session, &TConsoleSession::TreeReloaded, &window, &TSnmpClientMain_Form::TreeReloaded);
     QObject::connect(&session, &TConsoleSession::SplashProgressChanged, &window, &TSnmpClientMain_Form::SetSplashProgress);
@@ -135,8 +138,9 @@ void TSnmpClientMain_Form::FormCreate()
     }
 
     m_tree = &m_session->Tree();
+    m_treeHost = std::make_unique<TConsoleTreeHost>(*m_session, *this);
     m_treeFrame = new TAgentTree_Frame(*m_tree, this);
-    m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
+    m_treeFrame->SetHost(m_treeHost.get());
     // The panel's visibility is a setting, saved at once with every change.
     m_treeFrame->InfoPanelShown = [this](bool shown) {
         m_session->EditSettings().General.ShowAgentInfo = shown;
@@ -428,11 +432,6 @@ void TSnmpClientMain_Form::FinalizeTree()
         m_tray->hide();
 }
 
-void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
-{
-    Status().QueueAgentUpdate(Registry().FindListedEntry(&entry));
-}
-
 void TSnmpClientMain_Form::ShowWaitForm()
 {
     ctl::ShowWaitForm(WAIT_FORM_MODE, this);
@@ -616,18 +615,6 @@ void TSnmpClientMain_Form::RefreshAgentViews(TAgentEntry& entry, const TAgentSta
         RepaintTree();
 }
 
-// IRegistryViews: the tree's state lights.
-
-void TSnmpClientMain_Form::SetAgentConnected(TAgentEntry& entry, bool connected)
-{
-    TreeState().SetAgentConnected(entry, connected);
-}
-
-void TSnmpClientMain_Form::ResetAgentTreeState(TAgentEntry& entry)
-{
-    TreeState().ResetAgentState(entry.Agent.get());
-}
-
 void TSnmpClientMain_Form::RepaintTree()
 {
     update();
@@ -672,57 +659,8 @@ void TSnmpClientMain_Form::CreateViews()
     };
     m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
     m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
-    WireTreeEditing();
-}
-
-QObject* TSnmpClientMain_Form::CreateStatusTile(TAgentEntry& entry, const QString& name)
-{
-    return m_views->CreateStatusTile(entry, name);
-}
-
-void TSnmpClientMain_Form::CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName)
-{
-    m_views->CreateClusterWindows(entry, statusName, siteName);
-}
-
-void TSnmpClientMain_Form::SetStatusTileState(TAgentEntry& entry, int state)
-{
-    m_views->SetStatusTileState(entry, state);
-}
-
-void TSnmpClientMain_Form::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
-{
-    m_views->AddToShownViews(entry, cluster);
-}
-
-void TSnmpClientMain_Form::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster)
-{
-    m_views->RemoveFromShownViews(entry, cluster);
-}
-
-void TSnmpClientMain_Form::ReleaseAgentViews(TAgentEntry& entry)
-{
-    m_views->ReleaseAgentViews(entry);
-}
-
-void TSnmpClientMain_Form::SiteTileConnected(TAgentEntry& entry, bool connected)
-{
-    m_views->SiteTileConnected(entry, connected);
-}
-
-void TSnmpClientMain_Form::RelayoutSiteTile(TAgentEntry& entry)
-{
-    m_views->RelayoutSiteTile(entry);
-}
-
-int TSnmpClientMain_Form::CloseClusterViews(TClusterEntry& cluster)
-{
-    return m_views->CloseClusterViews(cluster);
-}
-
-void TSnmpClientMain_Form::ShowClusterViews(TClusterEntry& cluster, int shown)
-{
-    m_views->ShowClusterViews(cluster, shown);
+    // A site tile's configuration button edits its agent in the tree.
+    m_views->OnEditAgent = [this](TVeskAgent* agent) { m_treeFrame->EditAgent(agent); };
 }
 
 void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)

@@ -60,6 +60,9 @@ public:
     void KillProcess() override { m_log.push_back("kill process"); }
     void FlushLog() override { m_log.push_back("flush log"); }
     void StartUpdateCheck() override { m_log.push_back("update check"); }
+    void ToggleAgentCheck(TAgentEntry&, int, int) override {}
+    void RepaintTree() override {}
+    void RefreshNetworkLabel() override {}
 
     void SplashProgress(TStatusValue) override {}
     void ResetLogButton() override {}
@@ -206,8 +209,8 @@ TEST_F(ConsoleSessionRunTest, AnUnreadableAgentListIsSetAsideReportedAndEndsTheP
     EXPECT_EQ(tail[3], "end process");
 }
 
-// The views' side of a reset: the row is reset through the session's fold.
-class TResetViews : public TNoRegistryViews {
+// The state lights' side of a reset: the row is reset through the session's fold.
+class TResetViews : public TNoRegistryStates {
 public:
     explicit TResetViews(TConsoleSession& session) : m_session(session) {}
     void ResetAgentTreeState(TAgentEntry& entry) override
@@ -226,7 +229,7 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
     Make();
     TResetViews views(*session);
-    session->Registry().SetViews(&views);
+    session->Registry().SetStates(&views);
     ASSERT_TRUE(session->FirstShow());
     const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
