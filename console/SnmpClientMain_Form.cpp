@@ -152,7 +152,6 @@ void TSnmpClientMain_Form::FormCreate()
     m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     CreateViews();
-    SetupTreeTools();
 
     m_statusFrame = new TStatus_Frame(this);
 
@@ -629,24 +628,7 @@ void TSnmpClientMain_Form::RepaintMainWindow()
 
 void TSnmpClientMain_Form::CreateViews()
 {
-    m_views = std::make_unique<TConsoleViews>(m_session->Registry(), *m_tree, m_session->EditSettings(), this);
-    // Only an entry still in the list is marked; the registry's index tells.
-    m_views->UpdateSiteViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry))
-            TreeState().UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
-    };
-    m_views->UpdateStatusViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry) && entry->Agent)
-            TreeState().UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
-    };
-    m_views->ShowError = [this](const QString& caption, const QString& text) { ShowError(caption, text); };
-    m_views->RevealAgentNode = [this](TAgentEntry* entry) {
-        if (TAgentTreeNode* node = m_tree->FindAgentNode(entry)) {
-            const QModelIndex index = m_treeFrame->Model().IndexOf(node);
-            m_treeFrame->Agent_VST->setCurrentIndex(index);
-            m_treeFrame->Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        }
-    };
+    m_views = std::make_unique<TConsoleViews>(m_session->Registry(), *m_tree, m_session->EditSettings(), this, ViewLinks());
     // A new agent node shows its status-view mark; one that keeps its site view gets a tile from
     // the pool.
     m_tree->OnAgentNodeAdded = [this](TAgentTreeNode* node) {
@@ -659,8 +641,6 @@ void TSnmpClientMain_Form::CreateViews()
     };
     m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
     m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
-    // A site tile's configuration button edits its agent in the tree.
-    m_views->OnEditAgent = [this](TVeskAgent* agent) { m_treeFrame->EditAgent(agent); };
 }
 
 void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)

@@ -20,6 +20,7 @@
 #include "session/WorkerThreads.h"
 #include "ui/dialogs/DialogSet.h"
 #include "platform/InstanceMarker.h"
+#include "ui/views/ConsoleViews.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -37,7 +38,6 @@ class TLicense_Form;
 class TLog_Form;
 class TStatus_Frame;
 class TAppDownloader;
-class TConsoleViews;
 class TConsoleTreeHost;
 class TNagiosDialogs;
 
@@ -169,8 +169,8 @@ private:
     void ShowSetupAgentDialog() override;
     void ResetToolButton(TStatusValue button) override;
     void LightSiteTileData(const TAgentEntryRef& entry) override;
-    // The views' and the tree's hooks into the window.
-    void SetupTreeTools();
+    // What the views ask of the window's tree and dialogs.
+    TConsoleViewLinks ViewLinks();
 
     // Main window commands.
 public:

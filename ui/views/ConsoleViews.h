@@ -31,10 +31,29 @@ class TTreeViewCommands;
 struct TAgentEntry;
 struct TClusterEntry;
 
+// What the views ask of the main window, given once at construction. Every link but the one
+// named Optional must be set: a missing one ends the program at construction.
+struct TConsoleViewLinks {
+    // The tree's site-view and status-view marks of the entry.
+    std::function<void(TAgentEntry*)> UpdateSiteViewMarker;
+    std::function<void(TAgentEntry*)> UpdateStatusViewMarker;
+    // A site tile's configuration button: the agent edited in the tree.
+    std::function<void(TVeskAgent*)> EditAgent;
+    // The agent's node made current and scrolled to.
+    std::function<void(TAgentEntry*)> RevealAgentNode;
+    // The error box of AddSiteView.
+    std::function<void(const QString& caption, const QString& text)> ShowError;
+    // A view command's tool button back to normal (0 status views, 1 site views).
+    std::function<void(int button)> ResetButton;
+    // The work area; none: the primary screen's (a test gives one).
+    std::function<QRect()> OptionalWorkArea;
+};
+
 class TConsoleViews : public IViewHost, public IRegistryViews {
 public:
     // mainWindow: the window the views hide and bring back (borrowed; may be none in tests).
-    TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow);
+    TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow,
+                  TConsoleViewLinks links);
     ~TConsoleViews() override;
     TConsoleViews(const TConsoleViews&) = delete;
     TConsoleViews& operator=(const TConsoleViews&) = delete;
@@ -80,15 +99,10 @@ public:
     static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
     static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
 
-    // Hooks the main window sets.
-    std::function<void(TAgentEntry*)> UpdateSiteViewMarker;
-    std::function<void(TAgentEntry*)> UpdateStatusViewMarker;
-    std::function<void(TVeskAgent*)> OnEditAgent;
-    std::function<void(TAgentEntry*)> RevealAgentNode;
-    // The error box of AddSiteView.
-    std::function<void(const QString& caption, const QString& text)> ShowError;
-    // The work area; the primary screen's unless a test sets one.
-    std::function<QRect()> WorkAreaSource;
+    // The main window's side (TConsoleViewLinks).
+    void UpdateSiteViewMarker(TAgentEntry* entry) const { m_links.UpdateSiteViewMarker(entry); }
+    void UpdateStatusViewMarker(TAgentEntry* entry) const { m_links.UpdateStatusViewMarker(entry); }
+    void RevealAgentNode(TAgentEntry* entry) const { m_links.RevealAgentNode(entry); }
 
     // IViewHost
     const TSettings& ViewSettings() const override { return m_settings; }
@@ -111,6 +125,7 @@ private:
     TAgentEntryRef Listed(const TAgentEntry* entry) const;
 
     TAgentRegistry& m_registry;
+    TConsoleViewLinks m_links;
     TAgentTree& m_tree;
     const TSettings& m_settings;
     QPointer<QWidget> m_mainWindow;

@@ -41,15 +41,15 @@ struct TViewModel : TTreeModel {
     TViewsWindow Window;
     std::unique_ptr<TConsoleViews> Views;
     std::vector<QString> Errors;
+    int ButtonResets = 0;
+    std::vector<TAgentEntry*> Revealed;
 
     explicit TViewModel(int poolCount = 0)
     {
         Settings.Agent.SiteViewBtn = true;
         Settings.Agent.StatViewBtn = true;
         Settings.StaticSiteView.StayOnTop = false;
-        Views = std::make_unique<TConsoleViews>(*Registry, Tree, Settings, &Main);
-        Views->WorkAreaSource = [this] { return Work; };
-        Views->ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
+        Views = std::make_unique<TConsoleViews>(*Registry, Tree, Settings, &Main, Links());
         Registry->SetViews(Views.get());
         Registry->SetWindow(&Window);
         Tree.OnAgentNodeAdded = [this](TAgentTreeNode* node) {
@@ -60,6 +60,20 @@ struct TViewModel : TTreeModel {
         Views->CreatePool(poolCount, {});
         Main.show();
         MainWindowHidden = false;
+    }
+    // The main window's side as these tests see it: no tree marks, an edit goes to the agent,
+    // errors, button resets and revealed nodes recorded, the work area the test's.
+    TConsoleViewLinks Links()
+    {
+        TConsoleViewLinks links;
+        links.UpdateSiteViewMarker = [](TAgentEntry*) {};
+        links.UpdateStatusViewMarker = [](TAgentEntry*) {};
+        links.EditAgent = [this](TVeskAgent* agent) { Views->GoToAgent(agent); };
+        links.RevealAgentNode = [this](TAgentEntry* entry) { Revealed.push_back(entry); };
+        links.ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
+        links.ResetButton = [this](int) { ++ButtonResets; };
+        links.OptionalWorkArea = [this] { return Work; };
+        return links;
     }
     ~TViewModel()
     {
