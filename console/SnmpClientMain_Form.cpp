@@ -130,9 +130,10 @@ void TSnmpClientMain_Form::FormCreate()
     if (!Setup().EndpointName.isEmpty()) {
         m_endpoint = std::make_unique<Platform::TConsoleEndpoint>();
         if (m_endpoint->Listen(Setup().EndpointName))
-            // Queued: a message that leads to a dialog must not run it inside the socket's read.
+            // The endpoint hands its messages on after the socket's read has returned, so that a
+            // dialog a message leads to never runs inside it.
             connect(m_endpoint.get(), &Platform::TConsoleEndpoint::MessageReceived, this,
-                    &TSnmpClientMain_Form::HandleEndpointMessage, Qt::QueuedConnection);
+                    &TSnmpClientMain_Form::HandleEndpointMessage);
         else
             LogMessage(QStringLiteral("close endpoint could not be opened: ") + Setup().EndpointName, LOG_ERROR);
     }

@@ -4,8 +4,8 @@
 #include "model/ModelInit.h"
 #include "model/AgentTree.h"
 #include "model/NagiosServerLookup.h"
+#include "platform/PostToThread.h"
 
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -471,22 +471,19 @@ void TAgentRegistry::HandOverPendingReset(TVeskAgent* agent)
     if (!agent)
         return;
     std::weak_ptr<TVeskAgent> weak = agent->weak_from_this();
-    QMetaObject::invokeMethod(
-        &m_windowThread,
-        [this, weak] {
-            const TVeskAgentRef ref = weak.lock();
-            if (!ref)
-                return;
-            ref->ClearResetPending();
-            // Asked for because the agent's server was not ready. When it has become ready while
-            // the request waited, the agent may already have fresh results that a reset would
-            // wipe until its templates are due again.
-            if (AgentNagiosServerReady(ref.get()))
-                return;
-            if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
-                m_states->ResetAgentTreeState(*entry);
-        },
-        Qt::QueuedConnection);
+    Platform::PostToThreadOf(m_windowThread, [this, weak] {
+        const TVeskAgentRef ref = weak.lock();
+        if (!ref)
+            return;
+        ref->ClearResetPending();
+        // Asked for because the agent's server was not ready. When it has become ready while
+        // the request waited, the agent may already have fresh results that a reset would
+        // wipe until its templates are due again.
+        if (AgentNagiosServerReady(ref.get()))
+            return;
+        if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
+            m_states->ResetAgentTreeState(*entry);
+    });
 }
 
 void TAgentRegistry::UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatusBlock& status)
