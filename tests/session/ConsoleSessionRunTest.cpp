@@ -250,6 +250,37 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     EXPECT_EQ(agent->Data.Status.Status, asUnknown);
 }
 
+TEST_F(ConsoleSessionRunTest, TheRegistrysStateLightsAreTheSessionsOwnFoldWithoutAnyViews)
+{
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
+    Make();
+    ASSERT_TRUE(session->FirstShow());
+    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    ASSERT_EQ(entries.size(), 1u);
+    TVeskAgent* agent = entries.front()->Agent.get();
+    TAgentTreeNode* node = session->Tree().FindAgentNode(entries.front().get());
+    ASSERT_NE(node, nullptr);
+
+    // The connect event ticks the row's box through the fold.
+    node->Data.Checked = false;
+    session->Registry().OnAgentConnected(agent);
+    EXPECT_TRUE(node->Data.Checked);
+
+    // A reset a thread hands over greys the row and resets the agent's records.
+    node->Data.StateImage = 1; // the error light
+    {
+        auto lock = agent->LockNagios();
+        agent->Data.Status.Status = asError;
+    }
+    ASSERT_TRUE(agent->MarkResetPending());
+    std::thread monitoring([&] { session->Registry().HandOverPendingReset(agent); });
+    monitoring.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(node->Data.StateImage, siGrey);
+    auto lock = agent->LockNagios();
+    EXPECT_EQ(agent->Data.Status.Status, asUnknown);
+}
+
 TEST_F(ConsoleSessionRunTest, EachFoldPublishesTheAgentsPresentImagesForTheMapSender)
 {
     ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
