@@ -20,7 +20,6 @@
 #include "session/WorkerThreads.h"
 #include "ui/dialogs/DialogSet.h"
 #include "platform/InstanceMarker.h"
-#include "ui/views/ConsoleViews.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -39,6 +38,8 @@ class TLog_Form;
 class TStatus_Frame;
 class TAppDownloader;
 class TConsoleTreeHost;
+class TConsoleViews;
+struct TConsoleViewLinks;
 class TNagiosDialogs;
 
 class IStatusSink;
