@@ -1,6 +1,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "console/AppDownloader.h"
+#include "console/ConsoleTreeHost.h"
 #include "console/MapApp.h"
 #include "session/MapStateImages.h"
 #include "platform/VersionInfo.h"
@@ -85,13 +86,15 @@ TSnmpClientMain_Form::~TSnmpClientMain_Form()
 {
     // The session's tree outlives the window: it forgets the window's hook.
     m_tree->OnAgentNodeAdded = {};
+    m_treeFrame->SetHost(nullptr);
 }
 
 void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
 {
-    // The session's side: the window shows it and lends it the status strip; the registry's views are the window's.
+    // The session's side: the window shows it and lends it the status strip; the registry's
+    // tiles and cluster windows are the views'.
     session.AttachWindow(window, *window.m_statusFrame);
-    session.Registry().SetViews(&window);
+    session.Registry().SetViews(window.m_views.get());
     QObject::connect(&session, &TConsoleSession::TreeReloading, &window, &TSnmpClientMain_Form::TreeReloading);
     QObject::connect(&session, &TConsoleSession::TreeReloaded, &window, &TSnmpClientMain_Form::TreeReloaded);
     QObject::connect(&session, &TConsoleSession::SplashProgressChanged, &window, &TSnmpClientMain_Form::SetSplashProgress);
@@ -127,16 +130,18 @@ void TSnmpClientMain_Form::FormCreate()
     if (!Setup().EndpointName.isEmpty()) {
         m_endpoint = std::make_unique<Platform::TConsoleEndpoint>();
         if (m_endpoint->Listen(Setup().EndpointName))
-            // Queued: a message that leads to a dialog must not run it inside the socket's read.
+            // The endpoint hands its messages on after the socket's read has returned, so that a
+            // dialog a message leads to never runs inside it.
             connect(m_endpoint.get(), &Platform::TConsoleEndpoint::MessageReceived, this,
-                    &TSnmpClientMain_Form::HandleEndpointMessage, Qt::QueuedConnection);
+                    &TSnmpClientMain_Form::HandleEndpointMessage);
         else
             LogMessage(QStringLiteral("close endpoint could not be opened: ") + Setup().EndpointName, LOG_ERROR);
     }
 
     m_tree = &m_session->Tree();
+    m_treeHost = std::make_unique<TConsoleTreeHost>(*m_session, *this);
     m_treeFrame = new TAgentTree_Frame(*m_tree, this);
-    m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
+    m_treeFrame->SetHost(m_treeHost.get());
     // The panel's visibility is a setting, saved at once with every change.
     m_treeFrame->InfoPanelShown = [this](bool shown) {
         m_session->EditSettings().General.ShowAgentInfo = shown;
@@ -148,7 +153,6 @@ void TSnmpClientMain_Form::FormCreate()
     m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     CreateViews();
-    SetupTreeTools();
 
     m_statusFrame = new TStatus_Frame(this);
 
@@ -428,11 +432,6 @@ void TSnmpClientMain_Form::FinalizeTree()
         m_tray->hide();
 }
 
-void TSnmpClientMain_Form::QueueAgentUpdate(TAgentEntry& entry)
-{
-    Status().QueueAgentUpdate(Registry().FindListedEntry(&entry));
-}
-
 void TSnmpClientMain_Form::ShowWaitForm()
 {
     ctl::ShowWaitForm(WAIT_FORM_MODE, this);
@@ -616,18 +615,6 @@ void TSnmpClientMain_Form::RefreshAgentViews(TAgentEntry& entry, const TAgentSta
         RepaintTree();
 }
 
-// IRegistryViews: the tree's state lights.
-
-void TSnmpClientMain_Form::SetAgentConnected(TAgentEntry& entry, bool connected)
-{
-    TreeState().SetAgentConnected(entry, connected);
-}
-
-void TSnmpClientMain_Form::ResetAgentTreeState(TAgentEntry& entry)
-{
-    TreeState().ResetAgentState(entry.Agent.get());
-}
-
 void TSnmpClientMain_Form::RepaintTree()
 {
     update();
@@ -642,24 +629,7 @@ void TSnmpClientMain_Form::RepaintMainWindow()
 
 void TSnmpClientMain_Form::CreateViews()
 {
-    m_views = std::make_unique<TConsoleViews>(m_session->Registry(), *m_tree, m_session->EditSettings(), this);
-    // Only an entry still in the list is marked; the registry's index tells.
-    m_views->UpdateSiteViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry))
-            TreeState().UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
-    };
-    m_views->UpdateStatusViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry) && entry->Agent)
-            TreeState().UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
-    };
-    m_views->ShowError = [this](const QString& caption, const QString& text) { ShowError(caption, text); };
-    m_views->RevealAgentNode = [this](TAgentEntry* entry) {
-        if (TAgentTreeNode* node = m_tree->FindAgentNode(entry)) {
-            const QModelIndex index = m_treeFrame->Model().IndexOf(node);
-            m_treeFrame->Agent_VST->setCurrentIndex(index);
-            m_treeFrame->Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
-        }
-    };
+    m_views = std::make_unique<TConsoleViews>(m_session->Registry(), *m_tree, m_session->EditSettings(), this, ViewLinks());
     // A new agent node shows its status-view mark; one that keeps its site view gets a tile from
     // the pool.
     m_tree->OnAgentNodeAdded = [this](TAgentTreeNode* node) {
@@ -672,57 +642,6 @@ void TSnmpClientMain_Form::CreateViews()
     };
     m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
     m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
-    WireTreeEditing();
-}
-
-QObject* TSnmpClientMain_Form::CreateStatusTile(TAgentEntry& entry, const QString& name)
-{
-    return m_views->CreateStatusTile(entry, name);
-}
-
-void TSnmpClientMain_Form::CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName)
-{
-    m_views->CreateClusterWindows(entry, statusName, siteName);
-}
-
-void TSnmpClientMain_Form::SetStatusTileState(TAgentEntry& entry, int state)
-{
-    m_views->SetStatusTileState(entry, state);
-}
-
-void TSnmpClientMain_Form::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
-{
-    m_views->AddToShownViews(entry, cluster);
-}
-
-void TSnmpClientMain_Form::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster)
-{
-    m_views->RemoveFromShownViews(entry, cluster);
-}
-
-void TSnmpClientMain_Form::ReleaseAgentViews(TAgentEntry& entry)
-{
-    m_views->ReleaseAgentViews(entry);
-}
-
-void TSnmpClientMain_Form::SiteTileConnected(TAgentEntry& entry, bool connected)
-{
-    m_views->SiteTileConnected(entry, connected);
-}
-
-void TSnmpClientMain_Form::RelayoutSiteTile(TAgentEntry& entry)
-{
-    m_views->RelayoutSiteTile(entry);
-}
-
-int TSnmpClientMain_Form::CloseClusterViews(TClusterEntry& cluster)
-{
-    return m_views->CloseClusterViews(cluster);
-}
-
-void TSnmpClientMain_Form::ShowClusterViews(TClusterEntry& cluster, int shown)
-{
-    m_views->ShowClusterViews(cluster, shown);
 }
 
 void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)

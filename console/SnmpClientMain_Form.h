@@ -3,9 +3,11 @@
 // tree frame and the views it really has. It shows the console session (ConsoleSession.h), which
 // runs the lists, threads, timers, start phases and shutdown, receives the threads' messages and
 // folds the tree's states; the window is its view (IConsoleWindow, the view side of the status
-// messages included) and receives the update downloader's. Created once by the start-up after the session and destroyed
-// before it (console/Console.h); everything here runs in the window thread. A new view plugs in
-// through IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
+// messages and the registry's window part included) and receives the update downloader's. The
+// tiles and cluster windows are its TConsoleViews', which answers the registry itself; the tree
+// frame's commands are its TConsoleTreeHost's. Created once by the start-up after the session and
+// destroyed before it (console/Console.h); everything here runs in the window thread. A new view
+// plugs in through IRegistryViews (model/RegistryViews.h) and the refresh in RefreshAgent.
 
 #include "common/CipherPasswords.h"
 #include "common/Settings.h"
@@ -16,8 +18,6 @@
 #include "console/Splash_Form.h"
 #include "session/StatusDispatcher.h"
 #include "session/WorkerThreads.h"
-#include "model/RegistryViews.h"
-#include "ui/tree/AgentTreeHost.h"
 #include "ui/dialogs/DialogSet.h"
 #include "platform/InstanceMarker.h"
 
@@ -37,7 +37,9 @@ class TLicense_Form;
 class TLog_Form;
 class TStatus_Frame;
 class TAppDownloader;
+class TConsoleTreeHost;
 class TConsoleViews;
+struct TConsoleViewLinks;
 class TNagiosDialogs;
 
 class IStatusSink;
@@ -53,10 +55,7 @@ class TSnmpClientMain_Form;
 // The session and the window that shows it, connected both ways (the start-up's one place).
 void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
 
-class TSnmpClientMain_Form : public QWidget,
-                             private IConsoleWindow,
-                             private IRegistryViews,
-                             private IAgentTreeHost {
+class TSnmpClientMain_Form : public QWidget, private IConsoleWindow {
     Q_OBJECT
 public:
     // Shows session (borrowed: built before the window and gone after it); ConnectConsole then
@@ -93,13 +92,17 @@ public:
 
     // Frame commands.
     void ToggleShowHide();
-    void ShowHelpIndex() override;
+    void ShowHelpIndex();
     QString HelpIndexFile() const;
-    void ShowLogWindow(bool show) override;
-    void ShowAboutBox() override;
+    void ShowLogWindow(bool show);
+    void ShowAboutBox();
     // The settings dialog; after OK the settings file is written and the settings published.
-    void ShowSettingsDialog() override;
-    void CloseMainWindow() override;
+    void ShowSettingsDialog();
+    void CloseMainWindow();
+    // The wait window over the main window, and a hard error for the operator.
+    void ShowWaitForm() override;
+    void HideWaitForm() override;
+    void ShowError(const QString& caption, const QString& text) override;
     void SetSplashProgress(int position);
     void CloseSplash();
     bool SplashOpen() const { return m_splash != nullptr; }
@@ -139,7 +142,6 @@ private:
     void ShowStartTime(const QString& text);
 
     // IConsoleWindow
-    void ShowError(const QString& caption, const QString& text) override;
     void SaveWindowStates() override;
     void SaveColumnLayout() override;
     void FinalizeTree() override;
@@ -154,26 +156,10 @@ private:
     TAppDownloader& Launcher();
     static QString UpdateDescriptionUrl();
 
-    // IRegistryViews: the tiles and windows are TConsoleViews'.
-    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
-    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
-    void SetStatusTileState(TAgentEntry& entry, int state) override;
-    void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
-    void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
-    void ReleaseAgentViews(TAgentEntry& entry) override;
-    void SiteTileConnected(TAgentEntry& entry, bool connected) override;
-    void RelayoutSiteTile(TAgentEntry& entry) override;
-    int CloseClusterViews(TClusterEntry& cluster) override;
-    void ShowClusterViews(TClusterEntry& cluster, int shown) override;
-    void LightSiteTileData(const TAgentEntryRef& entry) override;
-
-    // IRegistryViews
-    void QueueAgentUpdate(TAgentEntry& entry) override;
-    void SetAgentConnected(TAgentEntry& entry, bool connected) override;
-    void ResetAgentTreeState(TAgentEntry& entry) override;
+    // IConsoleWindow: the registry's window part.
+    void ToggleAgentCheck(TAgentEntry& entry, int a, int b) override;
     void RepaintTree() override;
-    void ShowWaitForm() override;
-    void HideWaitForm() override;
+    void RefreshNetworkLabel() override;
 
     // IConsoleWindow: the view side of the status messages.
     void SplashProgress(TStatusValue position) override;
@@ -182,39 +168,10 @@ private:
     void RepaintMainWindow() override;
     void NagiosServersChecked() override;
     void ShowSetupAgentDialog() override;
-
-    // IAgentTreeHost: the menu entries.
-    void TreeMenuCommand(TTreeMenuCommand command) override;
-
-    // IAgentTreeHost: what the editing commands work on.
-    TAgentRegistry& EditRegistry() override;
-    TConsoleViews& EditViews() override;
-    const TDialogSet& EditDialogs() override;
-    TNagiosDialogs& EditNagiosDialogs() override;
-    void ShowEditWait(bool show) override;
-    void SaveAgentListAndSettings() override;
-    void ReleaseClusterViews(TClusterEntry& cluster) override;
-    // The hooks that lead into the tree's editing commands.
-    void WireTreeEditing();
-
-    // IAgentTreeHost: the window's commands behind the tree's buttons.
-    void ConnectFocusedAgents(bool connect) override;
-    void ResetFocusedAgentResults() override;
-    void ConnectAgentById(int32_t index) override;
-    void DisconnectAgentById(int32_t index) override;
-    TTreeViewCommands& ViewCommands() override;
-    void StartMapApp() override;
-    void MinimizeMainWindow() override;
-    void PostToolButtonReset(int button) override;
-    QString RdpDirectory() const override;
-    bool StartRdpClient(const QString& file) override;
-    bool StartTvApp(const QStringList& arguments) override;
-    // The same buttons' side of the status messages and the registry: the button-reset message
-    // and a site tile's connect button.
     void ResetToolButton(TStatusValue button) override;
-    void ToggleAgentCheck(TAgentEntry& entry, int a, int b) override;
-    void RefreshNetworkLabel() override;
-    void SetupTreeTools();
+    void LightSiteTileData(const TAgentEntryRef& entry) override;
+    // What the views ask of the window's tree and dialogs.
+    TConsoleViewLinks ViewLinks();
 
     // Main window commands.
 public:
@@ -265,6 +222,7 @@ private:
     TAgentTree* m_tree = nullptr;
     std::unique_ptr<TNagiosDialogs> m_nagiosDialogs;
     std::unique_ptr<TConsoleViews> m_views;
+    std::unique_ptr<TConsoleTreeHost> m_treeHost; // the tree frame's host, made before the frame
     std::unique_ptr<TAppDownloader> m_launcher;
     TDialogSet m_dialogSet;
     std::unique_ptr<Platform::TConsoleEndpoint> m_endpoint;

@@ -1,65 +1,47 @@
-// The main window's side of the agent tree's tool buttons, side menu and launches.
+// The main window's side of the agent tree's marks and tool buttons: what the views ask of the
+// tree, the button-reset message, a site tile's connect button and the tree frame's header.
 #include "console/SnmpClientMain_Form.h"
 
-#include "common/LogMessage.h"
-#include "console/MapApp.h"
+#include "console/ConsoleTreeHost.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
-#include "platform/ProgramStart.h"
-#include "platform/StatusSink.h"
+#include "model/AgentTree.h"
+#include "model/AgentTreeState.h"
+#include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"
+#include "ui/views/StaticSiteView_Form.h"
 #include "ui/views/TreeViewCommands.h"
 
-void TSnmpClientMain_Form::SetupTreeTools()
+#include <QTreeView>
+
+TConsoleViewLinks TSnmpClientMain_Form::ViewLinks()
 {
-    // The view commands name their two buttons 0 (status views) and 1 (site views).
-    m_views->Commands().ResetButton = [this](int button) {
-        PostToolButtonReset(static_cast<int>(button == 0 ? TTreeButton::Cluster : TTreeButton::SiteView));
+    TConsoleViewLinks links;
+    // Only an entry still in the list is marked; the registry's index tells.
+    links.UpdateSiteViewMarker = [this](TAgentEntry* entry) {
+        if (Registry().FindListedEntry(entry))
+            TreeState().UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
     };
-}
-
-void TSnmpClientMain_Form::ConnectFocusedAgents(bool connect)
-{
-    Registry().ConnectFocusedAgents(connect);
-}
-
-void TSnmpClientMain_Form::ResetFocusedAgentResults()
-{
-    Registry().ResetFocusedAgentResults();
-}
-
-void TSnmpClientMain_Form::ConnectAgentById(int32_t index)
-{
-    Registry().ConnectAgentById(index, true);
-}
-
-void TSnmpClientMain_Form::DisconnectAgentById(int32_t index)
-{
-    Registry().DisconnectAgentById(index, 0, true);
-}
-
-TTreeViewCommands& TSnmpClientMain_Form::ViewCommands()
-{
-    return m_views->Commands();
-}
-
-void TSnmpClientMain_Form::StartMapApp()
-{
-    if (!::StartMapApp(Settings().General.WendlorApp) && MapAppPresent)
-        LogMessage(QStringLiteral("The map application could not be started: ") + Settings().General.WendlorApp, LOG_WARNING);
-}
-
-void TSnmpClientMain_Form::MinimizeMainWindow()
-{
-    showMinimized();
-}
-
-void TSnmpClientMain_Form::PostToolButtonReset(int button)
-{
-    // Posted, so that the look is reset once the click's handling has finished.
-    StatusSink().Post(ST_BUTTON_RESET, button);
+    links.UpdateStatusViewMarker = [this](TAgentEntry* entry) {
+        if (Registry().FindListedEntry(entry) && entry->Agent)
+            TreeState().UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
+    };
+    links.EditAgent = [this](TVeskAgent* agent) { m_treeFrame->EditAgent(agent); };
+    links.RevealAgentNode = [this](TAgentEntry* entry) {
+        if (TAgentTreeNode* node = m_tree->FindAgentNode(entry)) {
+            const QModelIndex index = m_treeFrame->Model().IndexOf(node);
+            m_treeFrame->Agent_VST->setCurrentIndex(index);
+            m_treeFrame->Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);
+        }
+    };
+    links.ShowError = [this](const QString& caption, const QString& text) { ShowError(caption, text); };
+    // The view commands name their two buttons 0 (status views) and 1 (site views).
+    links.ResetButton = [this](int button) {
+        m_treeHost->PostToolButtonReset(static_cast<int>(button == 0 ? TTreeButton::Cluster : TTreeButton::SiteView));
+    };
+    return links;
 }
 
 void TSnmpClientMain_Form::ResetToolButton(TStatusValue button)
@@ -78,28 +60,4 @@ void TSnmpClientMain_Form::RefreshNetworkLabel()
 {
     if (m_treeFrame)
         m_treeFrame->update();
-}
-
-QString TSnmpClientMain_Form::RdpDirectory() const
-{
-    return Setup().Paths.RdpDir;
-}
-
-bool TSnmpClientMain_Form::StartRdpClient(const QString& file)
-{
-    const QString program = Settings().General.RdpClient;
-    if (Platform::StartProgram(program, {file}))
-        return true;
-    LogMessage(QStringLiteral("The Remote Desktop client could not be started: ") + program, LOG_ERROR);
-    return false;
-}
-
-bool TSnmpClientMain_Form::StartTvApp(const QStringList& arguments)
-{
-    // The arguments hold the password: they are never logged.
-    const QString program = Settings().General.TvApp;
-    if (Platform::StartProgram(program, arguments))
-        return true;
-    LogMessage(QStringLiteral("TeamViewer could not be started: ") + program, LOG_ERROR);
-    return false;
 }

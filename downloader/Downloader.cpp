@@ -3,6 +3,7 @@
 #include "downloader/DownloadErrors.h"
 #include "downloader/UpdateOrigin.h"
 #include "downloader/Versions.h"
+#include "platform/PostToThread.h"
 #include "platform/TickCount.h"
 #include "platform/WindowMessages.h"
 
@@ -83,22 +84,23 @@ void TDownloader::Begin(const QString& url, const QString& localFile, bool info)
         fd = ::open(QFile::encodeName(localFile).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     }
     if (fd < 0) {
-        QMetaObject::invokeMethod(this, [this] {
+        Platform::PostToThreadOf(*this, [this] {
             End(DownloadError::SaveFailed, QStringLiteral("the local file could not be created"));
-        }, Qt::QueuedConnection);
+        });
         return;
     }
     m_worker = std::make_unique<THttpSendThread>(
         url.toUtf8(), fd, m_result, info ? m_infoMax : m_setupMax, !info,
         [this](int kind, int64_t value) {
-            // The downloader joins the worker before it goes, so it is alive here.
-            QMetaObject::invokeMethod(this, [this, kind, value] { WorkerProgress(kind, value); }, Qt::QueuedConnection);
+            // The downloader joins the worker before it goes, so it is alive here; a call still
+            // queued when it has gone is dropped.
+            Platform::PostToThreadOf(*this, [this, kind, value] { WorkerProgress(kind, value); });
         },
         [this, result = m_result](const QString& reason) {
-            QMetaObject::invokeMethod(this, [this, result, reason] {
+            Platform::PostToThreadOf(*this, [this, result, reason] {
                 if (result == m_result)
                     WorkerDone(reason);
-            }, Qt::QueuedConnection);
+            });
         });
     m_worker->Start();
 }

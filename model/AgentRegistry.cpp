@@ -4,8 +4,8 @@
 #include "model/ModelInit.h"
 #include "model/AgentTree.h"
 #include "model/NagiosServerLookup.h"
+#include "platform/PostToThread.h"
 
-#include <QMetaObject>
 
 #include <algorithm>
 
@@ -242,7 +242,7 @@ TAgentEntryRef TAgentRegistry::ShowConnected(TVeskAgent* agent, bool connected)
         return nullptr;
     if (entry->SiteTile)
         m_views->SiteTileConnected(*entry, connected);
-    m_views->SetAgentConnected(*entry, connected);
+    m_states->SetAgentConnected(*entry, connected);
     return entry;
 }
 
@@ -259,7 +259,7 @@ void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
             items.push_back(entry);
         });
     }
-    m_views->RefreshNetworkLabel();
+    m_window->RefreshNetworkLabel();
 }
 
 void TAgentRegistry::PrepareAgentNagios(TAgentEntry* entry)
@@ -359,7 +359,7 @@ void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
             continue;
         if (agent->Changed.load()) {
             if (agent->Connected())
-                m_views->QueueAgentUpdate(*entry);
+                m_states->QueueAgentUpdate(*entry);
             agent->Changed.store(false);
         } else if (agent->Connected()) {
             for (TErrorState* state : {&agent->MsgQueueErr, &agent->SnmpErr})
@@ -471,22 +471,19 @@ void TAgentRegistry::HandOverPendingReset(TVeskAgent* agent)
     if (!agent)
         return;
     std::weak_ptr<TVeskAgent> weak = agent->weak_from_this();
-    QMetaObject::invokeMethod(
-        &m_windowThread,
-        [this, weak] {
-            const TVeskAgentRef ref = weak.lock();
-            if (!ref)
-                return;
-            ref->ClearResetPending();
-            // Asked for because the agent's server was not ready. When it has become ready while
-            // the request waited, the agent may already have fresh results that a reset would
-            // wipe until its templates are due again.
-            if (AgentNagiosServerReady(ref.get()))
-                return;
-            if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
-                m_views->ResetAgentTreeState(*entry);
-        },
-        Qt::QueuedConnection);
+    Platform::PostToThreadOf(m_windowThread, [this, weak] {
+        const TVeskAgentRef ref = weak.lock();
+        if (!ref)
+            return;
+        ref->ClearResetPending();
+        // Asked for because the agent's server was not ready. When it has become ready while
+        // the request waited, the agent may already have fresh results that a reset would
+        // wipe until its templates are due again.
+        if (AgentNagiosServerReady(ref.get()))
+            return;
+        if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
+            m_states->ResetAgentTreeState(*entry);
+    });
 }
 
 void TAgentRegistry::UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatusBlock& status)
@@ -521,27 +518,27 @@ void TAgentRegistry::LogAgentList()
 void TAgentRegistry::ConnectAgentById(int32_t index, bool showWait)
 {
     if (showWait)
-        m_views->ShowWaitForm();
+        m_window->ShowWaitForm();
     // Looked up under the lock, connected after it: the connect event looks the list up again.
     if (const TVeskAgentRef agent = FindAgentById(index))
         agent->Connect();
     if (showWait)
-        m_views->HideWaitForm();
+        m_window->HideWaitForm();
 }
 
 void TAgentRegistry::DisconnectAgentById(int32_t index, uint8_t reason, bool showWait)
 {
     if (showWait)
-        m_views->ShowWaitForm();
+        m_window->ShowWaitForm();
     if (const TVeskAgentRef agent = FindAgentById(index))
         agent->Disconnect(reason, true);
     if (showWait)
-        m_views->HideWaitForm();
+        m_window->HideWaitForm();
 }
 
 void TAgentRegistry::ConnectFocusedAgents(bool connect)
 {
-    m_views->ShowWaitForm();
+    m_window->ShowWaitForm();
     TAgentEntryList entries;
     if (m_tree)
         m_tree->CollectFocusedAgents(&entries);
@@ -557,7 +554,7 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
                 entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
         }
     }
-    m_views->HideWaitForm();
+    m_window->HideWaitForm();
 }
 
 void TAgentRegistry::ConnectMarkedAgents()
@@ -582,7 +579,7 @@ void TAgentRegistry::ResetFocusedAgentResults()
         RescheduleAgentTemplates(entry->Agent.get());
         ResetAgentResults(entry);
     }
-    m_views->RepaintTree();
+    m_window->RepaintTree();
 }
 
 void TAgentRegistry::RescheduleAgentTemplates(TVeskAgent* agent)
@@ -604,7 +601,7 @@ void TAgentRegistry::RescheduleAgentTemplates(TVeskAgent* agent)
 void TAgentRegistry::ToggleAgentCheck(TVeskAgent* agent, int a, int b)
 {
     if (const TAgentEntryRef entry = FindAgentEntry(agent))
-        m_views->ToggleAgentCheck(*entry, a, b);
+        m_window->ToggleAgentCheck(*entry, a, b);
 }
 
 void TAgentRegistry::RemoveAgentPendingAlarms(TVeskAgent* agent)

@@ -2,8 +2,8 @@
 // The main window's registry of run-time agents and clusters: it creates regions, clusters and
 // agents for the agent tree, finds them again, reacts to their events, keeps NagiosAgentList in
 // step with the Nagios agents' connections and carries the agent commands. It works on the
-// program-wide lists of ModelGlobals.h, which the monitoring threads share. The main window owns
-// it; the tree (borrowed) and the window layer's views (borrowed, IRegistryViews) are set after
+// program-wide lists of ModelGlobals.h, which the monitoring threads share. The console session
+// owns it; the tree and the window layer's three parts (borrowed, RegistryViews.h) are set after
 // construction. Window thread only, except ResetAgentState.
 //
 // Agents are connected and disconnected only with AgentList unlocked: their connect and
@@ -37,7 +37,10 @@ public:
     TAgentRegistry& operator=(const TAgentRegistry&) = delete;
 
     void SetTree(TAgentTree* tree) { m_tree = tree; }
+    // The window layer's three parts (borrowed until set to none again); none: nothing answers.
     void SetViews(IRegistryViews* views) { m_views = views ? views : &m_noViews; }
+    void SetWindow(IRegistryWindow* window) { m_window = window ? window : &m_noWindow; }
+    void SetStates(IRegistryStates* states) { m_states = states ? states : &m_noStates; }
 
     // Creation (the agent tree calls these).
     TRegionData* CreateRegion(const TRegionData& region) override;
@@ -120,6 +123,10 @@ private:
     TAgentTree* m_tree = nullptr;
     TNoRegistryViews m_noViews;
     IRegistryViews* m_views = &m_noViews;
+    TNoRegistryWindow m_noWindow;
+    IRegistryWindow* m_window = &m_noWindow;
+    TNoRegistryStates m_noStates;
+    IRegistryStates* m_states = &m_noStates;
     QObject m_windowThread; // context of calls handed over to the window thread
     mutable TAgentListIndex m_agentIndex; // under AgentList's lock
 };

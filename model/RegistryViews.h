@@ -1,9 +1,11 @@
 #pragma once
-// What the agent registry asks of the window layer: the tiles and windows of agents and clusters,
-// the wait window and the agent tree's check marks and states. Every call comes from the window
-// thread. Every implementer answers every call (the main window's implementation lives with the
-// widgets); a registry without windows, as the engine and its tests run, uses TNoRegistryViews,
-// which says in its name that nothing answers.
+// What the agent registry asks of the window layer, in three parts by who answers: the tiles and
+// windows of agents and clusters (IRegistryViews, the object that owns the tiles), the main
+// window's tree repaint, check marks and wait window (IRegistryWindow) and the tree's state
+// lights with the refresh queue (IRegistryStates, the session that folds them). Every call comes
+// from the window thread. Every implementer answers every call; a registry without windows, as
+// the engine and its tests run, uses the TNo... classes, which say in their names that nothing
+// answers.
 
 #include <QString>
 
@@ -16,7 +18,7 @@ class IRegistryViews {
 public:
     virtual ~IRegistryViews() = default;
 
-    // The agent's status tile, named name; the main window owns it.
+    // The agent's status tile, named name; the implementer owns it.
     virtual QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) = 0;
     // The cluster's status view and site view windows, named statusName and siteName.
     virtual void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) = 0;
@@ -35,19 +37,26 @@ public:
     // Closes the shown cluster windows; the result says which were shown (bit 0 status, bit 1 site).
     virtual int CloseClusterViews(TClusterEntry& cluster) = 0;
     virtual void ShowClusterViews(TClusterEntry& cluster, int shown) = 0;
+};
 
-    // The agent tree's side.
-    virtual void SetAgentConnected(TAgentEntry& entry, bool connected) = 0;
-    virtual void ResetAgentTreeState(TAgentEntry& entry) = 0;
+// The main window's side: the agent tree as it is shown, and the wait window.
+class IRegistryWindow {
+public:
+    virtual ~IRegistryWindow() = default;
     virtual void ToggleAgentCheck(TAgentEntry& entry, int a, int b) = 0;
     virtual void RepaintTree() = 0;
     virtual void RefreshNetworkLabel() = 0;
-
-    // The 200 ms refresh queue.
-    virtual void QueueAgentUpdate(TAgentEntry& entry) = 0;
-
     virtual void ShowWaitForm() = 0;
     virtual void HideWaitForm() = 0;
+};
+
+// The tree's state lights and the 200 ms refresh queue.
+class IRegistryStates {
+public:
+    virtual ~IRegistryStates() = default;
+    virtual void SetAgentConnected(TAgentEntry& entry, bool connected) = 0;
+    virtual void ResetAgentTreeState(TAgentEntry& entry) = 0;
+    virtual void QueueAgentUpdate(TAgentEntry& entry) = 0;
 };
 
 // The registry's views while no window layer is there: every call does nothing, no tile or
@@ -65,12 +74,22 @@ public:
     void ReleaseClusterViews(TClusterEntry&) override {}
     int CloseClusterViews(TClusterEntry&) override { return 0; }
     void ShowClusterViews(TClusterEntry&, int) override {}
-    void SetAgentConnected(TAgentEntry&, bool) override {}
-    void ResetAgentTreeState(TAgentEntry&) override {}
+};
+
+// The registry's window while there is none.
+class TNoRegistryWindow : public IRegistryWindow {
+public:
     void ToggleAgentCheck(TAgentEntry&, int, int) override {}
     void RepaintTree() override {}
     void RefreshNetworkLabel() override {}
-    void QueueAgentUpdate(TAgentEntry&) override {}
     void ShowWaitForm() override {}
     void HideWaitForm() override {}
+};
+
+// The registry's state lights while nobody folds them.
+class TNoRegistryStates : public IRegistryStates {
+public:
+    void SetAgentConnected(TAgentEntry&, bool) override {}
+    void ResetAgentTreeState(TAgentEntry&) override {}
+    void QueueAgentUpdate(TAgentEntry&) override {}
 };

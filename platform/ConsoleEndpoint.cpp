@@ -1,12 +1,12 @@
 #include "platform/ConsoleEndpoint.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/PostToThread.h"
 
 #include <QFile>
 
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QMetaObject>
 #include <QRandomGenerator>
 
 #include <sys/socket.h>
@@ -154,7 +154,7 @@ void TConsoleEndpoint::OnReadyRead(QLocalSocket* socket)
     if (socket->bytesAvailable() > MAX_MESSAGE_BYTES)
         socket->abort();
     for (const int message : messages)
-        QMetaObject::invokeMethod(this, [this, message] { emit MessageReceived(message); }, Qt::QueuedConnection);
+        PostToThreadOf(*this, [this, message] { emit MessageReceived(message); });
 }
 
 bool PostConsoleMessage(const QString& name, int message, int timeoutMs)

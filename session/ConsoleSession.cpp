@@ -53,7 +53,6 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
     m_tree->SetAgentListFileName(m_settings.General.AgentListFn);
     m_tree->SetShowIdx(m_settings.AgentTree.ShowIdx);
     // The fold writes the images into the nodes and tells the tree's view which rows changed.
-    // The fold writes the images into the nodes and tells the tree's view which rows changed.
     m_treeState = std::make_unique<TAgentTreeState>(*m_tree, static_cast<IStateHost&>(*this));
 
     // The monitoring thread marks an agent's reset pending itself; the registry only carries it
@@ -92,6 +91,8 @@ void TConsoleSession::DetachWindow()
 {
     m_workers->StopAll();
     m_registry->SetViews(nullptr);
+    m_registry->SetWindow(nullptr);
+    m_registry->SetStates(nullptr);
     m_status.reset();
     m_window = nullptr;
 }
@@ -99,13 +100,15 @@ void TConsoleSession::DetachWindow()
 void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusStrip& strip)
 {
     m_window = &window;
-    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), strip, [this] {
+    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), window, strip, [this] {
         TStatusSettings s;
         s.ForceRepaint = m_settings.General.ForceRepaint;
         s.BindClient = m_settings.General.BindClient;
         s.ClientIpAddr = m_settings.General.ClientIpAddr;
         return s;
     });
+    m_registry->SetWindow(&window);
+    m_registry->SetStates(this);
 }
 
 QDateTime TConsoleSession::Now()

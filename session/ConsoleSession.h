@@ -19,6 +19,7 @@
 #include "session/StatusDispatcher.h"
 #include "session/WorkerThreads.h"
 #include "model/AgentListFile.h"
+#include "model/RegistryViews.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -42,14 +43,13 @@ enum class TAgentListOpen {
     ConnectFailed, // loaded, but connecting an agent failed
 };
 
-// What the session asks of the window that shows it.
-class IConsoleWindow {
+// What the session asks of the window that shows it: the one view interface of the main window.
+// Its registry part (the tree as shown, the wait window) the session hands to the registry, its
+// status part (the view side of the threads' messages) to the dispatcher.
+class IConsoleWindow : public IRegistryWindow, public IStatusView {
 public:
-    virtual ~IConsoleWindow() = default;
     // A hard error for the operator (through the dialog seam).
     virtual void ShowError(const QString& caption, const QString& text) = 0;
-    virtual void ShowWaitForm() = 0;
-    virtual void HideWaitForm() = 0;
     // The shutdown's first steps on the window: compact mode left, position and size stored.
     virtual void SaveWindowStates() = 0;
     virtual void SaveColumnLayout() = 0;
@@ -62,20 +62,11 @@ public:
     // The third start phase's update check: the downloader asked whether a newer version exists.
     virtual void StartUpdateCheck() = 0;
 
-    // The view side of the threads' status messages.
-    virtual void SplashProgress(TStatusValue position) = 0;
-    virtual void ResetLogButton() = 0;
     // A changed agent's tiles and single-agent view (its tree row the session has refreshed).
     virtual void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) = 0;
-    virtual void RepaintMainWindow() = 0;
-    virtual void NagiosServersChecked() = 0; // the settings dialog's server tree, when visible
-    virtual void ShowSetupAgentDialog() = 0;
-    virtual void ResetToolButton(TStatusValue button) = 0;
-    // Lights the data LED of the agent's site tile when it has one.
-    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
 };
 
-class TConsoleSession : public QObject, private IStateHost, private IStatusHost {
+class TConsoleSession : public QObject, private IStateHost, private IStatusHost, private IRegistryStates {
     Q_OBJECT
 public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
@@ -97,7 +88,8 @@ public:
     // The tree the agent list is read into and saved from, and the state fold works over.
     TAgentTree& Tree() { return *m_tree; }
     // The window that shows the session and its status strip (both borrowed until DetachWindow):
-    // the dispatcher of the threads' messages is made with them.
+    // the dispatcher of the threads' messages is made with them, and the registry gets the
+    // window's part and the session's state lights.
     void AttachWindow(IConsoleWindow& window, IStatusStrip& strip);
     // The threads ended and the window forgotten, before the window goes.
     void DetachWindow();
@@ -159,21 +151,19 @@ private:
     void AgentChanged(const TVeskAgent* agent) override;
     void ResetAgentRecords(const TVeskAgent* agent) override;
 
-    // IStatusHost: agents and clusters by the index the threads name them by; what is shown, the
-    // window's.
+    // IStatusHost: agents and clusters by the index the threads name them by; what is shown is the
+    // window's (IStatusView).
     TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
     bool AgentConnected(const TAgentEntryRef& entry) override;
     void ClusterRepaintTick(TStatusValue cluster) override;
     void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
     void CountNagiosServers(int& active, int& failed) override;
-    void SplashProgress(TStatusValue position) override { m_window->SplashProgress(position); }
-    void ResetLogButton() override { m_window->ResetLogButton(); }
-    void RepaintMainWindow() override { m_window->RepaintMainWindow(); }
-    void NagiosServersChecked() override { m_window->NagiosServersChecked(); }
-    void ShowSetupAgentDialog() override { m_window->ShowSetupAgentDialog(); }
-    void ResetToolButton(TStatusValue button) override { m_window->ResetToolButton(button); }
-    void LightSiteTileData(const TAgentEntryRef& entry) override { m_window->LightSiteTileData(entry); }
+
+    // IRegistryStates: the fold's lights and the dispatcher's refresh queue.
+    void SetAgentConnected(TAgentEntry& entry, bool connected) override;
+    void ResetAgentTreeState(TAgentEntry& entry) override;
+    void QueueAgentUpdate(TAgentEntry& entry) override;
 
     // The fold's pass of the one-second timer, its images then published for the map sender.
     void FoldTick();

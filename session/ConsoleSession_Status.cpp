@@ -95,6 +95,22 @@ void TConsoleSession::CountNagiosServers(int& active, int& failed)
     });
 }
 
+void TConsoleSession::SetAgentConnected(TAgentEntry& entry, bool connected)
+{
+    m_treeState->SetAgentConnected(entry, connected);
+}
+
+void TConsoleSession::ResetAgentTreeState(TAgentEntry& entry)
+{
+    m_treeState->ResetAgentState(entry.Agent.get());
+}
+
+void TConsoleSession::QueueAgentUpdate(TAgentEntry& entry)
+{
+    // Only an entry still in the list is queued: the queue holds it shared.
+    m_status->QueueAgentUpdate(m_registry->FindListedEntry(&entry));
+}
+
 void TConsoleSession::FoldTick()
 {
     if (!m_treeState)

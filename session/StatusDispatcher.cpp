@@ -8,8 +8,8 @@ constexpr int DATA_LED_MS = 300;
 constexpr int LOG_WINDOW_CLOSED = 103;
 } // namespace
 
-TStatusDispatcher::TStatusDispatcher(IStatusHost& host, IStatusStrip& strip, TSettingsSource settings)
-    : m_host(host), m_strip(strip), m_settings(std::move(settings)),
+TStatusDispatcher::TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip, TSettingsSource settings)
+    : m_host(host), m_view(view), m_strip(strip), m_settings(std::move(settings)),
       // Bound to the dispatcher's lifetime: a light that is due to go dark after the window was
       // destroyed is simply forgotten.
       m_later([this](int ms, std::function<void()> action) { QTimer::singleShot(ms, &m_timerContext, std::move(action)); })
@@ -44,7 +44,7 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
     case ST_AGENT_DATA:
         if (TAgentEntryRef entry = m_host.FindAgentEntry(value)) {
             QueueAgentUpdate(entry);
-            m_host.LightSiteTileData(entry);
+            m_view.LightSiteTileData(entry);
         }
         break;
     case ST_AGENT_MARK:
@@ -57,10 +57,10 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
         m_host.ClusterRepaintTick(value);
         break;
     case ST_SPLASH_PROGRESS:
-        m_host.SplashProgress(value);
+        m_view.SplashProgress(value);
         break;
     case ST_NAGIOS_CHECKED:
-        m_host.NagiosServersChecked();
+        m_view.NagiosServersChecked();
         LightBriefly(TStripLed::NagiosData_Led);
         UpdateNagiosLeds();
         break;
@@ -69,10 +69,10 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
             QueueAgentUpdate(entry);
         break;
     case ST_SETUP_REFRESH:
-        m_host.ShowSetupAgentDialog();
+        m_view.ShowSetupAgentDialog();
         break;
     case ST_BUTTON_RESET:
-        m_host.ResetToolButton(value);
+        m_view.ResetToolButton(value);
         break;
     case ST_MAP_IPC_ERROR:
         if (value == 1) {
@@ -100,7 +100,7 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
 void TStatusDispatcher::HandleLogButtonMessage(int wParam, TStatusValue)
 {
     if (wParam == LOG_WINDOW_CLOSED)
-        m_host.ResetLogButton();
+        m_view.ResetLogButton();
 }
 
 void TStatusDispatcher::QueueAgentUpdate(const TAgentEntryRef& entry)
@@ -125,7 +125,7 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
         changed->clear();
     }
     if (force)
-        m_host.RepaintMainWindow();
+        m_view.RepaintMainWindow();
 }
 
 void TStatusDispatcher::Status_TimerTimer()

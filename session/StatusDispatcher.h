@@ -1,8 +1,8 @@
 #pragma once
 // The main window's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
 // 200 ms refresh, the one-second status strip update and the three global lights. Runs in the
-// window thread only. The main window owns it and implements the host; the lists it reads are
-// the program-wide ones of model/ModelGlobals.h.
+// window thread only. The console session owns it and answers the host; the window answers the
+// view; the lists it reads are the program-wide ones of model/ModelGlobals.h.
 
 #include "model/ModelGlobals.h"
 #include "session/StatusStrip.h"
@@ -12,7 +12,7 @@
 
 #include <functional>
 
-// What the status handling asks of the main window and its views.
+// What the status handling asks of the session: agents and clusters by index, the refresh.
 class IStatusHost {
 public:
     virtual ~IStatusHost() = default;
@@ -21,24 +21,29 @@ public:
     virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
     virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
     virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
-    // Lights the data LED of the agent's site tile when it has one. The views that a window does
-    // not have keep the defaults, which do nothing.
-    virtual void LightSiteTileData(const TAgentEntryRef& /*entry*/) {}
     // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
     virtual void ClearAgentMark(TStatusValue /*agent*/) {}
     virtual void RefreshAgentNode(TStatusValue /*index*/) {}
-    virtual void SplashProgress(TStatusValue position) = 0;
-    virtual void NagiosServersChecked() {} // the settings dialog's server tree, when visible
-    virtual void ShowSetupAgentDialog() {}
-    virtual void ResetToolButton(TStatusValue /*buttonVariable*/) {}
-    virtual void ResetLogButton() = 0;
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
     virtual void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) = 0;
-    virtual void RepaintMainWindow() = 0;
     // Active and failed Nagios servers.
     virtual void CountNagiosServers(int& active, int& failed) = 0;
+};
+
+// What the status handling asks of the window that shows it.
+class IStatusView {
+public:
+    virtual ~IStatusView() = default;
+    // Lights the data LED of the agent's site tile when it has one.
+    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
+    virtual void SplashProgress(TStatusValue position) = 0;
+    virtual void NagiosServersChecked() = 0; // the settings dialog's server tree, when visible
+    virtual void ShowSetupAgentDialog() = 0;
+    virtual void ResetToolButton(TStatusValue buttonVariable) = 0;
+    virtual void ResetLogButton() = 0;
+    virtual void RepaintMainWindow() = 0;
 };
 
 // The settings the status handling reads, taken fresh on each pass.
@@ -53,7 +58,7 @@ public:
     using TLater = std::function<void(int ms, std::function<void()> action)>;
     using TSettingsSource = std::function<TStatusSettings()>;
 
-    TStatusDispatcher(IStatusHost& host, IStatusStrip& strip, TSettingsSource settings);
+    TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip, TSettingsSource settings);
 
     // Replaces the way a short-lived LED is switched off later (tests run the action themselves).
     void SetLater(TLater later) { m_later = std::move(later); }
@@ -75,6 +80,7 @@ private:
     void LightBriefly(TStripLed led);
 
     IStatusHost& m_host;
+    IStatusView& m_view;
     IStatusStrip& m_strip;
     TSettingsSource m_settings;
     TLater m_later;

@@ -11,7 +11,7 @@ namespace {
 
 // Records what the registry asks of the window layer; status tiles are plain objects; the rest
 // goes unanswered.
-class TFakeViews : public TNoRegistryViews {
+class TFakeViews : public TNoRegistryViews, public TNoRegistryWindow, public TNoRegistryStates {
 public:
     std::vector<std::unique_ptr<QObject>> Tiles;
     std::vector<int> TileStates;
@@ -45,9 +45,16 @@ struct TRegistryModel : TTreeModel {
     TRegistryModel()
     {
         Registry->SetViews(&Views);
+        Registry->SetWindow(&Views);
+        Registry->SetStates(&Views);
         Cluster = AddCluster(AddRegion(Root(), "R"), "C");
     }
-    ~TRegistryModel() { Registry->SetViews(nullptr); }
+    ~TRegistryModel()
+    {
+        Registry->SetViews(nullptr);
+        Registry->SetWindow(nullptr);
+        Registry->SetStates(nullptr);
+    }
     TAgentEntry* Add(TAgentData a) { return AddAgent(Cluster, std::move(a))->Data.AgentEntry; }
 };
 

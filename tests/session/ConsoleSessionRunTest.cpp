@@ -60,6 +60,9 @@ public:
     void KillProcess() override { m_log.push_back("kill process"); }
     void FlushLog() override { m_log.push_back("flush log"); }
     void StartUpdateCheck() override { m_log.push_back("update check"); }
+    void ToggleAgentCheck(TAgentEntry&, int, int) override {}
+    void RepaintTree() override {}
+    void RefreshNetworkLabel() override {}
 
     void SplashProgress(TStatusValue) override {}
     void ResetLogButton() override {}
@@ -206,8 +209,8 @@ TEST_F(ConsoleSessionRunTest, AnUnreadableAgentListIsSetAsideReportedAndEndsTheP
     EXPECT_EQ(tail[3], "end process");
 }
 
-// The views' side of a reset: the row is reset through the session's fold.
-class TResetViews : public TNoRegistryViews {
+// The state lights' side of a reset: the row is reset through the session's fold.
+class TResetViews : public TNoRegistryStates {
 public:
     explicit TResetViews(TConsoleSession& session) : m_session(session) {}
     void ResetAgentTreeState(TAgentEntry& entry) override
@@ -226,7 +229,7 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
     Make();
     TResetViews views(*session);
-    session->Registry().SetViews(&views);
+    session->Registry().SetStates(&views);
     ASSERT_TRUE(session->FirstShow());
     const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
@@ -243,6 +246,37 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     QCoreApplication::processEvents();
     EXPECT_EQ(views.Resets, 1);
     EXPECT_FALSE(agent->ResetPending());
+    auto lock = agent->LockNagios();
+    EXPECT_EQ(agent->Data.Status.Status, asUnknown);
+}
+
+TEST_F(ConsoleSessionRunTest, TheRegistrysStateLightsAreTheSessionsOwnFoldWithoutAnyViews)
+{
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
+    Make();
+    ASSERT_TRUE(session->FirstShow());
+    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    ASSERT_EQ(entries.size(), 1u);
+    TVeskAgent* agent = entries.front()->Agent.get();
+    TAgentTreeNode* node = session->Tree().FindAgentNode(entries.front().get());
+    ASSERT_NE(node, nullptr);
+
+    // The connect event ticks the row's box through the fold.
+    node->Data.Checked = false;
+    session->Registry().OnAgentConnected(agent);
+    EXPECT_TRUE(node->Data.Checked);
+
+    // A reset a thread hands over greys the row and resets the agent's records.
+    node->Data.StateImage = 1; // the error light
+    {
+        auto lock = agent->LockNagios();
+        agent->Data.Status.Status = asError;
+    }
+    ASSERT_TRUE(agent->MarkResetPending());
+    std::thread monitoring([&] { session->Registry().HandOverPendingReset(agent); });
+    monitoring.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(node->Data.StateImage, siGrey);
     auto lock = agent->LockNagios();
     EXPECT_EQ(agent->Data.Status.Status, asUnknown);
 }

@@ -45,7 +45,7 @@ public:
     int switches = 0;
 };
 
-class FakeHost : public IStatusHost {
+class FakeHost : public IStatusHost, public IStatusView {
 public:
     TAgentEntryRef FindAgentEntry(TStatusValue agent) override
     {
@@ -118,7 +118,7 @@ protected:
     FakeStrip strip;
     FakeHost host;
     TStatusSettings settings;
-    TStatusDispatcher dispatcher{host, strip, [this] { return settings; }};
+    TStatusDispatcher dispatcher{host, host, strip, [this] { return settings; }};
     std::vector<std::function<void()>> later;
 };
 

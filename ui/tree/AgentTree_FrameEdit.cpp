@@ -358,8 +358,7 @@ void TAgentTree_Frame::EditAgentNode(TAgentTreeNode* node, int pageIndex)
             views.AddSiteView(entry, false, -1);
         }
         m_tree->RefreshCaptions();
-        if (views.UpdateStatusViewMarker)
-            views.UpdateStatusViewMarker(entry);
+        views.UpdateStatusViewMarker(entry);
         TClusterStatus_Form* status = TConsoleViews::StatusFormOf(ClusterOf(node->Parent));
         if (status && status->isVisible())
             status->UpdateLayout();

@@ -18,11 +18,30 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
-TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow)
-    : m_registry(registry), m_tree(tree), m_settings(settings), m_mainWindow(mainWindow)
+namespace {
+
+// A link left unset is a fault of the wiring, found at the start and not at the first click.
+void RequireLinks(const TConsoleViewLinks& links)
 {
-    m_commands = std::make_unique<TTreeViewCommands>(tree, *this);
+    const bool set = links.UpdateSiteViewMarker && links.UpdateStatusViewMarker && links.EditAgent &&
+                     links.RevealAgentNode && links.ShowError && links.ResetButton;
+    if (!set) {
+        std::fputs("TConsoleViews: a required link is not set\n", stderr);
+        std::abort();
+    }
+}
+
+} // namespace
+
+TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow,
+                             TConsoleViewLinks links)
+    : m_registry(registry), m_links(std::move(links)), m_tree(tree), m_settings(settings), m_mainWindow(mainWindow)
+{
+    RequireLinks(m_links);
+    m_commands = std::make_unique<TTreeViewCommands>(tree, *this, m_links.ResetButton);
     m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry* entry) { m_commands->CloseStaticSiteView(entry); });
     m_tree.OptionalStaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
 
@@ -279,11 +298,10 @@ bool TConsoleViews::AddSiteView(TAgentEntry* entry, bool showError, int position
         LogMessage(QStringLiteral("SiteView could not be added: no free site tile for agent ") +
                        QString::number(entry->Agent->Data.Index),
                    LOG_WARNING);
-        if (showError && ShowError)
-            ShowError(QStringLiteral("Error"), QStringLiteral("SiteView could not be added!"));
+        if (showError)
+            m_links.ShowError(QStringLiteral("Error"), QStringLiteral("SiteView could not be added!"));
     }
-    if (UpdateSiteViewMarker)
-        UpdateSiteViewMarker(entry);
+    UpdateSiteViewMarker(entry);
     return tile != nullptr;
 }
 
@@ -312,8 +330,7 @@ int TConsoleViews::RemoveSiteView(TAgentEntry* entry)
         else
             window->ArrangeSiteViews();
     }
-    if (UpdateSiteViewMarker)
-        UpdateSiteViewMarker(entry);
+    UpdateSiteViewMarker(entry);
     return position;
 }
 
@@ -344,8 +361,8 @@ void TConsoleViews::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBloc
 
 QRect TConsoleViews::WorkArea() const
 {
-    if (WorkAreaSource)
-        return WorkAreaSource();
+    if (m_links.OptionalWorkArea)
+        return m_links.OptionalWorkArea();
     // The primary monitor is listed first.
     const TMonitorRect w = GetMonitorRects(1).Work;
     const QRect primary(w.Left, w.Top, w.Right - w.Left, w.Bottom - w.Top);
@@ -354,8 +371,8 @@ QRect TConsoleViews::WorkArea() const
 
 QRect TConsoleViews::WorkAreaAt(const QPoint& point) const
 {
-    if (WorkAreaSource)
-        return WorkAreaSource();
+    if (m_links.OptionalWorkArea)
+        return m_links.OptionalWorkArea();
     const QRect area = WorkAreaNearest(point.x(), point.y());
     return area.isEmpty() ? WorkArea() : area;
 }
@@ -427,10 +444,7 @@ void TConsoleViews::GoToAgent(TVeskAgent* agent)
 
 void TConsoleViews::EditAgent(TVeskAgent* agent)
 {
-    if (OnEditAgent)
-        OnEditAgent(agent);
-    else
-        GoToAgent(agent);
+    m_links.EditAgent(agent);
 }
 
 void TConsoleViews::ShowSelectedStaticSiteView()

@@ -1,12 +1,13 @@
 #pragma once
 // The console's status and site views: it owns every status tile, both windows of every cluster,
-// the site tile pool and the single-agent view, carries the registry's view hooks, the main
-// window's site-view add and remove and the 200 ms refresh of an agent's tiles, and answers the
-// tiles' and windows' requests (IViewHost). The main window owns it and forwards to it. Window
-// thread only. Destroyed before the registry's lists are released: windows go first and hand
+// the site tile pool and the single-agent view, answers the registry's calls about them
+// (IRegistryViews: the start-up hands it to the registry), carries the main window's site-view
+// add and remove and the 200 ms refresh of an agent's tiles, and answers the tiles' and windows'
+// requests (IViewHost). The main window owns it. Window thread only. Destroyed before the registry's lists are released: windows go first and hand
 // their tiles back, then the tiles, then the pool.
 
 #include "model/ModelGlobals.h"
+#include "model/RegistryViews.h"
 #include "ui/views/ViewHost.h"
 
 #include <QPointer>
@@ -30,10 +31,29 @@ class TTreeViewCommands;
 struct TAgentEntry;
 struct TClusterEntry;
 
-class TConsoleViews : public IViewHost {
+// What the views ask of the main window, given once at construction. Every link but the one
+// named Optional must be set: a missing one ends the program at construction.
+struct TConsoleViewLinks {
+    // The tree's site-view and status-view marks of the entry.
+    std::function<void(TAgentEntry*)> UpdateSiteViewMarker;
+    std::function<void(TAgentEntry*)> UpdateStatusViewMarker;
+    // A site tile's configuration button: the agent edited in the tree.
+    std::function<void(TVeskAgent*)> EditAgent;
+    // The agent's node made current and scrolled to.
+    std::function<void(TAgentEntry*)> RevealAgentNode;
+    // The error box of AddSiteView.
+    std::function<void(const QString& caption, const QString& text)> ShowError;
+    // A view command's tool button back to normal (0 status views, 1 site views).
+    std::function<void(int button)> ResetButton;
+    // The work area; none: the primary screen's (a test gives one).
+    std::function<QRect()> OptionalWorkArea;
+};
+
+class TConsoleViews : public IViewHost, public IRegistryViews {
 public:
     // mainWindow: the window the views hide and bring back (borrowed; may be none in tests).
-    TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow);
+    TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow,
+                  TConsoleViewLinks links);
     ~TConsoleViews() override;
     TConsoleViews(const TConsoleViews&) = delete;
     TConsoleViews& operator=(const TConsoleViews&) = delete;
@@ -46,19 +66,19 @@ public:
     TTreeViewCommands& Commands() const { return *m_commands; }
     QMenu* Status_PopupMenu() const { return m_statusPopup; }
 
-    // The registry's view hooks.
-    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name);
-    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName);
-    void SetStatusTileState(TAgentEntry& entry, int state);
-    void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster);
-    void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster);
-    void ReleaseAgentViews(TAgentEntry& entry);
-    void SiteTileConnected(TAgentEntry& entry, bool connected);
-    void RelayoutSiteTile(TAgentEntry& entry);
-    int CloseClusterViews(TClusterEntry& cluster);
+    // IRegistryViews
+    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
+    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
+    void SetStatusTileState(TAgentEntry& entry, int state) override;
+    void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
+    void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
+    void ReleaseAgentViews(TAgentEntry& entry) override;
+    void SiteTileConnected(TAgentEntry& entry, bool connected) override;
+    void RelayoutSiteTile(TAgentEntry& entry) override;
+    int CloseClusterViews(TClusterEntry& cluster) override;
     // Closes and ends both windows of a cluster that is being deleted.
-    void ReleaseClusterViews(TClusterEntry& cluster);
-    void ShowClusterViews(TClusterEntry& cluster, int shown);
+    void ReleaseClusterViews(TClusterEntry& cluster) override;
+    void ShowClusterViews(TClusterEntry& cluster, int shown) override;
     // Lights the data LED of the agent's site tile.
     void LightSiteTileData(TAgentEntry& entry);
 
@@ -79,15 +99,10 @@ public:
     static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
     static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
 
-    // Hooks the main window sets.
-    std::function<void(TAgentEntry*)> UpdateSiteViewMarker;
-    std::function<void(TAgentEntry*)> UpdateStatusViewMarker;
-    std::function<void(TVeskAgent*)> OnEditAgent;
-    std::function<void(TAgentEntry*)> RevealAgentNode;
-    // The error box of AddSiteView.
-    std::function<void(const QString& caption, const QString& text)> ShowError;
-    // The work area; the primary screen's unless a test sets one.
-    std::function<QRect()> WorkAreaSource;
+    // The main window's side (TConsoleViewLinks).
+    void UpdateSiteViewMarker(TAgentEntry* entry) const { m_links.UpdateSiteViewMarker(entry); }
+    void UpdateStatusViewMarker(TAgentEntry* entry) const { m_links.UpdateStatusViewMarker(entry); }
+    void RevealAgentNode(TAgentEntry* entry) const { m_links.RevealAgentNode(entry); }
 
     // IViewHost
     const TSettings& ViewSettings() const override { return m_settings; }
@@ -110,6 +125,7 @@ private:
     TAgentEntryRef Listed(const TAgentEntry* entry) const;
 
     TAgentRegistry& m_registry;
+    TConsoleViewLinks m_links;
     TAgentTree& m_tree;
     const TSettings& m_settings;
     QPointer<QWidget> m_mainWindow;

@@ -66,16 +66,14 @@ void TTreeViewCommands::Cluster_TBClick()
 {
     for (TAgentTreeNode* node : CoveredClusters())
         ToggleClusterStatusView(node->Data.ClusterEntry);
-    if (ResetButton)
-        ResetButton(ClusterButton);
+    m_resetButton(ClusterButton);
 }
 
 void TTreeViewCommands::SiteView_TBClick()
 {
     for (TAgentTreeNode* node : CoveredClusters())
         ToggleClusterSiteView(node->Data.ClusterEntry);
-    if (ResetButton)
-        ResetButton(SiteViewButton);
+    m_resetButton(SiteViewButton);
 }
 
 bool TTreeViewCommands::AnyStatViewShown(const TAgentTreeNode* clusterNode) const
@@ -171,8 +169,7 @@ void TTreeViewCommands::SetAgentStatusView(TAgentTreeNode* node, bool show, bool
     if (!entry || !entry->Agent)
         return;
     entry->Agent->Data.StatViewShow = show;
-    if (m_views.UpdateStatusViewMarker)
-        m_views.UpdateStatusViewMarker(entry);
+    m_views.UpdateStatusViewMarker(entry);
     if (!relayout)
         return;
     TClusterStatus_Form* window = TConsoleViews::StatusFormOf(entry->ClusterEntry);
@@ -274,8 +271,7 @@ void TTreeViewCommands::ShowStaticSiteView(TAgentEntry* entry)
     TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
     entry->SiteTile = tile;
     tile->Agent = entry->Agent;
-    if (m_views.UpdateSiteViewMarker)
-        m_views.UpdateSiteViewMarker(entry);
+    m_views.UpdateSiteViewMarker(entry);
     view.SetTitle(entry->Agent->Data.Info.Name);
     view.show();
     entry->Agent->Changed.store(true);
@@ -298,8 +294,7 @@ void TTreeViewCommands::CloseStaticSiteView(TAgentEntry* entry)
         if (saved)
             m_views.AddSiteView(entry, false, view.SavedSitePosition);
     }
-    if (m_views.UpdateSiteViewMarker)
-        m_views.UpdateSiteViewMarker(entry);
+    m_views.UpdateSiteViewMarker(entry);
     view.SavedSiteViewShow = false;
     view.SavedSitePosition = -1;
 }
@@ -310,8 +305,7 @@ void TTreeViewCommands::GoToAgent(const TVeskAgent* agent)
     if (!node)
         return;
     m_tree.SetFocused(node);
-    if (m_views.RevealAgentNode)
-        m_views.RevealAgentNode(node->Data.AgentEntry);
+    m_views.RevealAgentNode(node->Data.AgentEntry);
 }
 
 void TTreeViewCommands::ApplyClusterViewSettings(int tileSize, int statusColumns, int siteColumns)

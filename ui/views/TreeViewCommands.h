@@ -15,14 +15,16 @@ struct TClusterEntry;
 
 class TTreeViewCommands {
 public:
-    TTreeViewCommands(TAgentTree& tree, TConsoleViews& views) : m_tree(tree), m_views(views) {}
+    // resetButton: the tool button's look back to normal after a click (the tree frame's).
+    TTreeViewCommands(TAgentTree& tree, TConsoleViews& views, std::function<void(int button)> resetButton)
+        : m_tree(tree), m_views(views), m_resetButton(std::move(resetButton))
+    {
+    }
 
     // The clusters a toolbar click covers for the focused node.
     std::vector<TAgentTreeNode*> CoveredClusters() const;
     void Cluster_TBClick();
     void SiteView_TBClick();
-    // The tool button's look back to normal after a click (set by the tree frame).
-    std::function<void(int button)> ResetButton;
 
     void ToggleClusterStatusView(TClusterEntry* cluster);
     void ToggleClusterSiteView(TClusterEntry* cluster);
@@ -49,4 +51,5 @@ private:
 
     TAgentTree& m_tree;
     TConsoleViews& m_views;
+    std::function<void(int button)> m_resetButton;
 };

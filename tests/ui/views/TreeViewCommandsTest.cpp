@@ -51,12 +51,11 @@ TEST(TreeViewCommands, CoverageByFocusKind)
     // The root toggles every cluster: shown ones close, hidden ones open.
     m.Views->Commands().ToggleClusterStatusView(m.C2->Data.ClusterEntry);
     EXPECT_EQ(m.StatusShown(), (std::vector<bool>{false, true, false}));
-    int resets = 0;
-    m.Views->Commands().ResetButton = [&](int) { ++resets; };
+    const int resetsBefore = m.ButtonResets;
     m.Tree.SetFocused(m.Tree.FirstNode());
     m.Views->Commands().Cluster_TBClick();
     EXPECT_EQ(m.StatusShown(), (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(m.ButtonResets - resetsBefore, 1);
     EXPECT_EQ(TViewModel::StatusForm(m.C1)->Agents.size(), 2);
     EXPECT_EQ(TViewModel::StatusForm(m.C1)->Title(), "C1");
 
@@ -64,7 +63,7 @@ TEST(TreeViewCommands, CoverageByFocusKind)
     m.Views->Commands().SiteView_TBClick();
     EXPECT_TRUE(TViewModel::SiteForm(m.C3)->isVisible());
     EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
-    EXPECT_EQ(resets, 2);
+    EXPECT_EQ(m.ButtonResets - resetsBefore, 2);
 }
 
 TEST(TreeViewCommands, TheSiteWindowOpensOnSiteTilesAlone)
@@ -206,14 +205,12 @@ TEST(TreeViewCommands, ApplyClusterViewSettingsSurvivesAReopen)
 TEST(TreeViewCommands, GoToAgentFocusesItsNode)
 {
     TNetwork m;
-    TAgentEntry* revealed = nullptr;
-    m.Views->RevealAgentNode = [&](TAgentEntry* e) { revealed = e; };
     TAgentEntry* target = TViewModel::Agents(m.Tree, m.C3)[1];
     m.Main.hide();
     MainWindowHidden = true;
     TConsoleViews::SiteTileOf(target)->TreeView_TBClick();
     EXPECT_EQ(m.Tree.Focused()->Data.AgentEntry, target);
-    EXPECT_EQ(revealed, target);
+    EXPECT_EQ(m.Revealed, (std::vector<TAgentEntry*>{target}));
     EXPECT_TRUE(m.Main.isVisible());
     EXPECT_FALSE(MainWindowHidden);
 }

@@ -19,20 +19,10 @@
 
 #include <QWidget>
 
-// The tree's side stays unanswered (TNoRegistryViews): these tests build no tree frame.
-class TViewsForwarder : public TNoRegistryViews {
+// The window's side of the registry: these tests build no tree frame, so only the check handler
+// answers; the tiles and windows are the views' own.
+class TViewsWindow : public TNoRegistryWindow {
 public:
-    TConsoleViews* Views = nullptr;
-    QObject* CreateStatusTile(TAgentEntry& e, const QString& n) override { return Views->CreateStatusTile(e, n); }
-    void CreateClusterWindows(TClusterEntry& e, const QString& s, const QString& v) override { Views->CreateClusterWindows(e, s, v); }
-    void SetStatusTileState(TAgentEntry& e, int s) override { Views->SetStatusTileState(e, s); }
-    void AddToShownViews(TAgentEntry& e, TClusterEntry& c) override { Views->AddToShownViews(e, c); }
-    void RemoveFromShownViews(TAgentEntry& e, TClusterEntry& c) override { Views->RemoveFromShownViews(e, c); }
-    void ReleaseAgentViews(TAgentEntry& e) override { Views->ReleaseAgentViews(e); }
-    void SiteTileConnected(TAgentEntry& e, bool c) override { Views->SiteTileConnected(e, c); }
-    void RelayoutSiteTile(TAgentEntry& e) override { Views->RelayoutSiteTile(e); }
-    int CloseClusterViews(TClusterEntry& c) override { return Views->CloseClusterViews(c); }
-    void ShowClusterViews(TClusterEntry& c, int s) override { Views->ShowClusterViews(c, s); }
     // The main window hands this to the tree's check handler, which connects or disconnects.
     void ToggleAgentCheck(TAgentEntry& e, int, int) override
     {
@@ -48,20 +38,20 @@ public:
 struct TViewModel : TTreeModel {
     QWidget Main;
     QRect Work{0, 0, 1920, 1080};
-    TViewsForwarder Forwarder;
+    TViewsWindow Window;
     std::unique_ptr<TConsoleViews> Views;
     std::vector<QString> Errors;
+    int ButtonResets = 0;
+    std::vector<TAgentEntry*> Revealed;
 
     explicit TViewModel(int poolCount = 0)
     {
         Settings.Agent.SiteViewBtn = true;
         Settings.Agent.StatViewBtn = true;
         Settings.StaticSiteView.StayOnTop = false;
-        Views = std::make_unique<TConsoleViews>(*Registry, Tree, Settings, &Main);
-        Views->WorkAreaSource = [this] { return Work; };
-        Views->ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
-        Forwarder.Views = Views.get();
-        Registry->SetViews(&Forwarder);
+        Views = std::make_unique<TConsoleViews>(*Registry, Tree, Settings, &Main, Links());
+        Registry->SetViews(Views.get());
+        Registry->SetWindow(&Window);
         Tree.OnAgentNodeAdded = [this](TAgentTreeNode* node) {
             TAgentEntry* entry = node->Data.AgentEntry;
             if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
@@ -71,11 +61,26 @@ struct TViewModel : TTreeModel {
         Main.show();
         MainWindowHidden = false;
     }
+    // The main window's side as these tests see it: no tree marks, an edit goes to the agent,
+    // errors, button resets and revealed nodes recorded, the work area the test's.
+    TConsoleViewLinks Links()
+    {
+        TConsoleViewLinks links;
+        links.UpdateSiteViewMarker = [](TAgentEntry*) {};
+        links.UpdateStatusViewMarker = [](TAgentEntry*) {};
+        links.EditAgent = [this](TVeskAgent* agent) { Views->GoToAgent(agent); };
+        links.RevealAgentNode = [this](TAgentEntry* entry) { Revealed.push_back(entry); };
+        links.ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
+        links.ResetButton = [this](int) { ++ButtonResets; };
+        links.OptionalWorkArea = [this] { return Work; };
+        return links;
+    }
     ~TViewModel()
     {
         Tree.OnAgentNodeAdded = nullptr;
         Registry->FreeAll();
         Registry->SetViews(nullptr);
+        Registry->SetWindow(nullptr);
         Views.reset();
     }
 
