@@ -318,11 +318,14 @@ void TSnmpClientMain_Form::RestoreGeometry()
         const QRect area = screen->geometry();
         move(std::max(0, area.x() + (area.width() - width()) / 2), std::max(0, area.y() + (area.height() - height()) / 2));
     }
-    // A position stored on another or a larger screen is brought back inside this one's work area.
+    // A size and position stored on another or a larger screen are brought back inside this one's
+    // work area: cut to it first, then moved in.
     const QRect work = WorkAreaNearest(x(), y());
-    if (!work.isEmpty())
+    if (!work.isEmpty()) {
+        resize(std::min(width(), work.width()), std::min(height(), work.height()));
         move(std::clamp(x(), work.left(), std::max(work.left(), work.left() + work.width() - width())),
              std::clamp(y(), work.top(), std::max(work.top(), work.top() + work.height() - height())));
+    }
 }
 
 void TSnmpClientMain_Form::FormShow()

@@ -177,6 +177,19 @@ TEST_F(WindowFitTest, AMainWindowStoredNearTheScreensEdgeOpensWhollyInsideTheWor
     EXPECT_EQ(form->frameGeometry().bottom(), kScreen.bottom());
 }
 
+TEST_F(WindowFitTest, AMainWindowStoredLargerThanTheWorkAreaOpensCutToIt)
+{
+    // Stored on a larger monitor: wider and higher than this screen.
+    ASSERT_TRUE(SaveFormSize(QStringLiteral("main"), 1100, 1900));
+    ASSERT_TRUE(SaveFormPos(QStringLiteral("main"), 0, 0));
+    Start();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_TRUE(kScreen.contains(form->frameGeometry()))
+        << form->x() << "," << form->y() << " " << form->width() << "x" << form->height();
+    EXPECT_EQ(form->width(), kScreen.width());
+    EXPECT_EQ(form->height(), kScreen.height());
+}
+
 TEST_F(WindowFitTest, TheWheelScrollsTheMainPageOverValueBoxesWithoutChangingThem)
 {
     Start();
