@@ -135,17 +135,20 @@ void TSnmpClientMain_Form::FormCreate()
     }
 
     m_tree = &m_session->Tree();
-    m_treeFrame = new TAgentTree_Frame(*m_tree, this);
-    m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
+    TAgentTreeFrameLinks treeLinks;
+    treeLinks.ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
+    treeLinks.ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
     // The panel's visibility is a setting, saved at once with every change.
-    m_treeFrame->InfoPanelShown = [this](bool shown) {
+    treeLinks.InfoPanelShown = [this](bool shown) {
         m_session->EditSettings().General.ShowAgentInfo = shown;
         QString reason;
         if (!m_session->SaveSettingsFile(&reason))
             LogMessage(QStringLiteral("The settings could not be saved: ") + reason, LOG_ERROR);
     };
-    m_treeFrame->Info_Panel->AgentListFileName = [this] { return Settings().General.AgentListFn; };
-    m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
+    treeLinks.Info.AgentListFileName = [this] { return Settings().General.AgentListFn; };
+    treeLinks.Info.NodeInfoShown = [this] { RefreshNetworkLabel(); };
+    m_treeFrame = new TAgentTree_Frame(*m_tree, std::move(treeLinks), this);
+    m_treeFrame->SetHost(static_cast<IAgentTreeHost*>(this));
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     CreateViews();
     SetupTreeTools();
@@ -670,8 +673,6 @@ void TSnmpClientMain_Form::CreateViews()
         if (entry->Agent->Data.SiteViewShow)
             m_views->AddSiteView(entry, false, -1);
     };
-    m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
-    m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
     WireTreeEditing();
 }
 
