@@ -182,7 +182,7 @@ void TSnmpClientMain_Form::FormCreate()
     agentContext.RdpDir = Setup().Paths.RdpDir;
     agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
     agentContext.StartMapApp = [this] { ::StartMapApp(Settings().General.WendlorApp); };
-    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
+    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext), SettingsFormLinks());
     SetupSettingsForm();
     if (!Setup().ProgramDir.isEmpty()) {
         m_license->SetLicenseFileName(Setup().ProgramDir + QStringLiteral("License/license-readme.txt"));
@@ -211,9 +211,8 @@ void TSnmpClientMain_Form::ShowSession()
                 [this](int code, int value) { Status().HandleLogButtonMessage(code, value); });
 }
 
-void TSnmpClientMain_Form::SetupSettingsForm()
+TSettingsFormLinks TSnmpClientMain_Form::SettingsFormLinks()
 {
-    TSettings_Form* form = m_dialogSet.Settings_Form;
     TSettingsFormLinks links;
     links.ShowTrayIcon = [this](bool shown) { ShowTrayIcon(shown); };
     links.CheckForUpdate = [this](int monitor) {
@@ -233,7 +232,12 @@ void TSnmpClientMain_Form::SetupSettingsForm()
         if (Setup().LogForm)
             Setup().LogForm->ConfirmLogSettings();
     };
-    form->SetLinks(std::move(links));
+    return links;
+}
+
+void TSnmpClientMain_Form::SetupSettingsForm()
+{
+    TSettings_Form* form = m_dialogSet.Settings_Form;
     if (Setup().LogForm)
         form->SetLogFrame(Setup().LogForm->LogSettingFrame);
     form->SetIpcName(TMapActionThread::GetMapIpcName(Setup().Instance));

@@ -70,7 +70,15 @@ protected:
         context.RdpDir = rdpDir.path() + "/Rdp/";
         context.MapAppPresent = [] { return false; };
         context.StartMapApp = [this] { ++mapStarts; };
-        set = CreateDialogSet(&owner, dialogs, context);
+        // The settings dialog comes with the set; its links are not what these tests look at.
+        TSettingsFormLinks settingsLinks;
+        settingsLinks.ShowTrayIcon = [](bool) {};
+        settingsLinks.CheckForUpdate = [](int) {};
+        settingsLinks.DownloaderExists = [] { return false; };
+        settingsLinks.ApplyClusterViewSettings = [](int, int, int) {};
+        settingsLinks.SaveNagiosServerFile = [](QString*) { return true; };
+        settingsLinks.ConfirmLogSettings = [] {};
+        set = CreateDialogSet(&owner, dialogs, context, std::move(settingsLinks));
         server = servers.Add("http://127.0.0.1:1/nagios/", ssOk, {TNagiosHost{"web01", hsUp, {}}, TNagiosHost{"web02", hsUp, {}}});
 
         entry->Agent = agent;
@@ -657,6 +665,8 @@ TEST_F(AgentDialogTest, AFailedSessionFileIsReportedAndTheSettingsKept)
     file.close();
     TAgentDialogContext context;
     context.RdpDir = blocked + "/Rdp/";
+    context.MapAppPresent = [] { return false; };
+    context.StartMapApp = [] {};
     TSetupAgentNode_Form form(dialogs, context);
     TLogRecorder log;
     agent->Data.RdpIpAddress = 0x0A000005;
