@@ -16,6 +16,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "ui/dialogs/Contact_Frame.h"
 #include "ui/dialogs/DialogSet.h"
+#include "tests/ui/dialogs/DialogTestLinks.h"
 #include "ui/dialogs/Mod_IpAddr_Port_Frame.h"
 #include "ui/dialogs/NagTmplMulti_Form.h"
 #include "controls/WaitForm.h"
@@ -71,14 +72,7 @@ protected:
         context.MapAppPresent = [] { return false; };
         context.StartMapApp = [this] { ++mapStarts; };
         // The settings dialog comes with the set; its links are not what these tests look at.
-        TSettingsFormLinks settingsLinks;
-        settingsLinks.ShowTrayIcon = [](bool) {};
-        settingsLinks.CheckForUpdate = [](int) {};
-        settingsLinks.DownloaderExists = [] { return false; };
-        settingsLinks.ApplyClusterViewSettings = [](int, int, int) {};
-        settingsLinks.SaveNagiosServerFile = [](QString*) { return true; };
-        settingsLinks.ConfirmLogSettings = [] {};
-        set = CreateDialogSet(&owner, dialogs, context, std::move(settingsLinks));
+        set = CreateDialogSet(&owner, dialogs, context, QuietSettingsLinks());
         server = servers.Add("http://127.0.0.1:1/nagios/", ssOk, {TNagiosHost{"web01", hsUp, {}}, TNagiosHost{"web02", hsUp, {}}});
 
         entry->Agent = agent;

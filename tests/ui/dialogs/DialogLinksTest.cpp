@@ -2,6 +2,7 @@
 // stops the creation with its name, instead of a button that later silently does nothing.
 #include "ui/dialogs/DialogSet.h"
 #include "ui/dialogs/NagiosDialogs.h"
+#include "tests/ui/dialogs/DialogTestLinks.h"
 
 #include <QWidget>
 
@@ -16,18 +17,12 @@ namespace {
 
 struct TLinks {
     TAgentDialogContext Agent;
-    TSettingsFormLinks Settings;
+    TSettingsFormLinks Settings = QuietSettingsLinks();
 
     TLinks()
     {
         Agent.MapAppPresent = [] { return false; };
         Agent.StartMapApp = [] {};
-        Settings.ShowTrayIcon = [](bool) {};
-        Settings.CheckForUpdate = [](int) {};
-        Settings.DownloaderExists = [] { return false; };
-        Settings.ApplyClusterViewSettings = [](int, int, int) {};
-        Settings.SaveNagiosServerFile = [](QString*) { return true; };
-        Settings.ConfirmLogSettings = [] {};
     }
 };
 
