@@ -96,10 +96,6 @@ protected:
     {
         AppClosing = false;
         ChangedAgentList.withLock([](auto& items) { items.clear(); });
-        dispatcher.SetLater([this](int ms, std::function<void()> action) {
-            EXPECT_EQ(ms, 300);
-            later.push_back(std::move(action));
-        });
     }
     void TearDown() override
     {
@@ -118,7 +114,11 @@ protected:
     FakeStrip strip;
     FakeHost host;
     TStatusSettings settings;
-    TStatusDispatcher dispatcher{host, strip, [this] { return settings; }};
+    TStatusDispatcher dispatcher{host, strip, [this] { return settings; },
+                                 [this](int ms, QObject&, std::function<void()> action) {
+                                     EXPECT_EQ(ms, 300);
+                                     later.push_back(std::move(action));
+                                 }};
     std::vector<std::function<void()>> later;
 };
 
