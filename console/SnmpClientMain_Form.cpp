@@ -84,7 +84,7 @@ TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSession& session, QWidget* pa
 TSnmpClientMain_Form::~TSnmpClientMain_Form()
 {
     // The session's tree outlives the window: it forgets the window's hook.
-    m_tree->OnAgentNodeAdded = {};
+    m_tree->OptionalAgentNodeAdded = {};
 }
 
 void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window)
@@ -669,7 +669,7 @@ void TSnmpClientMain_Form::CreateViews()
     };
     // A new agent node shows its status-view mark; one that keeps its site view gets a tile from
     // the pool.
-    m_tree->OnAgentNodeAdded = [this](TAgentTreeNode* node) {
+    m_tree->OptionalAgentNodeAdded = [this](TAgentTreeNode* node) {
         TAgentEntry* entry = node ? node->Data.AgentEntry : nullptr;
         if (!entry || !entry->Agent)
             return;

@@ -62,7 +62,7 @@ struct TViewModel : TTreeModel {
         Views->ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
         Forwarder.Views = Views.get();
         Registry->SetViews(&Forwarder);
-        Tree.OnAgentNodeAdded = [this](TAgentTreeNode* node) {
+        Tree.OptionalAgentNodeAdded = [this](TAgentTreeNode* node) {
             TAgentEntry* entry = node->Data.AgentEntry;
             if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
                 Views->AddSiteView(entry, false, -1);
@@ -73,7 +73,7 @@ struct TViewModel : TTreeModel {
     }
     ~TViewModel()
     {
-        Tree.OnAgentNodeAdded = nullptr;
+        Tree.OptionalAgentNodeAdded = nullptr;
         Registry->FreeAll();
         Registry->SetViews(nullptr);
         Views.reset();
