@@ -279,3 +279,14 @@ TEST_F(StatusDispatcherTest, QueueReleaseClearsThePause)
     dispatcher.HandleStatusMessage(ST_QUEUE_RELEASE, 0);
     EXPECT_FALSE(dispatcher.ReceptionPaused());
 }
+
+TEST(StatusDispatcherCreation, TheSettingsAndTheLaterAreRequired)
+{
+    FakeHost host;
+    FakeStrip strip;
+    const auto settings = [] { return TStatusSettings{}; };
+    const auto later = [](int, QObject&, std::function<void()>) {};
+    EXPECT_THROW(TStatusDispatcher(host, strip, settings, {}), std::invalid_argument);
+    EXPECT_THROW(TStatusDispatcher(host, strip, {}, later), std::invalid_argument);
+    EXPECT_NO_THROW(TStatusDispatcher(host, strip, settings, later));
+}
