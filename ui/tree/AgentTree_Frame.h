@@ -1,10 +1,9 @@
 #pragma once
 // The agent tree frame: the operator's tree of the network (root, regions, clusters, agents,
-// template and request nodes) in a QTreeView over the frame's own node tree. It builds the tree
-// from the agent list file or as the default tree, keeps the view's expansion and focus in step
-// with the node records and tears the tree down. Created once by the main window over the
-// session's tree, with the links below; the builds themselves are the session's (BeginReload,
-// EndReload).
+// template and request nodes) in a QTreeView over the console session's node tree. Around each
+// build the session runs (BeginReload, EndReload) it keeps the view's expansion and focus in step
+// with the node records; it edits the tree on the operator's commands and empties it at the
+// shutdown. Created once by the main window, with the links below; window thread only.
 
 #include "model/AgentTree.h"
 #include "ui/tree/AgentTreeInfo_Panel.h"
