@@ -15,6 +15,7 @@
 #include "model/AgentListFile.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "model/AgentTreeRebuild.h"
 #include "model/AgentTreeState.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
@@ -162,13 +163,19 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     TFigures f;
     ResetModelGlobals();
     TAgentRegistry registry(settings, 1);
-    auto frame = std::make_unique<TAgentTree_Frame>();
-    TAgentTree& tree = frame->Tree();
+    // The tree is the session's, the frame the window's view of it.
+    TAgentTree tree;
     registry.SetTree(&tree);
     tree.SetFactory(&registry);
-    frame->FreeAllAgents = [&] { registry.FreeAll(); };
+    TAgentTreeFrameLinks links;
+    links.ToggleClusterSiteView = [](TClusterEntry*) {};
+    links.ToggleClusterStatusView = [](TClusterEntry*) {};
+    links.InfoPanelShown = [](bool) {};
+    links.Info.AgentListFileName = [&path] { return path; };
+    links.Info.NodeInfoShown = [] {};
+    auto frame = std::make_unique<TAgentTree_Frame>(tree, std::move(links));
     TAgentListFile file(tree, settings, 1, QStringLiteral("Abcdefghijk1"));
-    frame->LoadAgentList = [&] {
+    const auto load = [&] {
         const auto start = Clock::now();
         TAgentListLoadResult result = file.LoadAgentList(path);
         f.ReadMs = Ms(start);
@@ -182,7 +189,10 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     frame->InitTree();
 
     auto start = Clock::now();
-    const TAgentListLoadResult loaded = frame->ReloadTree(false);
+    // As the session's reload runs it, with the window's side around it.
+    frame->BeginReload();
+    const TAgentListLoadResult loaded = RebuildAgentTree(tree, [&] { registry.FreeAll(); }, load);
+    frame->EndReload();
     QApplication::processEvents();
     f.LoadMs = Ms(start);
     f.PeakLoadKb = PeakKb();

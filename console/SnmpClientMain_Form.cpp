@@ -85,7 +85,7 @@ TSnmpClientMain_Form::TSnmpClientMain_Form(TConsoleSession& session, QWidget* pa
 TSnmpClientMain_Form::~TSnmpClientMain_Form()
 {
     // The session's tree outlives the window: it forgets the window's hook.
-    m_tree->OnAgentNodeAdded = {};
+    m_tree->OptionalAgentNodeAdded = {};
     m_treeFrame->SetHost(nullptr);
 }
 
@@ -140,17 +140,20 @@ void TSnmpClientMain_Form::FormCreate()
 
     m_tree = &m_session->Tree();
     m_treeHost = std::make_unique<TConsoleTreeHost>(*m_session, *this);
-    m_treeFrame = new TAgentTree_Frame(*m_tree, this);
-    m_treeFrame->SetHost(m_treeHost.get());
+    TAgentTreeFrameLinks treeLinks;
+    treeLinks.ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
+    treeLinks.ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
     // The panel's visibility is a setting, saved at once with every change.
-    m_treeFrame->InfoPanelShown = [this](bool shown) {
+    treeLinks.InfoPanelShown = [this](bool shown) {
         m_session->EditSettings().General.ShowAgentInfo = shown;
         QString reason;
         if (!m_session->SaveSettingsFile(&reason))
             LogMessage(QStringLiteral("The settings could not be saved: ") + reason, LOG_ERROR);
     };
-    m_treeFrame->Info_Panel->AgentListFileName = [this] { return Settings().General.AgentListFn; };
-    m_treeFrame->Info_Panel->NodeInfoShown = [this] { RefreshNetworkLabel(); };
+    treeLinks.Info.AgentListFileName = [this] { return Settings().General.AgentListFn; };
+    treeLinks.Info.NodeInfoShown = [this] { RefreshNetworkLabel(); };
+    m_treeFrame = new TAgentTree_Frame(*m_tree, std::move(treeLinks), this);
+    m_treeFrame->SetHost(m_treeHost.get());
     m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
     CreateViews();
 
@@ -183,7 +186,7 @@ void TSnmpClientMain_Form::FormCreate()
     agentContext.RdpDir = Setup().Paths.RdpDir;
     agentContext.MapAppPresent = [this] { return CheckMapApp(Settings().General.WendlorApp); };
     agentContext.StartMapApp = [this] { ::StartMapApp(Settings().General.WendlorApp); };
-    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext));
+    m_dialogSet = CreateDialogSet(this, *m_nagiosDialogs, std::move(agentContext), SettingsFormLinks());
     SetupSettingsForm();
     if (!Setup().ProgramDir.isEmpty()) {
         m_license->SetLicenseFileName(Setup().ProgramDir + QStringLiteral("License/license-readme.txt"));
@@ -212,9 +215,8 @@ void TSnmpClientMain_Form::ShowSession()
                 [this](int code, int value) { Status().HandleLogButtonMessage(code, value); });
 }
 
-void TSnmpClientMain_Form::SetupSettingsForm()
+TSettingsFormLinks TSnmpClientMain_Form::SettingsFormLinks()
 {
-    TSettings_Form* form = m_dialogSet.Settings_Form;
     TSettingsFormLinks links;
     links.ShowTrayIcon = [this](bool shown) { ShowTrayIcon(shown); };
     links.CheckForUpdate = [this](int monitor) {
@@ -234,7 +236,12 @@ void TSnmpClientMain_Form::SetupSettingsForm()
         if (Setup().LogForm)
             Setup().LogForm->ConfirmLogSettings();
     };
-    form->SetLinks(std::move(links));
+    return links;
+}
+
+void TSnmpClientMain_Form::SetupSettingsForm()
+{
+    TSettings_Form* form = m_dialogSet.Settings_Form;
     if (Setup().LogForm)
         form->SetLogFrame(Setup().LogForm->LogSettingFrame);
     form->SetIpcName(TMapActionThread::GetMapIpcName(Setup().Instance));
@@ -320,12 +327,9 @@ void TSnmpClientMain_Form::RestoreGeometry()
     }
     // A size and position stored on another or a larger screen are brought back inside this one's
     // work area: cut to it first, then moved in.
-    const QRect work = WorkAreaNearest(x(), y());
-    if (!work.isEmpty()) {
-        resize(std::min(width(), work.width()), std::min(height(), work.height()));
-        move(std::clamp(x(), work.left(), std::max(work.left(), work.left() + work.width() - width())),
-             std::clamp(y(), work.top(), std::max(work.top(), work.top() + work.height() - height())));
-    }
+    const QRect fitted = FitRectIntoArea(QRect(pos(), size()), WorkAreaNearest(x(), y()));
+    resize(fitted.size());
+    move(fitted.topLeft());
 }
 
 void TSnmpClientMain_Form::FormShow()
@@ -635,7 +639,7 @@ void TSnmpClientMain_Form::CreateViews()
     m_views = std::make_unique<TConsoleViews>(m_session->Registry(), *m_tree, m_session->EditSettings(), this, ViewLinks());
     // A new agent node shows its status-view mark; one that keeps its site view gets a tile from
     // the pool.
-    m_tree->OnAgentNodeAdded = [this](TAgentTreeNode* node) {
+    m_tree->OptionalAgentNodeAdded = [this](TAgentTreeNode* node) {
         TAgentEntry* entry = node ? node->Data.AgentEntry : nullptr;
         if (!entry || !entry->Agent)
             return;
@@ -643,8 +647,6 @@ void TSnmpClientMain_Form::CreateViews()
         if (entry->Agent->Data.SiteViewShow)
             m_views->AddSiteView(entry, false, -1);
     };
-    m_treeFrame->ToggleClusterSiteView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterSiteView(cluster); };
-    m_treeFrame->ToggleClusterStatusView = [this](TClusterEntry* cluster) { m_views->Commands().ToggleClusterStatusView(cluster); };
 }
 
 void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)

@@ -150,6 +150,7 @@ private:
     void StartUpdateCheck() override;
 
     void CreateViews();
+    TSettingsFormLinks SettingsFormLinks();
     void SetupSettingsForm();
     void ShowTrayIcon(bool shown);
     // The update launcher of the run, made on first use.

@@ -33,7 +33,7 @@ TBevelLabel::TBevelLabel(QWidget* parent) : QWidget(parent)
     auto invalidate = [this](TPropertyObject*) { update(); };
     for (TPropertyObject* o : std::initializer_list<TPropertyObject*>{&m_border, &m_bevelInner, &m_bevelOuter, &m_shape,
                                                                       &m_fill, &m_caption, &m_frame})
-        o->OnChange = invalidate;
+        o->OptionalOnChange = invalidate;
     resize(70, 15);
 }
 

@@ -64,12 +64,12 @@ TCanvasPanelEx::TCanvasPanelEx(QWidget* parent) : TBevelControl(parent)
     m_lightEffect.setLeTimer(50);
 
     auto invalidate = [this](TPropertyObject*) { update(); };
-    m_fill.OnChange = invalidate;
-    m_caption.OnChange = invalidate;
-    m_image.OnChange = invalidate;
-    m_shape.OnChange = invalidate;
-    m_bevel.OnChange = invalidate;
-    m_main.OnChange = [this](TPropertyObject*) { panelMainChanged(); };
+    m_fill.OptionalOnChange = invalidate;
+    m_caption.OptionalOnChange = invalidate;
+    m_image.OptionalOnChange = invalidate;
+    m_shape.OptionalOnChange = invalidate;
+    m_bevel.OptionalOnChange = invalidate;
+    m_main.OptionalOnChange = [this](TPropertyObject*) { panelMainChanged(); };
     panelMainChanged();
 
     m_hoverTimer.setInterval(HoverIntervalMs);

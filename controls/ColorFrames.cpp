@@ -104,16 +104,16 @@ TColorFrames::TColorFrames(QWidget* parent) : TBevelControl(parent), m_outerLigh
         le->setLeLumStepWidth(5);
     }
 
-    m_main.OnChange = [this](TPropertyObject*) { mainChanged(); };
-    m_outerSub.OnChange = [this](TPropertyObject* s) { subChanged(s); };
-    m_innerSub.OnChange = [this](TPropertyObject* s) { subChanged(s); };
-    m_distanceSub.OnChange = [this](TPropertyObject* s) { subChanged(s); };
+    m_main.OptionalOnChange = [this](TPropertyObject*) { mainChanged(); };
+    m_outerSub.OptionalOnChange = [this](TPropertyObject* s) { subChanged(s); };
+    m_innerSub.OptionalOnChange = [this](TPropertyObject* s) { subChanged(s); };
+    m_distanceSub.OptionalOnChange = [this](TPropertyObject* s) { subChanged(s); };
     // Hover colours and the light effect of the outer ring exclude each other: the later wins.
-    m_outerAction.OnChange = [this](TPropertyObject*) {
+    m_outerAction.OptionalOnChange = [this](TPropertyObject*) {
         if (m_outerAction.acOn() && m_outerLight.leOn())
             m_outerLight.setLeOn(false);
     };
-    m_outerLight.OnChange = [this](TPropertyObject*) {
+    m_outerLight.OptionalOnChange = [this](TPropertyObject*) {
         if (m_outerAction.acOn() && m_outerLight.leOn())
             m_outerAction.setAcOn(false);
     };

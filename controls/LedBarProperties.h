@@ -55,7 +55,7 @@ class TLedProp : public TPropertyObject {
 public:
     TLedProp()
     {
-        m_custom.OnChange = [this](TPropertyObject*) { fireChange(); };
+        m_custom.OptionalOnChange = [this](TPropertyObject*) { fireChange(); };
     }
     TLedColor llColor() const { return m_color; }
     int llNumber() const { return m_number; }

@@ -27,13 +27,13 @@ TLedLabel::TLedLabel(QWidget* parent) : QWidget(parent)
 
     auto recolour = [this](TPropertyObject*) { colourUpdate(); };
     auto invalidate = [this](TPropertyObject*) { update(); };
-    m_color.OnChange = recolour;
-    m_color.llCustomColor().OnChange = recolour;
-    m_fill.OnChange = recolour;
-    m_shape.OnChange = invalidate;
-    m_border.OnChange = invalidate;
-    m_bevelInner.OnChange = invalidate;
-    m_bevelOuter.OnChange = invalidate;
+    m_color.OptionalOnChange = recolour;
+    m_color.llCustomColor().OptionalOnChange = recolour;
+    m_fill.OptionalOnChange = recolour;
+    m_shape.OptionalOnChange = invalidate;
+    m_border.OptionalOnChange = invalidate;
+    m_bevelInner.OptionalOnChange = invalidate;
+    m_bevelOuter.OptionalOnChange = invalidate;
 
     m_autoOffTimer.setSingleShot(true);
     m_autoOffTimer.setInterval(AutoOffMs);

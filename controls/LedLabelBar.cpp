@@ -50,10 +50,10 @@ TLedLabelBar::TLedLabelBar(QWidget* parent) : QWidget(parent)
         z.zone.llCustomColor().setCcColor2On(z.on2);
     }
     auto relayout = [this](TPropertyObject*) { layout(); };
-    m_main.OnChange = relayout;
-    m_zone1.OnChange = relayout;
-    m_zone2.OnChange = relayout;
-    m_zone3.OnChange = relayout;
+    m_main.OptionalOnChange = relayout;
+    m_zone1.OptionalOnChange = relayout;
+    m_zone2.OptionalOnChange = relayout;
+    m_zone3.OptionalOnChange = relayout;
     setAutoFillBackground(true);
     createLeds();
 }

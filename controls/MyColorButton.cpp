@@ -28,20 +28,20 @@ TMyColorButton::TMyColorButton(QWidget* parent) : TBevelControl(parent)
     m_captionSub.setCaActionColor(clBlack);
     m_captionSub.setCaClickColor(clBlack);
 
-    m_main.OnChange = [this](TPropertyObject*) {
+    m_main.OptionalOnChange = [this](TPropertyObject*) {
         // The bevel outline has no meaning on a button; it becomes the polygon button.
         if (m_main.bmShape() == TBevelShape::bsPolyBevel)
             m_main.setBmShape(TBevelShape::bsPolyButton);
         update();
     };
-    m_sub.OnChange = [this](TPropertyObject*) {
+    m_sub.OptionalOnChange = [this](TPropertyObject*) {
         if (m_sub.bpDown())
             downSet();
         else if (!m_hovering)
             normalSet();
         update();
     };
-    m_captionSub.OnChange = [this](TPropertyObject*) { update(); };
+    m_captionSub.OptionalOnChange = [this](TPropertyObject*) { update(); };
     resize(75, 24);
 }
 

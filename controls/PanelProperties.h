@@ -83,7 +83,7 @@ class TCaptionProperty : public TPropertyObject {
 public:
     TCaptionProperty()
     {
-        m_shadow.OnChange = [this](TPropertyObject*) { fireChange(); };
+        m_shadow.OptionalOnChange = [this](TPropertyObject*) { fireChange(); };
     }
     TCaptionAlignment cpAlignment() const { return m_alignment; }
     TCaptionStyle cpStyle() const { return m_style; }

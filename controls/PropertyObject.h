@@ -17,8 +17,9 @@ public:
     TPropertyObject& operator=(const TPropertyObject&) = delete;
     virtual ~TPropertyObject() = default;
 
-    // Set by the owning control; called with the object as sender.
-    std::function<void(TPropertyObject*)> OnChange;
+    // Set by the owning control that shows a change at once (a repaint, a new layout); without
+    // it the values are simply read at the next paint. Called with the object as sender.
+    std::function<void(TPropertyObject*)> OptionalOnChange;
 
 protected:
     template <class T>
@@ -42,8 +43,8 @@ protected:
     }
     void fireChange()
     {
-        if (OnChange)
-            OnChange(this);
+        if (OptionalOnChange)
+            OptionalOnChange(this);
     }
 };
 

@@ -795,10 +795,7 @@ void TAgentListFile::CreateNode(TPendingNode& node)
         break;
     case nkCluster: {
         const TClusterData& cluster = std::get<TClusterData>(node.Record);
-        const TAgentTreeAddResult added =
-            m_tree.AddNodeFromData(node.Level, nkCluster, TRegionData{}, cluster, noAgent, node.Expanded);
-        if (added.Cluster && OnClusterRead)
-            OnClusterRead(added.Cluster, cluster);
+        m_tree.AddNodeFromData(node.Level, nkCluster, TRegionData{}, cluster, noAgent, node.Expanded);
         break;
     }
     case nkAgent: {

@@ -57,9 +57,6 @@ public:
     // (borrowed).
     TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo, std::optional<QString> cipherPassword);
 
-    // Called for every cluster created from the file (its windows take the columns read).
-    std::function<void(TClusterEntry*, const TClusterData&)> OnClusterRead;
-
     TAgentListLoadResult LoadAgentList(const QString& fileName);
     // Whether LoadAgentList would accept the text of a file, without creating anything; why says
     // what it refuses.

@@ -444,8 +444,8 @@ TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry* ag
     RefreshAgentTexts(node);
     if (parent->Data.Kind == nkCluster)
         parent->Data.ConfigText = AgentCountText(parent);
-    if (OnAgentNodeAdded)
-        OnAgentNodeAdded(node);
+    if (OptionalAgentNodeAdded)
+        OptionalAgentNodeAdded(node);
     SetFocused(node, true);
     if (agent->Agent->Data.Protocol == apNagios)
         AddTemplateNodes(node, agent->Agent.get());

@@ -2,8 +2,8 @@
 // The agent tree as plain data: the network root, its regions, clusters and agents, and the
 // template and request nodes of each Nagios agent, with the walks, texts and cell contents the
 // agent tree frame shows. Widget-free; the frame's item model is a thin adapter that listens to
-// the structural changes through IAgentTreeObserver. Owned by the agent tree frame; lives in the
-// window thread. The walks follow the nodes' Level in display order, so RecalcLevels must run
+// the structural changes through IAgentTreeObserver. Owned by the console session, shown by the
+// agent tree frame; lives in the window thread. The walks follow the nodes' Level in display order, so RecalcLevels must run
 // after nodes were moved. Agent and cluster nodes are found through maps that the tree keeps
 // current as nodes come and go, so lookups cost the same at any size.
 
@@ -69,8 +69,9 @@ public:
     // The agent shown in the visible single-agent site view (left out by CollectAgents on request);
     // none without a window layer.
     std::function<TAgentEntry*()> OptionalStaticViewAgent;
-    // Called for every new agent node (status-view mark, site tile).
-    std::function<void(TAgentTreeNode*)> OnAgentNodeAdded;
+    // Called for every new agent node (status-view mark, site tile); none without a window layer:
+    // the tree is made before the window and outlives it.
+    std::function<void(TAgentTreeNode*)> OptionalAgentNodeAdded;
 
     bool Loaded() const { return m_loaded; }
     void SetLoaded(bool loaded) { m_loaded = loaded; }

@@ -1,6 +1,7 @@
 #pragma once
 // The agent tree built anew in one build, the way every reader of the agent list does it: the
-// session's start and import, and the tree frame on its own in its tests. Window thread only.
+// session's start and import (and the tree frame's tests and benchmark, which build as it does).
+// Window thread only.
 
 #include "model/AgentListFile.h"
 

@@ -106,7 +106,7 @@ void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusStrip& strip)
         s.BindClient = m_settings.General.BindClient;
         s.ClientIpAddr = m_settings.General.ClientIpAddr;
         return s;
-    });
+    }, [](int ms, QObject& context, std::function<void()> action) { QTimer::singleShot(ms, &context, std::move(action)); });
     m_registry->SetWindow(&window);
     m_registry->SetStates(this);
 }

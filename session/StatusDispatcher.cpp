@@ -1,6 +1,6 @@
 #include "session/StatusDispatcher.h"
 
-#include <QTimer>
+#include "common/RequiredHook.h"
 
 namespace {
 // How long the data LEDs stay lit after a report.
@@ -8,11 +8,11 @@ constexpr int DATA_LED_MS = 300;
 constexpr int LOG_WINDOW_CLOSED = 103;
 } // namespace
 
-TStatusDispatcher::TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip, TSettingsSource settings)
-    : m_host(host), m_view(view), m_strip(strip), m_settings(std::move(settings)),
-      // Bound to the dispatcher's lifetime: a light that is due to go dark after the window was
-      // destroyed is simply forgotten.
-      m_later([this](int ms, std::function<void()> action) { QTimer::singleShot(ms, &m_timerContext, std::move(action)); })
+TStatusDispatcher::TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip,
+                                     TSettingsSource settings, TLater later)
+    : m_host(host), m_view(view), m_strip(strip),
+      m_settings(Required(std::move(settings), "the status dispatcher's settings")),
+      m_later(Required(std::move(later), "the status dispatcher's later"))
 {
 }
 
@@ -25,7 +25,9 @@ void TStatusDispatcher::SetLed(TStripLed led, bool on)
 void TStatusDispatcher::LightBriefly(TStripLed led)
 {
     SetLed(led, true);
-    m_later(DATA_LED_MS, [this, led] { SetLed(led, false); });
+    // Bound to the dispatcher's lifetime: a light that is due to go dark after the window was
+    // destroyed is simply forgotten.
+    m_later(DATA_LED_MS, m_timerContext, [this, led] { SetLed(led, false); });
 }
 
 void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)

@@ -55,13 +55,14 @@ struct TStatusSettings {
 
 class TStatusDispatcher {
 public:
-    using TLater = std::function<void(int ms, std::function<void()> action)>;
+    // Runs action after ms, unless context is gone by then: how a short-lived LED is switched
+    // off later (the session's timer; tests run the action themselves).
+    using TLater = std::function<void(int ms, QObject& context, std::function<void()> action)>;
     using TSettingsSource = std::function<TStatusSettings()>;
 
-    TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip, TSettingsSource settings);
-
-    // Replaces the way a short-lived LED is switched off later (tests run the action themselves).
-    void SetLater(TLater later) { m_later = std::move(later); }
+    // Both callables are required (checked here).
+    TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip, TSettingsSource settings,
+                      TLater later);
 
     void HandleStatusMessage(int code, TStatusValue value);
     void HandleLogButtonMessage(int wParam, TStatusValue lParam);
@@ -84,6 +85,6 @@ private:
     IStatusStrip& m_strip;
     TSettingsSource m_settings;
     TLater m_later;
-    QObject m_timerContext; // context of the delayed LED switches
+    QObject m_timerContext; // context of the delayed LED switches: they end with the dispatcher
     bool m_receptionPaused = false;
 };

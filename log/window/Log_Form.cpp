@@ -80,15 +80,6 @@ TLog_Form::TLog_Form(TLogWindowSetup setup, QWidget* parent)
     , m_writer(m_setup.FreeSpace)
     , m_frameGuard(LogSettingFrame)
 {
-    if (!m_setup.LoadWindowRect)
-        m_setup.LoadWindowRect = [](const QString& key, const QRect& fallback) {
-            int top = 0, left = 0, width = 0, height = 0;
-            return LoadWindowRect(key, top, left, width, height) ? QRect(left, top, width, height) : fallback;
-        };
-    if (!m_setup.SaveWindowRect)
-        m_setup.SaveWindowRect = [](const QString& key, const QRect& rect) {
-            SaveWindowRect(key, rect.top(), rect.left(), rect.width(), rect.height());
-        };
     setObjectName(QStringLiteral("frm_log"));
     LogStatus_Label->setTextFormat(Qt::PlainText); // a file name, never markup
     setWindowTitle(QStringLiteral("Log"));
@@ -324,10 +315,7 @@ void TLog_Form::Clear_TBClick()
 void TLog_Form::LogDir_TBClick()
 {
     const QString dir = m_setup.Props->LogPath;
-    if (m_setup.OpenFolder)
-        m_setup.OpenFolder(dir);
-    else
-        Platform::OpenWithDesktop(dir);
+    Platform::OpenWithDesktop(dir);
 }
 
 void TLog_Form::Quenmark_TBClick()
@@ -364,7 +352,8 @@ void TLog_Form::FilterEdit_TBClick()
 void TLog_Form::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    setGeometry(m_setup.LoadWindowRect(kWindowKey, kDefaultRect));
+    int top = 0, left = 0, width = 0, height = 0;
+    setGeometry(LoadWindowRect(kWindowKey, top, left, width, height) ? QRect(left, top, width, height) : kDefaultRect);
     // A rectangle stored on a larger or another screen is brought inside this one's work area.
     ctl::FitIntoWorkArea(*this);
     setOutputActive(m_outputActive);
@@ -382,7 +371,8 @@ void TLog_Form::showEvent(QShowEvent* event)
 
 void TLog_Form::closeEvent(QCloseEvent* event)
 {
-    m_setup.SaveWindowRect(kWindowKey, geometry());
+    const QRect rect = geometry();
+    SaveWindowRect(kWindowKey, rect.top(), rect.left(), rect.width(), rect.height());
     emit LogButton(kLogButtonClosed, 0);
     hide();
     event->ignore();

@@ -24,8 +24,8 @@ class TLogFilter_Form;
 class TLogListModel;
 class TLogSetting_Frame;
 
-// What the log window works with; tests replace the disk and the outside world (and the clock
-// through the wall clock's one seam).
+// What the log window works with; tests replace the disk and the outside world (and the clock,
+// the desktop and the window position store through their own one seams).
 struct TLogWindowSetup {
     TLogQueue* Queue = &LogList();
     TLogProperties* Props = &LogProps();
@@ -34,10 +34,6 @@ struct TLogWindowSetup {
     QString DefaultLogDir;
     TDailyLogWriter::FreeSpace FreeSpace;
     TProgramStarter StartProgram = StartDetachedProgram;
-    std::function<bool(const QString& dir)> OpenFolder; // the desktop's file manager when empty
-    // The window position store of the application environment when empty.
-    std::function<QRect(const QString& key, const QRect& fallback)> LoadWindowRect;
-    std::function<void(const QString& key, const QRect& rect)> SaveWindowRect;
 };
 
 // The program's setup for an instance: its files in the user's data folder.

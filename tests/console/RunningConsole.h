@@ -23,6 +23,8 @@
 
 class TRunningConsole : public ::testing::Test {
 protected:
+    WindowTest::TConsoleScreen screen;
+
     void SetUp() override
     {
         AppClosing = false;

@@ -75,6 +75,8 @@ TAgentEntryRef StandInEntry()
 
 class MainFormTest : public ::testing::Test {
 protected:
+    WindowTest::TConsoleScreen screen;
+
     void SetUp() override
     {
         AppClosing = false;

@@ -7,9 +7,11 @@
 #include "session/WorkerThreads.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
+#include "platform/Screens.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QRect>
 #include <QString>
 
 #include <memory>
@@ -17,6 +19,23 @@
 #include <vector>
 
 namespace WindowTest {
+
+// The smallest work area the console is made for.
+inline const QRect kConsoleWorkArea(0, 0, 1280, 720);
+
+// That work area as the only screen for the life of a fixture that holds it; a test of other
+// screens sets its own over it.
+class TConsoleScreen {
+public:
+    TConsoleScreen()
+    {
+        Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
+            std::vector<Platform::TScreenInfo>{{kConsoleWorkArea, kConsoleWorkArea, true}}));
+    }
+    ~TConsoleScreen() { Platform::SetScreens(nullptr); }
+    TConsoleScreen(const TConsoleScreen&) = delete;
+    TConsoleScreen& operator=(const TConsoleScreen&) = delete;
+};
 
 // A worker thread that never runs: the window's own timers and handlers are all a test drives.
 class NoThread : public IWorkerThread {

@@ -369,9 +369,7 @@ TEST_F(WindowWalk, TheAboutBoxShowsItsLogoAndItsShadowedTitle)
 // request) any other window.
 TEST_F(WindowWalk, EveryWindowOpensInsideA1280x720WorkAreaAndClosesFromTheKeyboard)
 {
-    const QRect workArea(0, 0, 1280, 720);
-    Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
-        std::vector<Platform::TScreenInfo>{{workArea, workArea, true}}));
+    const QRect workArea = WindowTest::kConsoleWorkArea;
     WriteAgentList();
     Start();
     ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
@@ -435,7 +433,6 @@ TEST_F(WindowWalk, EveryWindowOpensInsideA1280x720WorkAreaAndClosesFromTheKeyboa
     EXPECT_GE(walked, 10);
     EXPECT_TRUE(faults.isEmpty()) << qPrintable(faults.join(QLatin1Char('\n')));
     form->ShutdownConsole();
-    Platform::SetScreens(nullptr);
 }
 
 // The log window opened by the title bar's log button shows a line longer than the window whole:

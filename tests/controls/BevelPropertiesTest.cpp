@@ -23,7 +23,7 @@ Row row(std::string name, void (Obj::*setter)(V), V oldValue, V newValue, int ex
                 Obj o;
                 int fired = 0;
                 (o.*setter)(oldValue);
-                o.OnChange = [&](TPropertyObject* sender) {
+                o.OptionalOnChange = [&](TPropertyObject* sender) {
                     EXPECT_EQ(sender, &o);
                     ++fired;
                 };

@@ -115,7 +115,7 @@ TEST(LightEffectCtrl, LeOnAlwaysFires)
 {
     TLightEffectCtrl e;
     int fired = 0;
-    e.OnChange = [&](TPropertyObject*) { ++fired; };
+    e.OptionalOnChange = [&](TPropertyObject*) { ++fired; };
     e.setLeOn(true);
     e.setLeOn(true);
     e.setLeTimer(100);

@@ -96,10 +96,6 @@ protected:
     {
         AppClosing = false;
         ChangedAgentList.withLock([](auto& items) { items.clear(); });
-        dispatcher.SetLater([this](int ms, std::function<void()> action) {
-            EXPECT_EQ(ms, 300);
-            later.push_back(std::move(action));
-        });
     }
     void TearDown() override
     {
@@ -118,7 +114,11 @@ protected:
     FakeStrip strip;
     FakeHost host;
     TStatusSettings settings;
-    TStatusDispatcher dispatcher{host, host, strip, [this] { return settings; }};
+    TStatusDispatcher dispatcher{host, host, strip, [this] { return settings; },
+                                 [this](int ms, QObject&, std::function<void()> action) {
+                                     EXPECT_EQ(ms, 300);
+                                     later.push_back(std::move(action));
+                                 }};
     std::vector<std::function<void()>> later;
 };
 
@@ -278,4 +278,15 @@ TEST_F(StatusDispatcherTest, QueueReleaseClearsThePause)
 {
     dispatcher.HandleStatusMessage(ST_QUEUE_RELEASE, 0);
     EXPECT_FALSE(dispatcher.ReceptionPaused());
+}
+
+TEST(StatusDispatcherCreation, TheSettingsAndTheLaterAreRequired)
+{
+    FakeHost host;
+    FakeStrip strip;
+    const auto settings = [] { return TStatusSettings{}; };
+    const auto later = [](int, QObject&, std::function<void()>) {};
+    EXPECT_THROW(TStatusDispatcher(host, host, strip, settings, {}), std::invalid_argument);
+    EXPECT_THROW(TStatusDispatcher(host, host, strip, {}, later), std::invalid_argument);
+    EXPECT_NO_THROW(TStatusDispatcher(host, host, strip, settings, later));
 }

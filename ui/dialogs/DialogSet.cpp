@@ -6,7 +6,8 @@
 #include "ui/dialogs/SetupRegionNode_Form.h"
 #include "ui/dialogs/Settings_Form.h"
 
-TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgentDialogContext agentContext)
+TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgentDialogContext agentContext,
+                           TSettingsFormLinks settingsLinks)
 {
     TReceiverAddr_Form* addrForm = &nagiosDialogs.ReceiverAddrForm();
     TDialogSet set;
@@ -17,6 +18,6 @@ TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgent
     set.AgentList_Form = new TAgentList_Form(owner);
     set.SetProps_Form = new TSetProps_Form(owner);
     set.AgentCollSet_Form = new TAgentCollSet_Form(addrForm, owner);
-    set.Settings_Form = new TSettings_Form(addrForm, &nagiosDialogs.ServerForm(), owner);
+    set.Settings_Form = new TSettings_Form(addrForm, &nagiosDialogs.ServerForm(), std::move(settingsLinks), owner);
     return set;
 }

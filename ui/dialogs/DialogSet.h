@@ -4,6 +4,7 @@
 // OK. The main window owns them (as its Qt children); everything else borrows them.
 
 #include "ui/dialogs/SetupAgentNode_Form.h"
+#include "ui/dialogs/Settings_Form.h"
 
 class QWidget;
 class TNagiosDialogs;
@@ -14,7 +15,6 @@ class TSetupRegionNode_Form;
 class TStatusMon_Form;
 class TAgentCollSet_Form;
 class TReceiverAddr_Form;
-class TSettings_Form;
 class TSetupNagiosSvr_Form;
 
 struct TDialogSet {
@@ -28,5 +28,7 @@ struct TDialogSet {
     TSettings_Form* Settings_Form = nullptr;
 };
 
-// The Nagios dialogs (with the receiver address dialog) are borrowed; they outlive these.
-TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgentDialogContext agentContext);
+// The Nagios dialogs (with the receiver address dialog) are borrowed; they outlive these. The
+// context and the links are the main window's, handed to the agent and the settings dialog.
+TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgentDialogContext agentContext,
+                           TSettingsFormLinks settingsLinks);

@@ -47,8 +47,8 @@ TNagTmplMulti_Form::TNagTmplMulti_Form(QWidget* parent) : QDialog(parent)
     Frame_Panel->setObjectName("Frame_Panel");
     auto* frameLayout = new QVBoxLayout(Frame_Panel);
     frameLayout->setContentsMargins(0, 0, 0, 0);
-    ValInt_Frame = new TValInt_Frame(Frame_Panel);
-    ValBool_Frame = new TValBool_Frame(Frame_Panel);
+    ValInt_Frame = new TValInt_Frame(*this, Frame_Panel);
+    ValBool_Frame = new TValBool_Frame(*this, Frame_Panel);
     ValInt_Frame->setFont(font());
     ValBool_Frame->setFont(font());
     frameLayout->addWidget(ValInt_Frame);
@@ -84,10 +84,6 @@ TNagTmplMulti_Form::TNagTmplMulti_Form(QWidget* parent) : QDialog(parent)
     connect(Ok_BitBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(Cancel_BitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(Param_VST, &QTreeWidget::itemChanged, this, &TNagTmplMulti_Form::ItemChanged);
-    ValInt_Frame->OnOK = [this](TValInt_Frame*) { EditorOk(); };
-    ValInt_Frame->OnCancel = [this](TValInt_Frame*) { CancelEditor(); };
-    ValBool_Frame->OnOK = [this](TValBool_Frame*) { EditorOk(); };
-    ValBool_Frame->OnCancel = [this](TValBool_Frame*) { CancelEditor(); };
 }
 
 int TNagTmplMulti_Form::Execute()

@@ -5,6 +5,7 @@
 
 #include "ui/dialogs/ValBool_Frame.h"
 #include "ui/dialogs/ValInt_Frame.h"
+#include "ui/dialogs/ValueEditorOwner.h"
 
 #include <QDialog>
 #include <QGroupBox>
@@ -17,7 +18,7 @@
 
 using TParamValue = std::variant<int32_t, QString, double, bool>;
 
-class TNagTmplMulti_Form : public QDialog {
+class TNagTmplMulti_Form : public QDialog, private IValueEditorOwner {
     Q_OBJECT
 public:
     // Template intervals outside this range are held to it, as the template dialog holds them:
@@ -66,8 +67,8 @@ private:
     TParam* ParamOf(const QTreeWidgetItem* item) const;
     void ItemChanged(QTreeWidgetItem* item, int column);
     void OpenEditor(QTreeWidgetItem* item);
-    void EditorOk();
-    void CancelEditor();
+    void EditorOk() override;
+    void CancelEditor() override;
     void LeaveEditing();
     void ShowTexts(QTreeWidgetItem* item);
 

@@ -1,5 +1,7 @@
 #include "ui/dialogs/NagiosServerList_Frame.h"
 
+#include "common/RequiredHook.h"
+
 #include "common/CommonDefs.h"
 #include "common/LogMessage.h"
 #include "model/ModelGlobals.h"
@@ -42,8 +44,10 @@ QPushButton* Button(const char* name, const QString& text)
 
 } // namespace
 
-TNagiosServerList_Frame::TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverForm, QWidget* parent)
-    : QWidget(parent), m_serverForm(serverForm)
+TNagiosServerList_Frame::TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverForm,
+                                                 std::function<bool(QString* error)> saveServerFile, QWidget* parent)
+    : QWidget(parent), m_serverForm(serverForm),
+      m_saveServerFile(Required(std::move(saveServerFile), "the server list's SaveNagiosServerFile"))
 {
     setObjectName(QStringLiteral("NagiosServerList_Frame"));
     AddResp_TB = Button("AddResp_TB", QStringLiteral("Add Server"));
@@ -160,7 +164,7 @@ void TNagiosServerList_Frame::AddResp_TBClick()
         return;
     FillList();
     QString reason;
-    if (SaveNagiosServerFile && !SaveNagiosServerFile(&reason))
+    if (!m_saveServerFile(&reason))
         LogMessage(QStringLiteral("The Nagios server file could not be saved: ") + reason, LOG_ERROR);
 }
 

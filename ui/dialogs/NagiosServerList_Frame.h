@@ -23,11 +23,10 @@ class TNagiosServerList_Frame : public QWidget {
 public:
     enum TColumn { ColState, ColName, ColHosts, ColLastCheck, ColVersion, ColAddress, ColumnCount };
 
-    // The server dialog is borrowed; it outlives the frame.
-    explicit TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverForm, QWidget* parent = nullptr);
-
-    // Writes the Nagios server file after a server was added; false with a reason when it failed.
-    std::function<bool(QString* error)> SaveNagiosServerFile;
+    // The server dialog is borrowed; it outlives the frame. saveServerFile (required) writes the
+    // Nagios server file after a server was added; false with a reason when it failed.
+    TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverForm, std::function<bool(QString* error)> saveServerFile,
+                            QWidget* parent = nullptr);
 
     // Rebuilds the rows from the list; the focused server stays focused.
     void FillList();
@@ -51,6 +50,7 @@ private:
     void ShowRow(QTreeWidgetItem* item, const TNagiosServer& server);
 
     TSetupNagiosSvr_Form* m_serverForm;
+    std::function<bool(QString* error)> m_saveServerFile;
     std::vector<TNagiosServerRef> m_rows;
     bool m_filling = false;
 };

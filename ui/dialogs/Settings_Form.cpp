@@ -1,5 +1,7 @@
 #include "ui/dialogs/Settings_Form.h"
 
+#include "common/RequiredHook.h"
+
 #include "common/AppEnv.h"
 #include "common/CommonDefs.h"
 #include "common/DateTime.h"
@@ -178,8 +180,15 @@ std::optional<int> SmtpPortOf(const QString& text)
 
 } // namespace
 
-TSettings_Form::TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm, QWidget* parent)
-    : QDialog(parent)
+TSettings_Form::TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm, TSettingsFormLinks links,
+                               QWidget* parent)
+    : QDialog(parent),
+      m_links{Required(std::move(links.ShowTrayIcon), "the settings dialog's ShowTrayIcon"),
+              Required(std::move(links.CheckForUpdate), "the settings dialog's CheckForUpdate"),
+              Required(std::move(links.DownloaderExists), "the settings dialog's DownloaderExists"),
+              Required(std::move(links.ApplyClusterViewSettings), "the settings dialog's ApplyClusterViewSettings"),
+              Required(std::move(links.SaveNagiosServerFile), "the settings dialog's SaveNagiosServerFile"),
+              Required(std::move(links.ConfirmLogSettings), "the settings dialog's ConfirmLogSettings")}
 {
     setObjectName(QStringLiteral("Settings_Form"));
     setWindowTitle(QStringLiteral("brakovel Orvanta - Main Settings"));
@@ -300,8 +309,7 @@ QWidget* TSettings_Form::BuildMainPage()
         // The tray icon follows the box at once, and so does the setting, also on Cancel.
         if (m_settings)
             m_settings->General.NotifyIcon = shown;
-        if (m_links.ShowTrayIcon)
-            m_links.ShowTrayIcon(shown);
+        m_links.ShowTrayIcon(shown);
     });
     connect(CopyIpcId_TB, &QPushButton::clicked, this, &TSettings_Form::CopyIpcId_TBClick);
     connect(CheckUpdat_TB, &QPushButton::clicked, this, &TSettings_Form::CheckUpdat_TBClick);
@@ -318,7 +326,7 @@ QWidget* TSettings_Form::BuildMainPage()
 
 QWidget* TSettings_Form::BuildNagiosPage(TSetupNagiosSvr_Form* serverForm)
 {
-    NagiosList_Frame = new TNagiosServerList_Frame(serverForm);
+    NagiosList_Frame = new TNagiosServerList_Frame(serverForm, m_links.SaveNagiosServerFile);
     LogHttp_CB = Check("LogHttp_CB", QStringLiteral("Log HTTP-Response"));
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
@@ -462,11 +470,6 @@ QWidget* TSettings_Form::BuildToolsPage()
                        {Row({new QLabel(QStringLiteral("Application")), MapPath_Label}), Row({Map_TB, ClearWendlor_TB})})});
 }
 
-void TSettings_Form::SetLinks(TSettingsFormLinks links)
-{
-    m_links = std::move(links);
-    NagiosList_Frame->SaveNagiosServerFile = m_links.SaveNagiosServerFile;
-}
 
 void TSettings_Form::SetLogFrame(TLogSetting_Frame* frame)
 {
@@ -620,7 +623,7 @@ int TSettings_Form::Execute(TSettings& settings)
         m_logFrame->SetLogProperties(LogProps());
         m_logFrame->ShowLogProperties();
     }
-    const bool downloader = m_links.DownloaderExists && m_links.DownloaderExists();
+    const bool downloader = m_links.DownloaderExists();
     AutoUpdate_CB->setChecked(ReadRegBool(ProductRegistryKey, QStringLiteral("AutoUpdate"), false));
     AutoUpdate_CB->setEnabled(downloader);
     CheckUpdat_TB->setEnabled(downloader);
@@ -633,8 +636,7 @@ int TSettings_Form::Execute(TSettings& settings)
         if (downloader && !Platform::CurrentUserRegistry().WriteBool(ProductRegistryKey, QStringLiteral("AutoUpdate"),
                                                                      AutoUpdate_CB->isChecked()))
             LogMessage(QStringLiteral("The update check switch could not be stored."), LOG_WARNING);
-        if (m_links.ConfirmLogSettings)
-            m_links.ConfirmLogSettings();
+        m_links.ConfirmLogSettings();
     }
     if (m_logFrame)
         m_logFrame->ApplyLogSetting();
@@ -649,16 +651,14 @@ void TSettings_Form::CopyIpcId_TBClick()
 
 void TSettings_Form::CheckUpdat_TBClick()
 {
-    if (m_links.CheckForUpdate)
-        m_links.CheckForUpdate(MonitorIndexAt(x(), y()));
+    m_links.CheckForUpdate(MonitorIndexAt(x(), y()));
     // Nothing else of the dialog is stored.
     reject();
 }
 
 void TSettings_Form::ClusterSet_ButtonClick()
 {
-    if (m_links.ApplyClusterViewSettings)
-        m_links.ApplyClusterViewSettings(Size_StatusSpinEdit->value(), ColStatus_SpinEdit->value(),
+    m_links.ApplyClusterViewSettings(Size_StatusSpinEdit->value(), ColStatus_SpinEdit->value(),
                                          ClusterCol_SpinEdit->value());
 }
 

@@ -3,8 +3,8 @@
 // with the Nagios server list, the default receiver lists, the embedded log settings frame and a
 // test mail. Execute loads a settings record into the controls and, on OK, stores them back; the
 // tray switch and the two program paths go into the record at once and stay on Cancel. Created
-// once with the main window, which owns it and sets its links; GUI thread (the test mail is sent
-// on a thread of its own).
+// once with the main window, which owns it and gives it its links; GUI thread (the test mail is
+// sent on a thread of its own).
 
 #include "common/Settings.h"
 #include "notify/NotifyOptions.h"
@@ -31,7 +31,7 @@ class TNotifyReceiver_Frame;
 class TReceiverAddr_Form;
 class TSetupNagiosSvr_Form;
 
-// What the dialog asks of the main window.
+// What the dialog asks of the main window; every member is required (checked at construction).
 struct TSettingsFormLinks {
     std::function<void(bool shown)> ShowTrayIcon;
     // The operator asked for an update check, on that monitor.
@@ -47,9 +47,9 @@ class TSettings_Form : public QDialog {
     Q_OBJECT
 public:
     // The address and server dialogs are borrowed; they outlive this one.
-    TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm, QWidget* parent = nullptr);
+    TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_Form* serverForm, TSettingsFormLinks links,
+                   QWidget* parent = nullptr);
 
-    void SetLinks(TSettingsFormLinks links);
     // The program's log settings frame (the log window's), placed on the main page.
     void SetLogFrame(TLogSetting_Frame* frame);
     void SetIpcName(const QString& name);

@@ -1,5 +1,7 @@
 #include "ui/dialogs/SetupAgentNode_Form.h"
 
+#include "common/RequiredHook.h"
+
 #include "common/CommonDefs.h"
 #include "common/GenRout.h"
 #include "common/LogMessage.h"
@@ -145,6 +147,8 @@ void CommaToPoint(QLineEdit* edit)
 TSetupAgentNode_Form::TSetupAgentNode_Form(TNagiosDialogs& dialogs, TAgentDialogContext context, QWidget* parent)
     : QDialog(parent), m_dialogs(dialogs), m_context(std::move(context))
 {
+    Required(m_context.MapAppPresent, "the agent dialog's MapAppPresent");
+    Required(m_context.StartMapApp, "the agent dialog's StartMapApp");
     setObjectName(QStringLiteral("SetupAgentNode_Form"));
     setWindowTitle(QStringLiteral("brakovel Orvanta - Agent Configuration"));
     setFixedWidth(760);
@@ -547,7 +551,7 @@ void TSetupAgentNode_Form::showEvent(QShowEvent* event)
     m_changingPage = false;
     Notify_PageControl->setCurrentIndex(0);
     FillTemplateList();
-    Wendlor_TB->setVisible(m_context.MapAppPresent && m_context.MapAppPresent());
+    Wendlor_TB->setVisible(m_context.MapAppPresent());
     QDialog::showEvent(event);
 }
 
@@ -772,8 +776,7 @@ void TSetupAgentNode_Form::GetMapData_BitBtnClick()
 
 void TSetupAgentNode_Form::Wendlor_TBClick()
 {
-    if (m_context.StartMapApp)
-        m_context.StartMapApp();
+    m_context.StartMapApp();
 }
 
 void TSetupAgentNode_Form::CheckLink_TBClick()

@@ -37,7 +37,8 @@ class TNagiosDialogs;
 class TNotifyReceiver_Frame;
 class TSetupNagios_Frame;
 
-// What the dialog needs of the main window; every member is set by the main window.
+// What the dialog needs of the main window; every member is set by the main window (the two
+// callables are checked at construction).
 struct TAgentDialogContext {
     TAgentTree* Tree = nullptr; // rebuilds an agent's template nodes
     QString RdpDir; // "<data dir>Rdp/"

@@ -1,10 +1,11 @@
 #include "ui/dialogs/ValBool_Frame.h"
 
 #include "ui/dialogs/DialogButtons.h"
+#include "ui/dialogs/ValueEditorOwner.h"
 
 #include <QVBoxLayout>
 
-TValBool_Frame::TValBool_Frame(QWidget* parent) : QWidget(parent)
+TValBool_Frame::TValBool_Frame(IValueEditorOwner& owner, QWidget* parent) : QWidget(parent), m_owner(owner)
 {
     setObjectName("ValBool_Frame");
     Value_CB = new QCheckBox(this);
@@ -17,13 +18,9 @@ TValBool_Frame::TValBool_Frame(QWidget* parent) : QWidget(parent)
 
     connect(OK_BitBtn, &QPushButton::clicked, this, [this] {
         Value = Value_CB->isChecked();
-        if (OnOK)
-            OnOK(this);
+        m_owner.EditorOk();
     });
-    connect(Cancel_BitBtn, &QPushButton::clicked, this, [this] {
-        if (OnCancel)
-            OnCancel(this);
-    });
+    connect(Cancel_BitBtn, &QPushButton::clicked, this, [this] { m_owner.CancelEditor(); });
 }
 
 void TValBool_Frame::SetCaption(const QString& caption) { Value_CB->setText(caption); }

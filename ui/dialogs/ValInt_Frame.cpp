@@ -2,6 +2,7 @@
 
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/IntValueText.h"
+#include "ui/dialogs/ValueEditorOwner.h"
 
 #include <QEvent>
 #include <QValidator>
@@ -21,7 +22,7 @@ public:
 
 } // namespace
 
-TValInt_Frame::TValInt_Frame(QWidget* parent) : QWidget(parent)
+TValInt_Frame::TValInt_Frame(IValueEditorOwner& owner, QWidget* parent) : QWidget(parent), m_owner(owner)
 {
     setObjectName("ValInt_Frame");
     Name_Label = new QLabel(this);
@@ -40,10 +41,7 @@ TValInt_Frame::TValInt_Frame(QWidget* parent) : QWidget(parent)
 
     connect(OK_BitBtn, &QPushButton::clicked, this, [this] { OkClick(); });
     connect(Value_Edit, &QLineEdit::returnPressed, this, [this] { OkClick(); });
-    connect(Cancel_BitBtn, &QPushButton::clicked, this, [this] {
-        if (OnCancel)
-            OnCancel(this);
-    });
+    connect(Cancel_BitBtn, &QPushButton::clicked, this, [this] { m_owner.CancelEditor(); });
 }
 
 void TValInt_Frame::SetName(const QString& name) { Name_Label->setText(name); }
@@ -60,8 +58,7 @@ void TValInt_Frame::OkClick()
     if (!value)
         return;
     Value = *value;
-    if (OnOK)
-        OnOK(this);
+    m_owner.EditorOk();
 }
 
 void TValInt_Frame::ToggleNotation()

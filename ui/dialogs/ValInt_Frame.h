@@ -1,7 +1,7 @@
 #pragma once
 // The integer value editor of the multi-assignment dialog: a name, a field that takes decimal or
 // hexadecimal ("0x", "$") input and keeps every other character out (typed or pasted), and OK /
-// Cancel, which call back the owning dialog. A double click toggles the notation. Owned by the
+// Cancel, which report to the owning dialog. A double click toggles the notation. Owned by the
 // multi-assignment dialog; GUI thread only.
 
 #include <QLabel>
@@ -10,19 +10,18 @@
 #include <QWidget>
 
 #include <cstdint>
-#include <functional>
+
+class IValueEditorOwner;
 
 class TValInt_Frame : public QWidget {
     Q_OBJECT
 public:
-    explicit TValInt_Frame(QWidget* parent = nullptr);
+    explicit TValInt_Frame(IValueEditorOwner& owner, QWidget* parent = nullptr);
 
     void SetName(const QString& name);
     void SetValue(int32_t value);
 
     int32_t Value = 0;
-    std::function<void(TValInt_Frame*)> OnOK;
-    std::function<void(TValInt_Frame*)> OnCancel;
 
     QLabel* Name_Label = nullptr;
     QLineEdit* Value_Edit = nullptr;
@@ -36,5 +35,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    IValueEditorOwner& m_owner;
     void OkClick();
 };

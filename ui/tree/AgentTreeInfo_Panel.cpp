@@ -1,5 +1,7 @@
 #include "ui/tree/AgentTreeInfo_Panel.h"
 
+#include "common/RequiredHook.h"
+
 #include "model/ModelGlobals.h"
 #include "controls/ColorFrames.h"
 #include "controls/Colour.h"
@@ -94,8 +96,11 @@ TAgentTreeInfoData InfoDataOf(const TInfoData& info, const TContactData& contact
 
 } // namespace
 
-TAgentTreeInfo_Panel::TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode, QWidget* parent)
-    : QWidget(parent), m_focusedNode(std::move(focusedNode))
+TAgentTreeInfo_Panel::TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode,
+                                           TAgentTreeInfoLinks links, QWidget* parent)
+    : QWidget(parent), m_focusedNode(std::move(focusedNode)),
+      m_links{Required(std::move(links.AgentListFileName), "the info panel's AgentListFileName"),
+              Required(std::move(links.NodeInfoShown), "the info panel's NodeInfoShown")}
 {
     setObjectName(QStringLiteral("Info_Panel"));
     InfoTop_Panel = new QWidget(this);
@@ -335,8 +340,7 @@ void TAgentTreeInfo_Panel::ShowNodeInfo()
     }
     ShowTreeInfo();
     ShowStatusInfo();
-    if (NodeInfoShown)
-        NodeInfoShown();
+    m_links.NodeInfoShown();
 }
 
 void TAgentTreeInfo_Panel::ShowTreeInfo()
@@ -347,7 +351,7 @@ void TAgentTreeInfo_Panel::ShowTreeInfo()
         const TAgentTreeNodeData& d = node->Data;
         switch (d.Kind) {
         case nkNetwork:
-            text = AgentListFileName ? AgentListFileName() : QString();
+            text = m_links.AgentListFileName();
             break;
         case nkRegion:
             text = d.Region ? d.Region->Info.Info : QString();

@@ -32,16 +32,20 @@ struct TNagiosInfo {
     QString Version;
 };
 
-class TAgentTreeInfo_Panel : public QWidget {
-    Q_OBJECT
-public:
-    // focusedNode: the tree's focused node (none: nothing focused), from the owning frame.
-    explicit TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode, QWidget* parent = nullptr);
-
+// What the panel asks of the main window; both are required (checked at construction).
+struct TAgentTreeInfoLinks {
     // The root's info text: the agent list file name.
     std::function<QString()> AgentListFileName;
     // Called at the end of every ShowNodeInfo (the main window refreshes its network label).
     std::function<void()> NodeInfoShown;
+};
+
+class TAgentTreeInfo_Panel : public QWidget {
+    Q_OBJECT
+public:
+    // focusedNode: the tree's focused node (none: nothing focused), from the owning frame.
+    TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode, TAgentTreeInfoLinks links,
+                         QWidget* parent = nullptr);
 
     QWidget* InfoTop_Panel = nullptr;
     ctl::TColorFrames* Info_ColorFrames = nullptr;
@@ -99,6 +103,7 @@ private:
     std::array<ctl::TMyColorButton*, 5> Buttons() const;
 
     std::function<const TAgentTreeNode*()> m_focusedNode;
+    TAgentTreeInfoLinks m_links;
     const TAgentTreeNode* Focused() const { return m_focusedNode(); }
     QWidget* m_selected = nullptr;
 };

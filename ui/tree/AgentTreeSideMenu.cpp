@@ -31,7 +31,6 @@ TAgentTreeSideMenu::TAgentTreeSideMenu(std::function<void(TTreeButton)> clicked,
     layout->setSpacing(0);
     layout->addWidget(Sensor_Label);
     layout->addWidget(SideMenu_Panel);
-    CursorPos = [] { return QCursor::pos(); };
     SideMenu_PanelResize();
     SetPanelShown(false);
 }
@@ -54,7 +53,7 @@ bool TAgentTreeSideMenu::PanelShown() const
 
 bool TAgentTreeSideMenu::CursorOver() const
 {
-    const QPoint at = CursorPos();
+    const QPoint at = QCursor::pos();
     for (const QWidget* w : {static_cast<const QWidget*>(Sensor_Label), static_cast<const QWidget*>(SideMenu_Panel)})
         if (w->isVisible() && w->rect().contains(w->mapFromGlobal(at)))
             return true;

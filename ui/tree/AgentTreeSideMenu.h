@@ -35,9 +35,6 @@ public:
     bool CursorOver() const;
     void SideMenu_PanelResize();
 
-    // Where the mouse is, on the screen; tests replace it.
-    std::function<QPoint()> CursorPos;
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -1,8 +1,7 @@
 #include "ui/tree/AgentTree_Frame.h"
 
-#include "model/AgentTreeRebuild.h"
-
 #include "common/AppEnv.h"
+#include "common/RequiredHook.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeColumnLayout.h"
 #include "ui/tree/AgentTreeToolbar.h"
@@ -18,13 +17,12 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TAgentTree_Frame::TAgentTree_Frame(QWidget* parent) : TAgentTree_Frame(*new TAgentTree, parent)
-{
-    m_ownTree.reset(m_tree);
-}
-
-TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, QWidget* parent)
-    : QWidget(parent), m_tree(&tree), m_model(std::make_unique<TAgentTreeModel>(*m_tree))
+TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links, QWidget* parent)
+    : QWidget(parent), m_tree(&tree),
+      m_toggleClusterSiteView(Required(std::move(links.ToggleClusterSiteView), "the tree's ToggleClusterSiteView")),
+      m_toggleClusterStatusView(Required(std::move(links.ToggleClusterStatusView), "the tree's ToggleClusterStatusView")),
+      m_infoPanelShown(Required(std::move(links.InfoPanelShown), "the tree's InfoPanelShown")),
+      m_model(std::make_unique<TAgentTreeModel>(*m_tree))
 {
     setObjectName("AgentTree_Frame");
     Agent_VST = m_view = new TAgentTreeView([this] { return m_host && m_tree->Loaded(); },
@@ -50,7 +48,8 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, QWidget* parent)
     Info_Splitter = new QSplitter(Qt::Vertical, this);
     Info_Splitter->setObjectName(QStringLiteral("Info_Splitter"));
     Info_Splitter->setChildrenCollapsible(false);
-    Info_Panel = new TAgentTreeInfo_Panel([this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); });
+    Info_Panel = new TAgentTreeInfo_Panel([this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); },
+                                          std::move(links.Info));
     Info_Splitter->addWidget(Agent_VST);
     Info_Splitter->addWidget(Info_Panel);
     Info_Splitter->setStretchFactor(0, 3);
@@ -108,8 +107,7 @@ void TAgentTree_Frame::SetInfoPanelVisible(bool show)
     Info_Panel->setVisible(show);
     m_infoShown = show;
     SetToggleButton(TTreeButton::ShowInfo, show);
-    if (InfoPanelShown)
-        InfoPanelShown(show);
+    m_infoPanelShown(show);
 }
 
 void TAgentTree_Frame::LoadColumnLayout()
@@ -157,17 +155,6 @@ void TAgentTree_Frame::ApplyExpanded()
     }
 }
 
-TAgentListLoadResult TAgentTree_Frame::ReloadTree(bool createDefault)
-{
-    BeginReload();
-    std::function<TAgentListLoadResult()> load;
-    if (!createDefault)
-        load = LoadAgentList ? LoadAgentList : [] { return TAgentListLoadResult(); };
-    const TAgentListLoadResult result = RebuildAgentTree(*m_tree, FreeAllAgents, load);
-    EndReload();
-    return result;
-}
-
 void TAgentTree_Frame::BeginReload()
 {
     m_building = true;
@@ -187,10 +174,10 @@ void TAgentTree_Frame::EndReload()
         TClusterEntry* cluster = node->Data.Kind == nkCluster ? node->Data.ClusterEntry : nullptr;
         if (!cluster || !cluster->Cluster)
             continue;
-        if (cluster->Cluster->Data.SiteAuto && ToggleClusterSiteView)
-            ToggleClusterSiteView(cluster);
-        if (cluster->Cluster->Data.StatAuto && ToggleClusterStatusView)
-            ToggleClusterStatusView(cluster);
+        if (cluster->Cluster->Data.SiteAuto)
+            m_toggleClusterSiteView(cluster);
+        if (cluster->Cluster->Data.StatAuto)
+            m_toggleClusterStatusView(cluster);
     }
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The agent tree frame: the operator's tree of the network (root, regions, clusters, agents,
-// template and request nodes) in a QTreeView over the frame's own node tree. It builds the tree
-// from the agent list file or as the default tree, keeps the view's expansion and focus in step
-// with the node records and tears the tree down. Created once by the main window, which sets the
-// factory (its registry) and the hooks below.
+// template and request nodes) in a QTreeView over the console session's node tree. Around each
+// build the session runs (BeginReload, EndReload) it keeps the view's expansion and focus in step
+// with the node records; it edits the tree on the operator's commands and empties it at the
+// shutdown. Created once by the main window, with the links below; window thread only.
 
-#include "model/AgentListFile.h"
 #include "model/AgentTree.h"
+#include "ui/tree/AgentTreeInfo_Panel.h"
 
 #include <QWidget>
 
@@ -19,7 +19,6 @@ enum class TDropMode;
 class TAgentTreeDelegate;
 class TAgentTreeModel;
 class TAgentTreeColumnLayout;
-class TAgentTreeInfo_Panel;
 class QSplitter;
 class QTimer;
 class TAgentTreeToolbar;
@@ -33,24 +32,26 @@ class IAgentTreeHost;
 class TVeskAgent;
 struct TNagiosTemplate;
 
+// What the frame asks of the main window; every member is required (checked at construction).
+struct TAgentTreeFrameLinks {
+    // After each build, a cluster set to show its views on its own gets them opened.
+    std::function<void(TClusterEntry*)> ToggleClusterSiteView;
+    std::function<void(TClusterEntry*)> ToggleClusterStatusView;
+    // The info panel's visibility is a setting, stored by the window at every change.
+    std::function<void(bool shown)> InfoPanelShown;
+    TAgentTreeInfoLinks Info;
+};
+
 class TAgentTree_Frame : public QWidget {
     Q_OBJECT
 public:
-    explicit TAgentTree_Frame(QWidget* parent = nullptr);
     // Shows a tree that someone else owns (the console session's); it outlives the frame.
-    explicit TAgentTree_Frame(TAgentTree& tree, QWidget* parent = nullptr);
+    TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links, QWidget* parent = nullptr);
     ~TAgentTree_Frame() override;
 
     TAgentTree& Tree() { return *m_tree; }
     TAgentTreeModel& Model() { return *m_model; }
     QTreeView* Agent_VST = nullptr;
-
-    // Hooks of the main window.
-    std::function<void()> FreeAllAgents;
-    // Reads the agent list into the tree (through AddNodeFromData).
-    std::function<TAgentListLoadResult()> LoadAgentList;
-    std::function<void(TClusterEntry*)> ToggleClusterSiteView;
-    std::function<void(TClusterEntry*)> ToggleClusterStatusView;
 
     void InitTree();
     // The column layout in the registry store: restored at the first show, kept at shutdown.
@@ -58,15 +59,12 @@ public:
     void SaveColumnLayout();
     TAgentTreeColumnLayout& ColumnLayout() { return *m_columns; }
 
-    // The info panel below the tree; its visibility is the setting the hook stores.
+    // The info panel below the tree; its visibility is the setting InfoPanelShown stores.
     TAgentTreeInfo_Panel* Info_Panel = nullptr;
     QSplitter* Info_Splitter = nullptr;
-    std::function<void(bool shown)> InfoPanelShown;
     void SetInfoPanelVisible(bool show);
     bool InfoPanelVisible() const { return m_infoShown; }
     void ShowInfo_TBClick() { SetInfoPanelVisible(!m_infoShown); }
-    // Builds the tree anew: the default tree, or the agent list. A failed read is passed back.
-    TAgentListLoadResult ReloadTree(bool createDefault);
     // The view's side of a build that someone else runs over the tree (RebuildAgentTree): the
     // operator's expanding ignored during it, then the stored expansion, the root focused and
     // the clusters' automatic views opened.
@@ -170,8 +168,10 @@ private:
     bool m_infoShown = true;
     void ApplyExpanded();
 
-    std::unique_ptr<TAgentTree> m_ownTree; // empty when the tree is borrowed
     TAgentTree* m_tree = nullptr;
+    std::function<void(TClusterEntry*)> m_toggleClusterSiteView;
+    std::function<void(TClusterEntry*)> m_toggleClusterStatusView;
+    std::function<void(bool shown)> m_infoPanelShown;
     std::unique_ptr<TAgentTreeModel> m_model;
     TAgentTreeDelegate* m_delegate = nullptr;
     bool m_building = false;

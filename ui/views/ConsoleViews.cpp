@@ -2,6 +2,7 @@
 
 #include "common/LogMessage.h"
 #include "common/MonitorGeometry.h"
+#include "common/RequiredHook.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
@@ -18,20 +19,18 @@
 #include <QMenu>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 // A link left unset is a fault of the wiring, found at the start and not at the first click.
 void RequireLinks(const TConsoleViewLinks& links)
 {
-    const bool set = links.UpdateSiteViewMarker && links.UpdateStatusViewMarker && links.EditAgent &&
-                     links.RevealAgentNode && links.ShowError && links.ResetButton;
-    if (!set) {
-        std::fputs("TConsoleViews: a required link is not set\n", stderr);
-        std::abort();
-    }
+    Required(links.UpdateSiteViewMarker, "the views' site view mark");
+    Required(links.UpdateStatusViewMarker, "the views' status view mark");
+    Required(links.EditAgent, "the views' agent edit");
+    Required(links.RevealAgentNode, "the views' node reveal");
+    Required(links.ShowError, "the views' error box");
+    Required(links.ResetButton, "the views' button reset");
 }
 
 } // namespace

@@ -32,7 +32,7 @@ struct TAgentEntry;
 struct TClusterEntry;
 
 // What the views ask of the main window, given once at construction. Every link but the one
-// named Optional must be set: a missing one ends the program at construction.
+// named Optional must be set: a missing one fails the construction, naming it.
 struct TConsoleViewLinks {
     // The tree's site-view and status-view marks of the entry.
     std::function<void(TAgentEntry*)> UpdateSiteViewMarker;

@@ -1,7 +1,9 @@
 #pragma once
 // A log window on a fresh data folder, with a clock, a disk and an outside world the test
-// controls.
+// controls: the program's window position store on a registry file of the fixture's own, and
+// the desktop's handler recording what it was asked to open.
 
+#include "common/AppEnv.h"
 #include "log/LogFileNames.h"
 #include "log/LogQueue.h"
 #include "log/window/LogListModel.h"
@@ -9,6 +11,8 @@
 
 #include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
+#include "platform/DesktopOpen.h"
+#include "platform/RegistryStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +26,20 @@ struct LogWindowFixture {
         , instance(instance)
     {
         QDir().mkpath(DefaultLogDirName(dataDir, instance));
+        Platform::SetRegistryFile(dataDir + "/registry.ini");
+        Platform::SetDesktopOpener([this](const QUrl& url) {
+            openedFolder = url.toLocalFile();
+            return true;
+        });
     }
+    ~LogWindowFixture()
+    {
+        form.reset();
+        Platform::SetDesktopOpener({});
+        Platform::SetRegistryFile({});
+    }
+    LogWindowFixture(const LogWindowFixture&) = delete;
+    LogWindowFixture& operator=(const LogWindowFixture&) = delete;
 
     TLog_Form& open()
     {
@@ -37,17 +54,6 @@ struct LogWindowFixture {
             started = QStringList{program} + args;
             return true;
         };
-        setup.OpenFolder = [this](const QString& dir) {
-            openedFolder = dir;
-            return true;
-        };
-        setup.LoadWindowRect = [this](const QString& key, const QRect& fallback) {
-            rectKeys << key;
-            return storedRect.value_or(fallback);
-        };
-        setup.SaveWindowRect = [this](const QString& key, const QRect& rect) {
-            savedRects << qMakePair(key, rect);
-        };
         form = std::make_unique<TLog_Form>(std::move(setup));
         form->SetInstance(instance);
         return *form;
@@ -55,6 +61,15 @@ struct LogWindowFixture {
 
     QString logDir() const { return DefaultLogDirName(dataDir, instance); }
     QString dailyFile(const QDate& day) const { return DailyLogFileName(logDir(), instance, day); }
+    // The window's rectangle in the position store; none when nothing is stored.
+    static std::optional<QRect> storedRect()
+    {
+        int top = 0, left = 0, width = 0, height = 0;
+        if (!LoadWindowRect(TLog_Form::kWindowKey, top, left, width, height))
+            return std::nullopt;
+        return QRect(left, top, width, height);
+    }
+    static void storeRect(const QRect& r) { SaveWindowRect(TLog_Form::kWindowKey, r.top(), r.left(), r.width(), r.height()); }
 
     QStringList rows() const;
 
@@ -67,9 +82,6 @@ struct LogWindowFixture {
     qint64 freeBytes = 100LL * 1024 * 1024 * 1024;
     QStringList started;
     QString openedFolder;
-    QStringList rectKeys;
-    std::optional<QRect> storedRect; // the window's rectangle in the store; none: the default
-    QList<QPair<QString, QRect>> savedRects;
     std::unique_ptr<TLog_Form> form;
 };
 

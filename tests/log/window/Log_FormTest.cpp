@@ -220,15 +220,17 @@ TEST(Log_FormTest, ShowAndCloseUseTheWindowKeyAndTellTheMainWindow)
     QObject::connect(&form, &TLog_Form::LogButton, [&spy](int code, int value) { spy << qMakePair(code, value); });
     form.SetInstance(4);
     EXPECT_EQ(form.windowTitle(), "[4] Log");
+    EXPECT_EQ(f.storedRect(), std::nullopt);
     form.show();
-    EXPECT_EQ(f.rectKeys, QStringList{"main_log_0"});
-    EXPECT_EQ(form.geometry(), QRect(80, 50, 500, 400));
+    EXPECT_EQ(form.geometry(), QRect(80, 50, 500, 400)) << "nothing stored: the default";
+    form.setGeometry(90, 60, 520, 410);
     form.close();
     EXPECT_FALSE(form.isVisible());
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy[0], qMakePair(103, 0));
-    ASSERT_EQ(f.savedRects.size(), 1);
-    EXPECT_EQ(f.savedRects[0].first, "main_log_0");
+    EXPECT_EQ(f.storedRect(), QRect(90, 60, 520, 410)) << "kept under main_log_0";
+    form.show();
+    EXPECT_EQ(form.geometry(), QRect(90, 60, 520, 410)) << "where it was left";
 }
 
 TEST(Log_FormTest, ConfirmedSettingsAreSavedAtOnceAndTheChosenFolderHoldsAfterARestart)
@@ -383,7 +385,7 @@ TEST(Log_FormTest, AStoredRectangleOutsideTheScreenOpensInsideItsWorkArea)
     };
     for (const Case& c : cases) {
         LogWindowFixture f("log-window-fit");
-        f.storedRect = c.stored;
+        f.storeRect(c.stored);
         TLog_Form& form = f.open();
         form.show();
         const QRect frame = form.frameGeometry();

@@ -16,6 +16,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "ui/dialogs/Contact_Frame.h"
 #include "ui/dialogs/DialogSet.h"
+#include "tests/ui/dialogs/DialogTestLinks.h"
 #include "ui/dialogs/Mod_IpAddr_Port_Frame.h"
 #include "ui/dialogs/NagTmplMulti_Form.h"
 #include "controls/WaitForm.h"
@@ -70,7 +71,8 @@ protected:
         context.RdpDir = rdpDir.path() + "/Rdp/";
         context.MapAppPresent = [] { return false; };
         context.StartMapApp = [this] { ++mapStarts; };
-        set = CreateDialogSet(&owner, dialogs, context);
+        // The settings dialog comes with the set; its links are not what these tests look at.
+        set = CreateDialogSet(&owner, dialogs, context, QuietSettingsLinks());
         server = servers.Add("http://127.0.0.1:1/nagios/", ssOk, {TNagiosHost{"web01", hsUp, {}}, TNagiosHost{"web02", hsUp, {}}});
 
         entry->Agent = agent;
@@ -657,6 +659,8 @@ TEST_F(AgentDialogTest, AFailedSessionFileIsReportedAndTheSettingsKept)
     file.close();
     TAgentDialogContext context;
     context.RdpDir = blocked + "/Rdp/";
+    context.MapAppPresent = [] { return false; };
+    context.StartMapApp = [] {};
     TSetupAgentNode_Form form(dialogs, context);
     TLogRecorder log;
     agent->Data.RdpIpAddress = 0x0A000005;

@@ -1,6 +1,7 @@
 #include "controls/DialogSeam.h"
 #include "ui/dialogs/IntValueText.h"
 #include "ui/dialogs/NagTmplMulti_Form.h"
+#include "ui/dialogs/ValueEditorOwner.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -9,6 +10,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The multi-assignment dialog's side of an editor: counts what the editor reported.
+struct TEditorOwner : IValueEditorOwner {
+    int Oks = 0;
+    int Cancels = 0;
+    void EditorOk() override { ++Oks; }
+    void CancelEditor() override { ++Cancels; }
+};
 
 TEST(IntValueTextTest, ParserTable)
 {
@@ -48,7 +57,8 @@ TEST(IntValueTextTest, ColumnText)
 
 TEST(ValIntFrameTest, KeysPasteAndToggle)
 {
-    TValInt_Frame f;
+    TEditorOwner owner;
+    TValInt_Frame f(owner);
     f.SetValue(12);
     f.Value_Edit->end(false);
     QTest::keyClicks(f.Value_Edit, "x-.#");
@@ -57,10 +67,8 @@ TEST(ValIntFrameTest, KeysPasteAndToggle)
     f.Value_Edit->clear();
     QTest::keyClicks(f.Value_Edit, "x1F");
     EXPECT_EQ(f.Value_Edit->text(), "x1F");
-    int oks = 0;
-    f.OnOK = [&](TValInt_Frame*) { ++oks; };
     f.OK_BitBtn->click();
-    EXPECT_EQ(oks, 0); // x1F does not convert
+    EXPECT_EQ(owner.Oks, 0); // x1F does not convert
 
     QApplication::clipboard()->setText("-5");
     f.Value_Edit->selectAll();
@@ -79,7 +87,7 @@ TEST(ValIntFrameTest, KeysPasteAndToggle)
 
     f.Value_Edit->setText("$10");
     f.OK_BitBtn->click();
-    EXPECT_EQ(oks, 1);
+    EXPECT_EQ(owner.Oks, 1);
     EXPECT_EQ(f.Value, 16);
 }
 

@@ -7,7 +7,7 @@
 #include "common/AppEnv.h"
 #include "platform/RegistryStore.h"
 #include "tests/support/TestEnv.h"
-#include "ui/tree/AgentTree_Frame.h"
+#include "tests/ui/tree/TreeFrameTestSupport.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -26,23 +26,23 @@ protected:
     void TearDown() override { Platform::SetRegistryFile({}); }
 
     // A fresh frame as the next start makes it, with its layout loaded.
-    std::unique_ptr<TAgentTree_Frame> Start()
+    std::unique_ptr<TTreeFrame> Start()
     {
-        auto frame = std::make_unique<TAgentTree_Frame>();
-        frame->resize(1200, 400);
-        frame->LoadColumnLayout();
+        auto frame = std::make_unique<TTreeFrame>();
+        frame->Frame.resize(1200, 400);
+        frame->Frame.LoadColumnLayout();
         return frame;
     }
 
-    static std::vector<int> VisualOrder(const TAgentTree_Frame& frame)
+    static std::vector<int> VisualOrder(const TTreeFrame& frame)
     {
-        const QHeaderView* header = frame.Agent_VST->header();
+        const QHeaderView* header = frame.Frame.Agent_VST->header();
         std::vector<int> order;
         for (int v = 0; v < header->count(); ++v)
             order.push_back(header->logicalIndex(v));
         return order;
     }
-    static QHeaderView& Header(TAgentTree_Frame& frame) { return *frame.Agent_VST->header(); }
+    static QHeaderView& Header(TTreeFrame& frame) { return *frame.Frame.Agent_VST->header(); }
     static Platform::TRegistryStore Store() { return Platform::CurrentUserRegistry(); }
 };
 
@@ -59,7 +59,7 @@ TEST_F(AgentTreeColumnLayoutTest, FirstStartShowsTheDefaultsAndTheEndWritesEvery
     for (int column = 0; column < header.count(); ++column)
         EXPECT_FALSE(header.isSectionHidden(column)) << column;
 
-    frame->SaveColumnLayout();
+    frame->Frame.SaveColumnLayout();
     const QString key = GetRegistryKey();
     EXPECT_EQ(Store().ValueNames(key).size(), 21);
     EXPECT_EQ(Store().ReadInteger(key, "p_6_agent_tree"), 0);
@@ -73,21 +73,21 @@ TEST_F(AgentTreeColumnLayoutTest, AColumnHiddenThroughTheMenuStaysHiddenWithItsW
     {
         auto frame = Start();
         Header(*frame).resizeSection(4, 177);
-        QAction* statusInfo = frame->ColumnLayout().Item(7);
+        QAction* statusInfo = frame->Frame.ColumnLayout().Item(7);
         ASSERT_EQ(statusInfo->text(), "Status Info");
         statusInfo->trigger();
-        QAction* lastCheck = frame->ColumnLayout().Item(4);
+        QAction* lastCheck = frame->Frame.ColumnLayout().Item(4);
         ASSERT_EQ(lastCheck->text(), "last Check");
         lastCheck->trigger();
         EXPECT_TRUE(Header(*frame).isSectionHidden(8));
         EXPECT_TRUE(Header(*frame).isSectionHidden(4));
-        frame->FinalizeTree(); // saves the layout as the shutdown does
+        frame->Frame.FinalizeTree(); // saves the layout as the shutdown does
     }
     auto frame = Start();
     EXPECT_TRUE(Header(*frame).isSectionHidden(8));
-    EXPECT_FALSE(frame->ColumnLayout().Item(7)->isChecked());
+    EXPECT_FALSE(frame->Frame.ColumnLayout().Item(7)->isChecked());
     EXPECT_TRUE(Header(*frame).isSectionHidden(4));
-    frame->ColumnLayout().Item(4)->trigger();
+    frame->Frame.ColumnLayout().Item(4)->trigger();
     EXPECT_EQ(Header(*frame).sectionSize(4), 177);
 }
 
@@ -105,7 +105,7 @@ TEST_F(AgentTreeColumnLayoutTest, AnySavedOrderComesBackAsItWasSaved)
             for (int v = 0; v < static_cast<int>(order.size()); ++v)
                 header.moveSection(header.visualIndex(order[static_cast<size_t>(v)]), v);
             ASSERT_EQ(VisualOrder(*frame), order);
-            frame->SaveColumnLayout();
+            frame->Frame.SaveColumnLayout();
         }
         EXPECT_EQ(VisualOrder(*Start()), order);
     }
@@ -116,14 +116,14 @@ TEST_F(AgentTreeColumnLayoutTest, OneMissingValueBringsBackTheDefaults)
     {
         auto frame = Start();
         Header(*frame).moveSection(0, 8);
-        frame->ColumnLayout().Item(0)->trigger();
-        frame->SaveColumnLayout();
+        frame->Frame.ColumnLayout().Item(0)->trigger();
+        frame->Frame.SaveColumnLayout();
     }
     ASSERT_TRUE(Store().DeleteValue(GetRegistryKey(), "w_4_agent_tree"));
     auto frame = Start();
     EXPECT_EQ(VisualOrder(*frame), (std::vector<int> { 6, 7, 0, 3, 2, 4, 5, 1, 8 }));
     EXPECT_FALSE(Header(*frame).isSectionHidden(6));
-    EXPECT_TRUE(frame->ColumnLayout().Item(0)->isChecked());
+    EXPECT_TRUE(frame->Frame.ColumnLayout().Item(0)->isChecked());
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The pure rules of the tree's editing: which drops move a node, where a point falls on a row,
 // the sort order of captions, and the item model's moves and reorderings under Qt's model tester.
-#include "tests/model/TreeTestSupport.h"
+#include "tests/ui/tree/TreeFrameTestSupport.h"
 
 #include "model/AgentEntries.h"
 #include "model/NodeCaptionOrder.h"
@@ -79,16 +79,12 @@ TEST(AgentTreeEditRules, CaptionOrder)
 
 TEST(AgentTreeEditRules, MovesAndSortsKeepTheModelSound)
 {
-    TSettings settings = DefaultSettings(1, QString());
-    ResetModelGlobals();
-    TAgentTree_Frame frame;
-    TAgentRegistry registry(settings, 1);
-    registry.SetTree(&frame.Tree());
-    frame.Tree().SetFactory(&registry);
-    frame.FreeAllAgents = [&registry] { registry.FreeAll(); };
+    TTreeFrame f;
+    TAgentTree_Frame& frame = f.Frame;
+    TAgentRegistry& registry = *f.Registry;
     QAbstractItemModelTester tester(&frame.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     frame.InitTree();
-    frame.ReloadTree(true);
+    f.Reload();
     TAgentTree& tree = frame.Tree();
     TAgentTreeNode* cluster = tree.DisplayOrder()[2];
     for (const char* name : {"delta", "Bravo", "charlie"}) {
@@ -126,8 +122,6 @@ TEST(AgentTreeEditRules, MovesAndSortsKeepTheModelSound)
     frame.Del_TBClick();
     frame.Add_TBClick();
     EXPECT_EQ(names(), QStringList({"Agent_0", "Bravo", "charlie", "delta"}));
-    frame.ClearTree();
-    ResetModelGlobals();
 }
 
 } // namespace

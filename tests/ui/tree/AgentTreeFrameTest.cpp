@@ -1,4 +1,4 @@
-#include "tests/model/TreeTestSupport.h"
+#include "tests/ui/tree/TreeFrameTestSupport.h"
 
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
@@ -19,20 +19,12 @@
 
 namespace {
 
-// The frame wired to a registry as the main window wires it.
-struct TFrameModel {
-    TSettings Settings = DefaultSettings(1, QString());
-    TAgentTree_Frame Frame;
-    std::unique_ptr<TAgentRegistry> Registry;
+// The frame as the main window makes it, its model checked by Qt's model tester.
+struct TFrameModel : TTreeFrame {
     std::unique_ptr<QAbstractItemModelTester> Tester;
 
     TFrameModel()
     {
-        ResetModelGlobals();
-        Registry = std::make_unique<TAgentRegistry>(Settings, 1);
-        Registry->SetTree(&Frame.Tree());
-        Frame.Tree().SetFactory(Registry.get());
-        Frame.FreeAllAgents = [this] { Registry->FreeAll(); };
         Tester = std::make_unique<QAbstractItemModelTester>(&Frame.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         Frame.InitTree();
     }
@@ -40,8 +32,6 @@ struct TFrameModel {
     {
         Frame.ClearTree();
         Tester.reset();
-        Registry.reset();
-        ResetModelGlobals();
     }
 };
 
@@ -62,7 +52,7 @@ QStringList Column(TAgentTreeModel& model, int column)
 TEST(AgentTreeFrameTest, ModelTesterCleanOverBuildRebuildAndClear)
 {
     TFrameModel f;
-    f.Frame.ReloadTree(true);
+    f.Reload();
     TAgentTreeModel& model = f.Frame.Model();
     EXPECT_EQ(Column(model, 0), QStringList({"Monitoring Network", "Region_0", "Cluster_0", "Agent_0"}));
     EXPECT_EQ(Column(model, 3), QStringList({"[1 Agents]", "[1 Agents]", "[1 Agents]", ""}));
@@ -83,7 +73,7 @@ TEST(AgentTreeFrameTest, ModelTesterCleanOverBuildRebuildAndClear)
 
     f.Frame.Tree().ClearNodes(f.Frame.Tree().FirstNode()->Children[0].get(), true);
     EXPECT_EQ(model.rowCount(model.IndexOf(f.Frame.Tree().FirstNode())), 0);
-    f.Frame.ReloadTree(true); // again over a loaded tree
+    f.Reload(); // again over a loaded tree
     EXPECT_EQ(Column(model, 0), QStringList({"Monitoring Network", "Region_1", "Cluster_1", "Agent_1"}));
     f.Frame.ClearTree();
     EXPECT_EQ(model.rowCount(), 0);
@@ -102,18 +92,15 @@ TEST(AgentTreeFrameTest, ReloadFromTheAgentListFile)
               "<sHost>pump-host</sHost></SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT></Orvanta_Agent_List>");
     out.close();
     TAgentListFile file(f.Frame.Tree(), f.Settings, 1, "Abcdefghijk1");
-    f.Frame.LoadAgentList = [&] { return file.LoadAgentList(path); };
-    QStringList opened;
-    f.Frame.ToggleClusterSiteView = [&](TClusterEntry* c) { opened << "site:" + c->Cluster->Data.Info.Name; };
     f.Frame.Tree().SetAgentListFileName(path);
 
-    const TAgentListLoadResult r = f.Frame.ReloadTree(false);
+    const TAgentListLoadResult r = f.Reload([&] { return file.LoadAgentList(path); });
     ASSERT_EQ(r.Status, TAgentListLoadStatus::Loaded);
     TAgentTreeModel& model = f.Frame.Model();
     EXPECT_EQ(Column(model, 0), QStringList({"Grid", "North", "Plant", "Pump"}));
     EXPECT_EQ(Column(model, 1), QStringList({path, "", "", "pump house"}));
     EXPECT_EQ(Column(model, 3), QStringList({"[1 Agents]", "[1 Agents]", "[1 Agents]", "pump-host"}));
-    EXPECT_EQ(opened, QStringList({"site:Plant"}));
+    EXPECT_EQ(f.Toggled, QStringList({"site:Plant"}));
     const TAgentTreeNode* region = f.Frame.Tree().DisplayOrder()[1];
     EXPECT_FALSE(f.Frame.Agent_VST->isExpanded(model.IndexOf(region)));
     EXPECT_TRUE(f.Frame.Agent_VST->isExpanded(model.IndexOf(f.Frame.Tree().FirstNode())));
@@ -153,7 +140,7 @@ TEST(AgentTreeFrameTest, CellColours)
 TEST(AgentTreeFrameTest, SelectedRowsPaintWhiteAndTheFocusedRowIsFilled)
 {
     TFrameModel f;
-    f.Frame.ReloadTree(true);
+    f.Reload();
     TAgentTreeModel& model = f.Frame.Model();
     TAgentTreeDelegate delegate(model);
     const QModelIndex root = model.IndexOf(f.Frame.Tree().FirstNode());
@@ -183,7 +170,7 @@ TEST(AgentTreeFrameTest, ABuildIsOneResetWithExpansionAndFocusSetAtTheEnd)
     TAgentTreeNode* collapsedAgent = nullptr;
     TAgentTreeNode* openAgent = nullptr;
     TAgentTreeNode* collapsedRegion = nullptr;
-    f.Frame.LoadAgentList = [&] {
+    const auto load = [&] {
         TRegionData region = f.Registry->NewRegionData();
         TClusterData cluster = f.Registry->NewClusterData();
         TAgentData none;
@@ -207,7 +194,7 @@ TEST(AgentTreeFrameTest, ABuildIsOneResetWithExpansionAndFocusSetAtTheEnd)
     int focusRequests = 0;
     QObject::connect(&model, &TAgentTreeModel::FocusRequested, [&] { ++focusRequests; });
 
-    f.Frame.ReloadTree(false);
+    f.Reload(load);
     EXPECT_EQ(resets, 1);
     EXPECT_EQ(inserts, 0);
     EXPECT_EQ(changes, 0);
@@ -249,7 +236,7 @@ TEST(AgentTreeFrameTest, ABuildIsOneResetWithExpansionAndFocusSetAtTheEnd)
 TEST(AgentTreeFrameTest, DeletingARequestInTheTemplateDialogRebuildsTheAgentsNodes)
 {
     TFrameModel f;
-    f.Frame.ReloadTree(true);
+    f.Reload();
     TAgentTreeNode* agentNode = f.Frame.Tree().DisplayOrder()[3];
     TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
     TNagiosTemplateRef tmpl = MakeTemplate(0, true, true, {{true, "disk"}, {true, "load"}});
@@ -276,3 +263,32 @@ TEST(AgentTreeFrameTest, DeletingARequestInTheTemplateDialogRebuildsTheAgentsNod
 }
 
 } // namespace
+
+// A link the window forgot stops the frame's creation with its name, instead of a tree whose
+// automatic views, stored panel setting or network label silently never happen.
+TEST(AgentTreeFrameTest, EveryLinkIsRequiredAtCreation)
+{
+    const std::vector<std::pair<const char*, std::function<void(TAgentTreeFrameLinks&)>>> cases = {
+        {"ToggleClusterSiteView", [](TAgentTreeFrameLinks& l) { l.ToggleClusterSiteView = nullptr; }},
+        {"ToggleClusterStatusView", [](TAgentTreeFrameLinks& l) { l.ToggleClusterStatusView = nullptr; }},
+        {"InfoPanelShown", [](TAgentTreeFrameLinks& l) { l.InfoPanelShown = nullptr; }},
+        {"AgentListFileName", [](TAgentTreeFrameLinks& l) { l.Info.AgentListFileName = nullptr; }},
+        {"NodeInfoShown", [](TAgentTreeFrameLinks& l) { l.Info.NodeInfoShown = nullptr; }},
+    };
+    TTreeModel model;
+    for (const auto& [name, drop] : cases) {
+        TAgentTreeFrameLinks links;
+        links.ToggleClusterSiteView = [](TClusterEntry*) {};
+        links.ToggleClusterStatusView = [](TClusterEntry*) {};
+        links.InfoPanelShown = [](bool) {};
+        links.Info.AgentListFileName = [] { return QString(); };
+        links.Info.NodeInfoShown = [] {};
+        drop(links);
+        try {
+            TAgentTree_Frame frame(model.Tree, std::move(links));
+            ADD_FAILURE() << name << " missing was accepted";
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
+        }
+    }
+}

@@ -1,7 +1,7 @@
 // The info panel below the agent tree: what each focused node shows, the page buttons, the
 // Nagios page from the server list, and the panel's visibility as a setting.
 
-#include "tests/model/TreeTestSupport.h"
+#include "tests/ui/tree/TreeFrameTestSupport.h"
 
 #include "model/ModelGlobals.h"
 #include "controls/MyColorButton.h"
@@ -20,29 +20,11 @@
 
 namespace {
 
-struct TInfoFixture {
-    TSettings Settings = DefaultSettings(1, QString());
-    TAgentTree_Frame Frame;
-    std::unique_ptr<TAgentRegistry> Registry;
-    std::vector<bool> Stored;
-
+struct TInfoFixture : TTreeFrame {
     TInfoFixture()
     {
-        ResetModelGlobals();
-        Registry = std::make_unique<TAgentRegistry>(Settings, 1);
-        Registry->SetTree(&Frame.Tree());
-        Frame.Tree().SetFactory(Registry.get());
-        Frame.FreeAllAgents = [this] { Registry->FreeAll(); };
-        Frame.InfoPanelShown = [this](bool shown) { Stored.push_back(shown); };
-        Frame.Info_Panel->AgentListFileName = [] { return QStringLiteral("/data/CurrAgentList.xml"); };
         Frame.InitTree();
-        Frame.ReloadTree(true);
-    }
-    ~TInfoFixture()
-    {
-        Frame.ClearTree();
-        Registry.reset();
-        ResetModelGlobals();
+        Reload();
     }
     TAgentTreeNode* Node(int displayIndex) { return Frame.Tree().DisplayOrder()[static_cast<size_t>(displayIndex)]; }
     void Focus(TAgentTreeNode* node)
@@ -58,8 +40,10 @@ TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
     NetworkData.Info.Description = "the <b>whole</b> network";
     NetworkData.Info.Link = "https://example.org";
     NetworkData.Contact = { "Ops", "ops@example.org", "+1" };
+    const int shown = f.NodeInfoShown;
     f.Focus(f.Node(1));
     f.Focus(f.Node(0));
+    EXPECT_EQ(f.NodeInfoShown, shown + 2) << "each node shown tells the window (its network label)";
     EXPECT_EQ(f.Panel().Descr_DisplayMemo->toPlainText(), "the <b>whole</b> network");
     EXPECT_EQ(f.Panel().Link_Edit->text(), "https://example.org");
     EXPECT_EQ(f.Panel().Mail_Label->text(), "ops@example.org");
@@ -144,7 +128,7 @@ TEST(AgentTreeInfoPanelTest, TogglingThePanelTwiceStoresTheSettingEachTime)
     f.Frame.ShowInfo_TBClick();
     EXPECT_TRUE(f.Frame.InfoPanelVisible());
     EXPECT_TRUE(f.Frame.Info_Panel->isVisible());
-    EXPECT_EQ(f.Stored, (std::vector<bool> { true, false, true }));
+    EXPECT_EQ(f.InfoStored, (std::vector<bool> { true, false, true }));
 }
 
 } // namespace

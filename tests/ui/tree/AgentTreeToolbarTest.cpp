@@ -1,6 +1,6 @@
 // The agent tree's title bar, menu bar, side menu, check boxes and launches against a host that
 // records what the frame asks of the main window.
-#include "tests/model/TreeTestSupport.h"
+#include "tests/ui/tree/TreeFrameTestSupport.h"
 
 #include "controls/CanvasPanelEx.h"
 #include "controls/Colour.h"
@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -74,8 +75,7 @@ struct TRecordingHost : IAgentTreeHost {
 
 // A root, a region, a cluster and two Nagios agents, the first with a template node, in a frame
 // whose host records.
-struct TToolFrame : TTreeModel {
-    TAgentTree_Frame Frame;
+struct TToolFrame : TTreeFrame {
     TRecordingHost Host;
     TAgentTreeNode* Region = nullptr;
     TAgentTreeNode* Cluster = nullptr;
@@ -87,8 +87,6 @@ struct TToolFrame : TTreeModel {
         ctl::DialogSeam::reset();
         ctl::DialogSeam::setUnansweredResult(1);
         PublishSettings(Settings);
-        Registry->SetTree(&Frame.Tree());
-        Frame.Tree().SetFactory(Registry.get());
         Frame.SetHost(&Host);
         Frame.InitTree();
         TAgentTree& tree = Frame.Tree();
@@ -110,7 +108,6 @@ struct TToolFrame : TTreeModel {
     {
         Frame.SetHost(nullptr);
         Frame.ClearTree();
-        Registry->SetTree(nullptr);
         ctl::DialogSeam::reset();
         PublishSettings(DefaultSettings(1, QString()));
     }
@@ -389,10 +386,10 @@ TEST(AgentTreeSideMenu, FollowsTheFocusedAgentAndItsLaunchSwitches)
 
     // The tick keeps the menu while the mouse is on it and hides it when the mouse is elsewhere.
     QWidget* panel = f.Frame.SideMenu->SideMenu_Panel;
-    f.Frame.SideMenu->CursorPos = [panel] { return panel->mapToGlobal(QPoint(10, 10)); };
+    QCursor::setPos(panel->mapToGlobal(QPoint(10, 10)));
     f.Frame.SideMenu_TimerTimer();
     EXPECT_TRUE(f.Frame.SideMenuShown());
-    f.Frame.SideMenu->CursorPos = [&f] { return f.Frame.Agent_VST->mapToGlobal(QPoint(5, 5)); };
+    QCursor::setPos(f.Frame.Agent_VST->mapToGlobal(QPoint(5, 5)));
     f.Frame.SideMenu_TimerTimer();
     EXPECT_FALSE(f.Frame.SideMenuShown());
     EXPECT_FALSE(f.Frame.SideMenu_Timer->isActive());

@@ -52,7 +52,7 @@ struct TViewModel : TTreeModel {
         Views = std::make_unique<TConsoleViews>(*Registry, Tree, Settings, &Main, Links());
         Registry->SetViews(Views.get());
         Registry->SetWindow(&Window);
-        Tree.OnAgentNodeAdded = [this](TAgentTreeNode* node) {
+        Tree.OptionalAgentNodeAdded = [this](TAgentTreeNode* node) {
             TAgentEntry* entry = node->Data.AgentEntry;
             if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
                 Views->AddSiteView(entry, false, -1);
@@ -77,7 +77,7 @@ struct TViewModel : TTreeModel {
     }
     ~TViewModel()
     {
-        Tree.OnAgentNodeAdded = nullptr;
+        Tree.OptionalAgentNodeAdded = nullptr;
         Registry->FreeAll();
         Registry->SetViews(nullptr);
         Registry->SetWindow(nullptr);

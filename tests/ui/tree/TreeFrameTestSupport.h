@@ -1,0 +1,46 @@
+#pragma once
+// The agent tree frame as the console makes it: over the tree of a model it does not own, with
+// every link of the main window wired (here to recorders), and the builds run the way the
+// session runs them (BeginReload, the rebuild, EndReload).
+
+#include "tests/model/TreeTestSupport.h"
+
+#include "model/AgentEntries.h"
+#include "model/AgentTreeRebuild.h"
+#include "ui/tree/AgentTree_Frame.h"
+
+#include <QStringList>
+
+#include <vector>
+
+struct TTreeFrame : TTreeModel {
+    // What the links were asked: "site:<cluster>" / "status:<cluster>", and the panel's states.
+    QStringList Toggled;
+    std::vector<bool> InfoStored;
+    QString AgentListFile = QStringLiteral("/data/CurrAgentList.xml");
+    int NodeInfoShown = 0;
+    TAgentTree_Frame Frame{Tree, Links()};
+
+    ~TTreeFrame() { Frame.ClearTree(); }
+
+    // Builds the tree anew: the default tree without load, or what load reads.
+    TAgentListLoadResult Reload(const std::function<TAgentListLoadResult()>& load = {})
+    {
+        Frame.BeginReload();
+        const TAgentListLoadResult result = RebuildAgentTree(Tree, [this] { Registry->FreeAll(); }, load);
+        Frame.EndReload();
+        return result;
+    }
+
+private:
+    TAgentTreeFrameLinks Links()
+    {
+        TAgentTreeFrameLinks links;
+        links.ToggleClusterSiteView = [this](TClusterEntry* c) { Toggled << "site:" + c->Cluster->Data.Info.Name; };
+        links.ToggleClusterStatusView = [this](TClusterEntry* c) { Toggled << "status:" + c->Cluster->Data.Info.Name; };
+        links.InfoPanelShown = [this](bool shown) { InfoStored.push_back(shown); };
+        links.Info.AgentListFileName = [this] { return AgentListFile; };
+        links.Info.NodeInfoShown = [this] { ++NodeInfoShown; };
+        return links;
+    }
+};
