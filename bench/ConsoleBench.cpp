@@ -25,9 +25,11 @@
 // status CGI; the idle window starts once its request count has stood still for 3 s, so every
 // template has been evaluated once and nothing is due: templates are asked every hour).
 
+#include "bench/BenchNetwork.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/WindowMessages.h"
 #include "tests/monitoring/FakeStatusServer.h"
+#include "tests/support/ConsoleWorld.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,10 +66,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kTemplates = 20;
-constexpr int kRequests = 5;
-constexpr int kAgentsPerCluster = 10;
-constexpr int kClustersPerRegion = 5;
+using namespace BenchNetwork;
 const QStringList kServices = {"Current Load", "Disk /var", "HTTP", "No Such Service", "Current Load"};
 
 using Clock = std::chrono::steady_clock;
@@ -303,27 +302,16 @@ double XmllintSeconds(const QString& path)
 
 // ---- one console run ----
 
-struct TWorld {
-    explicit TWorld(const QString& root) : Root(root + "/"), DataDir(Root + "appdata/brakovel/Orvanta/"), RunDir(Root + "run/")
-    {
-        for (const QString& dir : {DataDir, Root + "config", Root + "home", Root + "data", RunDir})
-            QDir().mkpath(dir);
-        QFile::setPermissions(RunDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
+// The console's private world, with the data folder made for the agent list written into it.
+struct TWorld : TConsoleWorld {
+    explicit TWorld(const QString& root) : TConsoleWorld(root + "/") { QDir().mkpath(DataDir); }
     QProcessEnvironment Environment(bool paintLog) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("APPDATA", Root + "appdata");
-        env.insert("XDG_CONFIG_HOME", Root + "config");
-        env.insert("XDG_DATA_HOME", Root + "data");
-        env.insert("XDG_RUNTIME_DIR", RunDir);
-        env.insert("HOME", Root + "home");
+        QProcessEnvironment env = TConsoleWorld::Environment();
         if (paintLog)
             env.insert("QT_LOGGING_RULES", "qt.widgets.painting.info=true");
         return env;
     }
-    QString Root, DataDir, RunDir;
 };
 
 struct TRun {

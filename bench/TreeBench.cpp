@@ -8,6 +8,7 @@
 // Usage: orvanta_bench_tree [agents ...]   (default 50 200 800; each size runs in a child
 // process of its own, so that its peak memory is its own)
 
+#include "bench/BenchNetwork.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelInit.h"
 #include "common/Settings.h"
@@ -46,10 +47,7 @@ extern char** environ;
 
 namespace {
 
-constexpr int kTemplates = 20;
-constexpr int kRequests = 5;
-constexpr int kAgentsPerCluster = 10;
-constexpr int kClustersPerRegion = 5;
+using namespace BenchNetwork;
 
 using Clock = std::chrono::steady_clock;
 

@@ -6,6 +6,7 @@
 #include "log/LogFileNames.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/ConsoleWorld.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>
@@ -29,25 +30,14 @@ inline const QString CONSOLE = QString(ORVANTA_BINARY_DIR) + "/console/orvanta";
 // One private world for the consoles of a test: data, configuration and runtime folders.
 struct World {
     explicit World(const QString& name)
-        : root(TestEnv::freshDir(name)), dataDir(root + "appdata/brakovel/Orvanta/"), runtimeDir(root + "run/")
+        : folders(TestEnv::freshDir(name)), root(folders.Root), dataDir(folders.DataDir), runtimeDir(folders.RunDir)
     {
-        QDir().mkpath(root + "appdata");
-        QDir().mkpath(root + "config");
-        QDir().mkpath(root + "home");
-        QDir().mkpath(runtimeDir);
-        QFile::setPermissions(runtimeDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
 
     std::unique_ptr<QProcess> Start(const QStringList& args = {}, const QString& program = CONSOLE) const
     {
         auto process = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("APPDATA", root + "appdata");
-        env.insert("XDG_CONFIG_HOME", root + "config");
-        env.insert("XDG_DATA_HOME", root + "data");
-        env.insert("XDG_RUNTIME_DIR", runtimeDir);
-        env.insert("HOME", root + "home");
+        QProcessEnvironment env = folders.Environment();
         for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
             env.insert(it.key(), it.value());
         process->setProcessEnvironment(env);
@@ -63,6 +53,7 @@ struct World {
         return DailyLogFileName(dataDir + QString("Log_%1/").arg(instance), instance, QDate::currentDate());
     }
 
+    TConsoleWorld folders; // first: the names below are its
     QString root;
     QString dataDir;
     QString runtimeDir;
