@@ -237,7 +237,7 @@ public:
     void Import1Click();
     // Saves the network to a file the operator chooses.
     void Export1Click();
-    // The status tiles' popup, on PopupAgentEntry.
+    // The status tiles' popup, on PopupAgentIndex.
     void pmiGoToClick();
     void pmiConnectClick();
     void pmiDisconnectClick();

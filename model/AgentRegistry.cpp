@@ -135,8 +135,12 @@ TAgentEntry* TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* clus
 void TAgentRegistry::FreeAllAgents()
 {
     std::vector<TAgentEntryRef> entries;
+    std::vector<TAgentEntryRef> nagios; // freed after the lock, as TThreadList::Clear does
     AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
-    NagiosAgentList.Clear();
+    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        nagios.swap(items);
+        m_nagiosListed.clear();
+    });
     NagiosPlanChanged();
     AgentEventList.Clear();
     ChangedAgentList.Clear();
@@ -206,12 +210,16 @@ TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
     return entry ? entry->Agent : nullptr;
 }
 
-bool TAgentRegistry::IsNagiosAgent(const TAgentEntry* entry) const
+bool TAgentRegistry::IsNagiosAgent(const TAgentEntry& entry) const
 {
-    if (!entry)
-        return false;
-    return NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-        return std::any_of(items.begin(), items.end(), [&](const TAgentEntryRef& e) { return e.get() == entry; });
+    return NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>&) { return m_nagiosListed.contains(&entry); });
+}
+
+void TAgentRegistry::RemoveNagiosEntry(const TAgentEntryRef& entry)
+{
+    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        if (m_nagiosListed.erase(entry.get()) != 0)
+            items.erase(std::remove(items.begin(), items.end(), entry), items.end());
     });
 }
 
@@ -253,7 +261,7 @@ void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
         return;
     if (agent->Data.Protocol == apNagios) {
         NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-            if (std::find(items.begin(), items.end(), entry) != items.end())
+            if (!m_nagiosListed.insert(entry.get()).second)
                 return;
             PrepareAgentNagios(entry.get());
             items.push_back(entry);
@@ -300,7 +308,7 @@ void TAgentRegistry::OnAgentDisconnected(TVeskAgent* agent)
     agent->GetStatus(status);
     UpdateAgentStatusView(agent, status);
     // Whatever its protocol now: the dialog may have changed it while it was connected.
-    NagiosAgentList.Remove(entry);
+    RemoveNagiosEntry(entry);
 }
 
 void TAgentRegistry::OnAgentErrorDisconnect(TVeskAgent* agent)
@@ -399,7 +407,7 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
         agent->Destroying.store(true);
         agent->Disconnect(0, true);
         if (keep)
-            NagiosAgentList.Remove(keep);
+            RemoveNagiosEntry(keep);
         RemoveAgentEvent(agent);
         if (cluster) {
             if (cluster->Cluster)

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class IStatusSink;
 class TAgentTree;
@@ -59,7 +60,7 @@ public:
     TAgentEntryRef FindListedEntry(const TAgentEntry* entry) const;
     TAgentEntryRef FindAgentEntryById(int32_t index) const;
     TVeskAgentRef FindAgentById(int32_t index) const;
-    bool IsNagiosAgent(const TAgentEntry* entry) const;
+    bool IsNagiosAgent(const TAgentEntry& entry) const;
     static bool TemplateHasActiveRequest(const TNagiosTemplate* tmpl);
 
     // Agent and cluster events.
@@ -113,6 +114,8 @@ private:
     // The agent's entry after its site tile and tree node were told the new connection state.
     TAgentEntryRef ShowConnected(TVeskAgent* agent, bool connected);
     std::vector<TAgentEntryRef> AgentsUnder(TClusterEntry* cluster) const;
+    // NagiosAgentList loses the entry; nothing when it does not hold it.
+    void RemoveNagiosEntry(const TAgentEntryRef& entry);
 
     const TSettings& m_settings;
     int m_instanceNo;
@@ -122,4 +125,7 @@ private:
     IRegistryViews* m_views = &m_noViews;
     QObject m_windowThread; // context of calls handed over to the window thread
     mutable TAgentListIndex m_agentIndex; // under AgentList's lock
+    // The entries NagiosAgentList holds, under its lock: the registry is the list's one writer, so
+    // whether an agent is in it is one probe.
+    std::unordered_set<const TAgentEntry*> m_nagiosListed;
 };

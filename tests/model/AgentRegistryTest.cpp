@@ -107,7 +107,7 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
     m.Registry->ConnectAgentById(index, true);
     m.Registry->OnAgentConnected(nagios->Agent.get()); // a second connect event
     EXPECT_EQ(NagiosAgentList.Count(), 1u);
-    EXPECT_TRUE(m.Registry->IsNagiosAgent(nagios));
+    EXPECT_TRUE(m.Registry->IsNagiosAgent(*nagios));
     const auto& templates = *nagios->Agent->Data.NagiosMon.Templates;
     EXPECT_FALSE(templates[0]->Active) << "its only request has no service";
     EXPECT_TRUE(templates[1]->Active);
@@ -115,10 +115,16 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
 
     m.Registry->ConnectAgentById(snmp->Agent->Data.Index, false);
     EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_FALSE(m.Registry->IsNagiosAgent(*snmp));
 
     m.Registry->DisconnectAgentById(index, 0, false);
     EXPECT_FALSE(nagios->Agent->Connected());
     EXPECT_EQ(NagiosAgentList.Count(), 0u);
+    EXPECT_FALSE(m.Registry->IsNagiosAgent(*nagios));
+    m.Registry->ConnectAgentById(index, false);
+    EXPECT_TRUE(m.Registry->IsNagiosAgent(*nagios)) << "listed again on the next connect";
+    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    m.Registry->DisconnectAgentById(index, 0, false);
     m.Registry->DisconnectAgentById(999, 0, true); // no such agent
     EXPECT_EQ(m.Views.Calls.mid(m.Views.Calls.size() - 2), QStringList({"wait", "done"}));
 }

@@ -41,7 +41,7 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
 
 void TConsoleViews::GoToPopupAgent()
 {
-    if (const TAgentEntryRef entry = Listed(PopupAgentEntry); entry && entry->Agent)
+    if (const TAgentEntryRef entry = Listed(PopupAgentIndex); entry && entry->Agent)
         GoToAgent(entry->Agent.get());
 }
 
@@ -49,7 +49,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
 {
     // Through the site tile, which knows whether the agent's server is ready; an agent without
     // one is left as it is.
-    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
+    if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
         if (TSNMPClient_Frame* tile = SiteTileOf(entry.get()))
             tile->ConnectAgent(connect);
 }
@@ -57,7 +57,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
 TConsoleViews::~TConsoleViews()
 {
     m_tree.OptionalStaticViewAgent = nullptr;
-    PopupAgentEntry = nullptr;
+    PopupAgentIndex = NoPopupAgent;
     // Windows detach their tiles as they go; the tiles and the pool follow.
     m_static.reset();
     m_statusForms.clear();
@@ -105,16 +105,9 @@ TClusterSiteView_Form* TConsoleViews::SiteFormOf(const TClusterEntry* cluster)
     return cluster ? qobject_cast<TClusterSiteView_Form*>(cluster->SiteViewForm.data()) : nullptr;
 }
 
-TAgentEntryRef TConsoleViews::Listed(const TAgentEntry* entry) const
+TAgentEntryRef TConsoleViews::Listed(int32_t index) const
 {
-    if (!entry)
-        return nullptr;
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
-        for (const TAgentEntryRef& item : items)
-            if (item.get() == entry)
-                return item;
-        return nullptr;
-    });
+    return index == NoPopupAgent ? nullptr : m_registry.FindAgentEntryById(index);
 }
 
 QObject* TConsoleViews::CreateStatusTile(TAgentEntry& entry, const QString& name)
@@ -195,8 +188,9 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     for (auto& form : m_siteForms)
         if (form->SiteViews.removeAll(&entry) > 0 && form->SiteViews.isEmpty())
             form->CloseView();
-    if (PopupAgentEntry == &entry)
-        PopupAgentEntry = nullptr;
+    // The indices start again with the next network: the popup must not find a newcomer.
+    if (entry.Agent && PopupAgentIndex == entry.Agent->Data.Index)
+        PopupAgentIndex = NoPopupAgent;
     entry.StatusTile = nullptr;
     m_statusTiles.erase(&entry);
 }
@@ -435,6 +429,6 @@ void TConsoleViews::EditAgent(TVeskAgent* agent)
 
 void TConsoleViews::ShowSelectedStaticSiteView()
 {
-    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
+    if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
         m_commands->ShowStaticSiteView(entry.get());
 }

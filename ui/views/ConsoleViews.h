@@ -67,7 +67,7 @@ public:
     bool AddSiteView(TAgentEntry* entry, bool showError, int position);
     int RemoveSiteView(TAgentEntry* entry);
 
-    // The status popup's commands on PopupAgentEntry; nothing when it is unset or gone.
+    // The status popup's commands on PopupAgentIndex; nothing when it is unset or gone.
     void GoToPopupAgent();
     void ConnectPopupAgent(bool connect);
 
@@ -107,7 +107,7 @@ public:
     void ShowSelectedStaticSiteView() override;
 
 private:
-    TAgentEntryRef Listed(const TAgentEntry* entry) const;
+    TAgentEntryRef Listed(int32_t index) const;
 
     TAgentRegistry& m_registry;
     TAgentTree& m_tree;

@@ -50,6 +50,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Names the tile's agent, by its index, as the one the status popup acts on.
+    void PickForPopup();
+
     IViewHost& m_host;
     int m_size = 0;
     QString m_caption;

@@ -40,6 +40,6 @@ public:
     virtual void RemoveAgentPendingAlarms(TVeskAgent* agent) = 0;
     virtual void GoToAgent(TVeskAgent* agent) = 0;
     virtual void EditAgent(TVeskAgent* agent) = 0;
-    // The agent of PopupAgentEntry in the single-agent view.
+    // The agent of PopupAgentIndex in the single-agent view.
     virtual void ShowSelectedStaticSiteView() = 0;
 };
