@@ -105,8 +105,17 @@ void TStatusDispatcher::HandleLogButtonMessage(int wParam, TStatusValue)
 
 void TStatusDispatcher::QueueAgentUpdate(const TAgentEntryRef& entry)
 {
-    if (entry)
-        ChangedAgentList.AddUnique(entry);
+    if (!entry)
+        return;
+    ChangedAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        if (m_queued.size() != items.size()) {
+            m_queued.clear();
+            for (const TAgentEntryRef& item : items)
+                m_queued.insert(item.get());
+        }
+        if (m_queued.insert(entry.get()).second)
+            items.push_back(entry);
+    });
 }
 
 void TStatusDispatcher::AgentStateUpdate_TimerTimer()
@@ -123,6 +132,7 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
                 m_host.RefreshAgent(entry, force);
         }
         changed->clear();
+        m_queued.clear();
     }
     if (force)
         m_host.RepaintMainWindow();

@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <functional>
+#include <unordered_set>
 
 // What the status handling asks of the main window and its views.
 class IStatusHost {
@@ -80,4 +81,8 @@ private:
     TLater m_later;
     QObject m_timerContext; // context of the delayed LED switches
     bool m_receptionPaused = false;
+    // The entries ChangedAgentList holds, under its lock, so that an agent already waiting is
+    // found by one probe. The list is emptied elsewhere too (the registry freeing the agents, the
+    // shutdown); a set that has not the list's size any more is taken afresh from it.
+    std::unordered_set<const TAgentEntry*> m_queued;
 };
