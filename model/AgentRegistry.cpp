@@ -168,27 +168,19 @@ void TAgentRegistry::FreeAll()
 
 TClusterEntry* TAgentRegistry::FindClusterEntry(const TVeskCluster* cluster) const
 {
-    if (!cluster)
-        return nullptr;
-    for (const TClusterEntryRef& entry : ClusterList)
-        if (entry && entry->Cluster.get() == cluster)
-            return entry.get();
-    return nullptr;
+    return m_clusterIndex.ByObject(ClusterList, cluster).get();
 }
 
 TClusterEntry* TAgentRegistry::FindClusterEntryById(int32_t index) const
 {
-    for (const TClusterEntryRef& entry : ClusterList)
-        if (entry && entry->Cluster && entry->Cluster->Data.Index == index)
-            return entry.get();
-    return nullptr;
+    return m_clusterIndex.ById(ClusterList, index).get();
 }
 
 TAgentEntryRef TAgentRegistry::FindAgentEntry(const TVeskAgent* agent) const
 {
     if (!agent)
         return nullptr;
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByAgent(items, agent); });
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByObject(items, agent); });
 }
 
 TAgentEntryRef TAgentRegistry::FindListedEntry(const TAgentEntry* entry) const
@@ -338,7 +330,7 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
         m_tree->CollectClusterAgents(cluster, &entries);
         AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
             for (TAgentEntry* e : entries)
-                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByAgent(items, e->Agent.get()) : nullptr;
+                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByObject(items, e->Agent.get()) : nullptr;
                     listed.get() == e)
                     result.push_back(std::move(listed));
         });

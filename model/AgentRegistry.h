@@ -13,7 +13,7 @@
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
-#include "model/AgentListIndex.h"
+#include "model/ListIndex.h"
 #include "model/RegistryViews.h"
 
 #include <QObject>
@@ -125,6 +125,7 @@ private:
     IRegistryViews* m_views = &m_noViews;
     QObject m_windowThread; // context of calls handed over to the window thread
     mutable TAgentListIndex m_agentIndex; // under AgentList's lock
+    mutable TClusterListIndex m_clusterIndex;
     // The entries NagiosAgentList holds, under its lock: the registry is the list's one writer, so
     // whether an agent is in it is one probe.
     std::unordered_set<const TAgentEntry*> m_nagiosListed;

@@ -316,4 +316,37 @@ TEST(AgentRegistryTest, LookupsFollowTheListAsItChanges)
     expectListed({entries[2], entries[3], entries[4], added}, {first.get()});
 }
 
+// The cluster lookups, which every cluster's ticks make each second, find what a walk of
+// ClusterList finds, also after a cluster was deleted or the list was changed directly.
+TEST(AgentRegistryTest, ClusterLookupsFollowTheListAsItChanges)
+{
+    TRegistryModel m;
+    TAgentTreeNode* region = m.AddRegion(m.Root(), "R2");
+    std::vector<TClusterEntry*> clusters{m.Cluster->Data.ClusterEntry};
+    for (int i = 0; i < 3; ++i)
+        clusters.push_back(m.AddCluster(region, QString("C%1").arg(i))->Data.ClusterEntry);
+    const auto expectFound = [&](const std::vector<TClusterEntry*>& found) {
+        for (TClusterEntry* c : found) {
+            EXPECT_EQ(m.Registry->FindClusterEntry(c->Cluster.get()), c);
+            EXPECT_EQ(m.Registry->FindClusterEntryById(c->Cluster->Data.Index), c);
+        }
+    };
+    expectFound(clusters);
+
+    const int32_t deletedIndex = clusters[1]->Cluster->Data.Index;
+    const TClusterEntryRef kept = *std::find_if(ClusterList.begin(), ClusterList.end(),
+                                                [&](const TClusterEntryRef& r) { return r.get() == clusters[1]; });
+    m.Registry->OnClusterDeleted(clusters[1]);
+    EXPECT_EQ(m.Registry->FindClusterEntry(kept->Cluster.get()), nullptr);
+    EXPECT_EQ(m.Registry->FindClusterEntryById(deletedIndex), nullptr);
+    expectFound({clusters[0], clusters[2], clusters[3]});
+
+    const TClusterEntryRef first = ClusterList.front();
+    ClusterList.erase(ClusterList.begin()); // changed behind the registry's back
+    EXPECT_EQ(m.Registry->FindClusterEntry(first->Cluster.get()), nullptr);
+    expectFound({clusters[2], clusters[3]});
+    ClusterList.push_back(first); // and back, at another place
+    expectFound({clusters[0], clusters[2], clusters[3]});
+}
+
 } // namespace
