@@ -255,18 +255,18 @@ void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
         NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
             if (!m_nagiosListed.insert(entry.get()).second)
                 return;
-            PrepareAgentNagios(entry.get());
+            PrepareAgentNagios(*entry);
             items.push_back(entry);
         });
     }
     m_views->RefreshNetworkLabel();
 }
 
-void TAgentRegistry::PrepareAgentNagios(TAgentEntry* entry)
+void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
 {
-    if (!entry || !entry->Agent)
+    if (!entry.Agent)
         return;
-    TVeskAgent& agent = *entry->Agent;
+    TVeskAgent& agent = *entry.Agent;
     {
         auto lock = agent.LockNagios();
         for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
@@ -370,32 +370,32 @@ void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
     }
 }
 
-void TAgentRegistry::OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster)
+void TAgentRegistry::OnAgentAdded(TAgentEntry& entry, TClusterEntry* cluster)
 {
-    if (entry && cluster && entry->Agent) {
-        m_views->AddToShownViews(*entry, *cluster);
-        if (entry->Agent->Data.Connect.DisconnectReason != 0)
-            entry->Agent->Connect();
+    if (cluster && entry.Agent) {
+        m_views->AddToShownViews(entry, *cluster);
+        if (entry.Agent->Data.Connect.DisconnectReason != 0)
+            entry.Agent->Connect();
     }
     LogAgentList();
 }
 
-void TAgentRegistry::OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster)
+void TAgentRegistry::OnAgentMoved(TAgentEntry& entry, TClusterEntry* oldCluster, TClusterEntry* newCluster)
 {
-    if (!entry || !oldCluster || !newCluster || oldCluster == newCluster)
+    if (!oldCluster || !newCluster || oldCluster == newCluster)
         return;
-    m_views->RemoveFromShownViews(*entry, *oldCluster);
-    m_views->AddToShownViews(*entry, *newCluster);
-    entry->ClusterEntry = newCluster;
+    m_views->RemoveFromShownViews(entry, *oldCluster);
+    m_views->AddToShownViews(entry, *newCluster);
+    entry.ClusterEntry = newCluster;
 }
 
-void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
+void TAgentRegistry::OnAgentDeleted(TAgentEntry& entry, TClusterEntry* cluster)
 {
-    if (entry && entry->Agent) {
+    if (entry.Agent) {
         // Keep the entry alive until the end; the monitoring thread keeps its own reference while
         // it evaluates, so the agent object outlives any running evaluation.
-        const TAgentEntryRef keep = FindListedEntry(entry);
-        TVeskAgent* agent = entry->Agent.get();
+        const TAgentEntryRef keep = FindListedEntry(&entry);
+        TVeskAgent* agent = entry.Agent.get();
         agent->Destroying.store(true);
         agent->Disconnect(0, true);
         if (keep)
@@ -404,9 +404,9 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
         if (cluster) {
             if (cluster->Cluster)
                 cluster->Cluster->RemovePending(agent);
-            m_views->RemoveFromShownViews(*entry, *cluster);
+            m_views->RemoveFromShownViews(entry, *cluster);
         }
-        m_views->ReleaseAgentViews(*entry);
+        m_views->ReleaseAgentViews(entry);
         if (keep)
             AgentList.Remove(keep);
     }
@@ -567,10 +567,10 @@ void TAgentRegistry::ConnectMarkedAgents()
             entry->Agent->Connect();
 }
 
-void TAgentRegistry::ResetAgentResults(TAgentEntry* entry)
+void TAgentRegistry::ResetAgentResults(TAgentEntry& entry)
 {
-    if (entry && entry->Agent)
-        entry->Agent->ResetNagiosStates();
+    if (entry.Agent)
+        entry.Agent->ResetNagiosStates();
 }
 
 void TAgentRegistry::ResetFocusedAgentResults()
@@ -580,7 +580,7 @@ void TAgentRegistry::ResetFocusedAgentResults()
         m_tree->CollectFocusedAgents(&entries);
     for (TAgentEntry* entry : entries) {
         RescheduleAgentTemplates(entry->Agent.get());
-        ResetAgentResults(entry);
+        ResetAgentResults(*entry);
     }
     m_views->RepaintTree();
 }

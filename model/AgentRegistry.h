@@ -73,14 +73,14 @@ public:
     void ClusterTick(TVeskCluster* cluster);
     void ClusterRepaintTick(TVeskCluster* cluster);
 
-    // Hooks of the agent tree, called after it changed its nodes.
-    void OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster);
-    void OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster);
-    void OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster);
+    // Hooks of the agent tree, called after it changed its nodes. A cluster is none for an agent
+    // outside any cluster.
+    void OnAgentAdded(TAgentEntry& entry, TClusterEntry* cluster);
+    void OnAgentMoved(TAgentEntry& entry, TClusterEntry* oldCluster, TClusterEntry* newCluster);
+    void OnAgentDeleted(TAgentEntry& entry, TClusterEntry* cluster);
     // The cluster's timers stop, its windows end and its entry leaves ClusterList.
     void OnClusterDeleted(TClusterEntry* cluster);
 
-    void PrepareAgentNagios(TAgentEntry* entry);
     // Any thread: hands the tree's state reset for the agent to the window thread (once while one
     // is pending); an agent deleted meanwhile, or whose server has become ready meanwhile, is
     // dropped.
@@ -97,7 +97,7 @@ public:
     void ConnectFocusedAgents(bool connect);
     // Connects every agent whose DisconnectReason is set (the start-up after a load).
     void ConnectMarkedAgents();
-    void ResetAgentResults(TAgentEntry* entry);
+    void ResetAgentResults(TAgentEntry& entry);
     void ResetFocusedAgentResults();
     void RescheduleAgentTemplates(TVeskAgent* agent);
     void ToggleAgentCheck(TVeskAgent* agent, int a, int b);
@@ -114,6 +114,8 @@ private:
     // The agent's entry after its site tile and tree node were told the new connection state.
     TAgentEntryRef ShowConnected(TVeskAgent* agent, bool connected);
     std::vector<TAgentEntryRef> AgentsUnder(TClusterEntry* cluster) const;
+    // The agent's active templates and requests start again from unknown.
+    void PrepareAgentNagios(TAgentEntry& entry);
     // NagiosAgentList loses the entry; nothing when it does not hold it.
     void RemoveNagiosEntry(const TAgentEntryRef& entry);
 

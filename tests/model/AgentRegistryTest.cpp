@@ -217,7 +217,7 @@ TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)
     TRegistryModel m;
     TAgentEntry* e = m.Add(m.NewAgent("A"));
     TClusterEntry* cluster = m.Cluster->Data.ClusterEntry;
-    m.Registry->OnAgentMoved(e, cluster, cluster);
+    m.Registry->OnAgentMoved(*e, cluster, cluster);
     EXPECT_TRUE(m.Views.Calls.isEmpty()) << "moving to the same cluster changes nothing";
 
     TVeskCluster stale(99);
@@ -227,7 +227,7 @@ TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)
 
     e->Agent->Connect();
     ASSERT_EQ(NagiosAgentList.Count(), 1u);
-    m.Registry->OnAgentDeleted(e, cluster);
+    m.Registry->OnAgentDeleted(*e, cluster);
     EXPECT_EQ(AgentList.Count(), 0u);
     EXPECT_EQ(NagiosAgentList.Count(), 0u);
     EXPECT_EQ(TAgentRegistry::MaxAgentCount(), 200);
@@ -304,7 +304,7 @@ TEST(AgentRegistryTest, LookupsFollowTheListAsItChanges)
 
     TAgentEntryRef keep = m.Registry->FindListedEntry(entries[1]); // outlives its deletion
     const int32_t deletedIndex = keep->Agent->Data.Index;
-    m.Registry->OnAgentDeleted(entries[1], m.Cluster->Data.ClusterEntry);
+    m.Registry->OnAgentDeleted(*entries[1], m.Cluster->Data.ClusterEntry);
     EXPECT_EQ(m.Registry->FindAgentEntry(keep->Agent.get()), nullptr);
     EXPECT_EQ(m.Registry->FindAgentEntryById(deletedIndex), nullptr);
     TAgentEntry* added = m.Add(m.NewAgent("B"));

@@ -153,7 +153,7 @@ void TAgentTree_Frame::AddAgentNodeTo(TAgentTreeNode* clusterNode)
     const int result = node && entry ? form.Execute(*entry, node, -1) : QDialog::Rejected;
     if (result == QDialog::Accepted) {
         Info_Panel->ShowNodeInfo();
-        registry.OnAgentAdded(entry, ClusterOf(node->Parent));
+        registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
         m_tree->RefreshCaptions();
         if (entry->Agent->Data.Protocol == apNagios)
             m_tree->AddTemplateNodes(node, entry->Agent.get());
@@ -162,7 +162,7 @@ void TAgentTree_Frame::AddAgentNodeTo(TAgentTreeNode* clusterNode)
         if (node)
             DeleteSubtree(node);
         else if (entry)
-            registry.OnAgentDeleted(entry, cluster);
+            registry.OnAgentDeleted(*entry, cluster);
         GiveBack(NextAgentIndex, drawn);
     }
     views.ShowClusterViews(*cluster, shown);
@@ -481,7 +481,7 @@ void TAgentTree_Frame::DeleteSubtree(TAgentTreeNode* node)
         TAgentEntryList agents;
         m_tree->CollectClusterAgents(cluster, &agents);
         for (TAgentEntry* agent : agents)
-            registry.OnAgentDeleted(agent, cluster);
+            registry.OnAgentDeleted(*agent, cluster);
         registry.OnClusterDeleted(cluster);
     };
     switch (node->Data.Kind) {
@@ -496,7 +496,8 @@ void TAgentTree_Frame::DeleteSubtree(TAgentTreeNode* node)
         deleteCluster(node->Data.ClusterEntry);
         break;
     case nkAgent:
-        registry.OnAgentDeleted(node->Data.AgentEntry, ClusterOf(node->Parent));
+        if (node->Data.AgentEntry)
+            registry.OnAgentDeleted(*node->Data.AgentEntry, ClusterOf(node->Parent));
         break;
     default:
         break;
@@ -527,8 +528,8 @@ TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode,
     TAgentRegistry& registry = m_host->EditRegistry();
     entry = registry.CreateAgent(agent, ClusterOf(clusterNode));
     TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
-    if (node)
-        registry.OnAgentAdded(entry, ClusterOf(node->Parent));
+    if (node && entry)
+        registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
     m_tree->RefreshCaptions();
     return node;
 }
@@ -570,8 +571,8 @@ void TAgentTree_Frame::Agent_VSTDragDrop(TAgentTreeNode* target, TDropMode mode)
         return;
     }
     TAgentTreeNode* oldParent = node->Parent;
-    if (node->Data.Kind == nkAgent)
-        m_host->EditRegistry().OnAgentMoved(node->Data.AgentEntry, ClusterOf(oldParent), ClusterOf(newParent));
+    if (node->Data.Kind == nkAgent && node->Data.AgentEntry)
+        m_host->EditRegistry().OnAgentMoved(*node->Data.AgentEntry, ClusterOf(oldParent), ClusterOf(newParent));
     m_tree->MoveNode(node, newParent, before);
     m_tree->RecalcLevels();
     // The old branch shows grey until the next aggregation pass has folded it again.

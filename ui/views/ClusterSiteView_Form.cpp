@@ -215,7 +215,7 @@ void TClusterSiteView_Form::DisconnectAll()
 void TClusterSiteView_Form::ResetAll()
 {
     for (TAgentEntry* entry : SiteViews) {
-        m_host.ResetAgentResults(entry);
+        m_host.ResetAgentResults(*entry);
         if (TSNMPClient_Frame* tile = TileOf(entry))
             tile->ResetErrors();
     }

@@ -159,7 +159,7 @@ void TClusterStatus_Form::SetTileState(TStatusView_Frame* tile, int colour, bool
 void TClusterStatus_Form::ResetStates()
 {
     for (TAgentEntry* entry : Agents) {
-        m_host.ResetAgentResults(entry);
+        m_host.ResetAgentResults(*entry);
         if (TStatusView_Frame* tile = TileOf(entry))
             SetTileState(tile, 0, true, -1);
     }

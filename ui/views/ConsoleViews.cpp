@@ -112,9 +112,8 @@ TAgentEntryRef TConsoleViews::Listed(int32_t index) const
 
 QObject* TConsoleViews::CreateStatusTile(TAgentEntry& entry, const QString& name)
 {
-    auto tile = std::make_unique<TStatusView_Frame>(*this);
+    auto tile = std::make_unique<TStatusView_Frame>(*this, entry);
     tile->setObjectName(name);
-    tile->AgentEntry = &entry;
     tile->SetSize(1);
     QObject* result = tile.get();
     m_statusTiles[&entry] = std::move(tile);
@@ -386,7 +385,7 @@ TClusterSiteView_Form* TConsoleViews::SiteWindowOf(const TVeskAgent* agent)
     return entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
 }
 
-void TConsoleViews::ResetAgentResults(TAgentEntry* entry)
+void TConsoleViews::ResetAgentResults(TAgentEntry& entry)
 {
     m_registry.ResetAgentResults(entry);
 }

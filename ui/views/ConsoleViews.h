@@ -98,7 +98,7 @@ public:
     TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) override;
     TAgentEntryRef FindAgentEntryById(int index) override;
     TClusterSiteView_Form* SiteWindowOf(const TVeskAgent* agent) override;
-    void ResetAgentResults(TAgentEntry* entry) override;
+    void ResetAgentResults(TAgentEntry& entry) override;
     void RescheduleAgentTemplates(TVeskAgent* agent) override;
     void ToggleAgentCheck(TVeskAgent* agent) override;
     void RemoveAgentPendingAlarms(TVeskAgent* agent) override;

@@ -34,7 +34,8 @@ constexpr int OutlineColour = 6447771;
 
 } // namespace
 
-TStatusView_Frame::TStatusView_Frame(IViewHost& host, QWidget* parent) : QFrame(parent), m_host(host)
+TStatusView_Frame::TStatusView_Frame(IViewHost& host, TAgentEntry& entry, QWidget* parent)
+    : QFrame(parent), AgentEntry(entry), m_host(host)
 {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -141,7 +142,7 @@ void TStatusView_Frame::paintEvent(QPaintEvent*)
 
 void TStatusView_Frame::PickForPopup()
 {
-    PopupAgentIndex = AgentEntry && AgentEntry->Agent ? AgentEntry->Agent->Data.Index : NoPopupAgent;
+    PopupAgentIndex = AgentEntry.Agent ? AgentEntry.Agent->Data.Index : NoPopupAgent;
 }
 
 void TStatusView_Frame::mousePressEvent(QMouseEvent* event)

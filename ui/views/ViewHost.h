@@ -33,7 +33,7 @@ public:
     // The site window of the agent's cluster; none when it has none.
     virtual TClusterSiteView_Form* SiteWindowOf(const TVeskAgent* agent) = 0;
 
-    virtual void ResetAgentResults(TAgentEntry* entry) = 0;
+    virtual void ResetAgentResults(TAgentEntry& entry) = 0;
     virtual void RescheduleAgentTemplates(TVeskAgent* agent) = 0;
     // Ticks or unticks the agent's tree node, which connects or disconnects it.
     virtual void ToggleAgentCheck(TVeskAgent* agent) = 0;

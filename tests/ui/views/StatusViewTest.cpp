@@ -202,7 +202,7 @@ TEST(StatusView, PopupOfADeletedAgentActsOnNothing)
 
     // As the tree frame deletes a node: the registry first, then the node.
     TAgentTreeNode* node = m.Tree.FindAgentNode(entry);
-    m.Registry->OnAgentDeleted(entry, cluster->Data.ClusterEntry);
+    m.Registry->OnAgentDeleted(*entry, cluster->Data.ClusterEntry);
     m.Tree.ClearNodes(node, false);
     EXPECT_EQ(PopupAgentIndex, NoPopupAgent);
     m.AddAgent(cluster, m.NewAgent("West_A2"));

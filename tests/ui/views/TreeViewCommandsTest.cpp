@@ -236,7 +236,7 @@ TEST(TreeViewCommands, OpenCloseCyclesAndDeletionsLeaveNothingBehind)
     m.Views->Commands().ToggleClusterSiteView(m.C1->Data.ClusterEntry);
     m.Views->Commands().ToggleClusterStatusView(m.C1->Data.ClusterEntry);
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C1))
-        m.Registry->OnAgentDeleted(e, m.C1->Data.ClusterEntry);
+        m.Registry->OnAgentDeleted(*e, m.C1->Data.ClusterEntry);
     EXPECT_TRUE(TViewModel::SiteForm(m.C1)->SiteViews.isEmpty());
     EXPECT_TRUE(TViewModel::StatusForm(m.C1)->Agents.isEmpty());
     EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
