@@ -149,10 +149,10 @@ void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
 {
     TClusterStatus_Form* status = StatusFormOf(&cluster);
     if (status && status->isVisible() && !status->Agents.contains(&entry))
-        status->AddAgent(&entry);
+        status->AddAgent(entry);
     TClusterSiteView_Form* site = SiteFormOf(&cluster);
     if (site && site->isVisible() && SiteTileOf(&entry) && !site->SiteViews.contains(&entry))
-        site->AddSiteView(&entry);
+        site->AddSiteView(entry);
 }
 
 void TConsoleViews::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster)
@@ -161,13 +161,13 @@ void TConsoleViews::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& clus
     // show.
     if (TClusterStatus_Form* status = StatusFormOf(&cluster)) {
         if (status->isVisible())
-            status->RemoveAgent(&entry);
+            status->RemoveAgent(entry);
         else
             status->Agents.removeAll(&entry);
     }
     if (TClusterSiteView_Form* site = SiteFormOf(&cluster)) {
         if (site->isVisible())
-            site->RemoveSiteView(&entry);
+            site->RemoveSiteView(entry);
         else
             site->SiteViews.removeAll(&entry);
     }

@@ -135,7 +135,7 @@ TEST(StatusView, ClosingBringsTheMainWindowBackOnlyFromAShownWindow)
     // A hidden window that loses its agents leaves the main window hidden.
     TClusterStatus_Form* other = TViewModel::StatusForm(south);
     other->Agents.append(TViewModel::Agents(m.Tree, south)[0]);
-    other->RemoveAgent(other->Agents[0]);
+    other->RemoveAgent(*other->Agents[0]);
     EXPECT_TRUE(MainWindowHidden);
 
     // Every agent out of the view: the shown window closes itself and shows the main window.
