@@ -23,7 +23,7 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
     : m_registry(registry), m_tree(tree), m_settings(settings), m_mainWindow(mainWindow)
 {
     m_commands = std::make_unique<TTreeViewCommands>(tree, *this);
-    m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry* entry) { m_commands->CloseStaticSiteView(entry); });
+    m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry& entry) { m_commands->CloseStaticSiteView(entry); });
     m_tree.OptionalStaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
 
     m_menuOwner = std::make_unique<QWidget>();
@@ -178,7 +178,7 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     if (m_static->AgentEntry == &entry)
         m_static->CloseView();
     if (m_static->AgentEntry == &entry)
-        m_commands->CloseStaticSiteView(&entry);
+        m_commands->CloseStaticSiteView(entry);
     RemoveSiteView(&entry);
     // A shown window left without agents (the whole list freed) closes like one emptied by hand.
     for (auto& form : m_statusForms)
@@ -429,5 +429,5 @@ void TConsoleViews::EditAgent(TVeskAgent* agent)
 void TConsoleViews::ShowSelectedStaticSiteView()
 {
     if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
-        m_commands->ShowStaticSiteView(entry.get());
+        m_commands->ShowStaticSiteView(*entry);
 }
