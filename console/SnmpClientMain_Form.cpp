@@ -725,8 +725,7 @@ void TSnmpClientMain_Form::ShowClusterViews(TClusterEntry& cluster, int shown)
     m_views->ShowClusterViews(cluster, shown);
 }
 
-void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)
+void TSnmpClientMain_Form::LightSiteTileData(TAgentEntry& entry)
 {
-    if (entry)
-        m_views->LightSiteTileData(*entry);
+    m_views->LightSiteTileData(entry);
 }

@@ -165,7 +165,7 @@ private:
     void RelayoutSiteTile(TAgentEntry& entry) override;
     int CloseClusterViews(TClusterEntry& cluster) override;
     void ShowClusterViews(TClusterEntry& cluster, int shown) override;
-    void LightSiteTileData(const TAgentEntryRef& entry) override;
+    void LightSiteTileData(TAgentEntry& entry) override;
 
     // IRegistryViews
     void QueueAgentUpdate(TAgentEntry& entry) override;

@@ -72,7 +72,7 @@ public:
     virtual void ShowSetupAgentDialog() = 0;
     virtual void ResetToolButton(TStatusValue button) = 0;
     // Lights the data LED of the agent's site tile when it has one.
-    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
+    virtual void LightSiteTileData(TAgentEntry& entry) = 0;
 };
 
 class TConsoleSession : public QObject, private IStateHost, private IStatusHost {
@@ -163,9 +163,9 @@ private:
     // window's.
     TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
-    bool AgentConnected(const TAgentEntryRef& entry) override;
+    bool AgentConnected(const TAgentEntry& entry) override;
     void ClusterRepaintTick(TStatusValue cluster) override;
-    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void RefreshAgent(TAgentEntry& entry, bool forceRepaint) override;
     void CountNagiosServers(int& active, int& failed) override;
     void SplashProgress(TStatusValue position) override { m_window->SplashProgress(position); }
     void ResetLogButton() override { m_window->ResetLogButton(); }
@@ -173,7 +173,7 @@ private:
     void NagiosServersChecked() override { m_window->NagiosServersChecked(); }
     void ShowSetupAgentDialog() override { m_window->ShowSetupAgentDialog(); }
     void ResetToolButton(TStatusValue button) override { m_window->ResetToolButton(button); }
-    void LightSiteTileData(const TAgentEntryRef& entry) override { m_window->LightSiteTileData(entry); }
+    void LightSiteTileData(TAgentEntry& entry) override { m_window->LightSiteTileData(entry); }
 
     // The fold's pass of the one-second timer, its images then published for the map sender.
     void FoldTick();

@@ -38,13 +38,13 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
         m_receptionPaused = false;
         break;
     case ST_AGENT_CHANGED:
-        if (TAgentEntryRef entry = m_host.FindAgentEntry(value); entry && m_host.AgentConnected(entry))
+        if (TAgentEntryRef entry = m_host.FindAgentEntry(value); entry && m_host.AgentConnected(*entry))
             QueueAgentUpdate(entry);
         break;
     case ST_AGENT_DATA:
         if (TAgentEntryRef entry = m_host.FindAgentEntry(value)) {
             QueueAgentUpdate(entry);
-            m_host.LightSiteTileData(entry);
+            m_host.LightSiteTileData(*entry);
         }
         break;
     case ST_AGENT_MARK:
@@ -129,7 +129,7 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
         auto changed = ChangedAgentList.LockList();
         for (const TAgentEntryRef& entry : *changed) {
             if (entry)
-                m_host.RefreshAgent(entry, force);
+                m_host.RefreshAgent(*entry, force);
         }
         changed->clear();
         m_queued.clear();

@@ -21,10 +21,10 @@ public:
     // an agent deleted meanwhile finds nothing); empty when the agent is gone.
     virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
     virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
-    virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
+    virtual bool AgentConnected(const TAgentEntry& entry) = 0;
     // Lights the data LED of the agent's site tile when it has one. The views that a window does
     // not have keep the defaults, which do nothing.
-    virtual void LightSiteTileData(const TAgentEntryRef& /*entry*/) {}
+    virtual void LightSiteTileData(TAgentEntry& /*entry*/) {}
     // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
     virtual void ClearAgentMark(TStatusValue /*agent*/) {}
@@ -36,7 +36,7 @@ public:
     virtual void ResetLogButton() = 0;
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
-    virtual void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) = 0;
+    virtual void RefreshAgent(TAgentEntry& entry, bool forceRepaint) = 0;
     virtual void RepaintMainWindow() = 0;
     // Active and failed Nagios servers.
     virtual void CountNagiosServers(int& active, int& failed) = 0;

@@ -22,9 +22,9 @@ TAgentEntryRef MakeEntry(int id)
     return entry;
 }
 
-int IdOf(const TAgentEntryRef& entry)
+int IdOf(const TAgentEntry& entry)
 {
-    return EntryIds.at(entry.get());
+    return EntryIds.at(&entry);
 }
 
 class FakeStrip : public IStatusStrip {
@@ -56,12 +56,12 @@ public:
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override
     {
         for (auto& [key, entry] : agents)
-            if (IdOf(entry) == index)
+            if (IdOf(*entry) == index)
                 return entry;
         return nullptr;
     }
-    bool AgentConnected(const TAgentEntryRef& entry) override { return connected.count(entry.get()) > 0; }
-    void LightSiteTileData(const TAgentEntryRef&) override { ++calls["site-data"]; }
+    bool AgentConnected(const TAgentEntry& entry) override { return connected.count(&entry) > 0; }
+    void LightSiteTileData(TAgentEntry&) override { ++calls["site-data"]; }
     void ClusterRepaintTick(TStatusValue) override { ++calls["cluster"]; }
     void ClearAgentMark(TStatusValue) override { ++calls["mark"]; }
     void RefreshAgentNode(TStatusValue) override { ++calls["node"]; }
@@ -70,7 +70,7 @@ public:
     void ShowSetupAgentDialog() override { ++calls["setup"]; }
     void ResetToolButton(TStatusValue) override { ++calls["button"]; }
     void ResetLogButton() override { ++calls["log-button"]; }
-    void RefreshAgent(const TAgentEntryRef& entry, bool force) override
+    void RefreshAgent(TAgentEntry& entry, bool force) override
     {
         refreshed.push_back(IdOf(entry));
         lastForce = force;
@@ -83,7 +83,7 @@ public:
     }
 
     std::map<TStatusValue, TAgentEntryRef> agents;
-    std::set<TAgentEntry*> connected;
+    std::set<const TAgentEntry*> connected;
     std::map<std::string, int> calls;
     std::vector<int> refreshed;
     bool lastForce = false;
