@@ -83,7 +83,7 @@ TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
     return entry.get();
 }
 
-TAgentEntry* TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* cluster)
+TAgentEntry& TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* cluster)
 {
     auto entry = std::make_shared<TAgentEntry>();
     auto agent = std::make_shared<TVeskAgent>(record.Index, record.Mib.FileName.str());
@@ -129,7 +129,7 @@ TAgentEntry* TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* clus
     AgentList.Add(entry);
     if (m_settings.General.AgentAutoConnect)
         agent->Data.Connect.DisconnectReason = 1;
-    return entry.get();
+    return *entry;
 }
 
 void TAgentRegistry::FreeAllAgents()

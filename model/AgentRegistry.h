@@ -43,7 +43,7 @@ public:
     // Creation (the agent tree calls these).
     TRegionData* CreateRegion(const TRegionData& region) override;
     TClusterEntry* CreateCluster(const TClusterData& cluster) override;
-    TAgentEntry* CreateAgent(TAgentData& agent, TClusterEntry* cluster) override;
+    TAgentEntry& CreateAgent(TAgentData& agent, TClusterEntry* cluster) override;
     TRegionData NewRegionData() override;
     TClusterData NewClusterData() override;
     TAgentData NewAgentData() override;

@@ -75,7 +75,7 @@ TEST(AgentRegistryTest, CreateAgentTakesOverTheRecordsTemplates)
     for (int i = 0; i < 3; ++i)
         a.NagiosMon.Templates->push_back(MakeTemplate(i, false, true, {}));
     const auto given = *a.NagiosMon.Templates;
-    TAgentEntry* e = m.Registry->CreateAgent(a, nullptr);
+    TAgentEntry* e = &m.Registry->CreateAgent(a, nullptr);
     EXPECT_EQ(*e->Agent->Data.NagiosMon.Templates, given);
     EXPECT_TRUE(a.NagiosMon.Templates->empty());
     for (const auto& t : given)
@@ -191,8 +191,8 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
 
     // What the tree frame does with the record: the agent, its node, the announcement.
     const auto addToCluster = [&m](TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& entry) {
-        entry = m.Registry->CreateAgent(record, clusterNode->Data.ClusterEntry);
-        return m.Tree.AddAgentNode(clusterNode, entry, 1);
+        entry = &m.Registry->CreateAgent(record, clusterNode->Data.ClusterEntry);
+        return m.Tree.AddAgentNode(clusterNode, *entry, 1);
     };
     TAgentEntry* copy = m.Registry->DuplicateAgent(m.Cluster, source->Agent.get(), 3, addToCluster);
     ASSERT_NE(copy, nullptr);

@@ -148,21 +148,21 @@ void TAgentTree_Frame::AddAgentNodeTo(TAgentTreeNode* clusterNode)
     record.Connect.IpAddress = QStringLiteral("127.0.0.1");
     record.Info.Name = QStringLiteral("Agent_") + QString::number(record.Index);
     const int shown = views.CloseClusterViews(*cluster);
-    TAgentEntry* entry = registry.CreateAgent(record, cluster);
+    TAgentEntry& entry = registry.CreateAgent(record, cluster);
     TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
-    const int result = node && entry ? form.Execute(*entry, node, -1) : QDialog::Rejected;
+    const int result = node ? form.Execute(entry, node, -1) : QDialog::Rejected;
     if (result == QDialog::Accepted) {
         Info_Panel->ShowNodeInfo();
-        registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
+        registry.OnAgentAdded(entry, ClusterOf(node->Parent));
         m_tree->RefreshCaptions();
-        if (entry->Agent->Data.Protocol == apNagios)
-            m_tree->AddTemplateNodes(node, entry->Agent.get());
+        if (entry.Agent->Data.Protocol == apNagios)
+            m_tree->AddTemplateNodes(node, entry.Agent.get());
     } else {
         // Never announced, so its site tile and entry go back through the deletion.
         if (node)
             DeleteSubtree(node);
-        else if (entry)
-            registry.OnAgentDeleted(*entry, cluster);
+        else
+            registry.OnAgentDeleted(entry, cluster);
         GiveBack(NextAgentIndex, drawn);
     }
     views.ShowClusterViews(*cluster, shown);
@@ -526,9 +526,9 @@ TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode,
     if (!m_host || !clusterNode || !ClusterOf(clusterNode))
         return nullptr;
     TAgentRegistry& registry = m_host->EditRegistry();
-    entry = registry.CreateAgent(agent, ClusterOf(clusterNode));
-    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
-    if (node && entry)
+    entry = &registry.CreateAgent(agent, ClusterOf(clusterNode));
+    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, *entry, 1);
+    if (node)
         registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
     m_tree->RefreshCaptions();
     return node;
