@@ -649,8 +649,7 @@ void TSnmpClientMain_Form::CreateViews()
     };
 }
 
-void TSnmpClientMain_Form::LightSiteTileData(const TAgentEntryRef& entry)
+void TSnmpClientMain_Form::LightSiteTileData(TAgentEntry& entry)
 {
-    if (entry)
-        m_views->LightSiteTileData(*entry);
+    m_views->LightSiteTileData(entry);
 }

@@ -170,7 +170,7 @@ private:
     void NagiosServersChecked() override;
     void ShowSetupAgentDialog() override;
     void ResetToolButton(TStatusValue button) override;
-    void LightSiteTileData(const TAgentEntryRef& entry) override;
+    void LightSiteTileData(TAgentEntry& entry) override;
     // What the views ask of the window's tree and dialogs.
     TConsoleViewLinks ViewLinks();
 
@@ -195,7 +195,7 @@ public:
     void Import1Click();
     // Saves the network to a file the operator chooses.
     void Export1Click();
-    // The status tiles' popup, on PopupAgentEntry.
+    // The status tiles' popup, on PopupAgentIndex.
     void pmiGoToClick();
     void pmiConnectClick();
     void pmiDisconnectClick();

@@ -52,7 +52,7 @@ void TSnmpClientMain_Form::ResetToolButton(TStatusValue button)
 
 void TSnmpClientMain_Form::ToggleAgentCheck(TAgentEntry& entry, int, int)
 {
-    m_treeFrame->ToggleAgentCheck(&entry);
+    m_treeFrame->ToggleAgentCheck(entry);
 }
 
 // The tree frame's header repaints with what the tree now holds; nothing without a tree frame.

@@ -12,8 +12,9 @@ public:
     virtual ~IAgentFactory() = default;
     virtual TRegionData* CreateRegion(const TRegionData& region) = 0;
     virtual TClusterEntry* CreateCluster(const TClusterData& cluster) = 0;
-    // The record's templates move to the new agent (its list is empty afterwards).
-    virtual TAgentEntry* CreateAgent(TAgentData& agent, TClusterEntry* cluster) = 0;
+    // The record's templates move to the new agent (its list is empty afterwards). The entry is
+    // listed in AgentList, which keeps it.
+    virtual TAgentEntry& CreateAgent(TAgentData& agent, TClusterEntry* cluster) = 0;
     // A new record with its initial values and the next index of its kind.
     virtual TRegionData NewRegionData() = 0;
     virtual TClusterData NewClusterData() = 0;

@@ -83,7 +83,7 @@ TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
     return entry.get();
 }
 
-TAgentEntry* TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* cluster)
+TAgentEntry& TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* cluster)
 {
     auto entry = std::make_shared<TAgentEntry>();
     auto agent = std::make_shared<TVeskAgent>(record.Index, record.Mib.FileName.str());
@@ -129,14 +129,18 @@ TAgentEntry* TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* clus
     AgentList.Add(entry);
     if (m_settings.General.AgentAutoConnect)
         agent->Data.Connect.DisconnectReason = 1;
-    return entry.get();
+    return *entry;
 }
 
 void TAgentRegistry::FreeAllAgents()
 {
     std::vector<TAgentEntryRef> entries;
+    std::vector<TAgentEntryRef> nagios; // freed after the lock, as TThreadList::Clear does
     AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
-    NagiosAgentList.Clear();
+    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        nagios.swap(items);
+        m_nagiosListed.clear();
+    });
     NagiosPlanChanged();
     AgentEventList.Clear();
     ChangedAgentList.Clear();
@@ -164,27 +168,19 @@ void TAgentRegistry::FreeAll()
 
 TClusterEntry* TAgentRegistry::FindClusterEntry(const TVeskCluster* cluster) const
 {
-    if (!cluster)
-        return nullptr;
-    for (const TClusterEntryRef& entry : ClusterList)
-        if (entry && entry->Cluster.get() == cluster)
-            return entry.get();
-    return nullptr;
+    return m_clusterIndex.ByObject(ClusterList, cluster).get();
 }
 
 TClusterEntry* TAgentRegistry::FindClusterEntryById(int32_t index) const
 {
-    for (const TClusterEntryRef& entry : ClusterList)
-        if (entry && entry->Cluster && entry->Cluster->Data.Index == index)
-            return entry.get();
-    return nullptr;
+    return m_clusterIndex.ById(ClusterList, index).get();
 }
 
 TAgentEntryRef TAgentRegistry::FindAgentEntry(const TVeskAgent* agent) const
 {
     if (!agent)
         return nullptr;
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByAgent(items, agent); });
+    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByObject(items, agent); });
 }
 
 TAgentEntryRef TAgentRegistry::FindListedEntry(const TAgentEntry* entry) const
@@ -206,12 +202,16 @@ TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
     return entry ? entry->Agent : nullptr;
 }
 
-bool TAgentRegistry::IsNagiosAgent(const TAgentEntry* entry) const
+bool TAgentRegistry::IsNagiosAgent(const TAgentEntry& entry) const
 {
-    if (!entry)
-        return false;
-    return NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-        return std::any_of(items.begin(), items.end(), [&](const TAgentEntryRef& e) { return e.get() == entry; });
+    return NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>&) { return m_nagiosListed.contains(&entry); });
+}
+
+void TAgentRegistry::RemoveNagiosEntry(const TAgentEntryRef& entry)
+{
+    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        if (m_nagiosListed.erase(entry.get()) != 0)
+            items.erase(std::remove(items.begin(), items.end(), entry), items.end());
     });
 }
 
@@ -253,20 +253,20 @@ void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
         return;
     if (agent->Data.Protocol == apNagios) {
         NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-            if (std::find(items.begin(), items.end(), entry) != items.end())
+            if (!m_nagiosListed.insert(entry.get()).second)
                 return;
-            PrepareAgentNagios(entry.get());
+            PrepareAgentNagios(*entry);
             items.push_back(entry);
         });
     }
     m_window->RefreshNetworkLabel();
 }
 
-void TAgentRegistry::PrepareAgentNagios(TAgentEntry* entry)
+void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
 {
-    if (!entry || !entry->Agent)
+    if (!entry.Agent)
         return;
-    TVeskAgent& agent = *entry->Agent;
+    TVeskAgent& agent = *entry.Agent;
     {
         auto lock = agent.LockNagios();
         for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
@@ -300,7 +300,7 @@ void TAgentRegistry::OnAgentDisconnected(TVeskAgent* agent)
     agent->GetStatus(status);
     UpdateAgentStatusView(agent, status);
     // Whatever its protocol now: the dialog may have changed it while it was connected.
-    NagiosAgentList.Remove(entry);
+    RemoveNagiosEntry(entry);
 }
 
 void TAgentRegistry::OnAgentErrorDisconnect(TVeskAgent* agent)
@@ -330,7 +330,7 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
         m_tree->CollectClusterAgents(cluster, &entries);
         AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
             for (TAgentEntry* e : entries)
-                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByAgent(items, e->Agent.get()) : nullptr;
+                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByObject(items, e->Agent.get()) : nullptr;
                     listed.get() == e)
                     result.push_back(std::move(listed));
         });
@@ -370,43 +370,43 @@ void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
     }
 }
 
-void TAgentRegistry::OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster)
+void TAgentRegistry::OnAgentAdded(TAgentEntry& entry, TClusterEntry* cluster)
 {
-    if (entry && cluster && entry->Agent) {
-        m_views->AddToShownViews(*entry, *cluster);
-        if (entry->Agent->Data.Connect.DisconnectReason != 0)
-            entry->Agent->Connect();
+    if (cluster && entry.Agent) {
+        m_views->AddToShownViews(entry, *cluster);
+        if (entry.Agent->Data.Connect.DisconnectReason != 0)
+            entry.Agent->Connect();
     }
     LogAgentList();
 }
 
-void TAgentRegistry::OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster)
+void TAgentRegistry::OnAgentMoved(TAgentEntry& entry, TClusterEntry* oldCluster, TClusterEntry* newCluster)
 {
-    if (!entry || !oldCluster || !newCluster || oldCluster == newCluster)
+    if (!oldCluster || !newCluster || oldCluster == newCluster)
         return;
-    m_views->RemoveFromShownViews(*entry, *oldCluster);
-    m_views->AddToShownViews(*entry, *newCluster);
-    entry->ClusterEntry = newCluster;
+    m_views->RemoveFromShownViews(entry, *oldCluster);
+    m_views->AddToShownViews(entry, *newCluster);
+    entry.ClusterEntry = newCluster;
 }
 
-void TAgentRegistry::OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster)
+void TAgentRegistry::OnAgentDeleted(TAgentEntry& entry, TClusterEntry* cluster)
 {
-    if (entry && entry->Agent) {
+    if (entry.Agent) {
         // Keep the entry alive until the end; the monitoring thread keeps its own reference while
         // it evaluates, so the agent object outlives any running evaluation.
-        const TAgentEntryRef keep = FindListedEntry(entry);
-        TVeskAgent* agent = entry->Agent.get();
+        const TAgentEntryRef keep = FindListedEntry(&entry);
+        TVeskAgent* agent = entry.Agent.get();
         agent->Destroying.store(true);
         agent->Disconnect(0, true);
         if (keep)
-            NagiosAgentList.Remove(keep);
+            RemoveNagiosEntry(keep);
         RemoveAgentEvent(agent);
         if (cluster) {
             if (cluster->Cluster)
                 cluster->Cluster->RemovePending(agent);
-            m_views->RemoveFromShownViews(*entry, *cluster);
+            m_views->RemoveFromShownViews(entry, *cluster);
         }
-        m_views->ReleaseAgentViews(*entry);
+        m_views->ReleaseAgentViews(entry);
         if (keep)
             AgentList.Remove(keep);
     }
@@ -564,10 +564,10 @@ void TAgentRegistry::ConnectMarkedAgents()
             entry->Agent->Connect();
 }
 
-void TAgentRegistry::ResetAgentResults(TAgentEntry* entry)
+void TAgentRegistry::ResetAgentResults(TAgentEntry& entry)
 {
-    if (entry && entry->Agent)
-        entry->Agent->ResetNagiosStates();
+    if (entry.Agent)
+        entry.Agent->ResetNagiosStates();
 }
 
 void TAgentRegistry::ResetFocusedAgentResults()
@@ -577,7 +577,7 @@ void TAgentRegistry::ResetFocusedAgentResults()
         m_tree->CollectFocusedAgents(&entries);
     for (TAgentEntry* entry : entries) {
         RescheduleAgentTemplates(entry->Agent.get());
-        ResetAgentResults(entry);
+        ResetAgentResults(*entry);
     }
     m_window->RepaintTree();
 }

@@ -13,7 +13,7 @@
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
-#include "model/AgentListIndex.h"
+#include "model/ListIndex.h"
 #include "model/RegistryViews.h"
 
 #include <QObject>
@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_set>
 
 class IStatusSink;
 class TAgentTree;
@@ -45,7 +46,7 @@ public:
     // Creation (the agent tree calls these).
     TRegionData* CreateRegion(const TRegionData& region) override;
     TClusterEntry* CreateCluster(const TClusterData& cluster) override;
-    TAgentEntry* CreateAgent(TAgentData& agent, TClusterEntry* cluster) override;
+    TAgentEntry& CreateAgent(TAgentData& agent, TClusterEntry* cluster) override;
     TRegionData NewRegionData() override;
     TClusterData NewClusterData() override;
     TAgentData NewAgentData() override;
@@ -62,7 +63,7 @@ public:
     TAgentEntryRef FindListedEntry(const TAgentEntry* entry) const;
     TAgentEntryRef FindAgentEntryById(int32_t index) const;
     TVeskAgentRef FindAgentById(int32_t index) const;
-    bool IsNagiosAgent(const TAgentEntry* entry) const;
+    bool IsNagiosAgent(const TAgentEntry& entry) const;
     static bool TemplateHasActiveRequest(const TNagiosTemplate* tmpl);
 
     // Agent and cluster events.
@@ -75,14 +76,14 @@ public:
     void ClusterTick(TVeskCluster* cluster);
     void ClusterRepaintTick(TVeskCluster* cluster);
 
-    // Hooks of the agent tree, called after it changed its nodes.
-    void OnAgentAdded(TAgentEntry* entry, TClusterEntry* cluster);
-    void OnAgentMoved(TAgentEntry* entry, TClusterEntry* oldCluster, TClusterEntry* newCluster);
-    void OnAgentDeleted(TAgentEntry* entry, TClusterEntry* cluster);
+    // Hooks of the agent tree, called after it changed its nodes. A cluster is none for an agent
+    // outside any cluster.
+    void OnAgentAdded(TAgentEntry& entry, TClusterEntry* cluster);
+    void OnAgentMoved(TAgentEntry& entry, TClusterEntry* oldCluster, TClusterEntry* newCluster);
+    void OnAgentDeleted(TAgentEntry& entry, TClusterEntry* cluster);
     // The cluster's timers stop, its windows end and its entry leaves ClusterList.
     void OnClusterDeleted(TClusterEntry* cluster);
 
-    void PrepareAgentNagios(TAgentEntry* entry);
     // Any thread: hands the tree's state reset for the agent to the window thread (once while one
     // is pending); an agent deleted meanwhile, or whose server has become ready meanwhile, is
     // dropped.
@@ -99,7 +100,7 @@ public:
     void ConnectFocusedAgents(bool connect);
     // Connects every agent whose DisconnectReason is set (the start-up after a load).
     void ConnectMarkedAgents();
-    void ResetAgentResults(TAgentEntry* entry);
+    void ResetAgentResults(TAgentEntry& entry);
     void ResetFocusedAgentResults();
     void RescheduleAgentTemplates(TVeskAgent* agent);
     void ToggleAgentCheck(TVeskAgent* agent, int a, int b);
@@ -116,6 +117,10 @@ private:
     // The agent's entry after its site tile and tree node were told the new connection state.
     TAgentEntryRef ShowConnected(TVeskAgent* agent, bool connected);
     std::vector<TAgentEntryRef> AgentsUnder(TClusterEntry* cluster) const;
+    // The agent's active templates and requests start again from unknown.
+    void PrepareAgentNagios(TAgentEntry& entry);
+    // NagiosAgentList loses the entry; nothing when it does not hold it.
+    void RemoveNagiosEntry(const TAgentEntryRef& entry);
 
     const TSettings& m_settings;
     int m_instanceNo;
@@ -129,4 +134,8 @@ private:
     IRegistryStates* m_states = &m_noStates;
     QObject m_windowThread; // context of calls handed over to the window thread
     mutable TAgentListIndex m_agentIndex; // under AgentList's lock
+    mutable TClusterListIndex m_clusterIndex;
+    // The entries NagiosAgentList holds, under its lock: the registry is the list's one writer, so
+    // whether an agent is in it is one probe.
+    std::unordered_set<const TAgentEntry*> m_nagiosListed;
 };

@@ -390,8 +390,8 @@ TAgentTreeAddResult TAgentTree::AddNodeFromData(int level, TAgentTreeNodeKind ki
         AddClusterNode(parent, result.Cluster, expanded);
         break;
     case nkAgent:
-        result.Agent = m_factory->CreateAgent(agent, parent->Data.ClusterEntry);
-        AddAgentNode(parent, result.Agent, expanded);
+        result.Agent = &m_factory->CreateAgent(agent, parent->Data.ClusterEntry);
+        AddAgentNode(parent, *result.Agent, expanded);
         break;
     default:
         break;
@@ -431,13 +431,13 @@ TAgentTreeNode* TAgentTree::AddClusterNode(TAgentTreeNode* parent, TClusterEntry
     return AddGroupNode(parent, data, cluster->Cluster->Data.Info, expanded);
 }
 
-TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry* agent, int expanded)
+TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry& agent, int expanded)
 {
-    if (!parent || !agent || !agent->Agent)
+    if (!parent || !agent.Agent)
         return nullptr;
     TAgentTreeNodeData data = FreshRecord(nkAgent, parent->Data.Level + 1);
-    data.Caption = AgentCaption(agent);
-    data.AgentEntry = agent;
+    data.Caption = AgentCaption(&agent);
+    data.AgentEntry = &agent;
     data.Checked = false;
     data.Expanded = expanded;
     TAgentTreeNode* node = AppendChild(parent, data);
@@ -447,8 +447,8 @@ TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry* ag
     if (OptionalAgentNodeAdded)
         OptionalAgentNodeAdded(node);
     SetFocused(node, true);
-    if (agent->Agent->Data.Protocol == apNagios)
-        AddTemplateNodes(node, agent->Agent.get());
+    if (agent.Agent->Data.Protocol == apNagios)
+        AddTemplateNodes(node, agent.Agent.get());
     if (expanded == 0 && m_observer && !Building())
         m_observer->ExpandRequested(node, false, true);
     Changed();

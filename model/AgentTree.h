@@ -96,7 +96,7 @@ public:
     void ForEachNode(const std::function<void(const TAgentTreeNode&)>& visit) const override;
     TAgentTreeNode* AddRegionNode(TAgentTreeNode* parent, TRegionData* region, int expanded);
     TAgentTreeNode* AddClusterNode(TAgentTreeNode* parent, TClusterEntry* cluster, int expanded);
-    TAgentTreeNode* AddAgentNode(TAgentTreeNode* parent, TAgentEntry* agent, int expanded);
+    TAgentTreeNode* AddAgentNode(TAgentTreeNode* parent, TAgentEntry& agent, int expanded);
     void AddTemplateNodes(TAgentTreeNode* agentNode, TVeskAgent* agent);
     // Root, one region, one cluster and one agent at 127.0.0.1, made through the factory.
     void CreateDefaultTree();

@@ -10,7 +10,7 @@ struct TAgentTreeAddResult {
     TAgentTreeNode* Parent = nullptr; // the node found one level up (or the new root); none: skipped
     TRegionData* Region = nullptr;
     TClusterEntry* Cluster = nullptr;
-    TAgentEntry* Agent = nullptr;
+    TAgentEntry* Agent = nullptr; // none unless an agent was made
 };
 
 class IAgentTreeBuilder {

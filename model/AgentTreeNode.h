@@ -31,7 +31,7 @@ struct TAgentTreeNodeData {
     QString InfoText;
     QString ConfigText;
     int32_t StateImage = -1;
-    TAgentEntry* AgentEntry = nullptr;
+    TAgentEntry* AgentEntry = nullptr; // an agent, template or request node's agent; none on others
     TRegionData* Region = nullptr;
     TClusterEntry* ClusterEntry = nullptr;
     bool Checked = false;

@@ -155,9 +155,9 @@ private:
     // window's (IStatusView).
     TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
-    bool AgentConnected(const TAgentEntryRef& entry) override;
+    bool AgentConnected(const TAgentEntry& entry) override;
     void ClusterRepaintTick(TStatusValue cluster) override;
-    void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) override;
+    void RefreshAgent(TAgentEntry& entry, bool forceRepaint) override;
     void CountNagiosServers(int& active, int& failed) override;
 
     // IRegistryStates: the fold's lights and the dispatcher's refresh queue.

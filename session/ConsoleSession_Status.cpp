@@ -37,9 +37,9 @@ TAgentEntryRef TConsoleSession::FindAgentEntryById(TStatusValue index)
     return m_registry->FindAgentEntryById(static_cast<int32_t>(index));
 }
 
-bool TConsoleSession::AgentConnected(const TAgentEntryRef& entry)
+bool TConsoleSession::AgentConnected(const TAgentEntry& entry)
 {
-    return entry && entry->Agent && entry->Agent->Connected();
+    return entry.Agent && entry.Agent->Connected();
 }
 
 void TConsoleSession::ClusterRepaintTick(TStatusValue cluster)
@@ -51,24 +51,24 @@ void TConsoleSession::ClusterRepaintTick(TStatusValue cluster)
         m_registry->ClusterRepaintTick(entry->Cluster.get());
 }
 
-void TConsoleSession::RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint)
+void TConsoleSession::RefreshAgent(TAgentEntry& entry, bool forceRepaint)
 {
-    if (!entry || !entry->Agent)
+    if (!entry.Agent)
         return;
     TAgentStatusBlock block;
-    entry->Agent->GetStatus(block);
+    entry.Agent->GetStatus(block);
     // The monitoring thread resets an agent whose server is not ready only once; until the
     // server is ready again its row stays reset, whatever error its status block shows. The
     // tiles still show the block.
     TAgentStatusBlock shown = block;
-    if (entry->Agent->NotReadyResetDone()) {
+    if (entry.Agent->NotReadyResetDone()) {
         shown.Status = asUnknown;
         shown.SnmpError = false;
     }
-    m_treeState->SetAgentState(*entry, shown);
+    m_treeState->SetAgentState(entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
-    if (TAgentTreeNode* node = m_tree->FindAgentNode(entry.get())) {
+    if (TAgentTreeNode* node = m_tree->FindAgentNode(&entry)) {
         std::vector<TAgentTreeNode*> rows;
         for (const auto& tmpl : node->Children) {
             rows.push_back(tmpl.get());
@@ -78,7 +78,7 @@ void TConsoleSession::RefreshAgent(const TAgentEntryRef& entry, bool forceRepain
         if (!rows.empty())
             m_tree->NotifyNodesChanged(rows);
     }
-    m_window->RefreshAgentViews(*entry, block, forceRepaint);
+    m_window->RefreshAgentViews(entry, block, forceRepaint);
 }
 
 void TConsoleSession::CountNagiosServers(int& active, int& failed)

@@ -40,13 +40,13 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
         m_receptionPaused = false;
         break;
     case ST_AGENT_CHANGED:
-        if (TAgentEntryRef entry = m_host.FindAgentEntry(value); entry && m_host.AgentConnected(entry))
+        if (TAgentEntryRef entry = m_host.FindAgentEntry(value); entry && m_host.AgentConnected(*entry))
             QueueAgentUpdate(entry);
         break;
     case ST_AGENT_DATA:
         if (TAgentEntryRef entry = m_host.FindAgentEntry(value)) {
             QueueAgentUpdate(entry);
-            m_view.LightSiteTileData(entry);
+            m_view.LightSiteTileData(*entry);
         }
         break;
     case ST_AGENT_MARK:
@@ -107,8 +107,17 @@ void TStatusDispatcher::HandleLogButtonMessage(int wParam, TStatusValue)
 
 void TStatusDispatcher::QueueAgentUpdate(const TAgentEntryRef& entry)
 {
-    if (entry)
-        ChangedAgentList.AddUnique(entry);
+    if (!entry)
+        return;
+    ChangedAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        if (m_queued.size() != items.size()) {
+            m_queued.clear();
+            for (const TAgentEntryRef& item : items)
+                m_queued.insert(item.get());
+        }
+        if (m_queued.insert(entry.get()).second)
+            items.push_back(entry);
+    });
 }
 
 void TStatusDispatcher::AgentStateUpdate_TimerTimer()
@@ -122,9 +131,10 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
         auto changed = ChangedAgentList.LockList();
         for (const TAgentEntryRef& entry : *changed) {
             if (entry)
-                m_host.RefreshAgent(entry, force);
+                m_host.RefreshAgent(*entry, force);
         }
         changed->clear();
+        m_queued.clear();
     }
     if (force)
         m_view.RepaintMainWindow();

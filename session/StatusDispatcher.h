@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <functional>
+#include <unordered_set>
 
 // What the status handling asks of the session: agents and clusters by index, the refresh.
 class IStatusHost {
@@ -20,14 +21,14 @@ public:
     // an agent deleted meanwhile finds nothing); empty when the agent is gone.
     virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
     virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
-    virtual bool AgentConnected(const TAgentEntryRef& entry) = 0;
+    virtual bool AgentConnected(const TAgentEntry& entry) = 0;
     // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
     virtual void ClearAgentMark(TStatusValue /*agent*/) {}
     virtual void RefreshAgentNode(TStatusValue /*index*/) {}
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
-    virtual void RefreshAgent(const TAgentEntryRef& entry, bool forceRepaint) = 0;
+    virtual void RefreshAgent(TAgentEntry& entry, bool forceRepaint) = 0;
     // Active and failed Nagios servers.
     virtual void CountNagiosServers(int& active, int& failed) = 0;
 };
@@ -37,7 +38,7 @@ class IStatusView {
 public:
     virtual ~IStatusView() = default;
     // Lights the data LED of the agent's site tile when it has one.
-    virtual void LightSiteTileData(const TAgentEntryRef& entry) = 0;
+    virtual void LightSiteTileData(TAgentEntry& entry) = 0;
     virtual void SplashProgress(TStatusValue position) = 0;
     virtual void NagiosServersChecked() = 0; // the settings dialog's server tree, when visible
     virtual void ShowSetupAgentDialog() = 0;
@@ -87,4 +88,8 @@ private:
     TLater m_later;
     QObject m_timerContext; // context of the delayed LED switches: they end with the dispatcher
     bool m_receptionPaused = false;
+    // The entries ChangedAgentList holds, under its lock, so that an agent already waiting is
+    // found by one probe. The list is emptied elsewhere too (the registry freeing the agents, the
+    // shutdown); a set that has not the list's size any more is taken afresh from it.
+    std::unordered_set<const TAgentEntry*> m_queued;
 };

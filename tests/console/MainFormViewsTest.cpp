@@ -159,7 +159,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     EXPECT_TRUE(siteForm->grab().save(out + "/cluster_site_view.png"));
 
     // The single-agent view takes the tile of the agent whose name is double-clicked.
-    form->Views().Commands().ShowStaticSiteView(entries[2]);
+    form->Views().Commands().ShowStaticSiteView(*entries[2]);
     EXPECT_EQ(entries[2]->SiteTile.data(), form->Views().StaticView().SNMPClient_Frame1);
     form->Status().QueueAgentUpdate(registry.FindAgentEntry(entries[2]->Agent.get()));
     form->Status().AgentStateUpdate_TimerTimer();

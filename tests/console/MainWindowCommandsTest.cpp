@@ -383,10 +383,10 @@ TEST_F(MainWindowCommandsTest, StatusPopupActsOnItsAgentAndNeedsASiteTileToConne
     ASSERT_FALSE(entry->SiteTile);
     const bool connected = entry->Agent->Connected();
 
-    PopupAgentEntry = nullptr;
+    PopupAgentIndex = NoPopupAgent;
     form->pmiConnectClick(); // unset: nothing
     form->pmiGoToClick();
-    PopupAgentEntry = entry.get();
+    PopupAgentIndex = entry->Agent->Data.Index;
     form->pmiConnectClick();
     form->pmiDisconnectClick();
     EXPECT_EQ(entry->Agent->Connected(), connected);
@@ -400,7 +400,7 @@ TEST_F(MainWindowCommandsTest, StatusPopupActsOnItsAgentAndNeedsASiteTileToConne
         if (!action->isSeparator())
             entries << action->text();
     EXPECT_EQ(entries, (QStringList{"GoTo Agent TreeView", "Connect", "Disconnect", "Static SiteView"}));
-    PopupAgentEntry = nullptr;
+    PopupAgentIndex = NoPopupAgent;
 }
 
 TEST_F(MainWindowCommandsTest, CompactModeRoundTripRestoresTheFullWindow)

@@ -10,6 +10,7 @@
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "ui/StateImages.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
@@ -303,7 +304,7 @@ TEST_F(TreeClickTest, AnAgentsLightIsAsLargeAsAClustersLight)
     const QImage image = View()->viewport()->grab().toImage();
     image.save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/tree-lights.png");
     // Both rows are grey: nothing is connected. The light's face is that grey, its rim darker.
-    const QRgb grey = TAgentTreeModel::AmpelImages()[0].pixmap(16, 16).toImage().pixel(8, 8);
+    const QRgb grey = AmpelImages()[0].pixmap(16, 16).toImage().pixel(8, 8);
     const auto light = [&](const char* caption) {
         const QRect cell = View()->visualRect(Frame().Model().IndexOf(Node(caption)));
         return LongestRun(image, QRect(cell.left(), cell.top(), 60, cell.height()), grey, 4);

@@ -82,7 +82,7 @@ TEST(AgentRegistryTest, CreateAgentTakesOverTheRecordsTemplates)
     for (int i = 0; i < 3; ++i)
         a.NagiosMon.Templates->push_back(MakeTemplate(i, false, true, {}));
     const auto given = *a.NagiosMon.Templates;
-    TAgentEntry* e = m.Registry->CreateAgent(a, nullptr);
+    TAgentEntry* e = &m.Registry->CreateAgent(a, nullptr);
     EXPECT_EQ(*e->Agent->Data.NagiosMon.Templates, given);
     EXPECT_TRUE(a.NagiosMon.Templates->empty());
     for (const auto& t : given)
@@ -114,7 +114,7 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
     m.Registry->ConnectAgentById(index, true);
     m.Registry->OnAgentConnected(nagios->Agent.get()); // a second connect event
     EXPECT_EQ(NagiosAgentList.Count(), 1u);
-    EXPECT_TRUE(m.Registry->IsNagiosAgent(nagios));
+    EXPECT_TRUE(m.Registry->IsNagiosAgent(*nagios));
     const auto& templates = *nagios->Agent->Data.NagiosMon.Templates;
     EXPECT_FALSE(templates[0]->Active) << "its only request has no service";
     EXPECT_TRUE(templates[1]->Active);
@@ -122,10 +122,16 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
 
     m.Registry->ConnectAgentById(snmp->Agent->Data.Index, false);
     EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_FALSE(m.Registry->IsNagiosAgent(*snmp));
 
     m.Registry->DisconnectAgentById(index, 0, false);
     EXPECT_FALSE(nagios->Agent->Connected());
     EXPECT_EQ(NagiosAgentList.Count(), 0u);
+    EXPECT_FALSE(m.Registry->IsNagiosAgent(*nagios));
+    m.Registry->ConnectAgentById(index, false);
+    EXPECT_TRUE(m.Registry->IsNagiosAgent(*nagios)) << "listed again on the next connect";
+    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    m.Registry->DisconnectAgentById(index, 0, false);
     m.Registry->DisconnectAgentById(999, 0, true); // no such agent
     EXPECT_EQ(m.Views.Calls.mid(m.Views.Calls.size() - 2), QStringList({"wait", "done"}));
 }
@@ -192,8 +198,8 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
 
     // What the tree frame does with the record: the agent, its node, the announcement.
     const auto addToCluster = [&m](TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& entry) {
-        entry = m.Registry->CreateAgent(record, clusterNode->Data.ClusterEntry);
-        return m.Tree.AddAgentNode(clusterNode, entry, 1);
+        entry = &m.Registry->CreateAgent(record, clusterNode->Data.ClusterEntry);
+        return m.Tree.AddAgentNode(clusterNode, *entry, 1);
     };
     TAgentEntry* copy = m.Registry->DuplicateAgent(m.Cluster, source->Agent.get(), 3, addToCluster);
     ASSERT_NE(copy, nullptr);
@@ -218,7 +224,7 @@ TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)
     TRegistryModel m;
     TAgentEntry* e = m.Add(m.NewAgent("A"));
     TClusterEntry* cluster = m.Cluster->Data.ClusterEntry;
-    m.Registry->OnAgentMoved(e, cluster, cluster);
+    m.Registry->OnAgentMoved(*e, cluster, cluster);
     EXPECT_TRUE(m.Views.Calls.isEmpty()) << "moving to the same cluster changes nothing";
 
     TVeskCluster stale(99);
@@ -228,7 +234,7 @@ TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)
 
     e->Agent->Connect();
     ASSERT_EQ(NagiosAgentList.Count(), 1u);
-    m.Registry->OnAgentDeleted(e, cluster);
+    m.Registry->OnAgentDeleted(*e, cluster);
     EXPECT_EQ(AgentList.Count(), 0u);
     EXPECT_EQ(NagiosAgentList.Count(), 0u);
     EXPECT_EQ(TAgentRegistry::MaxAgentCount(), 200);
@@ -305,7 +311,7 @@ TEST(AgentRegistryTest, LookupsFollowTheListAsItChanges)
 
     TAgentEntryRef keep = m.Registry->FindListedEntry(entries[1]); // outlives its deletion
     const int32_t deletedIndex = keep->Agent->Data.Index;
-    m.Registry->OnAgentDeleted(entries[1], m.Cluster->Data.ClusterEntry);
+    m.Registry->OnAgentDeleted(*entries[1], m.Cluster->Data.ClusterEntry);
     EXPECT_EQ(m.Registry->FindAgentEntry(keep->Agent.get()), nullptr);
     EXPECT_EQ(m.Registry->FindAgentEntryById(deletedIndex), nullptr);
     TAgentEntry* added = m.Add(m.NewAgent("B"));
@@ -315,6 +321,39 @@ TEST(AgentRegistryTest, LookupsFollowTheListAsItChanges)
     AgentList.Remove(first); // changed behind the registry's back
     EXPECT_EQ(m.Registry->FindAgentEntry(first->Agent.get()), nullptr);
     expectListed({entries[2], entries[3], entries[4], added}, {first.get()});
+}
+
+// The cluster lookups, which every cluster's ticks make each second, find what a walk of
+// ClusterList finds, also after a cluster was deleted or the list was changed directly.
+TEST(AgentRegistryTest, ClusterLookupsFollowTheListAsItChanges)
+{
+    TRegistryModel m;
+    TAgentTreeNode* region = m.AddRegion(m.Root(), "R2");
+    std::vector<TClusterEntry*> clusters{m.Cluster->Data.ClusterEntry};
+    for (int i = 0; i < 3; ++i)
+        clusters.push_back(m.AddCluster(region, QString("C%1").arg(i))->Data.ClusterEntry);
+    const auto expectFound = [&](const std::vector<TClusterEntry*>& found) {
+        for (TClusterEntry* c : found) {
+            EXPECT_EQ(m.Registry->FindClusterEntry(c->Cluster.get()), c);
+            EXPECT_EQ(m.Registry->FindClusterEntryById(c->Cluster->Data.Index), c);
+        }
+    };
+    expectFound(clusters);
+
+    const int32_t deletedIndex = clusters[1]->Cluster->Data.Index;
+    const TClusterEntryRef kept = *std::find_if(ClusterList.begin(), ClusterList.end(),
+                                                [&](const TClusterEntryRef& r) { return r.get() == clusters[1]; });
+    m.Registry->OnClusterDeleted(clusters[1]);
+    EXPECT_EQ(m.Registry->FindClusterEntry(kept->Cluster.get()), nullptr);
+    EXPECT_EQ(m.Registry->FindClusterEntryById(deletedIndex), nullptr);
+    expectFound({clusters[0], clusters[2], clusters[3]});
+
+    const TClusterEntryRef first = ClusterList.front();
+    ClusterList.erase(ClusterList.begin()); // changed behind the registry's back
+    EXPECT_EQ(m.Registry->FindClusterEntry(first->Cluster.get()), nullptr);
+    expectFound({clusters[2], clusters[3]});
+    ClusterList.push_back(first); // and back, at another place
+    expectFound({clusters[0], clusters[2], clusters[3]});
 }
 
 } // namespace

@@ -72,7 +72,7 @@ protected:
     TAgentEntry& Unshown()
     {
         TAgentData data = model.NewAgent("unshown");
-        return *model.Registry->CreateAgent(data, cluster->Data.ClusterEntry);
+        return model.Registry->CreateAgent(data, cluster->Data.ClusterEntry);
     }
     static TAgentEntry& EntryOf(const TAgentTreeNode* node) { return *node->Data.AgentEntry; }
     static const TVeskAgent* AgentOf(const TAgentTreeNode* node) { return node->Data.AgentEntry->Agent.get(); }

@@ -71,7 +71,7 @@ public:
     void NagiosServersChecked() override {}
     void ShowSetupAgentDialog() override {}
     void ResetToolButton(TStatusValue) override {}
-    void LightSiteTileData(const TAgentEntryRef&) override {}
+    void LightSiteTileData(TAgentEntry&) override {}
 
     bool LedOn(TStripLed) const override { return false; }
     void SetLed(TStripLed, bool) override {}

@@ -2,6 +2,8 @@
 // nothing gets through once the console closes.
 #include "session/StatusDispatcher.h"
 
+#include "model/AgentEntries.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,21 +11,20 @@
 
 namespace {
 
-// The registry defines the entry record; the status handling only passes entries on, so a test
-// entry is a stand-in object behind an entry reference.
-struct FakeEntry {
-    int Id = 0;
-};
+// The status handling only passes entries on: a test entry is an empty record, its agent index
+// kept beside it.
+std::map<const TAgentEntry*, int> EntryIds;
 
 TAgentEntryRef MakeEntry(int id)
 {
-    auto owner = std::make_shared<FakeEntry>(FakeEntry{id});
-    return TAgentEntryRef(owner, reinterpret_cast<TAgentEntry*>(owner.get()));
+    auto entry = std::make_shared<TAgentEntry>();
+    EntryIds[entry.get()] = id;
+    return entry;
 }
 
-int IdOf(const TAgentEntryRef& entry)
+int IdOf(const TAgentEntry& entry)
 {
-    return reinterpret_cast<const FakeEntry*>(entry.get())->Id;
+    return EntryIds.at(&entry);
 }
 
 class FakeStrip : public IStatusStrip {
@@ -55,12 +56,12 @@ public:
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override
     {
         for (auto& [key, entry] : agents)
-            if (IdOf(entry) == index)
+            if (IdOf(*entry) == index)
                 return entry;
         return nullptr;
     }
-    bool AgentConnected(const TAgentEntryRef& entry) override { return connected.count(entry.get()) > 0; }
-    void LightSiteTileData(const TAgentEntryRef&) override { ++calls["site-data"]; }
+    bool AgentConnected(const TAgentEntry& entry) override { return connected.count(&entry) > 0; }
+    void LightSiteTileData(TAgentEntry&) override { ++calls["site-data"]; }
     void ClusterRepaintTick(TStatusValue) override { ++calls["cluster"]; }
     void ClearAgentMark(TStatusValue) override { ++calls["mark"]; }
     void RefreshAgentNode(TStatusValue) override { ++calls["node"]; }
@@ -69,7 +70,7 @@ public:
     void ShowSetupAgentDialog() override { ++calls["setup"]; }
     void ResetToolButton(TStatusValue) override { ++calls["button"]; }
     void ResetLogButton() override { ++calls["log-button"]; }
-    void RefreshAgent(const TAgentEntryRef& entry, bool force) override
+    void RefreshAgent(TAgentEntry& entry, bool force) override
     {
         refreshed.push_back(IdOf(entry));
         lastForce = force;
@@ -82,7 +83,7 @@ public:
     }
 
     std::map<TStatusValue, TAgentEntryRef> agents;
-    std::set<TAgentEntry*> connected;
+    std::set<const TAgentEntry*> connected;
     std::map<std::string, int> calls;
     std::vector<int> refreshed;
     bool lastForce = false;
@@ -135,6 +136,24 @@ TEST_F(StatusDispatcherTest, ManyChangesOfOneAgentRefreshItOnce)
     dispatcher.AgentStateUpdate_TimerTimer();
     EXPECT_EQ(host.refreshed.size(), 1u);
     EXPECT_EQ(host.calls["repaint"], 0);
+}
+
+// The queue is emptied elsewhere too (the agents freed, the shutdown): an agent queued before
+// is queued again afterwards, once.
+TEST_F(StatusDispatcherTest, AnAgentIsQueuedAgainAfterTheQueueWasEmptiedElsewhere)
+{
+    AddAgent(0x1000, 7, true);
+    AddAgent(0x2000, 8, true);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x2000);
+    ChangedAgentList.Clear();
+    for (int i = 0; i < 3; ++i) {
+        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x2000);
+        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
+    }
+    EXPECT_EQ(ChangedAgentList.Count(), 2u);
+    dispatcher.AgentStateUpdate_TimerTimer();
+    EXPECT_EQ(host.refreshed, (std::vector<int>{8, 7}));
 }
 
 TEST_F(StatusDispatcherTest, DisconnectedOrDeletedAgentsAreNotQueued)

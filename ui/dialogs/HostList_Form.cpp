@@ -1,7 +1,7 @@
 #include "ui/dialogs/HostList_Form.h"
 
 #include "controls/DialogSeam.h"
-#include "ui/tree/AgentTreeModel.h"
+#include "ui/StateImages.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/DialogMessages.h"
 
@@ -46,7 +46,7 @@ void THostList_Form::FillHosts()
     bold.setBold(true);
     for (const TNagiosHost& host : Hosts) {
         auto* item = new QTreeWidgetItem(Host_VST);
-        item->setIcon(0, TAgentTreeModel::AmpelImages().at(StateImage(host.State)));
+        item->setIcon(0, AmpelImages().at(StateImage(host.State)));
         item->setText(1, host.Name);
         item->setFont(1, bold);
         item->setForeground(1, QColor(128, 0, 0));

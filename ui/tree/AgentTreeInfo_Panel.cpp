@@ -274,11 +274,11 @@ void TAgentTreeInfo_Panel::ShowNagiosInfo(const std::optional<TNagiosInfo>& serv
     SrvVer_Label->setText(server ? server->Version : QString());
 }
 
-void TAgentTreeInfo_Panel::ShowAgentServer(const TAgentEntry* entry)
+void TAgentTreeInfo_Panel::ShowAgentServer(const TAgentEntry& entry)
 {
-    if (!entry || !entry->Agent)
+    if (!entry.Agent)
         return;
-    ShowNagiosInfo(NagiosInfoOf(entry->Agent->NagiosBinding().ServerIndex));
+    ShowNagiosInfo(NagiosInfoOf(entry.Agent->NagiosBinding().ServerIndex));
 }
 
 void TAgentTreeInfo_Panel::ShowNodeInfo()
@@ -316,7 +316,7 @@ void TAgentTreeInfo_Panel::ShowNodeInfo()
             ShowInfoData(InfoDataOf(agent.Info, agent.Contact));
             if (agent.Protocol == apNagios) {
                 MibInfo_CB->setCaption(QStringLiteral("Nagios Info"));
-                ShowAgentServer(d.AgentEntry);
+                ShowAgentServer(*d.AgentEntry);
             } else {
                 MibInfo_CB->setCaption(QStringLiteral("MIB Info"));
                 ShowMibInfo(agent.Mib.Name.str(), agent.Mib.Oid);
@@ -330,7 +330,7 @@ void TAgentTreeInfo_Panel::ShowNodeInfo()
         if (d.AgentEntry && d.AgentEntry->Agent) {
             const TAgentData& agent = d.AgentEntry->Agent->Data;
             ShowInfoData(InfoDataOf(agent.Info, agent.Contact));
-            ShowAgentServer(d.AgentEntry);
+            ShowAgentServer(*d.AgentEntry);
         } else {
             ClearInfo();
         }

@@ -98,7 +98,7 @@ public slots:
     void Link_TBClick();
 
 private:
-    void ShowAgentServer(const TAgentEntry* entry);
+    void ShowAgentServer(const TAgentEntry& entry);
     std::array<QWidget*, 6> Pages() const;
     std::array<ctl::TMyColorButton*, 5> Buttons() const;
 

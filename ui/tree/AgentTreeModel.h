@@ -45,8 +45,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // The state images (9) and the normal images (17) of the tree, by their fixed indices.
-    static const QVector<QIcon>& AmpelImages();
+    // The normal images (17) of the tree, by their fixed indices (the state images: StateImages.h).
     static const QVector<QIcon>& TreeImageList();
     // The text colour of a cell: normal or highlighted row, as the colour table gives it.
     static QColor CellColour(TAgentTreeNodeKind kind, int level, int column, bool highlighted);

@@ -137,7 +137,7 @@ public:
     // Connects (tick) or disconnects the agent; the box follows the connect hooks.
     void Agent_VSTChecked(TAgentTreeNode* node, bool tick);
     // The check handler for the agent's node, for a site tile's connect button.
-    void ToggleAgentCheck(TAgentEntry* entry);
+    void ToggleAgentCheck(TAgentEntry& entry);
     void Rdp_TBClick();
     void OpenRdpSession(TAgentTreeNode* node);
     void Tv_TBClick();

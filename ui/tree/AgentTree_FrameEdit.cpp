@@ -148,20 +148,20 @@ void TAgentTree_Frame::AddAgentNodeTo(TAgentTreeNode* clusterNode)
     record.Connect.IpAddress = QStringLiteral("127.0.0.1");
     record.Info.Name = QStringLiteral("Agent_") + QString::number(record.Index);
     const int shown = views.CloseClusterViews(*cluster);
-    TAgentEntry* entry = registry.CreateAgent(record, cluster);
+    TAgentEntry& entry = registry.CreateAgent(record, cluster);
     TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
-    const int result = node && entry ? form.Execute(*entry, node, -1) : QDialog::Rejected;
+    const int result = node ? form.Execute(entry, node, -1) : QDialog::Rejected;
     if (result == QDialog::Accepted) {
         Info_Panel->ShowNodeInfo();
         registry.OnAgentAdded(entry, ClusterOf(node->Parent));
         m_tree->RefreshCaptions();
-        if (entry->Agent->Data.Protocol == apNagios)
-            m_tree->AddTemplateNodes(node, entry->Agent.get());
+        if (entry.Agent->Data.Protocol == apNagios)
+            m_tree->AddTemplateNodes(node, entry.Agent.get());
     } else {
         // Never announced, so its site tile and entry go back through the deletion.
         if (node)
             DeleteSubtree(node);
-        else if (entry)
+        else
             registry.OnAgentDeleted(entry, cluster);
         GiveBack(NextAgentIndex, drawn);
     }
@@ -480,7 +480,7 @@ void TAgentTree_Frame::DeleteSubtree(TAgentTreeNode* node)
         TAgentEntryList agents;
         m_tree->CollectClusterAgents(cluster, &agents);
         for (TAgentEntry* agent : agents)
-            registry.OnAgentDeleted(agent, cluster);
+            registry.OnAgentDeleted(*agent, cluster);
         registry.OnClusterDeleted(cluster);
     };
     switch (node->Data.Kind) {
@@ -495,7 +495,8 @@ void TAgentTree_Frame::DeleteSubtree(TAgentTreeNode* node)
         deleteCluster(node->Data.ClusterEntry);
         break;
     case nkAgent:
-        registry.OnAgentDeleted(node->Data.AgentEntry, ClusterOf(node->Parent));
+        if (node->Data.AgentEntry)
+            registry.OnAgentDeleted(*node->Data.AgentEntry, ClusterOf(node->Parent));
         break;
     default:
         break;
@@ -524,10 +525,10 @@ TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode,
     if (!m_host || !clusterNode || !ClusterOf(clusterNode))
         return nullptr;
     TAgentRegistry& registry = m_host->EditRegistry();
-    entry = registry.CreateAgent(agent, ClusterOf(clusterNode));
-    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
+    entry = &registry.CreateAgent(agent, ClusterOf(clusterNode));
+    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, *entry, 1);
     if (node)
-        registry.OnAgentAdded(entry, ClusterOf(node->Parent));
+        registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
     m_tree->RefreshCaptions();
     return node;
 }
@@ -569,8 +570,8 @@ void TAgentTree_Frame::Agent_VSTDragDrop(TAgentTreeNode* target, TDropMode mode)
         return;
     }
     TAgentTreeNode* oldParent = node->Parent;
-    if (node->Data.Kind == nkAgent)
-        m_host->EditRegistry().OnAgentMoved(node->Data.AgentEntry, ClusterOf(oldParent), ClusterOf(newParent));
+    if (node->Data.Kind == nkAgent && node->Data.AgentEntry)
+        m_host->EditRegistry().OnAgentMoved(*node->Data.AgentEntry, ClusterOf(oldParent), ClusterOf(newParent));
     m_tree->MoveNode(node, newParent, before);
     m_tree->RecalcLevels();
     // The old branch shows grey until the next aggregation pass has folded it again.

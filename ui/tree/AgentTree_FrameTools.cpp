@@ -335,13 +335,13 @@ void TAgentTree_Frame::Agent_VSTChecked(TAgentTreeNode* node, bool tick)
     Agent_VST->setCurrentIndex(m_model->IndexOf(node));
 }
 
-void TAgentTree_Frame::ToggleAgentCheck(TAgentEntry* entry)
+void TAgentTree_Frame::ToggleAgentCheck(TAgentEntry& entry)
 {
-    TAgentTreeNode* node = entry && entry->Agent ? m_tree->FindAgentNode(entry) : nullptr;
+    TAgentTreeNode* node = entry.Agent ? m_tree->FindAgentNode(&entry) : nullptr;
     if (!node)
         return;
     // The box may lag behind the connection until the next pass; the button acts on the agent.
-    Agent_VSTChecked(node, !entry->Agent->Connected());
+    Agent_VSTChecked(node, !entry.Agent->Connected());
     m_tree->NotifyNodesChanged({node});
 }
 

@@ -92,23 +92,23 @@ QSize TClusterSiteView_Form::ContentSize() const
     return m_container->size();
 }
 
-TSNMPClient_Frame* TClusterSiteView_Form::TileOf(const TAgentEntry* entry) const
+TSNMPClient_Frame* TClusterSiteView_Form::TileOf(const TAgentEntry& entry) const
 {
-    return entry ? qobject_cast<TSNMPClient_Frame*>(entry->SiteTile.data()) : nullptr;
+    return qobject_cast<TSNMPClient_Frame*>(entry.SiteTile.data());
 }
 
-QWidget* TClusterSiteView_Form::TileWidgetOf(const TAgentEntry* entry) const
+QWidget* TClusterSiteView_Form::TileWidgetOf(const TAgentEntry& entry) const
 {
     return TileOf(entry);
 }
 
-void TClusterSiteView_Form::AddSiteView(TAgentEntry* entry)
+void TClusterSiteView_Form::AddSiteView(TAgentEntry& entry)
 {
     AddMember(entry);
 }
 
 // The tile stays in the window until it closes: the main window takes it back to the pool.
-void TClusterSiteView_Form::RemoveSiteView(TAgentEntry* entry)
+void TClusterSiteView_Form::RemoveSiteView(TAgentEntry& entry)
 {
     RemoveMember(entry, false);
 }
@@ -137,7 +137,7 @@ void TClusterSiteView_Form::ArrangeSiteViews()
     for (const auto& column : columns) {
         int h = 0;
         for (TAgentEntry* entry : column)
-            if (TSNMPClient_Frame* tile = TileOf(entry))
+            if (TSNMPClient_Frame* tile = TileOf(*entry))
                 h += tile->Minimized ? TSNMPClient_Frame::CollapsedHeight : TSNMPClient_Frame::ExpandedHeight;
         maxH = std::max(maxH, h);
     }
@@ -159,7 +159,7 @@ void TClusterSiteView_Form::ArrangeSiteViews()
         int top = 0;
         int r = 0;
         for (TAgentEntry* entry : columns[static_cast<std::size_t>(c)]) {
-            TSNMPClient_Frame* tile = TileOf(entry);
+            TSNMPClient_Frame* tile = TileOf(*entry);
             if (!tile)
                 continue;
             if (tile->parentWidget() != m_container)
@@ -190,7 +190,7 @@ void TClusterSiteView_Form::ArrangeSiteViews()
 void TClusterSiteView_Form::SyncRowCollapse(int row, int col, bool minimized)
 {
     for (TAgentEntry* entry : SiteViews) {
-        TSNMPClient_Frame* tile = TileOf(entry);
+        TSNMPClient_Frame* tile = TileOf(*entry);
         if (!tile || tile->Col == col || tile->Row != row || tile->Minimized == minimized)
             continue;
         tile->Minimized = !tile->Minimized;
@@ -201,22 +201,22 @@ void TClusterSiteView_Form::SyncRowCollapse(int row, int col, bool minimized)
 void TClusterSiteView_Form::ConnectAll()
 {
     for (TAgentEntry* entry : SiteViews)
-        if (TSNMPClient_Frame* tile = TileOf(entry))
+        if (TSNMPClient_Frame* tile = TileOf(*entry))
             tile->ConnectAgent(true);
 }
 
 void TClusterSiteView_Form::DisconnectAll()
 {
     for (TAgentEntry* entry : SiteViews)
-        if (TSNMPClient_Frame* tile = TileOf(entry))
+        if (TSNMPClient_Frame* tile = TileOf(*entry))
             tile->ConnectAgent(false);
 }
 
 void TClusterSiteView_Form::ResetAll()
 {
     for (TAgentEntry* entry : SiteViews) {
-        m_host.ResetAgentResults(entry);
-        if (TSNMPClient_Frame* tile = TileOf(entry))
+        m_host.ResetAgentResults(*entry);
+        if (TSNMPClient_Frame* tile = TileOf(*entry))
             tile->ResetErrors();
     }
 }
@@ -225,7 +225,7 @@ void TClusterSiteView_Form::ToggleTiles(bool expand)
 {
     ScrollBox1->setUpdatesEnabled(false);
     for (TAgentEntry* entry : SiteViews) {
-        TSNMPClient_Frame* tile = TileOf(entry);
+        TSNMPClient_Frame* tile = TileOf(*entry);
         if (tile && tile->Minimized == expand) {
             tile->Minimized = !expand;
             tile->ApplyHeights();

@@ -24,8 +24,8 @@ public:
     static int ClampColumns(int columns);
     void SetMaxColumns(int columns);
 
-    void AddSiteView(TAgentEntry* entry);
-    void RemoveSiteView(TAgentEntry* entry);
+    void AddSiteView(TAgentEntry& entry);
+    void RemoveSiteView(TAgentEntry& entry);
     void ArrangeSiteViews();
     void SyncRowCollapse(int row, int col, bool minimized);
     void ConnectAll();
@@ -45,11 +45,11 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void Arrange() override { ArrangeSiteViews(); }
-    QWidget* TileWidgetOf(const TAgentEntry* entry) const override;
+    QWidget* TileWidgetOf(const TAgentEntry& entry) const override;
     void TitleChanged() override;
 
 private:
-    TSNMPClient_Frame* TileOf(const TAgentEntry* entry) const;
+    TSNMPClient_Frame* TileOf(const TAgentEntry& entry) const;
     void ToggleTiles(bool expand);
 
     QWidget* m_container = nullptr;

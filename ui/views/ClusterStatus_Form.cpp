@@ -68,22 +68,22 @@ int TClusterStatus_Form::TopPanelHeight() const
     return StatusViewTop_Panel->height();
 }
 
-TStatusView_Frame* TClusterStatus_Form::TileOf(const TAgentEntry* entry) const
+TStatusView_Frame* TClusterStatus_Form::TileOf(const TAgentEntry& entry) const
 {
-    return entry ? qobject_cast<TStatusView_Frame*>(entry->StatusTile.data()) : nullptr;
+    return qobject_cast<TStatusView_Frame*>(entry.StatusTile.data());
 }
 
-QWidget* TClusterStatus_Form::TileWidgetOf(const TAgentEntry* entry) const
+QWidget* TClusterStatus_Form::TileWidgetOf(const TAgentEntry& entry) const
 {
     return TileOf(entry);
 }
 
-void TClusterStatus_Form::AddAgent(TAgentEntry* entry)
+void TClusterStatus_Form::AddAgent(TAgentEntry& entry)
 {
     AddMember(entry);
 }
 
-void TClusterStatus_Form::RemoveAgent(TAgentEntry* entry)
+void TClusterStatus_Form::RemoveAgent(TAgentEntry& entry)
 {
     RemoveMember(entry, true);
 }
@@ -122,7 +122,7 @@ void TClusterStatus_Form::UpdateLayout()
     int column = 0;
     int row = 0;
     for (TAgentEntry* entry : Agents) {
-        TStatusView_Frame* tile = TileOf(entry);
+        TStatusView_Frame* tile = TileOf(*entry);
         if (!tile || !entry->Agent)
             continue;
         tile->StatusForm = this;
@@ -159,8 +159,8 @@ void TClusterStatus_Form::SetTileState(TStatusView_Frame* tile, int colour, bool
 void TClusterStatus_Form::ResetStates()
 {
     for (TAgentEntry* entry : Agents) {
-        m_host.ResetAgentResults(entry);
-        if (TStatusView_Frame* tile = TileOf(entry))
+        m_host.ResetAgentResults(*entry);
+        if (TStatusView_Frame* tile = TileOf(*entry))
             SetTileState(tile, 0, true, -1);
     }
 }
@@ -170,7 +170,7 @@ void TClusterStatus_Form::SetTileCaption(int agentIndex)
     const TAgentEntryRef entry = m_host.FindAgentEntryById(agentIndex);
     if (!entry || !entry->Agent)
         return;
-    if (TStatusView_Frame* tile = TileOf(entry.get()))
+    if (TStatusView_Frame* tile = TileOf(*entry))
         tile->SetCaption(entry->Agent->Data.Info.Name.left(4));
 }
 

@@ -23,8 +23,8 @@ public:
     void SetColumns(int columns);
     void SetTileSize(int size);
 
-    void AddAgent(TAgentEntry* entry);
-    void RemoveAgent(TAgentEntry* entry);
+    void AddAgent(TAgentEntry& entry);
+    void RemoveAgent(TAgentEntry& entry);
     void UpdateLayout();
     void SetTileState(TStatusView_Frame* tile, int colour, bool off, int nameColour);
     void ResetStates();
@@ -42,10 +42,10 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void Arrange() override { UpdateLayout(); }
-    QWidget* TileWidgetOf(const TAgentEntry* entry) const override;
+    QWidget* TileWidgetOf(const TAgentEntry& entry) const override;
     void TitleChanged() override { PlaceButtons(); }
 
 private:
     void PlaceButtons();
-    TStatusView_Frame* TileOf(const TAgentEntry* entry) const;
+    TStatusView_Frame* TileOf(const TAgentEntry& entry) const;
 };

@@ -48,19 +48,16 @@ void TClusterView::UpdateWindowTitle()
     setWindowTitle(WindowTitle + QStringLiteral(" - ") + m_look.Kind + QStringLiteral(" - ") + Title());
 }
 
-void TClusterView::AddMember(TAgentEntry* entry)
+void TClusterView::AddMember(TAgentEntry& entry)
 {
-    if (!entry)
-        return;
-    Members.append(entry);
+    Members.append(&entry);
     Arrange();
 }
 
-void TClusterView::RemoveMember(TAgentEntry* entry, bool detachTile)
+void TClusterView::RemoveMember(TAgentEntry& entry, bool detachTile)
 {
-    if (!entry || !Members.contains(entry))
+    if (Members.removeAll(&entry) == 0)
         return;
-    Members.removeAll(entry);
     if (QWidget* tile = TileWidgetOf(entry); detachTile && tile && tile->parent() == m_tileParent) {
         tile->hide();
         tile->setParent(nullptr);

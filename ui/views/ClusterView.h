@@ -19,7 +19,9 @@ public:
     ~TClusterView() override;
 
     int ClusterIndex = 0;
-    QList<TAgentEntry*> Members; // not owned, in display order
+    // Borrowed, in display order: the release of an agent's views takes its entry out of every
+    // window before the entry goes.
+    QList<TAgentEntry*> Members;
 
     void SetTitle(const QString& shortName);
     QString Title() const;
@@ -39,12 +41,12 @@ protected:
     // Set once by the subclass's constructor: the bar holding the title, and the widget that
     // parents the tiles of type tileType.
     void SetParts(ctl::TCanvasPanelEx* titleBar, QWidget* tileParent, const QMetaObject& tileType);
-    void AddMember(TAgentEntry* entry);
-    void RemoveMember(TAgentEntry* entry, bool detachTile);
+    void AddMember(TAgentEntry& entry);
+    void RemoveMember(TAgentEntry& entry, bool detachTile);
     void UpdateWindowTitle();
 
     virtual void Arrange() = 0;
-    virtual QWidget* TileWidgetOf(const TAgentEntry* entry) const = 0;
+    virtual QWidget* TileWidgetOf(const TAgentEntry& entry) const = 0;
     virtual void TitleChanged() {}
 
     void showEvent(QShowEvent* event) override;

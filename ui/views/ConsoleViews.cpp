@@ -41,7 +41,7 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
 {
     RequireLinks(m_links);
     m_commands = std::make_unique<TTreeViewCommands>(tree, *this, m_links.ResetButton);
-    m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry* entry) { m_commands->CloseStaticSiteView(entry); });
+    m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry& entry) { m_commands->CloseStaticSiteView(entry); });
     m_tree.OptionalStaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
 
     m_menuOwner = std::make_unique<QWidget>();
@@ -59,7 +59,7 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
 
 void TConsoleViews::GoToPopupAgent()
 {
-    if (const TAgentEntryRef entry = Listed(PopupAgentEntry); entry && entry->Agent)
+    if (const TAgentEntryRef entry = Listed(PopupAgentIndex); entry && entry->Agent)
         GoToAgent(entry->Agent.get());
 }
 
@@ -67,7 +67,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
 {
     // Through the site tile, which knows whether the agent's server is ready; an agent without
     // one is left as it is.
-    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
+    if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
         if (TSNMPClient_Frame* tile = SiteTileOf(entry.get()))
             tile->ConnectAgent(connect);
 }
@@ -75,7 +75,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
 TConsoleViews::~TConsoleViews()
 {
     m_tree.OptionalStaticViewAgent = nullptr;
-    PopupAgentEntry = nullptr;
+    PopupAgentIndex = NoPopupAgent;
     // Windows detach their tiles as they go; the tiles and the pool follow.
     m_static.reset();
     m_statusForms.clear();
@@ -123,23 +123,15 @@ TClusterSiteView_Form* TConsoleViews::SiteFormOf(const TClusterEntry* cluster)
     return cluster ? qobject_cast<TClusterSiteView_Form*>(cluster->SiteViewForm.data()) : nullptr;
 }
 
-TAgentEntryRef TConsoleViews::Listed(const TAgentEntry* entry) const
+TAgentEntryRef TConsoleViews::Listed(int32_t index) const
 {
-    if (!entry)
-        return nullptr;
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) -> TAgentEntryRef {
-        for (const TAgentEntryRef& item : items)
-            if (item.get() == entry)
-                return item;
-        return nullptr;
-    });
+    return index == NoPopupAgent ? nullptr : m_registry.FindAgentEntryById(index);
 }
 
 QObject* TConsoleViews::CreateStatusTile(TAgentEntry& entry, const QString& name)
 {
-    auto tile = std::make_unique<TStatusView_Frame>(*this);
+    auto tile = std::make_unique<TStatusView_Frame>(*this, entry);
     tile->setObjectName(name);
-    tile->AgentEntry = &entry;
     tile->SetSize(1);
     QObject* result = tile.get();
     m_statusTiles[&entry] = std::move(tile);
@@ -175,10 +167,10 @@ void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
 {
     TClusterStatus_Form* status = StatusFormOf(&cluster);
     if (status && status->isVisible() && !status->Agents.contains(&entry))
-        status->AddAgent(&entry);
+        status->AddAgent(entry);
     TClusterSiteView_Form* site = SiteFormOf(&cluster);
     if (site && site->isVisible() && SiteTileOf(&entry) && !site->SiteViews.contains(&entry))
-        site->AddSiteView(&entry);
+        site->AddSiteView(entry);
 }
 
 void TConsoleViews::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster)
@@ -187,13 +179,13 @@ void TConsoleViews::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& clus
     // show.
     if (TClusterStatus_Form* status = StatusFormOf(&cluster)) {
         if (status->isVisible())
-            status->RemoveAgent(&entry);
+            status->RemoveAgent(entry);
         else
             status->Agents.removeAll(&entry);
     }
     if (TClusterSiteView_Form* site = SiteFormOf(&cluster)) {
         if (site->isVisible())
-            site->RemoveSiteView(&entry);
+            site->RemoveSiteView(entry);
         else
             site->SiteViews.removeAll(&entry);
     }
@@ -204,7 +196,7 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     if (m_static->AgentEntry == &entry)
         m_static->CloseView();
     if (m_static->AgentEntry == &entry)
-        m_commands->CloseStaticSiteView(&entry);
+        m_commands->CloseStaticSiteView(entry);
     RemoveSiteView(&entry);
     // A shown window left without agents (the whole list freed) closes like one emptied by hand.
     for (auto& form : m_statusForms)
@@ -213,8 +205,9 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     for (auto& form : m_siteForms)
         if (form->SiteViews.removeAll(&entry) > 0 && form->SiteViews.isEmpty())
             form->CloseView();
-    if (PopupAgentEntry == &entry)
-        PopupAgentEntry = nullptr;
+    // The indices start again with the next network: the popup must not find a newcomer.
+    if (entry.Agent && PopupAgentIndex == entry.Agent->Data.Index)
+        PopupAgentIndex = NoPopupAgent;
     entry.StatusTile = nullptr;
     m_statusTiles.erase(&entry);
 }
@@ -408,7 +401,7 @@ TClusterSiteView_Form* TConsoleViews::SiteWindowOf(const TVeskAgent* agent)
     return entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
 }
 
-void TConsoleViews::ResetAgentResults(TAgentEntry* entry)
+void TConsoleViews::ResetAgentResults(TAgentEntry& entry)
 {
     m_registry.ResetAgentResults(entry);
 }
@@ -448,6 +441,6 @@ void TConsoleViews::EditAgent(TVeskAgent* agent)
 
 void TConsoleViews::ShowSelectedStaticSiteView()
 {
-    if (const TAgentEntryRef entry = Listed(PopupAgentEntry))
-        m_commands->ShowStaticSiteView(entry.get());
+    if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
+        m_commands->ShowStaticSiteView(*entry);
 }

@@ -87,7 +87,7 @@ public:
     bool AddSiteView(TAgentEntry* entry, bool showError, int position);
     int RemoveSiteView(TAgentEntry* entry);
 
-    // The status popup's commands on PopupAgentEntry; nothing when it is unset or gone.
+    // The status popup's commands on PopupAgentIndex; nothing when it is unset or gone.
     void GoToPopupAgent();
     void ConnectPopupAgent(bool connect);
 
@@ -113,7 +113,7 @@ public:
     TAgentEntryRef FindAgentEntry(const TVeskAgent* agent) override;
     TAgentEntryRef FindAgentEntryById(int index) override;
     TClusterSiteView_Form* SiteWindowOf(const TVeskAgent* agent) override;
-    void ResetAgentResults(TAgentEntry* entry) override;
+    void ResetAgentResults(TAgentEntry& entry) override;
     void RescheduleAgentTemplates(TVeskAgent* agent) override;
     void ToggleAgentCheck(TVeskAgent* agent) override;
     void RemoveAgentPendingAlarms(TVeskAgent* agent) override;
@@ -122,7 +122,7 @@ public:
     void ShowSelectedStaticSiteView() override;
 
 private:
-    TAgentEntryRef Listed(const TAgentEntry* entry) const;
+    TAgentEntryRef Listed(int32_t index) const;
 
     TAgentRegistry& m_registry;
     TConsoleViewLinks m_links;

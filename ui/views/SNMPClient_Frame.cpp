@@ -368,7 +368,7 @@ void TSNMPClient_Frame::ResetErrors()
         return;
     const TAgentEntryRef entry = m_host.FindAgentEntry(Agent.get());
     if (entry)
-        m_host.ResetAgentResults(entry.get());
+        m_host.ResetAgentResults(*entry);
     m_serverTag = 4;
     m_hostTag = 4;
     for (TCell& cell : Cells)

@@ -84,7 +84,7 @@ QLabel* MakeContactValue(QWidget* parent, int y)
 
 } // namespace
 
-TStaticSiteView_Form::TStaticSiteView_Form(IViewHost& host, std::function<void(TAgentEntry*)> closeAction, QWidget* parent)
+TStaticSiteView_Form::TStaticSiteView_Form(IViewHost& host, std::function<void(TAgentEntry&)> closeAction, QWidget* parent)
     : QWidget(parent, Qt::Window), m_host(host), m_closeAction(std::move(closeAction))
 {
     setWindowFlag(Qt::FramelessWindowHint, true);
@@ -251,8 +251,8 @@ void TStaticSiteView_Form::closeEvent(QCloseEvent* event)
     Show_Timer.stop();
     StoreViewPosition(*this, PositionKey);
     m_placed = false;
-    TAgentEntry* entry = AgentEntry;
-    m_closeAction(entry);
+    if (TAgentEntry* entry = AgentEntry)
+        m_closeAction(*entry);
     AgentEntry = nullptr;
     SavedSiteViewShow = false;
     hide();

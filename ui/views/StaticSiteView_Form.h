@@ -21,11 +21,12 @@ class TCanvasPanelEx;
 class TStaticSiteView_Form : public QWidget {
     Q_OBJECT
 public:
-    // closeAction: what the tree's close of the view does with the agent (CloseStaticSiteView).
-    TStaticSiteView_Form(IViewHost& host, std::function<void(TAgentEntry*)> closeAction, QWidget* parent = nullptr);
+    // closeAction: what the tree's close of the view does with the agent it showed
+    // (CloseStaticSiteView); not called when it showed none.
+    TStaticSiteView_Form(IViewHost& host, std::function<void(TAgentEntry&)> closeAction, QWidget* parent = nullptr);
     ~TStaticSiteView_Form() override;
 
-    TAgentEntry* AgentEntry = nullptr;
+    TAgentEntry* AgentEntry = nullptr; // the agent shown; none while the view shows none
     bool SavedSiteViewShow = false;
     int SavedSitePosition = -1;
 
@@ -63,5 +64,5 @@ private:
     bool m_placed = false; // has its place since it was last closed
     QDateTime Now() const;
     IViewHost& m_host;
-    std::function<void(TAgentEntry*)> m_closeAction;
+    std::function<void(TAgentEntry&)> m_closeAction;
 };

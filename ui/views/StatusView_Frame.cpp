@@ -1,6 +1,7 @@
 #include "ui/views/StatusView_Frame.h"
 
 #include "controls/Colour.h"
+#include "model/AgentEntries.h"
 #include "ui/views/ClusterStatus_Form.h"
 #include "ui/views/ViewGlobals.h"
 #include "ui/views/ViewHost.h"
@@ -33,7 +34,8 @@ constexpr int OutlineColour = 6447771;
 
 } // namespace
 
-TStatusView_Frame::TStatusView_Frame(IViewHost& host, QWidget* parent) : QFrame(parent), m_host(host)
+TStatusView_Frame::TStatusView_Frame(IViewHost& host, TAgentEntry& entry, QWidget* parent)
+    : QFrame(parent), AgentEntry(entry), m_host(host)
 {
     setAutoFillBackground(false);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -138,11 +140,16 @@ void TStatusView_Frame::paintEvent(QPaintEvent*)
     p.drawText(m_nameRect, Qt::AlignCenter, m_caption);
 }
 
+void TStatusView_Frame::PickForPopup()
+{
+    PopupAgentIndex = AgentEntry.Agent ? AgentEntry.Agent->Data.Index : NoPopupAgent;
+}
+
 void TStatusView_Frame::mousePressEvent(QMouseEvent* event)
 {
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::RightButton && m_nameRect.contains(pos)) {
-        PopupAgentEntry = AgentEntry;
+        PickForPopup();
         if (QMenu* menu = m_host.StatusPopupMenu())
             menu->popup(event->globalPosition().toPoint());
         event->accept();
@@ -159,7 +166,7 @@ void TStatusView_Frame::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     if (m_nameRect.contains(pos)) {
-        PopupAgentEntry = AgentEntry;
+        PickForPopup();
         m_host.ShowSelectedStaticSiteView();
     } else if (m_ledRect.contains(pos)) {
         m_host.ResetAgentResults(AgentEntry);

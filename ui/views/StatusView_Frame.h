@@ -16,12 +16,13 @@ struct TAgentEntry;
 class TStatusView_Frame : public QFrame {
     Q_OBJECT
 public:
-    TStatusView_Frame(IViewHost& host, QWidget* parent = nullptr);
+    // entry is the tile's own agent, which outlives the tile (its views are released first).
+    TStatusView_Frame(IViewHost& host, TAgentEntry& entry, QWidget* parent = nullptr);
 
     QPointer<TClusterStatus_Form> StatusForm; // the window that laid the tile out last
     int Row = 0;
     int Col = 0;
-    TAgentEntry* AgentEntry = nullptr;
+    TAgentEntry& AgentEntry;
 
     // The size preset 1..3 (64, 96, 128 px); other values keep the geometry. Shows grey.
     void SetSize(int size);
@@ -50,6 +51,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // Names the tile's agent, by its index, as the one the status popup acts on.
+    void PickForPopup();
+
     IViewHost& m_host;
     int m_size = 0;
     QString m_caption;

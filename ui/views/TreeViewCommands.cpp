@@ -248,14 +248,14 @@ void TTreeViewCommands::RemoveFocusedFromSiteView()
         m_views.RemoveSiteView(entry);
 }
 
-void TTreeViewCommands::ShowStaticSiteView(TAgentEntry* entry)
+void TTreeViewCommands::ShowStaticSiteView(TAgentEntry& entry)
 {
-    if (!entry || !entry->Agent)
+    if (!entry.Agent)
         return;
     TStaticSiteView_Form& view = m_views.StaticView();
-    if (view.AgentEntry == entry) {
+    if (view.AgentEntry == &entry) {
         if (!view.isVisible()) {
-            view.SetTitle(entry->Agent->Data.Info.Name);
+            view.SetTitle(entry.Agent->Data.Info.Name);
             view.show();
         } else {
             view.showNormal();
@@ -265,36 +265,34 @@ void TTreeViewCommands::ShowStaticSiteView(TAgentEntry* entry)
     view.CloseView();
     // The flag is read before RemoveSiteView switches it off, and also for an agent without a
     // tile, so that closing the view gives back what the agent had.
-    view.SavedSiteViewShow = entry->Agent->Data.SiteViewShow;
-    view.SavedSitePosition = entry->SiteTile ? m_views.RemoveSiteView(entry) : -1;
-    view.AgentEntry = entry;
+    view.SavedSiteViewShow = entry.Agent->Data.SiteViewShow;
+    view.SavedSitePosition = entry.SiteTile ? m_views.RemoveSiteView(&entry) : -1;
+    view.AgentEntry = &entry;
     TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
-    entry->SiteTile = tile;
-    tile->Agent = entry->Agent;
-    m_views.UpdateSiteViewMarker(entry);
-    view.SetTitle(entry->Agent->Data.Info.Name);
+    entry.SiteTile = tile;
+    tile->Agent = entry.Agent;
+    m_views.UpdateSiteViewMarker(&entry);
+    view.SetTitle(entry.Agent->Data.Info.Name);
     view.show();
-    entry->Agent->Changed.store(true);
+    entry.Agent->Changed.store(true);
 }
 
-void TTreeViewCommands::CloseStaticSiteView(TAgentEntry* entry)
+void TTreeViewCommands::CloseStaticSiteView(TAgentEntry& entry)
 {
-    if (!entry)
-        return;
     TStaticSiteView_Form& view = m_views.StaticView();
     TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
     tile->ClearMonitorCells();
     tile->Agent = nullptr;
     view.AgentEntry = nullptr;
-    if (entry->SiteTile == tile)
-        entry->SiteTile = nullptr;
+    if (entry.SiteTile == tile)
+        entry.SiteTile = nullptr;
     const bool saved = view.SavedSiteViewShow;
-    if (entry->Agent) {
-        entry->Agent->Data.SiteViewShow = saved;
+    if (entry.Agent) {
+        entry.Agent->Data.SiteViewShow = saved;
         if (saved)
-            m_views.AddSiteView(entry, false, view.SavedSitePosition);
+            m_views.AddSiteView(&entry, false, view.SavedSitePosition);
     }
-    m_views.UpdateSiteViewMarker(entry);
+    m_views.UpdateSiteViewMarker(&entry);
     view.SavedSiteViewShow = false;
     view.SavedSitePosition = -1;
 }

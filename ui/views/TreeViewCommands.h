@@ -41,8 +41,8 @@ public:
     void AddFocusedToSiteView();
     void RemoveFocusedFromSiteView();
 
-    void ShowStaticSiteView(TAgentEntry* entry);
-    void CloseStaticSiteView(TAgentEntry* entry);
+    void ShowStaticSiteView(TAgentEntry& entry);
+    void CloseStaticSiteView(TAgentEntry& entry);
     void GoToAgent(const TVeskAgent* agent);
     void ApplyClusterViewSettings(int tileSize, int statusColumns, int siteColumns);
 

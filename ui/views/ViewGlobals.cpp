@@ -1,4 +1,4 @@
 #include "ui/views/ViewGlobals.h"
 
 bool MainWindowHidden = false;
-TAgentEntry* PopupAgentEntry = nullptr;
+int32_t PopupAgentIndex = NoPopupAgent;

@@ -33,13 +33,13 @@ public:
     // The site window of the agent's cluster; none when it has none.
     virtual TClusterSiteView_Form* SiteWindowOf(const TVeskAgent* agent) = 0;
 
-    virtual void ResetAgentResults(TAgentEntry* entry) = 0;
+    virtual void ResetAgentResults(TAgentEntry& entry) = 0;
     virtual void RescheduleAgentTemplates(TVeskAgent* agent) = 0;
     // Ticks or unticks the agent's tree node, which connects or disconnects it.
     virtual void ToggleAgentCheck(TVeskAgent* agent) = 0;
     virtual void RemoveAgentPendingAlarms(TVeskAgent* agent) = 0;
     virtual void GoToAgent(TVeskAgent* agent) = 0;
     virtual void EditAgent(TVeskAgent* agent) = 0;
-    // The agent of PopupAgentEntry in the single-agent view.
+    // The agent of PopupAgentIndex in the single-agent view.
     virtual void ShowSelectedStaticSiteView() = 0;
 };

@@ -450,7 +450,7 @@ TEST(AgentTreeCheckBox, TickingAsksForAConnectAndTheHooksSetTheBox)
     f.Host.Calls.clear();
     model.setData(model.IndexOf(f.Bare), Qt::Unchecked, Qt::CheckStateRole);
     f.Bare->Data.Checked = false;
-    f.Frame.ToggleAgentCheck(f.Bare->Data.AgentEntry);
+    f.Frame.ToggleAgentCheck(*f.Bare->Data.AgentEntry);
     EXPECT_EQ(f.Host.Calls, (std::vector<QString>{"disconnect " + QString::number(bare), "connect " + QString::number(bare)}));
 }
 

@@ -100,8 +100,8 @@ TEST(ClusterSiteView, MinimizeAllAndMaximizeAllLeaveTheOperatorsFlag)
     // An ok tile collapses at its next refresh, and its row with it.
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     TViewModel::AddServer(3, ssOk, "h", hsUp);
-    TViewModel::Bind(entry, 3, "h");
-    TViewModel::SetTemplateStates(entry, {nsOk});
+    TViewModel::Bind(*entry, 3, "h");
+    TViewModel::SetTemplateStates(*entry, {nsOk});
     entry->Agent->Connect();
     TAgentStatusBlock block;
     entry->Agent->GetStatus(block);
@@ -130,13 +130,13 @@ TEST(ClusterSiteView, ConnectResetAndRemoval)
     std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
     TViewModel::AddServer(5, ssOk, "h", hsUp);
     for (TAgentEntry* e : agents)
-        TViewModel::Bind(e, 5, "h");
+        TViewModel::Bind(*e, 5, "h");
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
     TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
     form->ConnectAll();
     for (TAgentEntry* e : agents)
         EXPECT_TRUE(e->Agent->Connected());
-    TViewModel::SetTemplateStates(agents[0], {nsCritical});
+    TViewModel::SetTemplateStates(*agents[0], {nsCritical});
     form->ResetAll();
     EXPECT_EQ((*agents[0]->Agent->Data.NagiosMon.Templates)[0]->State, nsUnknown);
     form->DisconnectAll();

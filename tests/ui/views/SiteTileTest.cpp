@@ -174,7 +174,7 @@ struct TConnected : TViewModel {
     {
         Cluster = ClusterWith(Root(), "Live", 2);
         Entry = Agents(Tree, Cluster)[0];
-        Bind(Entry, 7, "gate");
+        Bind(*Entry, 7, "gate");
         Tile = TConsoleViews::SiteTileOf(Entry);
         Views->Commands().ToggleClusterSiteView(Cluster->Data.ClusterEntry);
         Entry->Agent->Connect();
@@ -191,7 +191,7 @@ TEST(SiteTile, ServerInErrorGreysHostAndCells)
 {
     TConnected m;
     TViewModel::AddServer(7, ssError, "gate", hsUp);
-    TViewModel::SetTemplateStates(m.Entry, {nsOk});
+    TViewModel::SetTemplateStates(*m.Entry, {nsOk});
     EXPECT_TRUE(m.Tile->OnLed());
     m.Tile->UpdateState(m.Status());
     EXPECT_EQ(m.Tile->ServerTag(), 3);
@@ -207,7 +207,7 @@ TEST(SiteTile, TemplatesGiveTheOverallState)
 {
     TConnected m;
     TViewModel::AddServer(7, ssOk, "gate", hsUp);
-    TViewModel::SetTemplateStates(m.Entry, {nsWarning, nsCritical});
+    TViewModel::SetTemplateStates(*m.Entry, {nsWarning, nsCritical});
     m.Tile->UpdateState(m.Status());
     EXPECT_EQ(m.Tile->ServerTag(), 1);
     EXPECT_EQ(m.Tile->HostTag(), 1);
@@ -231,11 +231,11 @@ TEST(SiteTile, AutoExpandOnErrorAndCollapseOnOk)
     m.Settings.Agent.AutoMaxSv = true;
     TViewModel::AddServer(7, ssOk, "gate", hsUp);
     ASSERT_TRUE(m.Tile->Minimized);
-    TViewModel::SetTemplateStates(m.Entry, {nsCritical});
+    TViewModel::SetTemplateStates(*m.Entry, {nsCritical});
     m.Tile->UpdateState(m.Status());
     EXPECT_FALSE(m.Tile->Minimized);
     EXPECT_EQ(m.Tile->height(), TSNMPClient_Frame::ExpandedHeight);
-    TViewModel::SetTemplateStates(m.Entry, {nsOk});
+    TViewModel::SetTemplateStates(*m.Entry, {nsOk});
     m.Tile->UpdateState(m.Status());
     EXPECT_TRUE(m.Tile->Minimized);
     EXPECT_EQ(m.Tile->height(), TSNMPClient_Frame::CollapsedHeight);
@@ -255,7 +255,7 @@ TEST(SiteTile, DisconnectsDuringShutdownKeepThePicture)
 {
     TConnected m;
     TViewModel::AddServer(7, ssOk, "gate", hsUp);
-    TViewModel::SetTemplateStates(m.Entry, {nsCritical});
+    TViewModel::SetTemplateStates(*m.Entry, {nsCritical});
     m.Tile->UpdateState(m.Status());
     AppClosing = true;
     m.Entry->Agent->Disconnect(0, false);
@@ -277,7 +277,7 @@ TEST(SiteTile, ConnectButtonNeedsAReadyServer)
 {
     TConnected m;
     TAgentEntry* other = TViewModel::Agents(m.Tree, m.Cluster)[1];
-    TViewModel::Bind(other, 8, "yard");
+    TViewModel::Bind(*other, 8, "yard");
     TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(other);
     tile->Connect_TBClick();
     EXPECT_FALSE(other->Agent->Connected()); // no server yet: nothing happens

@@ -46,7 +46,7 @@ TEST(StaticSiteView, StartFieldFollowsTheConnection)
     TStaticSiteView_Form& view = m.Views->StaticView();
     QDateTime now = Base;
     const TTestWallClock clock([&] { return now; });
-    m.Views->Commands().ShowStaticSiteView(entry);
+    m.Views->Commands().ShowStaticSiteView(*entry);
     ASSERT_TRUE(view.isVisible());
     EXPECT_TRUE(view.Sys_Timer.isActive());
 
@@ -94,13 +94,13 @@ TEST(StaticSiteView, LayoutPerProtocol)
     NagiosServerList.Add(server);
 
     TStaticSiteView_Form& view = m.Views->StaticView();
-    m.Views->Commands().ShowStaticSiteView(snmpEntry);
+    m.Views->Commands().ShowStaticSiteView(*snmpEntry);
     EXPECT_EQ(view.size(), QSize(458, 179));
     EXPECT_EQ(view.NagiosSys_Panel->height(), 0);
     EXPECT_EQ(view.Name_Label->text(), "<b>Ann</b>");
     EXPECT_EQ(view.Name_Label->textFormat(), Qt::PlainText);
 
-    m.Views->Commands().ShowStaticSiteView(nagiosEntry);
+    m.Views->Commands().ShowStaticSiteView(*nagiosEntry);
     EXPECT_EQ(view.AgentEntry, nagiosEntry);
     EXPECT_EQ(view.size(), QSize(458, 256));
     EXPECT_EQ(view.NagiosSys_Panel->geometry(), QRect(0, 112, 458, 77));
@@ -124,14 +124,14 @@ TEST(StaticSiteView, StoredPositionOrCentredOnTheWorkArea)
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     TStaticSiteView_Form& view = m.Views->StaticView();
     Platform::SetRegistryFile(TestEnv::freshDir("staticview-position") + "registry.ini");
-    m.Views->Commands().ShowStaticSiteView(entry);
+    m.Views->Commands().ShowStaticSiteView(*entry);
     const QPoint centre = m.Work.center();
     EXPECT_EQ(view.pos(), QPoint(centre.x() - view.width() / 2, centre.y() - view.height() / 2));
 
     view.move(333, 222);
     view.CloseView();
     EXPECT_FALSE(view.isVisible());
-    m.Views->Commands().ShowStaticSiteView(entry);
+    m.Views->Commands().ShowStaticSiteView(*entry);
     EXPECT_EQ(view.pos(), QPoint(333, 222));
 }
 

@@ -135,7 +135,7 @@ TEST(StatusView, ClosingBringsTheMainWindowBackOnlyFromAShownWindow)
     // A hidden window that loses its agents leaves the main window hidden.
     TClusterStatus_Form* other = TViewModel::StatusForm(south);
     other->Agents.append(TViewModel::Agents(m.Tree, south)[0]);
-    other->RemoveAgent(other->Agents[0]);
+    other->RemoveAgent(*other->Agents[0]);
     EXPECT_TRUE(MainWindowHidden);
 
     // Every agent out of the view: the shown window closes itself and shows the main window.
@@ -171,11 +171,11 @@ TEST(StatusView, MouseOnTheTile)
 
     // A right press on the name picks the agent for the popup; a double click opens its view.
     QTest::mousePress(tile, Qt::RightButton, {}, tile->NameRect().center());
-    EXPECT_EQ(PopupAgentEntry, entry);
+    EXPECT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
     m.Views->Status_PopupMenu()->hide();
-    PopupAgentEntry = nullptr;
+    PopupAgentIndex = NoPopupAgent;
     QTest::mouseDClick(tile, Qt::LeftButton, {}, tile->NameRect().center());
-    EXPECT_EQ(PopupAgentEntry, entry);
+    EXPECT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
     EXPECT_TRUE(m.Views->StaticView().isVisible());
     EXPECT_EQ(m.Views->StaticView().AgentEntry, entry);
 
@@ -184,6 +184,30 @@ TEST(StatusView, MouseOnTheTile)
     EXPECT_EQ(tile->Caption(), "Harb");
     TViewModel::StatusForm(cluster)->UpdateLayout();
     EXPECT_EQ(tile->Caption(), entry->Agent->Data.Info.ShortName.str());
+}
+
+// The popup names its agent by index: once the agent is deleted, the popup's commands find
+// nothing, also when the next agent is made in the deleted one's place.
+TEST(StatusView, PopupOfADeletedAgentActsOnNothing)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "West", 2);
+    TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(entry);
+    ASSERT_TRUE(tile);
+    QTest::mousePress(tile, Qt::RightButton, {}, tile->NameRect().center());
+    m.Views->Status_PopupMenu()->hide();
+    ASSERT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
+
+    // As the tree frame deletes a node: the registry first, then the node.
+    TAgentTreeNode* node = m.Tree.FindAgentNode(entry);
+    m.Registry->OnAgentDeleted(*entry, cluster->Data.ClusterEntry);
+    m.Tree.ClearNodes(node, false);
+    EXPECT_EQ(PopupAgentIndex, NoPopupAgent);
+    m.AddAgent(cluster, m.NewAgent("West_A2"));
+    m.Views->ShowSelectedStaticSiteView();
+    EXPECT_FALSE(m.Views->StaticView().isVisible());
 }
 
 } // namespace

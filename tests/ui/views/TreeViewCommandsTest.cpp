@@ -123,7 +123,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     TAgentEntry* b = TViewModel::Agents(m.Tree, m.C3)[0];
     TStaticSiteView_Form& view = m.Views->StaticView();
 
-    m.Views->Commands().ShowStaticSiteView(a);
+    m.Views->Commands().ShowStaticSiteView(*a);
     EXPECT_EQ(a->SiteTile.data(), view.SNMPClient_Frame1);
     EXPECT_EQ(view.SavedSitePosition, 0);
     EXPECT_TRUE(view.SavedSiteViewShow);
@@ -131,7 +131,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     EXPECT_EQ(view.SNMPClient_Frame1->Title(), a->Agent->Data.Info.Name);
 
     // Showing B gives A's tile back at A's former place.
-    m.Views->Commands().ShowStaticSiteView(b);
+    m.Views->Commands().ShowStaticSiteView(*b);
     EXPECT_EQ(view.AgentEntry, b);
     EXPECT_NE(a->SiteTile.data(), nullptr);
     EXPECT_NE(a->SiteTile.data(), view.SNMPClient_Frame1);
@@ -142,7 +142,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     // The same agent again while minimised: restored, not rebound.
     view.showMinimized();
     TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
-    m.Views->Commands().ShowStaticSiteView(b);
+    m.Views->Commands().ShowStaticSiteView(*b);
     EXPECT_EQ(view.AgentEntry, b);
     EXPECT_EQ(b->SiteTile.data(), tile);
     EXPECT_FALSE(view.isMinimized());
@@ -151,14 +151,14 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     view.CloseView();
     m.Views->RemoveSiteView(c1[1]);
     c1[1]->Agent->Data.SiteViewShow = false;
-    m.Views->Commands().ShowStaticSiteView(c1[1]);
+    m.Views->Commands().ShowStaticSiteView(*c1[1]);
     view.CloseView();
     EXPECT_FALSE(c1[1]->Agent->Data.SiteViewShow);
     EXPECT_FALSE(c1[1]->SiteTile);
     b->Agent->Data.SiteViewShow = true;
     m.Views->RemoveSiteView(b);
     b->Agent->Data.SiteViewShow = true; // on, but no tile left to it
-    m.Views->Commands().ShowStaticSiteView(b);
+    m.Views->Commands().ShowStaticSiteView(*b);
     view.CloseView();
     EXPECT_TRUE(b->Agent->Data.SiteViewShow);
     EXPECT_TRUE(b->SiteTile);
@@ -223,7 +223,7 @@ TEST(TreeViewCommands, OpenCloseCyclesAndDeletionsLeaveNothingBehind)
             m.Views->Commands().ToggleClusterStatusView(c->Data.ClusterEntry);
             m.Views->Commands().ToggleClusterSiteView(c->Data.ClusterEntry);
         }
-        m.Views->Commands().ShowStaticSiteView(TViewModel::Agents(m.Tree, round % 2 ? m.C1 : m.C3)[0]);
+        m.Views->Commands().ShowStaticSiteView(*TViewModel::Agents(m.Tree, round % 2 ? m.C1 : m.C3)[0]);
         if (round % 3 == 0)
             m.Views->StaticView().CloseView();
     }
@@ -233,7 +233,7 @@ TEST(TreeViewCommands, OpenCloseCyclesAndDeletionsLeaveNothingBehind)
     m.Views->Commands().ToggleClusterSiteView(m.C1->Data.ClusterEntry);
     m.Views->Commands().ToggleClusterStatusView(m.C1->Data.ClusterEntry);
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C1))
-        m.Registry->OnAgentDeleted(e, m.C1->Data.ClusterEntry);
+        m.Registry->OnAgentDeleted(*e, m.C1->Data.ClusterEntry);
     EXPECT_TRUE(TViewModel::SiteForm(m.C1)->SiteViews.isEmpty());
     EXPECT_TRUE(TViewModel::StatusForm(m.C1)->Agents.isEmpty());
     EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
@@ -248,7 +248,7 @@ TEST(TreeViewCommands, FreeingEveryAgentClosesTheShownWindows)
     TNetwork m;
     m.Views->Commands().ToggleClusterStatusView(m.C2->Data.ClusterEntry);
     m.Views->Commands().ToggleClusterSiteView(m.C2->Data.ClusterEntry);
-    m.Views->Commands().ShowStaticSiteView(TViewModel::Agents(m.Tree, m.C3)[0]);
+    m.Views->Commands().ShowStaticSiteView(*TViewModel::Agents(m.Tree, m.C3)[0]);
     m.Registry->FreeAllAgents();
     EXPECT_FALSE(TViewModel::StatusForm(m.C2)->isVisible());
     EXPECT_FALSE(TViewModel::SiteForm(m.C2)->isVisible());

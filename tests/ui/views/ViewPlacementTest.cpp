@@ -102,7 +102,7 @@ TEST_F(ViewPlacement, TheSingleAgentViewMovesByItsTilesTitle)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "One", 1);
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     TStaticSiteView_Form& view = m.Views->StaticView();
-    m.Views->Commands().ShowStaticSiteView(entry);
+    m.Views->Commands().ShowStaticSiteView(*entry);
     ASSERT_TRUE(view.isVisible());
     EXPECT_TRUE(m.Work.contains(view.frameGeometry()));
     const QPoint before = view.pos();

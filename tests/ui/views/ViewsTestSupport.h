@@ -118,16 +118,16 @@ struct TViewModel : TTreeModel {
         server->Hosts.push_back(TNagiosHost{host, hostState, {}});
         NagiosServerList.Add(server);
     }
-    static void Bind(TAgentEntry* entry, int32_t server, const QString& host)
+    static void Bind(TAgentEntry& entry, int32_t server, const QString& host)
     {
-        auto lock = entry->Agent->LockNagios();
-        entry->Agent->Data.NagiosMon.Server.ServerIndex = server;
-        entry->Agent->Data.NagiosMon.Server.Host = host;
+        auto lock = entry.Agent->LockNagios();
+        entry.Agent->Data.NagiosMon.Server.ServerIndex = server;
+        entry.Agent->Data.NagiosMon.Server.Host = host;
     }
-    static void SetTemplateStates(TAgentEntry* entry, std::initializer_list<uint8_t> states)
+    static void SetTemplateStates(TAgentEntry& entry, std::initializer_list<uint8_t> states)
     {
-        auto lock = entry->Agent->LockNagios();
-        auto& list = *entry->Agent->Data.NagiosMon.Templates;
+        auto lock = entry.Agent->LockNagios();
+        auto& list = *entry.Agent->Data.NagiosMon.Templates;
         std::size_t i = 0;
         for (uint8_t s : states) {
             if (i >= list.size())
