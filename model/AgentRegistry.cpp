@@ -515,6 +515,22 @@ void TAgentRegistry::LogAgentList()
         LogMessage(line, LOG_SYS);
 }
 
+void TAgentRegistry::RefreshAgentNode(int32_t index)
+{
+    const TAgentEntryRef entry = FindAgentEntryById(index);
+    if (!entry)
+        return;
+    m_views->RefreshStatusTileCaption(*entry);
+    if (m_tree)
+        m_tree->RefreshAgentNode(*entry);
+}
+
+void TAgentRegistry::ClearAgentMark(int32_t index)
+{
+    if (FindAgentEntryById(index))
+        m_window->RefreshNetworkLabel();
+}
+
 void TAgentRegistry::ConnectAgentById(int32_t index, bool showWait)
 {
     if (showWait)

@@ -93,6 +93,11 @@ public:
     void HandOverPendingReset(TVeskAgent* agent);
     void UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatusBlock& status);
     void LogAgentList();
+    // What the status messages about one agent (by index) ask of the tree: its status tile's
+    // caption and its node's texts refreshed; the network label refreshed when its mark goes. An
+    // agent deleted meanwhile: nothing.
+    void RefreshAgentNode(int32_t index);
+    void ClearAgentMark(int32_t index);
 
     // Commands.
     void ConnectAgentById(int32_t index, bool showWait);

@@ -545,6 +545,14 @@ void TAgentTree::RefreshAgentTexts(TAgentTreeNode* node)
     node->Data.Caption = AgentCaption(node->Data.AgentEntry);
 }
 
+void TAgentTree::RefreshAgentNode(const TAgentEntry& entry)
+{
+    if (TAgentTreeNode* node = FindAgentNode(&entry)) {
+        RefreshAgentTexts(node);
+        NotifyNodesChanged({node});
+    }
+}
+
 void TAgentTree::RefreshCaptions()
 {
     const std::vector<TAgentTreeNode*> nodes = DisplayOrder();

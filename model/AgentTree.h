@@ -103,6 +103,8 @@ public:
 
     // Texts.
     void RefreshCaptions();
+    // The agent's node, when it has one, takes its texts from the agent again.
+    void RefreshAgentNode(const TAgentEntry& entry);
     void RecalcLevels();
     QString AgentCountText(const TAgentTreeNode* node) const;
     QString AgentCaption(const TAgentEntry* entry) const;

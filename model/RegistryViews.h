@@ -23,6 +23,8 @@ public:
     // The cluster's status view and site view windows, named statusName and siteName.
     virtual void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) = 0;
     virtual void SetStatusTileState(TAgentEntry& entry, int state) = 0;
+    // The caption of the agent's status tile from the agent's name again.
+    virtual void RefreshStatusTileCaption(TAgentEntry& entry) = 0;
 
     // The agent joins or leaves its cluster's status view and site view where they are shown.
     virtual void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) = 0;
@@ -66,6 +68,7 @@ public:
     QObject* CreateStatusTile(TAgentEntry&, const QString&) override { return nullptr; }
     void CreateClusterWindows(TClusterEntry&, const QString&, const QString&) override {}
     void SetStatusTileState(TAgentEntry&, int) override {}
+    void RefreshStatusTileCaption(TAgentEntry&) override {}
     void AddToShownViews(TAgentEntry&, TClusterEntry&) override {}
     void RemoveFromShownViews(TAgentEntry&, TClusterEntry&) override {}
     void ReleaseAgentViews(TAgentEntry&) override {}

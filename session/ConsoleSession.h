@@ -157,6 +157,8 @@ private:
     TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
     bool AgentConnected(const TAgentEntry& entry) override;
     void ClusterRepaintTick(TStatusValue cluster) override;
+    void ClearAgentMark(TStatusValue agent) override;
+    void RefreshAgentNode(TStatusValue index) override;
     void RefreshAgent(TAgentEntry& entry, bool forceRepaint) override;
     void CountNagiosServers(int& active, int& failed) override;
 

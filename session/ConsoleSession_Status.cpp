@@ -37,6 +37,18 @@ TAgentEntryRef TConsoleSession::FindAgentEntryById(TStatusValue index)
     return m_registry->FindAgentEntryById(static_cast<int32_t>(index));
 }
 
+void TConsoleSession::ClearAgentMark(TStatusValue agent)
+{
+    if (agent >= INT32_MIN && agent <= INT32_MAX)
+        m_registry->ClearAgentMark(static_cast<int32_t>(agent));
+}
+
+void TConsoleSession::RefreshAgentNode(TStatusValue index)
+{
+    if (index >= INT32_MIN && index <= INT32_MAX)
+        m_registry->RefreshAgentNode(static_cast<int32_t>(index));
+}
+
 bool TConsoleSession::AgentConnected(const TAgentEntry& entry)
 {
     return entry.Agent && entry.Agent->Connected();

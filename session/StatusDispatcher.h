@@ -24,8 +24,10 @@ public:
     virtual bool AgentConnected(const TAgentEntry& entry) = 0;
     // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
     virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
-    virtual void ClearAgentMark(TStatusValue /*agent*/) {}
-    virtual void RefreshAgentNode(TStatusValue /*index*/) {}
+    // The agent's mark went: the network label again. The agent's node and status tile take their
+    // texts from it again. An agent no longer listed: nothing.
+    virtual void ClearAgentMark(TStatusValue agent) = 0;
+    virtual void RefreshAgentNode(TStatusValue index) = 0;
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
     virtual void RefreshAgent(TAgentEntry& entry, bool forceRepaint) = 0;

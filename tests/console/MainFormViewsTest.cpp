@@ -154,6 +154,18 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     EXPECT_EQ(TConsoleViews::SiteTileOf(entries[2])->Cells[1].Tag, 3);
     EXPECT_EQ(TConsoleViews::SiteTileOf(entries[2])->OkLed().Color, ctl::TColorLed::lcdRed);
 
+    // A node refresh of one agent: its status tile's caption and its node's texts are its name's again.
+    entries[0]->Agent->Data.Info.Name = QStringLiteral("Harbour");
+    form->StatusSink().Post(ST_AGENT_NODE, static_cast<TStatusValue>(entries[0]->Agent->Data.Index));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(TConsoleViews::StatusTileOf(entries[0])->Caption(), "Harb");
+    const TAgentTreeNode* node = form->Session().Tree().FindAgentNode(entries[0]);
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->Data.Caption.contains("Harbour")) << qPrintable(node->Data.Caption);
+    entries[0]->Agent->Data.Info.Name = QStringLiteral("Depot");
+    form->StatusSink().Post(ST_AGENT_NODE, static_cast<TStatusValue>(entries[0]->Agent->Data.Index));
+    QCoreApplication::processEvents();
+
     const QString out = TestEnv::outputDir();
     EXPECT_TRUE(statusForm->grab().save(out + "/cluster_status_view.png"));
     EXPECT_TRUE(siteForm->grab().save(out + "/cluster_site_view.png"));

@@ -163,6 +163,12 @@ void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
         tile->SetState(state);
 }
 
+void TConsoleViews::RefreshStatusTileCaption(TAgentEntry& entry)
+{
+    if (TClusterStatus_Form* status = StatusFormOf(entry.ClusterEntry); status && entry.Agent)
+        status->SetTileCaption(entry.Agent->Data.Index);
+}
+
 void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
 {
     TClusterStatus_Form* status = StatusFormOf(&cluster);

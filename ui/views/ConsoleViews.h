@@ -70,6 +70,7 @@ public:
     QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
     void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
     void SetStatusTileState(TAgentEntry& entry, int state) override;
+    void RefreshStatusTileCaption(TAgentEntry& entry) override;
     void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
     void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
     void ReleaseAgentViews(TAgentEntry& entry) override;
