@@ -82,7 +82,7 @@ public:
     bool Add_TBClick();
     void AddNode();
     void Edit_TBClick();
-    void EditAgent(TVeskAgent* agent);
+    void EditAgent(TVeskAgent& agent);
     void EditNode(TAgentTreeNode* node, int pageIndex);
     void EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node);
     void Del_TBClick();

@@ -228,9 +228,9 @@ void TAgentTree_Frame::Edit_TBClick()
     EditNode(m_tree->Focused(), -1);
 }
 
-void TAgentTree_Frame::EditAgent(TVeskAgent* agent)
+void TAgentTree_Frame::EditAgent(TVeskAgent& agent)
 {
-    if (TAgentTreeNode* node = m_tree->FindAgentNodeByAgent(agent))
+    if (TAgentTreeNode* node = m_tree->FindAgentNodeByAgent(&agent))
         EditNode(node, -1);
 }
 
@@ -353,12 +353,12 @@ void TAgentTree_Frame::EditAgentNode(TAgentTreeNode* node, int pageIndex)
             if (wantsTile)
                 views.RelayoutSiteTile(*entry);
             else
-                views.RemoveSiteView(entry);
+                views.RemoveSiteView(*entry);
         } else if (wantsTile) {
-            views.AddSiteView(entry, false, -1);
+            views.AddSiteView(*entry, false, -1);
         }
         m_tree->RefreshCaptions();
-        views.UpdateStatusViewMarker(entry);
+        views.UpdateStatusViewMarker(*entry);
         TClusterStatus_Form* status = TConsoleViews::StatusFormOf(ClusterOf(node->Parent));
         if (status && status->isVisible())
             status->UpdateLayout();

@@ -197,7 +197,7 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
         m_static->CloseView();
     if (m_static->AgentEntry == &entry)
         m_commands->CloseStaticSiteView(entry);
-    RemoveSiteView(&entry);
+    RemoveSiteView(entry);
     // A shown window left without agents (the whole list freed) closes like one emptied by hand.
     for (auto& form : m_statusForms)
         if (form->Agents.removeAll(&entry) > 0 && form->Agents.isEmpty())
@@ -268,27 +268,27 @@ void TConsoleViews::ShowClusterViews(TClusterEntry& cluster, int shown)
         m_commands->ToggleClusterSiteView(&cluster);
 }
 
-bool TConsoleViews::AddSiteView(TAgentEntry* entry, bool showError, int position)
+bool TConsoleViews::AddSiteView(TAgentEntry& entry, bool showError, int position)
 {
-    TClusterSiteView_Form* window = entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
-    if (!entry || !entry->Agent || entry->SiteTile || !window)
+    TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
+    if (!entry.Agent || entry.SiteTile || !window)
         return false;
     TSNMPClient_Frame* tile = m_pool ? m_pool->Acquire() : nullptr;
     if (tile) {
         if (position < 0 || position > window->SiteViews.size())
-            window->SiteViews.append(entry);
+            window->SiteViews.append(&entry);
         else
-            window->SiteViews.insert(position, entry);
-        entry->SiteTile = tile;
-        tile->Agent = entry->Agent;
-        entry->Agent->Data.SiteViewShow = true;
+            window->SiteViews.insert(position, &entry);
+        entry.SiteTile = tile;
+        tile->Agent = entry.Agent;
+        entry.Agent->Data.SiteViewShow = true;
         tile->AttachSite();
         if (window->isVisible())
             window->ArrangeSiteViews();
     } else {
-        entry->Agent->Data.SiteViewShow = false;
+        entry.Agent->Data.SiteViewShow = false;
         LogMessage(QStringLiteral("SiteView could not be added: no free site tile for agent ") +
-                       QString::number(entry->Agent->Data.Index),
+                       QString::number(entry.Agent->Data.Index),
                    LOG_WARNING);
         if (showError)
             m_links.ShowError(QStringLiteral("Error"), QStringLiteral("SiteView could not be added!"));
@@ -297,25 +297,25 @@ bool TConsoleViews::AddSiteView(TAgentEntry* entry, bool showError, int position
     return tile != nullptr;
 }
 
-int TConsoleViews::RemoveSiteView(TAgentEntry* entry)
+int TConsoleViews::RemoveSiteView(TAgentEntry& entry)
 {
-    TSNMPClient_Frame* tile = SiteTileOf(entry);
-    TClusterSiteView_Form* window = entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
-    if (!entry || !tile || tile == m_static->SNMPClient_Frame1)
+    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
+    if (!tile || tile == m_static->SNMPClient_Frame1)
         return -1;
-    const int position = window ? static_cast<int>(window->SiteViews.indexOf(entry)) : -1;
+    const int position = window ? static_cast<int>(window->SiteViews.indexOf(&entry)) : -1;
     tile->ClearMonitorCells();
     tile->Agent = nullptr;
     tile->hide();
     tile->setParent(nullptr);
     if (m_pool)
         m_pool->Release(tile);
-    entry->SiteTile = nullptr;
-    if (entry->Agent)
-        entry->Agent->Data.SiteViewShow = false;
+    entry.SiteTile = nullptr;
+    if (entry.Agent)
+        entry.Agent->Data.SiteViewShow = false;
     // Every window forgets the entry, also one it was left in after a move.
     for (auto& form : m_siteForms)
-        form->SiteViews.removeAll(entry);
+        form->SiteViews.removeAll(&entry);
     if (window && window->isVisible()) {
         if (window->SiteViews.isEmpty())
             window->CloseView();
@@ -434,7 +434,7 @@ void TConsoleViews::GoToAgent(TVeskAgent* agent)
         m_mainWindow->activateWindow();
 }
 
-void TConsoleViews::EditAgent(TVeskAgent* agent)
+void TConsoleViews::EditAgent(TVeskAgent& agent)
 {
     m_links.EditAgent(agent);
 }

@@ -146,15 +146,15 @@ TEST(ClusterSiteView, ConnectResetAndRemoval)
     // Removing the last tile closes the window and brings the main window back.
     form->ShowAgentTree(false);
     EXPECT_FALSE(m.Main.isVisible());
-    EXPECT_EQ(m.Views->RemoveSiteView(agents[1]), 1);
+    EXPECT_EQ(m.Views->RemoveSiteView(*agents[1]), 1);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(m.Views->RemoveSiteView(agents[0]), 0);
+    EXPECT_EQ(m.Views->RemoveSiteView(*agents[0]), 0);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(m.Main.isVisible());
     EXPECT_FALSE(MainWindowHidden);
     EXPECT_FALSE(agents[0]->Agent->Data.SiteViewShow);
     EXPECT_EQ(m.Views->Pool()->InUseCount(), 0);
-    EXPECT_EQ(m.Views->RemoveSiteView(agents[0]), -1);
+    EXPECT_EQ(m.Views->RemoveSiteView(*agents[0]), -1);
 }
 
 } // namespace

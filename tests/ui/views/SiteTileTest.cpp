@@ -109,10 +109,10 @@ TEST(SiteViewPool, AnExhaustedPoolRefusesWithItsErrorBox)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Full", 1);
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     EXPECT_TRUE(entry->SiteTile);
-    m.Views->RemoveSiteView(entry);
+    m.Views->RemoveSiteView(*entry);
     while (m.Views->Pool()->Acquire()) {
     }
-    EXPECT_FALSE(m.Views->AddSiteView(entry, true, -1));
+    EXPECT_FALSE(m.Views->AddSiteView(*entry, true, -1));
     EXPECT_FALSE(entry->Agent->Data.SiteViewShow);
     EXPECT_EQ(m.Errors, (std::vector<QString>{"Error|SiteView could not be added!"}));
 }
