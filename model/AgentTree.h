@@ -105,7 +105,7 @@ public:
     void RefreshCaptions();
     void RecalcLevels();
     QString AgentCountText(const TAgentTreeNode* node) const;
-    QString AgentCaption(const TAgentEntry* entry) const;
+    QString AgentCaption(const TAgentEntry& entry) const;
 
     // Lookups and walks.
     // The first node in display order whose record matches.

@@ -89,7 +89,8 @@ public:
     void DeleteSelected();
     void DeleteSubtree(TAgentTreeNode* node);
     void Duplicate_TBClick();
-    TAgentTreeNode* AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& entry);
+    // madeOrNone: the entry made; none when nothing was made (no host, or no cluster at the node).
+    TAgentTreeNode* AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& madeOrNone);
     void MoveFocusedNode(bool up);
     void SortClusterAgents(TAgentTreeNode* node = nullptr);
     void SortRegionAgents();

@@ -519,16 +519,17 @@ void TAgentTree_Frame::Duplicate_TBClick()
     m_tree->RefreshCaptions();
 }
 
-TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& entry)
+TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& madeOrNone)
 {
-    entry = nullptr;
+    madeOrNone = nullptr;
     if (!m_host || !clusterNode || !ClusterOf(clusterNode))
         return nullptr;
     TAgentRegistry& registry = m_host->EditRegistry();
-    entry = &registry.CreateAgent(agent, ClusterOf(clusterNode));
-    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, *entry, 1);
+    TAgentEntry& entry = registry.CreateAgent(agent, ClusterOf(clusterNode));
+    madeOrNone = &entry;
+    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
     if (node)
-        registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
+        registry.OnAgentAdded(entry, ClusterOf(node->Parent));
     m_tree->RefreshCaptions();
     return node;
 }
@@ -587,7 +588,7 @@ void TAgentTree_Frame::ShowAgentCaptions(TAgentTreeNode* node, bool withIndex)
 {
     for (const auto& child : node->Children)
         if (child->Data.Kind == nkAgent && child->Data.AgentEntry && child->Data.AgentEntry->Agent)
-            child->Data.Caption = withIndex ? m_tree->AgentCaption(child->Data.AgentEntry) : child->Data.AgentEntry->Agent->Data.Info.Name;
+            child->Data.Caption = withIndex ? m_tree->AgentCaption(*child->Data.AgentEntry) : child->Data.AgentEntry->Agent->Data.Info.Name;
 }
 
 void TAgentTree_Frame::SortClusterAgents(TAgentTreeNode* node)

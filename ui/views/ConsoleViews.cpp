@@ -68,7 +68,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
     // Through the site tile, which knows whether the agent's server is ready; an agent without
     // one is left as it is.
     if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
-        if (TSNMPClient_Frame* tile = SiteTileOf(entry.get()))
+        if (TSNMPClient_Frame* tile = SiteTileOf(*entry))
             tile->ConnectAgent(connect);
 }
 
@@ -103,14 +103,14 @@ void TConsoleViews::FreePool()
     m_pool.reset();
 }
 
-TStatusView_Frame* TConsoleViews::StatusTileOf(const TAgentEntry* entry)
+TStatusView_Frame* TConsoleViews::StatusTileOf(const TAgentEntry& entry)
 {
-    return entry ? qobject_cast<TStatusView_Frame*>(entry->StatusTile.data()) : nullptr;
+    return qobject_cast<TStatusView_Frame*>(entry.StatusTile.data());
 }
 
-TSNMPClient_Frame* TConsoleViews::SiteTileOf(const TAgentEntry* entry)
+TSNMPClient_Frame* TConsoleViews::SiteTileOf(const TAgentEntry& entry)
 {
-    return entry ? qobject_cast<TSNMPClient_Frame*>(entry->SiteTile.data()) : nullptr;
+    return qobject_cast<TSNMPClient_Frame*>(entry.SiteTile.data());
 }
 
 TClusterStatus_Form* TConsoleViews::StatusFormOf(const TClusterEntry* cluster)
@@ -159,7 +159,7 @@ void TConsoleViews::CreateClusterWindows(TClusterEntry& entry, const QString& st
 
 void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
 {
-    if (TStatusView_Frame* tile = StatusTileOf(&entry))
+    if (TStatusView_Frame* tile = StatusTileOf(entry))
         tile->SetState(state);
 }
 
@@ -169,7 +169,7 @@ void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
     if (status && status->isVisible() && !status->Agents.contains(&entry))
         status->AddAgent(entry);
     TClusterSiteView_Form* site = SiteFormOf(&cluster);
-    if (site && site->isVisible() && SiteTileOf(&entry) && !site->SiteViews.contains(&entry))
+    if (site && site->isVisible() && SiteTileOf(entry) && !site->SiteViews.contains(&entry))
         site->AddSiteView(entry);
 }
 
@@ -214,7 +214,7 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
 
 void TConsoleViews::SiteTileConnected(TAgentEntry& entry, bool connected)
 {
-    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TSNMPClient_Frame* tile = SiteTileOf(entry);
     if (!tile)
         return;
     if (connected)
@@ -225,13 +225,13 @@ void TConsoleViews::SiteTileConnected(TAgentEntry& entry, bool connected)
 
 void TConsoleViews::RelayoutSiteTile(TAgentEntry& entry)
 {
-    if (TSNMPClient_Frame* tile = SiteTileOf(&entry))
+    if (TSNMPClient_Frame* tile = SiteTileOf(entry))
         tile->LayoutMonitorCells();
 }
 
 void TConsoleViews::LightSiteTileData(TAgentEntry& entry)
 {
-    if (TSNMPClient_Frame* tile = SiteTileOf(&entry))
+    if (TSNMPClient_Frame* tile = SiteTileOf(entry))
         tile->LightData();
 }
 
@@ -299,7 +299,7 @@ bool TConsoleViews::AddSiteView(TAgentEntry& entry, bool showError, int position
 
 int TConsoleViews::RemoveSiteView(TAgentEntry& entry)
 {
-    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TSNMPClient_Frame* tile = SiteTileOf(entry);
     TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
     if (!tile || tile == m_static->SNMPClient_Frame1)
         return -1;
@@ -337,7 +337,7 @@ void TConsoleViews::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBloc
         if (forceRepaint)
             statusForm->repaint();
     }
-    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TSNMPClient_Frame* tile = SiteTileOf(entry);
     TClusterSiteView_Form* siteForm = SiteFormOf(entry.ClusterEntry);
     if (tile && tile != m_static->SNMPClient_Frame1 && siteForm && siteForm->isVisible() && agent->Data.SiteViewShow) {
         tile->UpdateState(status);

@@ -94,8 +94,8 @@ public:
     // The 200 ms refresh of one changed agent's tiles with its status block just computed.
     void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint);
 
-    static TStatusView_Frame* StatusTileOf(const TAgentEntry* entry);
-    static TSNMPClient_Frame* SiteTileOf(const TAgentEntry* entry);
+    static TStatusView_Frame* StatusTileOf(const TAgentEntry& entry);
+    static TSNMPClient_Frame* SiteTileOf(const TAgentEntry& entry);
     static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
     static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
 

@@ -137,7 +137,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     EXPECT_NE(a->SiteTile.data(), view.SNMPClient_Frame1);
     EXPECT_TRUE(a->Agent->Data.SiteViewShow);
     EXPECT_EQ(TViewModel::SiteForm(m.C1)->SiteViews, (QList<TAgentEntry*>{a, c1[1]}));
-    EXPECT_EQ(TConsoleViews::SiteTileOf(a)->Agent, a->Agent);
+    EXPECT_EQ(TConsoleViews::SiteTileOf(*a)->Agent, a->Agent);
 
     // The same agent again while minimised: restored, not rebound.
     view.showMinimized();
@@ -208,7 +208,7 @@ TEST(TreeViewCommands, GoToAgentFocusesItsNode)
     TAgentEntry* target = TViewModel::Agents(m.Tree, m.C3)[1];
     m.Main.hide();
     MainWindowHidden = true;
-    TConsoleViews::SiteTileOf(target)->TreeView_TBClick();
+    TConsoleViews::SiteTileOf(*target)->TreeView_TBClick();
     EXPECT_EQ(m.Tree.Focused()->Data.AgentEntry, target);
     EXPECT_EQ(m.Revealed, (std::vector<TAgentEntry*>{target}));
     EXPECT_TRUE(m.Main.isVisible());
