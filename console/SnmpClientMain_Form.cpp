@@ -643,9 +643,9 @@ void TSnmpClientMain_Form::CreateViews()
         TAgentEntry* entry = node ? node->Data.AgentEntry : nullptr;
         if (!entry || !entry->Agent)
             return;
-        m_views->UpdateStatusViewMarker(entry);
+        m_views->UpdateStatusViewMarker(*entry);
         if (entry->Agent->Data.SiteViewShow)
-            m_views->AddSiteView(entry, false, -1);
+            m_views->AddSiteView(*entry, false, -1);
     };
 }
 

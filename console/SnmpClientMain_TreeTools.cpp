@@ -20,17 +20,17 @@ TConsoleViewLinks TSnmpClientMain_Form::ViewLinks()
 {
     TConsoleViewLinks links;
     // Only an entry still in the list is marked; the registry's index tells.
-    links.UpdateSiteViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry))
-            TreeState().UpdateSiteViewMarker(*entry, entry->SiteTile != nullptr, m_views->StaticView().AgentEntry == entry);
+    links.UpdateSiteViewMarker = [this](TAgentEntry& entry) {
+        if (Registry().FindListedEntry(&entry))
+            TreeState().UpdateSiteViewMarker(entry, entry.SiteTile != nullptr, m_views->StaticView().AgentEntry == &entry);
     };
-    links.UpdateStatusViewMarker = [this](TAgentEntry* entry) {
-        if (Registry().FindListedEntry(entry) && entry->Agent)
-            TreeState().UpdateStatusViewMarker(*entry, entry->Agent->Data.StatViewShow);
+    links.UpdateStatusViewMarker = [this](TAgentEntry& entry) {
+        if (Registry().FindListedEntry(&entry) && entry.Agent)
+            TreeState().UpdateStatusViewMarker(entry, entry.Agent->Data.StatViewShow);
     };
-    links.EditAgent = [this](TVeskAgent* agent) { m_treeFrame->EditAgent(agent); };
-    links.RevealAgentNode = [this](TAgentEntry* entry) {
-        if (TAgentTreeNode* node = m_tree->FindAgentNode(entry)) {
+    links.EditAgent = [this](TVeskAgent& agent) { m_treeFrame->EditAgent(agent); };
+    links.RevealAgentNode = [this](TAgentEntry& entry) {
+        if (TAgentTreeNode* node = m_tree->FindAgentNode(&entry)) {
             const QModelIndex index = m_treeFrame->Model().IndexOf(node);
             m_treeFrame->Agent_VST->setCurrentIndex(index);
             m_treeFrame->Agent_VST->scrollTo(index, QAbstractItemView::PositionAtCenter);

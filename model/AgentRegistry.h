@@ -111,8 +111,9 @@ public:
     void ToggleAgentCheck(TVeskAgent* agent, int a, int b);
     void RemoveAgentPendingAlarms(TVeskAgent* agent);
     // The copy's entry; none when nothing was made. addToCluster makes the copy's agent and node
-    // from the record and announces it (the tree frame's AddAgentToCluster).
-    using TAddAgentToCluster = std::function<TAgentTreeNode*(TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& entry)>;
+    // from the record and announces it (the tree frame's AddAgentToCluster); it sets madeOrNone to
+    // the entry it made, none when it made nothing.
+    using TAddAgentToCluster = std::function<TAgentTreeNode*(TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& madeOrNone)>;
     TAgentEntry* DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAgent* source, int level, const TAddAgentToCluster& addToCluster);
     // Gives the agent's template or request assignment up, under the agent's Nagios lock: the
     // template stops being monitored, the request leaves its template.

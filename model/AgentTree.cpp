@@ -436,7 +436,7 @@ TAgentTreeNode* TAgentTree::AddAgentNode(TAgentTreeNode* parent, TAgentEntry& ag
     if (!parent || !agent.Agent)
         return nullptr;
     TAgentTreeNodeData data = FreshRecord(nkAgent, parent->Data.Level + 1);
-    data.Caption = AgentCaption(&agent);
+    data.Caption = AgentCaption(agent);
     data.AgentEntry = &agent;
     data.Checked = false;
     data.Expanded = expanded;
@@ -525,9 +525,9 @@ QString TAgentTree::AgentCountText(const TAgentTreeNode* node) const
     return QStringLiteral("[%1 Agents]").arg(CountAgents(node, false));
 }
 
-QString TAgentTree::AgentCaption(const TAgentEntry* entry) const
+QString TAgentTree::AgentCaption(const TAgentEntry& entry) const
 {
-    const TAgentData* data = AgentData(entry);
+    const TAgentData* data = AgentData(&entry);
     if (!data)
         return QString();
     if (m_showIdx)
@@ -542,7 +542,7 @@ void TAgentTree::RefreshAgentTexts(TAgentTreeNode* node)
         return;
     node->Data.InfoText = data->Info.Info;
     node->Data.ConfigText = data->Protocol == apNagios ? data->NagiosMon.Server.Host : data->Connect.IpAddress;
-    node->Data.Caption = AgentCaption(node->Data.AgentEntry);
+    node->Data.Caption = AgentCaption(*node->Data.AgentEntry);
 }
 
 void TAgentTree::RefreshAgentNode(const TAgentEntry& entry)

@@ -107,7 +107,7 @@ public:
     void RefreshAgentNode(const TAgentEntry& entry);
     void RecalcLevels();
     QString AgentCountText(const TAgentTreeNode* node) const;
-    QString AgentCaption(const TAgentEntry* entry) const;
+    QString AgentCaption(const TAgentEntry& entry) const;
 
     // Lookups and walks.
     // The first node in display order whose record matches.

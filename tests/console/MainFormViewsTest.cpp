@@ -131,7 +131,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
             t->State = &t == &(*agent.Data.NagiosMon.Templates)[1] ? Cases[i].TemplateState : uint8_t{nsOk};
     }
     // The last agent shows its cells: its tile expanded.
-    TConsoleViews::SiteTileOf(entries.back())->Minimize_TBClick();
+    TConsoleViews::SiteTileOf(*entries.back())->Minimize_TBClick();
 
     // The worker threads report changes; the 200 ms refresh repaints the agents everywhere.
     for (TAgentEntry* e : entries)
@@ -141,18 +141,18 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     form->Status().AgentStateUpdate_TimerTimer();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         SCOPED_TRACE(Cases[i].Name);
-        TStatusView_Frame* tile = TConsoleViews::StatusTileOf(entries[i]);
+        TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entries[i]);
         EXPECT_EQ(tile->Lamp().Color, Cases[i].Led);
         EXPECT_EQ(tile->NameColour(), Cases[i].TileState == 5 ? TStatusView_Frame::NameRed : TStatusView_Frame::NameLight);
-        TSNMPClient_Frame* site = TConsoleViews::SiteTileOf(entries[i]);
+        TSNMPClient_Frame* site = TConsoleViews::SiteTileOf(*entries[i]);
         EXPECT_EQ(site->OnLed(), Cases[i].Connected);
         if (Cases[i].Connected) {
             EXPECT_EQ(site->ServerTag(), 1);
             EXPECT_EQ(site->HostTag(), Cases[i].HostKnown ? 1 : 3);
         }
     }
-    EXPECT_EQ(TConsoleViews::SiteTileOf(entries[2])->Cells[1].Tag, 3);
-    EXPECT_EQ(TConsoleViews::SiteTileOf(entries[2])->OkLed().Color, ctl::TColorLed::lcdRed);
+    EXPECT_EQ(TConsoleViews::SiteTileOf(*entries[2])->Cells[1].Tag, 3);
+    EXPECT_EQ(TConsoleViews::SiteTileOf(*entries[2])->OkLed().Color, ctl::TColorLed::lcdRed);
 
     // A node refresh of one agent: its status tile's caption and its node's texts are its name's again.
     entries[0]->Agent->Data.Info.Name = QStringLiteral("Harbour");

@@ -300,7 +300,7 @@ TEST_F(MainWindowCommandsTest, RootWideViewCommandsAskFirstAndClusterOnesDoNot)
     Start();
     TAgentTree& tree = form->Tree();
     const TAgentEntryRef entry = AgentList.Snapshot().at(0);
-    form->Views().RemoveSiteView(entry.get());
+    form->Views().RemoveSiteView(*entry);
     tree.SetFocused(tree.FirstNode());
 
     DialogSeam::setNextAnswer(2);
@@ -379,7 +379,7 @@ TEST_F(MainWindowCommandsTest, StatusPopupActsOnItsAgentAndNeedsASiteTileToConne
 {
     Start();
     const TAgentEntryRef entry = AgentList.Snapshot().at(0);
-    form->Views().RemoveSiteView(entry.get());
+    form->Views().RemoveSiteView(*entry);
     ASSERT_FALSE(entry->SiteTile);
     const bool connected = entry->Agent->Connected();
 

@@ -482,7 +482,7 @@ TEST_F(TreeEditTest, CancellingAnAgentsDialogLeavesItConnected)
     // The site tile's configuration button leads to the same command.
     QFile::remove(paths.AgentListFile);
     ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
-    form->Views().EditAgent(agent);
+    form->Views().EditAgent(*agent);
     EXPECT_TRUE(Saved());
     EXPECT_EQ(ctl::DialogSeam::shown().back().className, "TSetupAgentNode_Form");
 }

@@ -217,7 +217,7 @@ TEST_F(WindowWalk, LongShortNamesStayWholeAndClearOfTheButtons)
     }
 
     // The status tile's name in the font it is drawn in fits its name field.
-    auto* tile = TConsoleViews::StatusTileOf(NodeOfKind(nkAgent)->Data.AgentEntry);
+    auto* tile = TConsoleViews::StatusTileOf(*NodeOfKind(nkAgent)->Data.AgentEntry);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->Caption(), "web-agent-north");
     EXPECT_LE(QFontMetrics(tile->NameFont()).horizontalAdvance(tile->Caption()), tile->NameRect().width());

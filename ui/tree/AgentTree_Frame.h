@@ -82,14 +82,15 @@ public:
     bool Add_TBClick();
     void AddNode();
     void Edit_TBClick();
-    void EditAgent(TVeskAgent* agent);
+    void EditAgent(TVeskAgent& agent);
     void EditNode(TAgentTreeNode* node, int pageIndex);
     void EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node);
     void Del_TBClick();
     void DeleteSelected();
     void DeleteSubtree(TAgentTreeNode* node);
     void Duplicate_TBClick();
-    TAgentTreeNode* AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& entry);
+    // madeOrNone: the entry made; none when nothing was made (no host, or no cluster at the node).
+    TAgentTreeNode* AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& madeOrNone);
     void MoveFocusedNode(bool up);
     void SortClusterAgents(TAgentTreeNode* node = nullptr);
     void SortRegionAgents();

@@ -228,9 +228,9 @@ void TAgentTree_Frame::Edit_TBClick()
     EditNode(m_tree->Focused(), -1);
 }
 
-void TAgentTree_Frame::EditAgent(TVeskAgent* agent)
+void TAgentTree_Frame::EditAgent(TVeskAgent& agent)
 {
-    if (TAgentTreeNode* node = m_tree->FindAgentNodeByAgent(agent))
+    if (TAgentTreeNode* node = m_tree->FindAgentNodeByAgent(&agent))
         EditNode(node, -1);
 }
 
@@ -353,12 +353,12 @@ void TAgentTree_Frame::EditAgentNode(TAgentTreeNode* node, int pageIndex)
             if (wantsTile)
                 views.RelayoutSiteTile(*entry);
             else
-                views.RemoveSiteView(entry);
+                views.RemoveSiteView(*entry);
         } else if (wantsTile) {
-            views.AddSiteView(entry, false, -1);
+            views.AddSiteView(*entry, false, -1);
         }
         m_tree->RefreshCaptions();
-        views.UpdateStatusViewMarker(entry);
+        views.UpdateStatusViewMarker(*entry);
         TClusterStatus_Form* status = TConsoleViews::StatusFormOf(ClusterOf(node->Parent));
         if (status && status->isVisible())
             status->UpdateLayout();
@@ -519,16 +519,17 @@ void TAgentTree_Frame::Duplicate_TBClick()
     m_tree->RefreshCaptions();
 }
 
-TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& entry)
+TAgentTreeNode* TAgentTree_Frame::AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& madeOrNone)
 {
-    entry = nullptr;
+    madeOrNone = nullptr;
     if (!m_host || !clusterNode || !ClusterOf(clusterNode))
         return nullptr;
     TAgentRegistry& registry = m_host->EditRegistry();
-    entry = &registry.CreateAgent(agent, ClusterOf(clusterNode));
-    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, *entry, 1);
+    TAgentEntry& entry = registry.CreateAgent(agent, ClusterOf(clusterNode));
+    madeOrNone = &entry;
+    TAgentTreeNode* node = m_tree->AddAgentNode(clusterNode, entry, 1);
     if (node)
-        registry.OnAgentAdded(*entry, ClusterOf(node->Parent));
+        registry.OnAgentAdded(entry, ClusterOf(node->Parent));
     m_tree->RefreshCaptions();
     return node;
 }
@@ -587,7 +588,7 @@ void TAgentTree_Frame::ShowAgentCaptions(TAgentTreeNode* node, bool withIndex)
 {
     for (const auto& child : node->Children)
         if (child->Data.Kind == nkAgent && child->Data.AgentEntry && child->Data.AgentEntry->Agent)
-            child->Data.Caption = withIndex ? m_tree->AgentCaption(child->Data.AgentEntry) : child->Data.AgentEntry->Agent->Data.Info.Name;
+            child->Data.Caption = withIndex ? m_tree->AgentCaption(*child->Data.AgentEntry) : child->Data.AgentEntry->Agent->Data.Info.Name;
 }
 
 void TAgentTree_Frame::SortClusterAgents(TAgentTreeNode* node)

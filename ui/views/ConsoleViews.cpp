@@ -68,7 +68,7 @@ void TConsoleViews::ConnectPopupAgent(bool connect)
     // Through the site tile, which knows whether the agent's server is ready; an agent without
     // one is left as it is.
     if (const TAgentEntryRef entry = Listed(PopupAgentIndex))
-        if (TSNMPClient_Frame* tile = SiteTileOf(entry.get()))
+        if (TSNMPClient_Frame* tile = SiteTileOf(*entry))
             tile->ConnectAgent(connect);
 }
 
@@ -103,14 +103,14 @@ void TConsoleViews::FreePool()
     m_pool.reset();
 }
 
-TStatusView_Frame* TConsoleViews::StatusTileOf(const TAgentEntry* entry)
+TStatusView_Frame* TConsoleViews::StatusTileOf(const TAgentEntry& entry)
 {
-    return entry ? qobject_cast<TStatusView_Frame*>(entry->StatusTile.data()) : nullptr;
+    return qobject_cast<TStatusView_Frame*>(entry.StatusTile.data());
 }
 
-TSNMPClient_Frame* TConsoleViews::SiteTileOf(const TAgentEntry* entry)
+TSNMPClient_Frame* TConsoleViews::SiteTileOf(const TAgentEntry& entry)
 {
-    return entry ? qobject_cast<TSNMPClient_Frame*>(entry->SiteTile.data()) : nullptr;
+    return qobject_cast<TSNMPClient_Frame*>(entry.SiteTile.data());
 }
 
 TClusterStatus_Form* TConsoleViews::StatusFormOf(const TClusterEntry* cluster)
@@ -159,7 +159,7 @@ void TConsoleViews::CreateClusterWindows(TClusterEntry& entry, const QString& st
 
 void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
 {
-    if (TStatusView_Frame* tile = StatusTileOf(&entry))
+    if (TStatusView_Frame* tile = StatusTileOf(entry))
         tile->SetState(state);
 }
 
@@ -175,7 +175,7 @@ void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
     if (status && status->isVisible() && !status->Agents.contains(&entry))
         status->AddAgent(entry);
     TClusterSiteView_Form* site = SiteFormOf(&cluster);
-    if (site && site->isVisible() && SiteTileOf(&entry) && !site->SiteViews.contains(&entry))
+    if (site && site->isVisible() && SiteTileOf(entry) && !site->SiteViews.contains(&entry))
         site->AddSiteView(entry);
 }
 
@@ -203,7 +203,7 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
         m_static->CloseView();
     if (m_static->AgentEntry == &entry)
         m_commands->CloseStaticSiteView(entry);
-    RemoveSiteView(&entry);
+    RemoveSiteView(entry);
     // A shown window left without agents (the whole list freed) closes like one emptied by hand.
     for (auto& form : m_statusForms)
         if (form->Agents.removeAll(&entry) > 0 && form->Agents.isEmpty())
@@ -220,7 +220,7 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
 
 void TConsoleViews::SiteTileConnected(TAgentEntry& entry, bool connected)
 {
-    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TSNMPClient_Frame* tile = SiteTileOf(entry);
     if (!tile)
         return;
     if (connected)
@@ -231,13 +231,13 @@ void TConsoleViews::SiteTileConnected(TAgentEntry& entry, bool connected)
 
 void TConsoleViews::RelayoutSiteTile(TAgentEntry& entry)
 {
-    if (TSNMPClient_Frame* tile = SiteTileOf(&entry))
+    if (TSNMPClient_Frame* tile = SiteTileOf(entry))
         tile->LayoutMonitorCells();
 }
 
 void TConsoleViews::LightSiteTileData(TAgentEntry& entry)
 {
-    if (TSNMPClient_Frame* tile = SiteTileOf(&entry))
+    if (TSNMPClient_Frame* tile = SiteTileOf(entry))
         tile->LightData();
 }
 
@@ -274,27 +274,27 @@ void TConsoleViews::ShowClusterViews(TClusterEntry& cluster, int shown)
         m_commands->ToggleClusterSiteView(&cluster);
 }
 
-bool TConsoleViews::AddSiteView(TAgentEntry* entry, bool showError, int position)
+bool TConsoleViews::AddSiteView(TAgentEntry& entry, bool showError, int position)
 {
-    TClusterSiteView_Form* window = entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
-    if (!entry || !entry->Agent || entry->SiteTile || !window)
+    TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
+    if (!entry.Agent || entry.SiteTile || !window)
         return false;
     TSNMPClient_Frame* tile = m_pool ? m_pool->Acquire() : nullptr;
     if (tile) {
         if (position < 0 || position > window->SiteViews.size())
-            window->SiteViews.append(entry);
+            window->SiteViews.append(&entry);
         else
-            window->SiteViews.insert(position, entry);
-        entry->SiteTile = tile;
-        tile->Agent = entry->Agent;
-        entry->Agent->Data.SiteViewShow = true;
+            window->SiteViews.insert(position, &entry);
+        entry.SiteTile = tile;
+        tile->Agent = entry.Agent;
+        entry.Agent->Data.SiteViewShow = true;
         tile->AttachSite();
         if (window->isVisible())
             window->ArrangeSiteViews();
     } else {
-        entry->Agent->Data.SiteViewShow = false;
+        entry.Agent->Data.SiteViewShow = false;
         LogMessage(QStringLiteral("SiteView could not be added: no free site tile for agent ") +
-                       QString::number(entry->Agent->Data.Index),
+                       QString::number(entry.Agent->Data.Index),
                    LOG_WARNING);
         if (showError)
             m_links.ShowError(QStringLiteral("Error"), QStringLiteral("SiteView could not be added!"));
@@ -303,25 +303,25 @@ bool TConsoleViews::AddSiteView(TAgentEntry* entry, bool showError, int position
     return tile != nullptr;
 }
 
-int TConsoleViews::RemoveSiteView(TAgentEntry* entry)
+int TConsoleViews::RemoveSiteView(TAgentEntry& entry)
 {
     TSNMPClient_Frame* tile = SiteTileOf(entry);
-    TClusterSiteView_Form* window = entry ? SiteFormOf(entry->ClusterEntry) : nullptr;
-    if (!entry || !tile || tile == m_static->SNMPClient_Frame1)
+    TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
+    if (!tile || tile == m_static->SNMPClient_Frame1)
         return -1;
-    const int position = window ? static_cast<int>(window->SiteViews.indexOf(entry)) : -1;
+    const int position = window ? static_cast<int>(window->SiteViews.indexOf(&entry)) : -1;
     tile->ClearMonitorCells();
     tile->Agent = nullptr;
     tile->hide();
     tile->setParent(nullptr);
     if (m_pool)
         m_pool->Release(tile);
-    entry->SiteTile = nullptr;
-    if (entry->Agent)
-        entry->Agent->Data.SiteViewShow = false;
+    entry.SiteTile = nullptr;
+    if (entry.Agent)
+        entry.Agent->Data.SiteViewShow = false;
     // Every window forgets the entry, also one it was left in after a move.
     for (auto& form : m_siteForms)
-        form->SiteViews.removeAll(entry);
+        form->SiteViews.removeAll(&entry);
     if (window && window->isVisible()) {
         if (window->SiteViews.isEmpty())
             window->CloseView();
@@ -343,7 +343,7 @@ void TConsoleViews::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBloc
         if (forceRepaint)
             statusForm->repaint();
     }
-    TSNMPClient_Frame* tile = SiteTileOf(&entry);
+    TSNMPClient_Frame* tile = SiteTileOf(entry);
     TClusterSiteView_Form* siteForm = SiteFormOf(entry.ClusterEntry);
     if (tile && tile != m_static->SNMPClient_Frame1 && siteForm && siteForm->isVisible() && agent->Data.SiteViewShow) {
         tile->UpdateState(status);
@@ -440,7 +440,7 @@ void TConsoleViews::GoToAgent(TVeskAgent* agent)
         m_mainWindow->activateWindow();
 }
 
-void TConsoleViews::EditAgent(TVeskAgent* agent)
+void TConsoleViews::EditAgent(TVeskAgent& agent)
 {
     m_links.EditAgent(agent);
 }

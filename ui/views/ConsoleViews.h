@@ -35,12 +35,12 @@ struct TClusterEntry;
 // named Optional must be set: a missing one fails the construction, naming it.
 struct TConsoleViewLinks {
     // The tree's site-view and status-view marks of the entry.
-    std::function<void(TAgentEntry*)> UpdateSiteViewMarker;
-    std::function<void(TAgentEntry*)> UpdateStatusViewMarker;
+    std::function<void(TAgentEntry&)> UpdateSiteViewMarker;
+    std::function<void(TAgentEntry&)> UpdateStatusViewMarker;
     // A site tile's configuration button: the agent edited in the tree.
-    std::function<void(TVeskAgent*)> EditAgent;
+    std::function<void(TVeskAgent&)> EditAgent;
     // The agent's node made current and scrolled to.
-    std::function<void(TAgentEntry*)> RevealAgentNode;
+    std::function<void(TAgentEntry&)> RevealAgentNode;
     // The error box of AddSiteView.
     std::function<void(const QString& caption, const QString& text)> ShowError;
     // A view command's tool button back to normal (0 status views, 1 site views).
@@ -85,8 +85,8 @@ public:
 
     // The main window's site-view add (position -1 appends) and remove (returns the former
     // position, -1 when the agent had none).
-    bool AddSiteView(TAgentEntry* entry, bool showError, int position);
-    int RemoveSiteView(TAgentEntry* entry);
+    bool AddSiteView(TAgentEntry& entry, bool showError, int position);
+    int RemoveSiteView(TAgentEntry& entry);
 
     // The status popup's commands on PopupAgentIndex; nothing when it is unset or gone.
     void GoToPopupAgent();
@@ -95,15 +95,15 @@ public:
     // The 200 ms refresh of one changed agent's tiles with its status block just computed.
     void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint);
 
-    static TStatusView_Frame* StatusTileOf(const TAgentEntry* entry);
-    static TSNMPClient_Frame* SiteTileOf(const TAgentEntry* entry);
+    static TStatusView_Frame* StatusTileOf(const TAgentEntry& entry);
+    static TSNMPClient_Frame* SiteTileOf(const TAgentEntry& entry);
     static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
     static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
 
     // The main window's side (TConsoleViewLinks).
-    void UpdateSiteViewMarker(TAgentEntry* entry) const { m_links.UpdateSiteViewMarker(entry); }
-    void UpdateStatusViewMarker(TAgentEntry* entry) const { m_links.UpdateStatusViewMarker(entry); }
-    void RevealAgentNode(TAgentEntry* entry) const { m_links.RevealAgentNode(entry); }
+    void UpdateSiteViewMarker(TAgentEntry& entry) const { m_links.UpdateSiteViewMarker(entry); }
+    void UpdateStatusViewMarker(TAgentEntry& entry) const { m_links.UpdateStatusViewMarker(entry); }
+    void RevealAgentNode(TAgentEntry& entry) const { m_links.RevealAgentNode(entry); }
 
     // IViewHost
     const TSettings& ViewSettings() const override { return m_settings; }
@@ -119,7 +119,7 @@ public:
     void ToggleAgentCheck(TVeskAgent* agent) override;
     void RemoveAgentPendingAlarms(TVeskAgent* agent) override;
     void GoToAgent(TVeskAgent* agent) override;
-    void EditAgent(TVeskAgent* agent) override;
+    void EditAgent(TVeskAgent& agent) override;
     void ShowSelectedStaticSiteView() override;
 
 private:

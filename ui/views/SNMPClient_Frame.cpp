@@ -398,7 +398,7 @@ void TSNMPClient_Frame::TreeView_TBClick()
 void TSNMPClient_Frame::SetServ_TBClick()
 {
     if (Agent)
-        m_host.EditAgent(Agent.get());
+        m_host.EditAgent(*Agent);
 }
 
 void TSNMPClient_Frame::Minimize_TBClick()

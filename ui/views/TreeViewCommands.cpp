@@ -169,7 +169,7 @@ void TTreeViewCommands::SetAgentStatusView(TAgentTreeNode* node, bool show, bool
     if (!entry || !entry->Agent)
         return;
     entry->Agent->Data.StatViewShow = show;
-    m_views.UpdateStatusViewMarker(entry);
+    m_views.UpdateStatusViewMarker(*entry);
     if (!relayout)
         return;
     TClusterStatus_Form* window = TConsoleViews::StatusFormOf(entry->ClusterEntry);
@@ -227,9 +227,9 @@ void TTreeViewCommands::SiteViewAdd_TBClick()
     if (!entry)
         return;
     if (entry->SiteTile)
-        m_views.RemoveSiteView(entry);
+        m_views.RemoveSiteView(*entry);
     else
-        m_views.AddSiteView(entry, true, node->Row());
+        m_views.AddSiteView(*entry, true, node->Row());
 }
 
 void TTreeViewCommands::AddFocusedToSiteView()
@@ -237,7 +237,7 @@ void TTreeViewCommands::AddFocusedToSiteView()
     TAgentEntryList agents;
     m_tree.CollectFocusedAgents(&agents);
     for (TAgentEntry* entry : agents)
-        m_views.AddSiteView(entry, false, -1);
+        m_views.AddSiteView(*entry, false, -1);
 }
 
 void TTreeViewCommands::RemoveFocusedFromSiteView()
@@ -245,7 +245,7 @@ void TTreeViewCommands::RemoveFocusedFromSiteView()
     TAgentEntryList agents;
     m_tree.CollectFocusedAgents(&agents);
     for (TAgentEntry* entry : agents)
-        m_views.RemoveSiteView(entry);
+        m_views.RemoveSiteView(*entry);
 }
 
 void TTreeViewCommands::ShowStaticSiteView(TAgentEntry& entry)
@@ -266,12 +266,12 @@ void TTreeViewCommands::ShowStaticSiteView(TAgentEntry& entry)
     // The flag is read before RemoveSiteView switches it off, and also for an agent without a
     // tile, so that closing the view gives back what the agent had.
     view.SavedSiteViewShow = entry.Agent->Data.SiteViewShow;
-    view.SavedSitePosition = entry.SiteTile ? m_views.RemoveSiteView(&entry) : -1;
+    view.SavedSitePosition = entry.SiteTile ? m_views.RemoveSiteView(entry) : -1;
     view.AgentEntry = &entry;
     TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
     entry.SiteTile = tile;
     tile->Agent = entry.Agent;
-    m_views.UpdateSiteViewMarker(&entry);
+    m_views.UpdateSiteViewMarker(entry);
     view.SetTitle(entry.Agent->Data.Info.Name);
     view.show();
     entry.Agent->Changed.store(true);
@@ -290,9 +290,9 @@ void TTreeViewCommands::CloseStaticSiteView(TAgentEntry& entry)
     if (entry.Agent) {
         entry.Agent->Data.SiteViewShow = saved;
         if (saved)
-            m_views.AddSiteView(&entry, false, view.SavedSitePosition);
+            m_views.AddSiteView(entry, false, view.SavedSitePosition);
     }
-    m_views.UpdateSiteViewMarker(&entry);
+    m_views.UpdateSiteViewMarker(entry);
     view.SavedSiteViewShow = false;
     view.SavedSitePosition = -1;
 }
@@ -303,7 +303,8 @@ void TTreeViewCommands::GoToAgent(const TVeskAgent* agent)
     if (!node)
         return;
     m_tree.SetFocused(node);
-    m_views.RevealAgentNode(node->Data.AgentEntry);
+    if (node->Data.AgentEntry)
+        m_views.RevealAgentNode(*node->Data.AgentEntry);
 }
 
 void TTreeViewCommands::ApplyClusterViewSettings(int tileSize, int statusColumns, int siteColumns)

@@ -39,7 +39,7 @@ public:
     virtual void ToggleAgentCheck(TVeskAgent* agent) = 0;
     virtual void RemoveAgentPendingAlarms(TVeskAgent* agent) = 0;
     virtual void GoToAgent(TVeskAgent* agent) = 0;
-    virtual void EditAgent(TVeskAgent* agent) = 0;
+    virtual void EditAgent(TVeskAgent& agent) = 0;
     // The agent of PopupAgentIndex in the single-agent view.
     virtual void ShowSelectedStaticSiteView() = 0;
 };

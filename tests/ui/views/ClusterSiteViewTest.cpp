@@ -38,7 +38,7 @@ TEST_P(SiteColumns, DealsTheTilesColumnByColumn)
     int k = 0;
     std::size_t col = 0;
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, cluster)) {
-        TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(e);
+        TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*e);
         ASSERT_TRUE(tile->isVisible());
         if (k == c.PerColumn[col]) {
             ++col;
@@ -71,14 +71,14 @@ TEST(ClusterSiteView, ExpandingATileExpandsItsRowInEveryColumn)
     TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
     const int before = form->height();
     std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
-    TConsoleViews::SiteTileOf(agents[1])->Minimize_TBClick(); // second tile of column 0
+    TConsoleViews::SiteTileOf(*agents[1])->Minimize_TBClick(); // second tile of column 0
     EXPECT_EQ(form->height(), before + 79);
     for (std::size_t i = 0; i < agents.size(); ++i) {
-        TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(agents[i]);
+        TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*agents[i]);
         EXPECT_EQ(tile->Minimized, tile->Row != 1) << i;
     }
     // The tile below the expanded one moved down.
-    EXPECT_EQ(TConsoleViews::SiteTileOf(agents[2])->y(), 31 + 110);
+    EXPECT_EQ(TConsoleViews::SiteTileOf(*agents[2])->y(), 31 + 110);
 }
 
 TEST(ClusterSiteView, MinimizeAllAndMaximizeAllLeaveTheOperatorsFlag)
@@ -92,8 +92,8 @@ TEST(ClusterSiteView, MinimizeAllAndMaximizeAllLeaveTheOperatorsFlag)
     form->CollapseAll();
     form->ExpandAll();
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, cluster)) {
-        EXPECT_FALSE(TConsoleViews::SiteTileOf(e)->Minimized);
-        EXPECT_FALSE(TConsoleViews::SiteTileOf(e)->UserExpanded);
+        EXPECT_FALSE(TConsoleViews::SiteTileOf(*e)->Minimized);
+        EXPECT_FALSE(TConsoleViews::SiteTileOf(*e)->UserExpanded);
     }
     EXPECT_EQ(form->height(), TClientTop_Frame::BarHeight + 110);
 
@@ -107,7 +107,7 @@ TEST(ClusterSiteView, MinimizeAllAndMaximizeAllLeaveTheOperatorsFlag)
     entry->Agent->GetStatus(block);
     m.Views->RefreshAgentViews(*entry, block, false);
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, cluster))
-        EXPECT_TRUE(TConsoleViews::SiteTileOf(e)->Minimized);
+        EXPECT_TRUE(TConsoleViews::SiteTileOf(*e)->Minimized);
     EXPECT_EQ(form->height(), TClientTop_Frame::BarHeight + 31);
 }
 
@@ -146,15 +146,15 @@ TEST(ClusterSiteView, ConnectResetAndRemoval)
     // Removing the last tile closes the window and brings the main window back.
     form->ShowAgentTree(false);
     EXPECT_FALSE(m.Main.isVisible());
-    EXPECT_EQ(m.Views->RemoveSiteView(agents[1]), 1);
+    EXPECT_EQ(m.Views->RemoveSiteView(*agents[1]), 1);
     EXPECT_TRUE(form->isVisible());
-    EXPECT_EQ(m.Views->RemoveSiteView(agents[0]), 0);
+    EXPECT_EQ(m.Views->RemoveSiteView(*agents[0]), 0);
     EXPECT_FALSE(form->isVisible());
     EXPECT_TRUE(m.Main.isVisible());
     EXPECT_FALSE(MainWindowHidden);
     EXPECT_FALSE(agents[0]->Agent->Data.SiteViewShow);
     EXPECT_EQ(m.Views->Pool()->InUseCount(), 0);
-    EXPECT_EQ(m.Views->RemoveSiteView(agents[0]), -1);
+    EXPECT_EQ(m.Views->RemoveSiteView(*agents[0]), -1);
 }
 
 } // namespace

@@ -109,10 +109,10 @@ TEST(SiteViewPool, AnExhaustedPoolRefusesWithItsErrorBox)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Full", 1);
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     EXPECT_TRUE(entry->SiteTile);
-    m.Views->RemoveSiteView(entry);
+    m.Views->RemoveSiteView(*entry);
     while (m.Views->Pool()->Acquire()) {
     }
-    EXPECT_FALSE(m.Views->AddSiteView(entry, true, -1));
+    EXPECT_FALSE(m.Views->AddSiteView(*entry, true, -1));
     EXPECT_FALSE(entry->Agent->Data.SiteViewShow);
     EXPECT_EQ(m.Errors, (std::vector<QString>{"Error|SiteView could not be added!"}));
 }
@@ -130,7 +130,7 @@ TEST(SiteTile, ActiveTemplatesArePackedInTwoRowsOfTen)
         a.NagiosMon.Templates->push_back(t);
     }
     TAgentEntry* entry = m.AddAgent(cluster, a)->Data.AgentEntry;
-    TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(entry);
+    TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*entry);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->ServerLabel(), "N-Svr");
     EXPECT_EQ(tile->HostLabel(), "Host");
@@ -175,7 +175,7 @@ struct TConnected : TViewModel {
         Cluster = ClusterWith(Root(), "Live", 2);
         Entry = Agents(Tree, Cluster)[0];
         Bind(*Entry, 7, "gate");
-        Tile = TConsoleViews::SiteTileOf(Entry);
+        Tile = TConsoleViews::SiteTileOf(*Entry);
         Views->Commands().ToggleClusterSiteView(Cluster->Data.ClusterEntry);
         Entry->Agent->Connect();
     }
@@ -278,7 +278,7 @@ TEST(SiteTile, ConnectButtonNeedsAReadyServer)
     TConnected m;
     TAgentEntry* other = TViewModel::Agents(m.Tree, m.Cluster)[1];
     TViewModel::Bind(*other, 8, "yard");
-    TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(other);
+    TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*other);
     tile->Connect_TBClick();
     EXPECT_FALSE(other->Agent->Connected()); // no server yet: nothing happens
     EXPECT_EQ(tile->ConnectTag(), 0);

@@ -27,7 +27,7 @@ TEST_P(StatusTileStates, ShowColourLightAndName)
     TViewModel m;
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "North", 1);
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
-    auto* tile = TConsoleViews::StatusTileOf(entry);
+    auto* tile = TConsoleViews::StatusTileOf(*entry);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->objectName(), "StatusViewFrame_" + QString::number(entry->Agent->Data.Index));
 
@@ -85,11 +85,11 @@ TEST_P(StatusLayout, PacksShownTilesRowByRow)
     EXPECT_EQ(form->size(), QSize(std::max(200, c.Width), c.Rows * pitch + form->TopPanelHeight()));
     EXPECT_EQ(form->Agents.size(), c.Shown + 1);
     EXPECT_EQ(form->CountShownTiles(), c.Shown);
-    EXPECT_FALSE(TConsoleViews::StatusTileOf(agents[0])->isVisible());
+    EXPECT_FALSE(TConsoleViews::StatusTileOf(*agents[0])->isVisible());
     EXPECT_FALSE(agents[0]->Agent->Changed.load());
     for (int i = 0; i < c.Shown; ++i) {
         TAgentEntry* e = agents[static_cast<std::size_t>(i + 1)];
-        TStatusView_Frame* tile = TConsoleViews::StatusTileOf(e);
+        TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*e);
         EXPECT_TRUE(tile->isVisible());
         EXPECT_EQ(tile->geometry(), QRect(i % c.Columns * pitch, form->TopPanelHeight() + i / c.Columns * pitch, pitch, pitch));
         EXPECT_EQ(tile->Row, i / c.Columns);
@@ -118,7 +118,7 @@ TEST(StatusView, BadColumnsAndSizesAreHeld)
     form->Columns = 0; // set behind the setter's back
     form->UpdateLayout();
     EXPECT_EQ(form->Columns, 1);
-    EXPECT_EQ(TConsoleViews::StatusTileOf(TViewModel::Agents(m.Tree, cluster)[2])->geometry(), QRect(0, form->TopPanelHeight() + 256, 128, 128));
+    EXPECT_EQ(TConsoleViews::StatusTileOf(*TViewModel::Agents(m.Tree, cluster)[2])->geometry(), QRect(0, form->TopPanelHeight() + 256, 128, 128));
 }
 
 TEST(StatusView, ClosingBringsTheMainWindowBackOnlyFromAShownWindow)
@@ -146,7 +146,7 @@ TEST(StatusView, ClosingBringsTheMainWindowBackOnlyFromAShownWindow)
     EXPECT_FALSE(MainWindowHidden);
     EXPECT_TRUE(m.Main.isVisible());
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, north))
-        EXPECT_EQ(TConsoleViews::StatusTileOf(e)->parent(), nullptr);
+        EXPECT_EQ(TConsoleViews::StatusTileOf(*e)->parent(), nullptr);
 }
 
 TEST(StatusView, MouseOnTheTile)
@@ -156,7 +156,7 @@ TEST(StatusView, MouseOnTheTile)
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[1];
     entry->Agent->Data.Info.Name = "Harbour gate";
     m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
-    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(entry);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entry);
     tile->SetState(3);
     {
         auto lock = entry->Agent->LockNagios();
@@ -194,7 +194,7 @@ TEST(StatusView, PopupOfADeletedAgentActsOnNothing)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "West", 2);
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
     m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
-    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(entry);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entry);
     ASSERT_TRUE(tile);
     QTest::mousePress(tile, Qt::RightButton, {}, tile->NameRect().center());
     m.Views->Status_PopupMenu()->hide();

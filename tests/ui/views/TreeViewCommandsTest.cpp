@@ -79,7 +79,7 @@ TEST(TreeViewCommands, TheSiteWindowOpensOnSiteTilesAlone)
 
     // Without any site tile it stays shut.
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C2))
-        m.Views->RemoveSiteView(e);
+        m.Views->RemoveSiteView(*e);
     m.Views->Commands().ToggleClusterSiteView(m.C2->Data.ClusterEntry);
     EXPECT_FALSE(TViewModel::SiteForm(m.C2)->isVisible());
 }
@@ -137,7 +137,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     EXPECT_NE(a->SiteTile.data(), view.SNMPClient_Frame1);
     EXPECT_TRUE(a->Agent->Data.SiteViewShow);
     EXPECT_EQ(TViewModel::SiteForm(m.C1)->SiteViews, (QList<TAgentEntry*>{a, c1[1]}));
-    EXPECT_EQ(TConsoleViews::SiteTileOf(a)->Agent, a->Agent);
+    EXPECT_EQ(TConsoleViews::SiteTileOf(*a)->Agent, a->Agent);
 
     // The same agent again while minimised: restored, not rebound.
     view.showMinimized();
@@ -149,14 +149,14 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
 
     // An agent without a tile keeps its flag after the view closes.
     view.CloseView();
-    m.Views->RemoveSiteView(c1[1]);
+    m.Views->RemoveSiteView(*c1[1]);
     c1[1]->Agent->Data.SiteViewShow = false;
     m.Views->Commands().ShowStaticSiteView(*c1[1]);
     view.CloseView();
     EXPECT_FALSE(c1[1]->Agent->Data.SiteViewShow);
     EXPECT_FALSE(c1[1]->SiteTile);
     b->Agent->Data.SiteViewShow = true;
-    m.Views->RemoveSiteView(b);
+    m.Views->RemoveSiteView(*b);
     b->Agent->Data.SiteViewShow = true; // on, but no tile left to it
     m.Views->Commands().ShowStaticSiteView(*b);
     view.CloseView();
@@ -208,7 +208,7 @@ TEST(TreeViewCommands, GoToAgentFocusesItsNode)
     TAgentEntry* target = TViewModel::Agents(m.Tree, m.C3)[1];
     m.Main.hide();
     MainWindowHidden = true;
-    TConsoleViews::SiteTileOf(target)->TreeView_TBClick();
+    TConsoleViews::SiteTileOf(*target)->TreeView_TBClick();
     EXPECT_EQ(m.Tree.Focused()->Data.AgentEntry, target);
     EXPECT_EQ(m.Revealed, (std::vector<TAgentEntry*>{target}));
     EXPECT_TRUE(m.Main.isVisible());

@@ -55,7 +55,7 @@ struct TViewModel : TTreeModel {
         Tree.OptionalAgentNodeAdded = [this](TAgentTreeNode* node) {
             TAgentEntry* entry = node->Data.AgentEntry;
             if (entry && entry->Agent && entry->Agent->Data.SiteViewShow)
-                Views->AddSiteView(entry, false, -1);
+                Views->AddSiteView(*entry, false, -1);
         };
         Views->CreatePool(poolCount, {});
         Main.show();
@@ -66,10 +66,10 @@ struct TViewModel : TTreeModel {
     TConsoleViewLinks Links()
     {
         TConsoleViewLinks links;
-        links.UpdateSiteViewMarker = [](TAgentEntry*) {};
-        links.UpdateStatusViewMarker = [](TAgentEntry*) {};
-        links.EditAgent = [this](TVeskAgent* agent) { Views->GoToAgent(agent); };
-        links.RevealAgentNode = [this](TAgentEntry* entry) { Revealed.push_back(entry); };
+        links.UpdateSiteViewMarker = [](TAgentEntry&) {};
+        links.UpdateStatusViewMarker = [](TAgentEntry&) {};
+        links.EditAgent = [this](TVeskAgent& agent) { Views->GoToAgent(&agent); };
+        links.RevealAgentNode = [this](TAgentEntry& entry) { Revealed.push_back(&entry); };
         links.ShowError = [this](const QString& c, const QString& t) { Errors.push_back(c + "|" + t); };
         links.ResetButton = [this](int) { ++ButtonResets; };
         links.OptionalWorkArea = [this] { return Work; };
