@@ -158,7 +158,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     entries[0]->Agent->Data.Info.Name = QStringLiteral("Harbour");
     form->StatusSink().Post(ST_AGENT_NODE, static_cast<TStatusValue>(entries[0]->Agent->Data.Index));
     QCoreApplication::processEvents();
-    EXPECT_EQ(TConsoleViews::StatusTileOf(entries[0])->Caption(), "Harb");
+    EXPECT_EQ(TConsoleViews::StatusTileOf(*entries[0])->Caption(), "Harb");
     const TAgentTreeNode* node = form->Session().Tree().FindAgentNode(entries[0]);
     ASSERT_NE(node, nullptr);
     EXPECT_TRUE(node->Data.Caption.contains("Harbour")) << qPrintable(node->Data.Caption);
