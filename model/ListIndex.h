@@ -42,21 +42,34 @@ private:
     template <class Key, class Match>
     Ref Find(const std::vector<Ref>& items, const std::unordered_map<Key, std::size_t>& map, const Key& key, Match match)
     {
-        if (const auto it = map.find(key); it != map.end() && it->second < items.size() && match(items[it->second]))
+        const auto it = map.find(key);
+        if (it != map.end() && it->second < items.size() && match(items[it->second]))
             return items[it->second];
+        // A key never seen is looked for first among the entries appended since the positions
+        // were taken: a list that only grows (the load adds its agents one by one and each is
+        // looked up) then costs no walk of what is already known.
+        if (it == map.end() && m_known < items.size()) {
+            const auto tail = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(m_known), items.end(), match);
+            if (tail != items.end()) {
+                Ref entry = *tail;
+                Take(items, m_known);
+                return entry;
+            }
+        }
         // Not where it was, or not known: the list has changed, or the entry is not in it.
         const auto found = std::find_if(items.begin(), items.end(), match);
         if (found == items.end())
             return nullptr;
         Ref entry = *found;
-        Rebuild(items);
-        return entry;
-    }
-    void Rebuild(const std::vector<Ref>& items)
-    {
         m_byObject.clear();
         m_byId.clear();
-        for (std::size_t i = 0; i < items.size(); ++i) {
+        Take(items, 0);
+        return entry;
+    }
+    // The positions of the entries from `from` on; those before are kept.
+    void Take(const std::vector<Ref>& items, std::size_t from)
+    {
+        for (std::size_t i = from; i < items.size(); ++i) {
             const Object* object = Traits::ObjectOf(items[i]);
             if (!object)
                 continue;
@@ -64,10 +77,12 @@ private:
             m_byObject.emplace(object, i);
             m_byId.emplace(Traits::IdOf(*object), i);
         }
+        m_known = items.size();
     }
 
     std::unordered_map<const Object*, std::size_t> m_byObject;
     std::unordered_map<int32_t, std::size_t> m_byId;
+    std::size_t m_known = 0; // the list's size when the positions were last taken
 };
 
 struct TAgentListTraits {
