@@ -31,10 +31,12 @@
 
 namespace {
 
-const QRect kScreen(0, 0, 1280, 720);
+const QRect kScreen = WindowTest::kConsoleWorkArea;
 
 class WindowFitTest : public ::testing::Test {
 protected:
+    WindowTest::TConsoleScreen screen;
+
     void SetUp() override
     {
         AppClosing = false;
@@ -42,8 +44,6 @@ protected:
         SetupDataPaths(dir, 1, paths);
         ctl::DialogSeam::reset();
         ctl::DialogSeam::setUnansweredResult(1);
-        Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(
-            std::vector<Platform::TScreenInfo>{{kScreen, kScreen, true}}));
         Platform::SetRegistryFile(dir + "registry.ini");
     }
     void TearDown() override
@@ -52,7 +52,6 @@ protected:
         logForm.reset();
         LogProps() = savedLogProps;
         ctl::DialogSeam::reset();
-        Platform::SetScreens(nullptr);
         AgentList.withLock([](auto& items) { items.clear(); });
         NagiosServerList.withLock([](auto& items) { items.clear(); });
     }
