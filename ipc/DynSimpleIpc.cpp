@@ -227,8 +227,14 @@ struct Server {
         }
         c.buffer.insert(c.buffer.end(), chunk, chunk + n);
         held += size;
-        if (!Drain(c))
+        if (!Drain(c)) {
             Drop(c);
+            return;
+        }
+        // Room for the whole message at once: grown by doubling, a buffer would take up to twice
+        // the bytes it holds.
+        if (c.buffer.size() >= 4)
+            c.buffer.reserve(4 + static_cast<size_t>(IpcFraming::AnnouncedLength(c.buffer)) + sizeof chunk);
     }
 
     // After a round of reading: a connection whose unfinished message had nothing more waiting.
