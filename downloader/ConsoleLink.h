@@ -13,12 +13,14 @@ public:
     // True when a console listens under name (within timeoutMs).
     bool Connect(const QString& name, int timeoutMs = 2000);
     bool Connected() const { return m_socket.state() == QLocalSocket::ConnectedState; }
-    // Sends the close message with the token; false when it could not be written.
+    // Sends the close message with the token, on the line opened again when the console has
+    // closed it meanwhile; false when it could not be written.
     bool RequestClose(int message, const QByteArray& token, int timeoutMs = 2000);
     // Handles events until the console's end of the line closes or timeoutMs pass; true when it
     // closed.
     bool WaitForEnd(int timeoutMs);
 
 private:
+    QString m_name;
     QLocalSocket m_socket;
 };

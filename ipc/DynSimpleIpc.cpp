@@ -1,8 +1,10 @@
 #include "DynSimpleIpc.h"
 
 #include "ipc/IpcFraming.h"
+#include "platform/LimitNotice.h"
 #include "platform/RuntimeDir.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
@@ -111,8 +113,22 @@ struct Client {
 
 struct Connection {
     int fd = -1;
-    std::vector<char> buffer;
+    std::vector<char> buffer; // the unfinished message
+    int64_t lastActiveMs = 0; // when it was accepted or last sent something
+    bool dropped = false;
 };
+
+// A stuck or runaway local program must not exhaust the server's process: it keeps a limited
+// number of connections and of bytes in unfinished messages, and drops a message that stays
+// unfinished. A connection between messages may rest as long as it likes: the console's map link
+// is quiet while no agent is due. Where a limit needs room, the least recently active connection
+// goes, so a peer that is still talking keeps its place.
+constexpr size_t MaxConnections = 16;
+// Four messages of the longest kind; the console's geodata messages are a few KiB.
+constexpr size_t MaxHeldBytes = 4 * (4 + static_cast<size_t>(MaxMessage));
+// A client gives a message up after SendTimeoutMs without progress; what is left of it after
+// that never completes.
+constexpr int64_t UnfinishedIdleMs = 5000;
 
 struct Server {
     std::mutex lock; // guards the routines and the state below
@@ -125,6 +141,11 @@ struct Server {
     std::thread thread;
     std::atomic<bool> stop { false };
 
+    // The server thread's own.
+    std::vector<Connection> conns;
+    size_t held = 0; // bytes in every connection's buffer
+    Platform::TLimitNotice connectionsNotice, bytesNotice, framingNotice, idleNotice;
+
     void Deliver(const std::string& text)
     {
         std::lock_guard g(lock);
@@ -134,18 +155,112 @@ struct Server {
             procExt(user, text.c_str());
     }
 
+    // One line on stderr, at most one a minute for each limit.
+    template <typename... Args>
+    void Say(Platform::TLimitNotice& notice, const char* format, Args... args)
+    {
+        if (!notice.Due(NowMs()))
+            return;
+        char what[256];
+        std::snprintf(what, sizeof what, format, args...);
+        std::fprintf(stderr, "dynsimpleipc: server %s %s\n", path.c_str(), what);
+    }
+
+    void Drop(Connection& c)
+    {
+        close(c.fd);
+        held -= c.buffer.size();
+        std::vector<char>().swap(c.buffer);
+        c.dropped = true;
+    }
+
+    // The live connection (other than spared) that has been quiet the longest; with heldOnly,
+    // only one that holds bytes. Null when there is none.
+    Connection* LeastRecentlyActive(const Connection* spared, bool heldOnly)
+    {
+        Connection* oldest = nullptr;
+        for (Connection& c : conns)
+            if (!c.dropped && &c != spared && (!heldOnly || !c.buffer.empty())
+                && (!oldest || c.lastActiveMs < oldest->lastActiveMs))
+                oldest = &c;
+        return oldest;
+    }
+
     // Takes whole messages out of the connection's buffer; false when the peer broke the framing.
     bool Drain(Connection& c)
     {
         std::string text;
         for (;;) {
+            const size_t before = c.buffer.size();
             const IpcFraming::TTake took = IpcFraming::TakeMessage(c.buffer, text);
+            held -= before - c.buffer.size();
+            if (took == IpcFraming::TTake::Broken)
+                Say(framingNotice, "dropped a connection whose message was longer than %u bytes or held a NUL",
+                    static_cast<unsigned>(MaxMessage));
             if (took != IpcFraming::TTake::Message)
                 return took == IpcFraming::TTake::NeedMore;
             Deliver(text);
             if (!WriteAll(c.fd, &Ack, 1, SendTimeoutMs))
                 return false;
         }
+    }
+
+    void Receive(Connection& c)
+    {
+        char chunk[4096];
+        const ssize_t n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n <= 0) {
+            Drop(c);
+            return;
+        }
+        c.lastActiveMs = NowMs();
+        const auto size = static_cast<size_t>(n);
+        while (held + size > MaxHeldBytes) {
+            Connection* oldest = LeastRecentlyActive(&c, true);
+            if (!oldest)
+                break;
+            Say(bytesNotice, "holds %zu bytes of unfinished messages, the most it keeps: the least recently "
+                             "active senders are dropped", held);
+            Drop(*oldest);
+        }
+        c.buffer.insert(c.buffer.end(), chunk, chunk + n);
+        held += size;
+        if (!Drain(c)) {
+            Drop(c);
+            return;
+        }
+        // Room for the whole message at once: grown by doubling, a buffer would take up to twice
+        // the bytes it holds.
+        if (c.buffer.size() >= 4)
+            c.buffer.reserve(4 + static_cast<size_t>(IpcFraming::AnnouncedLength(c.buffer)) + sizeof chunk);
+    }
+
+    // After a round of reading: a connection whose unfinished message had nothing more waiting.
+    void DropIdle()
+    {
+        const int64_t now = NowMs();
+        for (Connection& c : conns)
+            if (!c.dropped && !c.buffer.empty() && now - c.lastActiveMs >= UnfinishedIdleMs) {
+                Say(idleNotice, "dropped a connection whose message stayed unfinished for %d ms",
+                    static_cast<int>(UnfinishedIdleMs));
+                Drop(c);
+            }
+    }
+
+    // How long poll may wait: until the first unfinished message is due to be dropped, or the
+    // accept pause ends; -1 for neither.
+    int PollTimeoutMs(int64_t pauseLeftMs) const
+    {
+        int64_t wait = pauseLeftMs > 0 ? pauseLeftMs : -1;
+        const int64_t now = NowMs();
+        for (const Connection& c : conns)
+            if (!c.buffer.empty()) {
+                const int64_t left = std::max<int64_t>(0, c.lastActiveMs + UnfinishedIdleMs - now);
+                wait = wait < 0 ? left : std::min(wait, left);
+            }
+        return static_cast<int>(wait);
     }
 
     // A waiting connection that cannot be accepted for lack of descriptors or memory keeps the
@@ -156,10 +271,17 @@ struct Server {
         const int fd = accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd >= 0) {
             reported = false;
-            if (SameUser(fd))
-                conns.push_back({ fd, {} });
-            else
+            if (!SameUser(fd)) {
                 close(fd);
+                return;
+            }
+            if (conns.size() >= MaxConnections) {
+                Say(connectionsNotice, "is at its limit of %zu connections: the least recently active ones are "
+                                       "closed to take new ones", MaxConnections);
+                if (Connection* oldest = LeastRecentlyActive(nullptr, false))
+                    Drop(*oldest);
+            }
+            conns.push_back({ fd, {}, NowMs(), false });
             return;
         }
         const int error = errno;
@@ -186,13 +308,12 @@ struct Server {
         bool reported = false;
         while (!stop.load()) {
             const int64_t pauseLeft = pausedUntilMs - NowMs();
-            const bool paused = pauseLeft > 0;
             std::vector<pollfd> fds;
             fds.push_back({ wake[0], POLLIN, 0 });
-            fds.push_back({ listenFd, static_cast<short>(paused ? 0 : POLLIN), 0 });
+            fds.push_back({ listenFd, static_cast<short>(pauseLeft > 0 ? 0 : POLLIN), 0 });
             for (const Connection& c : conns)
                 fds.push_back({ c.fd, POLLIN, 0 });
-            if (poll(fds.data(), fds.size(), paused ? static_cast<int>(pauseLeft) : -1) < 0) {
+            if (poll(fds.data(), fds.size(), PollTimeoutMs(pauseLeft)) < 0) {
                 if (errno == EINTR)
                     continue;
                 break;
@@ -200,36 +321,21 @@ struct Server {
             if (fds[0].revents)
                 break;
             // Only the connections that were polled have an entry in fds; one accepted below
-            // waits for the next round.
+            // waits for the next round. Dropped connections leave the list only after the round,
+            // so that the entries keep their places.
             const size_t polled = conns.size();
             if (fds[1].revents & POLLIN)
                 AcceptOne(pausedUntilMs, reported);
-            for (size_t i = polled; i-- > 0;) {
-                const short ev = fds[2 + i].revents;
-                if (!ev)
-                    continue;
-                Connection& c = conns[i];
-                bool keep = true;
-                char chunk[4096];
-                const ssize_t n = recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
-                if (n > 0) {
-                    c.buffer.insert(c.buffer.end(), chunk, chunk + n);
-                    keep = Drain(c);
-                } else if (n == 0 || (errno != EAGAIN && errno != EINTR)) {
-                    keep = false;
-                }
-                if (!keep) {
-                    close(c.fd);
-                    conns.erase(conns.begin() + static_cast<long>(i));
-                }
-            }
+            for (size_t i = 0; i < polled; ++i)
+                if (fds[2 + i].revents && !conns[i].dropped)
+                    Receive(conns[i]);
+            DropIdle();
+            std::erase_if(conns, [](const Connection& c) { return c.dropped; });
         }
         for (const Connection& c : conns)
             close(c.fd);
         conns.clear();
     }
-
-    std::vector<Connection> conns; // the server thread's own
 };
 
 int ConnectTo(const std::string& path, int& result)

@@ -18,14 +18,21 @@ enum class TTake {
     Broken,   // the peer broke the framing (too long, or a NUL inside): drop the connection
 };
 
+// The length the first message in buffer announces; buffer holds at least four bytes.
+inline uint32_t AnnouncedLength(const std::vector<char>& buffer)
+{
+    uint32_t len = 0;
+    for (int i = 3; i >= 0; --i)
+        len = (len << 8) | static_cast<unsigned char>(buffer[static_cast<size_t>(i)]);
+    return len;
+}
+
 // Takes the first whole message out of buffer.
 inline TTake TakeMessage(std::vector<char>& buffer, std::string& text)
 {
     if (buffer.size() < 4)
         return TTake::NeedMore;
-    uint32_t len = 0;
-    for (int i = 3; i >= 0; --i)
-        len = (len << 8) | static_cast<unsigned char>(buffer[static_cast<size_t>(i)]);
+    const uint32_t len = AnnouncedLength(buffer);
     if (len > MaxMessage)
         return TTake::Broken;
     if (buffer.size() < 4 + static_cast<size_t>(len))

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PostToThread.h"
+#include "platform/TickCount.h"
 
 #include <QFile>
 
@@ -13,6 +14,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace Platform {
@@ -56,12 +59,50 @@ long long PeerUserId(int socketDescriptor)
     return static_cast<long long>(cred.uid);
 }
 
-TConsoleEndpoint::TConsoleEndpoint(QObject* parent) : QObject(parent) {}
+TConsoleEndpoint::TConsoleEndpoint(QObject* parent) : QObject(parent)
+{
+    // A line is closed between IdleMs and a quarter more after its last byte.
+    m_idleTimer.setInterval(static_cast<int>(IdleMs / 4));
+    connect(&m_idleTimer, &QTimer::timeout, this, &TConsoleEndpoint::CloseIdleConnections);
+}
 
 TConsoleEndpoint::~TConsoleEndpoint()
 {
     if (m_server && m_server->isListening())
         QFile::remove(TokenFile(m_server->fullServerName()));
+}
+
+void TConsoleEndpoint::Say(TLimitNotice& notice, const QString& what)
+{
+    if (notice.Due(static_cast<std::int64_t>(TickCountMs())))
+        std::fprintf(stderr, "orvanta: close endpoint %s %s\n", qPrintable(Name()), qPrintable(what));
+}
+
+void TConsoleEndpoint::Forget(QLocalSocket* socket)
+{
+    std::erase_if(m_peers, [socket](const TPeer& p) { return p.socket == socket; });
+    if (m_peers.empty())
+        m_idleTimer.stop();
+}
+
+void TConsoleEndpoint::Drop(QLocalSocket* socket)
+{
+    Forget(socket);
+    // Its disconnect deletes it later.
+    socket->abort();
+}
+
+void TConsoleEndpoint::CloseIdleConnections()
+{
+    const std::uint64_t now = TickCountMs();
+    std::vector<QLocalSocket*> idle;
+    for (const TPeer& p : m_peers)
+        if (now >= p.lastActiveMs && now - p.lastActiveMs >= IdleMs)
+            idle.push_back(p.socket);
+    if (!idle.empty())
+        Say(m_idleNotice, QStringLiteral("closed connections that stayed quiet for %1 s").arg(IdleMs / 1000));
+    for (QLocalSocket* socket : idle)
+        Drop(socket);
 }
 
 void TConsoleEndpoint::RenewCloseToken()
@@ -133,6 +174,20 @@ void TConsoleEndpoint::OnNewConnection()
             socket->deleteLater();
             continue;
         }
+        // Lines that went quiet go first, so that the limit only acts on lines still in use.
+        CloseIdleConnections();
+        if (m_peers.size() >= MaxConnections) {
+            Say(m_connectionsNotice, QStringLiteral("is at its limit of %1 connections: the least recently active "
+                                                    "ones are closed to take new ones").arg(MaxConnections));
+            Drop(std::min_element(m_peers.begin(), m_peers.end(), [](const TPeer& a, const TPeer& b) {
+                return a.lastActiveMs < b.lastActiveMs;
+            })->socket);
+        }
+        m_peers.push_back({ socket, TickCountMs() });
+        m_idleTimer.start();
+        connect(socket, &QObject::destroyed, this, [this, socket] { Forget(socket); });
+        // Qt reads no more than one message's worth ahead; the rest waits in the system's buffer.
+        socket->setReadBufferSize(MAX_MESSAGE_BYTES + 1);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
         if (socket->bytesAvailable() > 0)
             OnReadyRead(socket);
@@ -143,16 +198,24 @@ void TConsoleEndpoint::OnReadyRead(QLocalSocket* socket)
 {
     // The lines are taken whole first and handed on after this handler has returned: a receiver
     // may run a dialog with its own event loop, in which the socket can be closed and freed.
+    for (TPeer& p : m_peers)
+        if (p.socket == socket)
+            p.lastActiveMs = TickCountMs();
     std::vector<int> messages;
-    while (socket->canReadLine()) {
-        const QByteArray line = socket->readLine(MAX_MESSAGE_BYTES + 1).trimmed();
+    bool tooLong = false;
+    while (!tooLong && socket->canReadLine()) {
+        const QByteArray line = socket->readLine(MAX_MESSAGE_BYTES + 1);
+        tooLong = !line.endsWith('\n');
         int message = 0;
         QByteArray token;
-        if (ParseEndpointMessage(line, &message, &token) && AcceptCloseToken(token))
+        if (!tooLong && ParseEndpointMessage(line.trimmed(), &message, &token) && AcceptCloseToken(token))
             messages.push_back(message);
     }
-    if (socket->bytesAvailable() > MAX_MESSAGE_BYTES)
-        socket->abort();
+    if (tooLong || socket->bytesAvailable() > MAX_MESSAGE_BYTES) {
+        Say(m_bytesNotice, QStringLiteral("dropped a connection that sent more than %1 bytes without a message")
+                               .arg(MAX_MESSAGE_BYTES));
+        Drop(socket);
+    }
     for (const int message : messages)
         PostToThreadOf(*this, [this, message] { emit MessageReceived(message); });
 }

@@ -9,12 +9,22 @@
 // "<name>.token", readable by the user only. A token is good for one message, then replaced.
 // The main window owns the endpoint; it is created after the instance marker is held, so a
 // socket file still there belongs to a console that ended and may be removed.
+// A stuck or runaway local program must not exhaust the console: the endpoint keeps at most
+// MaxConnections lines (a new one closes the least recently active), reads at most one message's
+// worth of bytes per line (so no more than MaxConnections of them in all), and closes a line that
+// has sent nothing for IdleMs (on the monotonic clock, TickCountMs); each of these says so on
+// stderr, at most once a minute.
+
+#include "platform/LimitNotice.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class QLocalServer;
 class QLocalSocket;
@@ -30,6 +40,12 @@ QString ConsoleEndpointName(int instance, const QString& runtimeDir);
 class TConsoleEndpoint : public QObject {
     Q_OBJECT
 public:
+    // One downloader runs at a time. After its one message it waits up to 30 s for the console
+    // to end; the line it holds while its operator answers a question may go quiet for longer,
+    // and is opened again when it has been closed.
+    static constexpr std::size_t MaxConnections = 16;
+    static constexpr std::uint64_t IdleMs = 60000;
+
     explicit TConsoleEndpoint(QObject* parent = nullptr);
     ~TConsoleEndpoint() override;
 
@@ -42,17 +58,38 @@ public:
     // True when presented is the current token, which is then replaced by a new one.
     bool AcceptCloseToken(const QByteArray& presented);
 
+    // The lines open now.
+    std::size_t ConnectionCount() const { return m_peers.size(); }
+
+public slots:
+    // The idle timer's tick: closes the lines that have sent nothing for IdleMs.
+    void CloseIdleConnections();
+
 signals:
     // A message from a process of the same user, in the window thread, always from a queued
     // call after the socket's read handler has returned.
     void MessageReceived(int message);
 
 private:
+    struct TPeer {
+        QLocalSocket* socket;
+        std::uint64_t lastActiveMs;
+    };
+
     void OnNewConnection();
     void OnReadyRead(QLocalSocket* socket);
+    // Takes the line out of the list (Drop also closes it).
+    void Forget(QLocalSocket* socket);
+    void Drop(QLocalSocket* socket);
+    void Say(TLimitNotice& notice, const QString& what);
 
     void RenewCloseToken();
 
+    // Declared before the server, whose sockets are its children: they leave this list as they
+    // are destroyed.
+    std::vector<TPeer> m_peers;
+    QTimer m_idleTimer;
+    TLimitNotice m_connectionsNotice, m_bytesNotice, m_idleNotice;
     std::unique_ptr<QLocalServer> m_server;
     QByteArray m_token;
 };

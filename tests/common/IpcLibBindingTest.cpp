@@ -4,7 +4,11 @@
 #include "common/IpcLibBinding.h"
 #include "tests/support/TestEnv.h"
 #include "tests/platform/ScopedEnv.h"
+#include "tests/support/LocalPeers.h"
+#include "tests/support/StderrCapture.h"
 #include "tests/support/TestMapServer.h"
+
+#include "ipc/IpcFraming.h"
 
 #include "platform/InstanceMarker.h"
 
@@ -14,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -30,6 +35,11 @@
 #include <vector>
 
 namespace {
+
+QString SocketPath(const char* name)
+{
+    return Platform::RuntimeDirectory() + "dynsimpleipc-" + name;
+}
 
 class IpcLibBindingTest : public ::testing::Test {
 protected:
@@ -104,7 +114,7 @@ TEST_F(IpcLibBindingTest, WithoutARuntimeFolderTheSocketFollowsTmpdirAsTheConsol
     EXPECT_EQ(QDir(Platform::RuntimeDirectory()).canonicalPath(), QDir(tmp).canonicalPath());
     TTestMapServer server("orvanta_8");
     ASSERT_TRUE(server.Started());
-    EXPECT_TRUE(QFileInfo::exists(Platform::RuntimeDirectory() + "dynsimpleipc-orvanta_8"));
+    EXPECT_TRUE(QFileInfo::exists(SocketPath("orvanta_8")));
 }
 
 // A connection that waits while the process has no descriptor left: the server says so once
@@ -114,21 +124,9 @@ TEST_F(IpcLibBindingTest, AnAcceptWithoutDescriptorsIsReportedOnceAndRetriedLate
 {
     TTestMapServer server("orvanta_6");
     ASSERT_TRUE(server.Started());
-    const QString errFile = TestEnv::freshDir("ipc-accept") + "stderr.txt";
-    const int savedErr = ::dup(2);
-    const int errFd = ::open(QFile::encodeName(errFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    ASSERT_GE(errFd, 0);
-    ::dup2(errFd, 2);
-    ::close(errFd);
-
-    sockaddr_un addr {};
-    addr.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(Platform::RuntimeDirectory() + "dynsimpleipc-orvanta_6");
-    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+    TStderrCapture err(TestEnv::freshDir("ipc-accept") + "stderr.txt");
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
-    const int readFd = ::open(QFile::encodeName(errFile).constData(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(readFd, 0);
 
     // Every descriptor below a lowered limit taken.
     rlimit saved {};
@@ -143,18 +141,13 @@ TEST_F(IpcLibBindingTest, AnAcceptWithoutDescriptorsIsReportedOnceAndRetriedLate
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
     ASSERT_EQ(errno, EMFILE);
-    ASSERT_EQ(::connect(client, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    const sockaddr_un addr = LocalPeers::Address(SocketPath("orvanta_6"));
+    ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
 
-    // Read through a descriptor opened before there were none left.
-    auto errText = [readFd] {
-        char text[4096];
-        const ssize_t n = ::pread(readFd, text, sizeof text - 1, 0);
-        return QString::fromUtf8(text, n > 0 ? static_cast<int>(n) : 0);
-    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!errText().contains("cannot accept") && std::chrono::steady_clock::now() < deadline)
+    while (!err.Text().contains("cannot accept") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::yield();
-    const bool reported = errText().contains("cannot accept");
+    const bool reported = err.Text().contains("cannot accept");
     for (const int fd : filler)
         ::close(fd);
     ::setrlimit(RLIMIT_NOFILE, &saved);
@@ -168,14 +161,96 @@ TEST_F(IpcLibBindingTest, AnAcceptWithoutDescriptorsIsReportedOnceAndRetriedLate
     EXPECT_EQ(::recv(client, &byte, 1, 0), 1);
     EXPECT_EQ(byte, 0x06);
     ::close(client);
-    ::dup2(savedErr, 2);
-    ::close(savedErr);
+    err.Restore();
 
-    const QString said = errText();
-    ::close(readFd);
     EXPECT_TRUE(reported);
-    EXPECT_EQ(said.count("cannot accept"), 1) << said.toStdString();
+    EXPECT_EQ(err.Count("cannot accept"), 1) << err.Text().toStdString();
     EXPECT_EQ(server.Texts(), (std::vector<std::string> { "41" }));
+}
+
+// A stuck or runaway local program must not exhaust the map application's server, and the
+// console's map link must still get through: of many idle connections the server keeps 16, of
+// unfinished messages of the longest kind 4 MiB in all; to take more it closes the least
+// recently active peer, and says so once.
+TEST_F(IpcLibBindingTest, StuckPeersAreBoundedAndTheMapLinkStillGetsThrough)
+{
+    std::string unfinished = IpcFraming::Frame(std::string(1u << 20, 'A'));
+    unfinished.pop_back();
+    struct Case {
+        const char* name;
+        int peers;
+        std::string bytes; // what each peer sends before it goes quiet
+        int keptAtMost;    // of the peers, once the map link is in
+        const char* said;
+    };
+    const std::vector<Case> cases {
+        { "idle connections", 40, "", 15, "limit of 16 connections" },
+        { "unfinished messages", 12, unfinished, 4, "bytes of unfinished messages" },
+    };
+    for (const Case& c : cases) {
+        TTestMapServer server("orvanta_5");
+        ASSERT_TRUE(server.Started()) << c.name;
+        TStderrCapture err(TestEnv::freshDir("ipc-stuck") + "stderr.txt");
+        std::vector<int> peers;
+        for (int i = 0; i < c.peers; ++i) {
+            peers.push_back(LocalPeers::Connect(SocketPath("orvanta_5")));
+            ASSERT_TRUE(LocalPeers::Send(peers.back(), c.bytes.data(), c.bytes.size())) << c.name << " " << i;
+        }
+        const int closedAtLeast = c.peers - c.keptAtMost - 1;
+        EXPECT_TRUE(LocalPeers::WaitUntil(peers, [&] { return LocalPeers::CountClosed(peers) >= closedAtLeast; }))
+            << c.name << ": " << LocalPeers::CountClosed(peers) << " closed";
+
+        TIpcClientHandle client = nullptr;
+        ASSERT_EQ(sIpcCreateClient(&client), 0);
+        ASSERT_EQ(sIpcStartClient(client, "orvanta_5"), 0) << c.name;
+        EXPECT_EQ(sIpcSendStringMsg(client, "3C67656F"), 0) << c.name;
+        EXPECT_EQ(server.Texts(), (std::vector<std::string> { "3C67656F" })) << c.name;
+        EXPECT_LE(c.peers - LocalPeers::CountClosed(peers), c.keptAtMost) << c.name;
+        EXPECT_EQ(sIpcServerRunning(client), 1) << c.name;
+        sIpcFreeClient(client);
+        LocalPeers::CloseAll(peers);
+        err.Restore();
+        EXPECT_EQ(err.Count(c.said), 1) << c.name << ": " << err.Text().toStdString();
+    }
+}
+
+// A message that stays unfinished is dropped after a while (a client gives its message up after
+// two seconds without progress), and one that claims more than a message may hold at once; each
+// says so once, and the map link goes on meanwhile.
+TEST_F(IpcLibBindingTest, AnUnfinishedOrOverlongMessageIsDroppedAndTheMapLinkGoesOn)
+{
+    TTestMapServer server("orvanta_7");
+    ASSERT_TRUE(server.Started());
+    TStderrCapture err(TestEnv::freshDir("ipc-unfinished") + "stderr.txt");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const std::vector<Case> cases {
+        { "half a message", IpcFraming::Frame("3C67656F").substr(0, 7), "stayed unfinished" },
+        { "half a length", std::string(2, '\x10'), "stayed unfinished" },
+        { "too long", std::string("\x01\x00\x10\x00", 4), "longer than 1048576 bytes" },
+    };
+    TIpcClientHandle client = nullptr;
+    ASSERT_EQ(sIpcCreateClient(&client), 0);
+    ASSERT_EQ(sIpcStartClient(client, "orvanta_7"), 0);
+    std::vector<int> peers;
+    for (const Case& c : cases) {
+        peers.push_back(LocalPeers::Connect(SocketPath("orvanta_7")));
+        ASSERT_TRUE(LocalPeers::Send(peers.back(), c.bytes.data(), c.bytes.size())) << c.name;
+    }
+    EXPECT_EQ(sIpcSendStringMsg(client, "41"), 0);
+    EXPECT_TRUE(LocalPeers::WaitUntil(peers, [&] { return LocalPeers::CountClosed(peers) == 3; }));
+    for (size_t i = 0; i < cases.size(); ++i)
+        EXPECT_TRUE(LocalPeers::Closed(peers[i])) << cases[i].name;
+    EXPECT_EQ(sIpcSendStringMsg(client, "42"), 0);
+    EXPECT_EQ(server.Texts(), (std::vector<std::string> { "41", "42" }));
+    sIpcFreeClient(client);
+    LocalPeers::CloseAll(peers);
+    err.Restore();
+    EXPECT_EQ(err.Count("stayed unfinished"), 1) << err.Text().toStdString();
+    EXPECT_EQ(err.Count("longer than 1048576 bytes"), 1) << err.Text().toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "tests/downloader/EventLoopWait.h"
 #include "tests/downloader/HttpsTestServer.h"
 #include "tests/console/ConsoleProcess.h"
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -149,6 +152,29 @@ TEST_F(DownloaderForm, ANewerSetupIsCheckedThenTheConsoleClosesThenTheSetupRuns)
     f.open(QIODevice::ReadOnly);
     EXPECT_EQ(f.readAll(), "installed\n");
     EXPECT_EQ(QFileInfo(QFileInfo(form->SetupFile()).absolutePath()).permissions() & 0x0077, 0) << "a private folder";
+}
+
+// The operator may take longer to answer the close question than the console keeps a quiet line
+// open: the downloader opens the line again, and the console still closes before the setup runs.
+TEST_F(DownloaderForm, TheConsoleClosesWhenTheOperatorAnswersAfterItsLineWasClosed)
+{
+    std::atomic<std::uint64_t> now { 5'000'000 };
+    TTestTicks ticks([&] { return now.load(); });
+    Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+    DialogSeam::setNextAnswer(1); // install the new version
+    DialogSeam::setNextHandler([&](QDialog&) {
+        EXPECT_TRUE(RunUntil([&] { return endpoint->ConnectionCount() == 1; })) << "the downloader's line is open";
+        now += Platform::TConsoleEndpoint::IdleMs;
+        endpoint->CloseIdleConnections();
+        EXPECT_EQ(endpoint->ConnectionCount(), 0u);
+        return 1; // close the console
+    });
+    auto form = Open();
+    Install(*form);
+    EXPECT_EQ(DialogTexts().back(), "The current application has to be closed - are you sure?");
+    EXPECT_EQ(received, std::vector<int>{UM_CLOSE_FOR_UPDATE});
+    EXPECT_EQ(form->DownloadState(), dsInstallation);
+    EXPECT_TRUE(WaitForFile(marker));
 }
 
 TEST_F(DownloaderForm, RefusedUpdatesRunNothingAndLeaveTheConsoleRunning)

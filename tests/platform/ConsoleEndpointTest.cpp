@@ -1,6 +1,9 @@
 // The console endpoint hands on the messages of the same user's processes and drops others.
 #include "platform/ConsoleEndpoint.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/LocalPeers.h"
+#include "tests/support/StderrCapture.h"
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
@@ -9,6 +12,11 @@
 #include <QLocalServer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <thread>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -39,6 +47,19 @@ pid_t PostFromChild(const QString& name, int message, uid_t asUser)
     }
     return pid;
 }
+
+// An endpoint listening under a fresh name, and the messages it has handed on.
+struct TListening {
+    TListening(int instance, const char* dir) : name(ConsoleEndpointName(instance, TestEnv::freshDir(dir)))
+    {
+        listening = endpoint.Listen(name);
+        QObject::connect(&endpoint, &TConsoleEndpoint::MessageReceived, [this](int m) { received.push_back(m); });
+    }
+    const QString name;
+    TConsoleEndpoint endpoint;
+    bool listening = false;
+    std::vector<int> received;
+};
 
 int ExitCode(pid_t pid)
 {
@@ -180,4 +201,92 @@ TEST(ConsoleEndpoint, AReceiverMayRunItsOwnEventLoopWhileTheSocketGoesAway)
     ASSERT_TRUE(RunUntil([&] { return received.size() == 2; }));
     EXPECT_EQ(ExitCode(second), 0);
     EXPECT_EQ(received, (std::vector<int>{WM_CLOSE_MESSAGE, UM_CLOSE_FOR_UPDATE}));
+}
+
+// A stuck or runaway local program must not exhaust the console, and the downloader's close
+// request must still get through: of many idle connections the endpoint keeps 16, closing the
+// least recently active to take a new one, and says so once.
+TEST(ConsoleEndpoint, ManyIdleConnectionsAreBoundedAndTheDownloaderStillGetsThrough)
+{
+    TListening l(7, "endpoint-many");
+    ASSERT_TRUE(l.listening);
+    TStderrCapture err(TestEnv::freshDir("endpoint-many-err") + "stderr.txt");
+    std::vector<int> idle;
+    for (int i = 1; i <= 40; ++i) {
+        idle.push_back(LocalPeers::Connect(l.name));
+        ASSERT_TRUE(RunUntil([&] {
+            return l.endpoint.ConnectionCount() == static_cast<size_t>(std::min(i, 16))
+                && LocalPeers::CountClosed(idle) == std::max(0, i - 16);
+        })) << i << ": " << LocalPeers::CountClosed(idle) << " closed";
+    }
+
+    const pid_t post = PostFromChild(l.name, UM_CLOSE_FOR_UPDATE, ::geteuid());
+    ASSERT_TRUE(RunUntil([&] { return l.received.size() == 1; }));
+    EXPECT_EQ(ExitCode(post), 0);
+    EXPECT_LE(l.endpoint.ConnectionCount(), 16u);
+    LocalPeers::CloseAll(idle);
+    err.Restore();
+    EXPECT_EQ(err.Count("limit of 16 connections"), 1) << err.Text().toStdString();
+}
+
+// A line that has sent nothing for a minute is closed at the idle timer's next tick, however
+// many there are (one notice for all), and not a millisecond before.
+TEST(ConsoleEndpoint, ConnectionsQuietForAMinuteAreClosed)
+{
+    std::atomic<std::uint64_t> now { 5'000'000 };
+    TTestTicks ticks([&] { return now.load(); });
+    const QString name = ConsoleEndpointName(8, TestEnv::freshDir("endpoint-idle"));
+    TConsoleEndpoint endpoint;
+    ASSERT_TRUE(endpoint.Listen(name));
+    TStderrCapture err(TestEnv::freshDir("endpoint-idle-err") + "stderr.txt");
+    std::vector<int> quiet;
+    for (const char* sent : { "", "", "1 ab" }) {
+        quiet.push_back(LocalPeers::Connect(name));
+        ASSERT_TRUE(LocalPeers::Send(quiet.back(), sent, std::strlen(sent)));
+    }
+    ASSERT_TRUE(RunUntil([&] { return endpoint.ConnectionCount() == 3; }));
+
+    now += TConsoleEndpoint::IdleMs - 1;
+    endpoint.CloseIdleConnections();
+    EXPECT_EQ(endpoint.ConnectionCount(), 3u);
+    EXPECT_EQ(LocalPeers::CountClosed(quiet), 0);
+    now += 1;
+    endpoint.CloseIdleConnections();
+    EXPECT_EQ(endpoint.ConnectionCount(), 0u);
+    EXPECT_EQ(LocalPeers::CountClosed(quiet), 3);
+    LocalPeers::CloseAll(quiet);
+    err.Restore();
+    EXPECT_EQ(err.Count("stayed quiet for 60 s"), 1) << err.Text().toStdString();
+}
+
+// The endpoint reads no more than one message's worth of a line: a longer line, with or without
+// its line feed, closes the connection with one notice, and the next message still counts.
+TEST(ConsoleEndpoint, ALineLongerThanAMessageClosesItsConnection)
+{
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    const std::vector<Case> cases {
+        { "long line", QByteArray(200, '1') + '\n' },
+        { "no line feed", QByteArray(1 << 20, '1') },
+    };
+    for (const Case& c : cases) {
+        TListening l(9, "endpoint-long");
+        ASSERT_TRUE(l.listening);
+        TStderrCapture err(TestEnv::freshDir("endpoint-long-err") + "stderr.txt");
+        const int peer = LocalPeers::Connect(l.name);
+        ASSERT_GE(peer, 0);
+        // Sent from a thread of its own: the endpoint reads on this one.
+        std::thread sender([&] { LocalPeers::Send(peer, c.bytes.constData(), static_cast<size_t>(c.bytes.size())); });
+        EXPECT_TRUE(RunUntil([&] { return LocalPeers::Closed(peer); })) << c.name;
+        sender.join();
+        EXPECT_EQ(l.endpoint.ConnectionCount(), 0u) << c.name;
+        const pid_t post = PostFromChild(l.name, WM_CLOSE_MESSAGE, ::geteuid());
+        ASSERT_TRUE(RunUntil([&] { return l.received.size() == 1; })) << c.name;
+        EXPECT_EQ(ExitCode(post), 0) << c.name;
+        ::close(peer);
+        err.Restore();
+        EXPECT_EQ(err.Count("more than 96 bytes without a message"), 1) << c.name << ": " << err.Text().toStdString();
+    }
 }
