@@ -546,19 +546,21 @@ TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
     EXPECT_TRUE(file.SaveAgentList(QString())) << "an empty name writes nothing";
 }
 
-// A disk that fills up during a save: the save fails with the system's reason, and the file
-// there before stays as it was, with no temporary file beside it.
-TEST(AgentListFileTest, ASaveOntoAFullDiskSaysWhyAndKeepsThePreviousFile)
+// A disk that fills up during a save (it takes the first page of the list, not the rest): the
+// save fails with the system's reason, and the file there before stays as it was, with no
+// temporary file beside it.
+TEST(AgentListFileTest, ASaveOntoADiskThatFillsUpSaysWhyAndKeepsThePreviousFile)
 {
     if (!SmallDisk::Inside())
         return SmallDisk::RunInside();
     TTreeModel m;
     BuildSmallModel(m);
+    NetworkData.Info.Description = QString(20000, 'd') + "\r\n";
     TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
     const QString dir = SmallDisk::Folder("full");
     const QByteArray previous = "<previous/>\n";
     WriteAll(dir + "CurrAgentList.xml", previous);
-    SmallDisk::Fill(dir);
+    SmallDisk::Fill(dir, 4096);
     TLogRecorder log;
     QString error;
     EXPECT_FALSE(file.SaveAgentList(dir + "CurrAgentList.xml", &error));

@@ -30,8 +30,9 @@ inline bool Inside() { return qEnvironmentVariableIsSet(ROOT_VARIABLE); }
 // "full" or "room", with a trailing slash; only Inside().
 inline QString Folder(const QString& name) { return qEnvironmentVariable(ROOT_VARIABLE) + name + "/"; }
 
-// Fills the file system of folder up to its last byte with one file.
-inline void Fill(const QString& folder)
+// Fills the file system of folder with one file up to its last byte, but for leave bytes (whole
+// pages of 4 KiB: a write that needs more is then taken in part).
+inline void Fill(const QString& folder, qint64 leave = 0)
 {
     QFile filler(folder + "filler");
     ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
@@ -41,6 +42,8 @@ inline void Fill(const QString& folder)
     // The last few bytes of the last page, one at a time.
     while (filler.write("f", 1) == 1) {
     }
+    if (leave > 0)
+        ASSERT_TRUE(filler.resize(filler.size() - leave));
 }
 
 // Runs the current test again inside; its result is this test's.
