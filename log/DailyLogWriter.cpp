@@ -110,10 +110,10 @@ void TDailyLogWriter::CheckDiskSpace()
         m_fileActive = true;
         return;
     }
-    if (m_file && m_fileActive) {
-        m_file->write("Disk full : lower than 2GB free\r\n");
-        m_file->flush();
-    }
+    // The notice goes in also when no line has opened the day's file yet: otherwise a check that
+    // comes before the first line leaves the file without a word on why it stays short.
+    if (m_fileActive)
+        WriteLine(QByteArrayLiteral("Disk full : lower than 2GB free\r\n"));
     m_fileActive = false;
 }
 

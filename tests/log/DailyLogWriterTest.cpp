@@ -133,6 +133,19 @@ TEST(DailyLogWriterTest, LowDiskSpaceStopsTheFileWithOneNoticeButErrorsAndTheSto
               "23:59:59,500 [inf] three\r\n");
 }
 
+// A check that comes before the first line of the day still leaves the notice in the file.
+TEST(DailyLogWriterTest, LowDiskSpaceBeforeTheFirstLineStillGivesTheNotice)
+{
+    WriterFixture f("writer_disk_first");
+    QDir().mkpath(f.dir);
+    f.freeBytes = TDailyLogWriter::kMinFreeBytes - 1;
+    f.writer.CheckDiskSpace();
+    f.queue.EnqueueLog("dropped", 3, true, {});
+    f.queue.EnqueueLog("start", 0, true, {});
+    f.drain();
+    EXPECT_EQ(readAll(f.dir + "1_2024_05_30.log"), "Disk full : lower than 2GB free\r\n23:59:59,500 [sys] start\r\n");
+}
+
 TEST(DailyLogWriterTest, AnUnwritableFolderDropsTheRestOfTheEntryAndTheNextTriesAgain)
 {
     WriterFixture f("writer_fail");
