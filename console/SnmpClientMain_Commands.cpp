@@ -337,6 +337,8 @@ bool TSnmpClientMain_Form::LoadImportedList()
     m_treeFrame->setVisible(shown);
     m_session->StartClusterTimers();
     HideWaitForm();
+    if (const QString notice = m_session->TakeAgentListNotice(); !notice.isEmpty())
+        ShowError(APP_TITLE, notice);
     QString reason;
     if (!m_session->SaveAgentList(Settings().General.AgentListFn, &reason)) {
         LogMessage(QStringLiteral("The agent list could not be saved: ") + reason, LOG_ERROR);

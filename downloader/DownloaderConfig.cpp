@@ -44,7 +44,9 @@ bool ReadDownloaderConfig(const QString& path, TDownloaderConfig& config)
     const std::optional<QByteArray> text = ReadSmallFile(path, MAX_CONFIG_BYTES);
     bool wellFormed = false;
     const bool read = text && ReadDownloaderConfigText(*text, config, wellFormed);
-    if (wellFormed && HasConfigName(path))
+    // The file is used once, whatever it holds: one the console wrote that cannot be read (another
+    // root, not well-formed) must not stay behind either.
+    if (HasConfigName(path))
         QFile::remove(path);
     return read;
 }

@@ -23,9 +23,8 @@ struct TDownloaderConfig {
 
 // Reads path into config (elements missing or without text keep the defaults). False when the
 // file is missing, not well-formed, has another root or holds a number that is no number.
-// The file is deleted only when it was read as a configuration: a well-formed document with the
-// root "downloader_config" under a name of the console's pattern ("<digits>.xml"), so that "-f"
-// cannot be used to delete any other file.
+// The file is deleted once read, whether it could be used or not, but only under a name of the
+// console's pattern ("<digits>.xml"), so that "-f" cannot be used to delete any other file.
 bool ReadDownloaderConfig(const QString& path, TDownloaderConfig& config);
 
 // The configuration's bytes into config (unchanged when false): false when they are not

@@ -1,5 +1,6 @@
 #include "log/DailyLogWriter.h"
 
+#include "common/LogMessage.h"
 #include "log/LogFileNames.h"
 #include "platform/ProgramPaths.h"
 #include "platform/WallClock.h"
@@ -35,14 +36,21 @@ void TDailyLogWriter::SetLogPath(const QString& logPath)
     m_logPath = WithTrailingSeparator(logPath);
 }
 
-bool TDailyLogWriter::WriteLine(const QByteArray& fileLine)
+bool TDailyLogWriter::MustReachFile(int level)
+{
+    // The few lines that say why something was lost, or that the program ended, are small; the
+    // low-space stop is there to keep the bulk of the log from filling the disk.
+    return level == LOG_SYS || level == LOG_ERROR;
+}
+
+bool TDailyLogWriter::WriteLine(const QByteArray& fileLine, bool mustReach)
 {
     const QString name = DailyLogFileName(m_logPath, m_instance, Now().date());
     if (name != m_logFileName)
         m_file.reset();
     if (!m_file && !openFor(name))
         return false;
-    if (!m_fileActive)
+    if (!m_fileActive && !mustReach)
         return true;
     if (m_file->write(fileLine) != fileLine.size() || !m_file->flush()) {
         m_file.reset();
@@ -102,10 +110,10 @@ void TDailyLogWriter::CheckDiskSpace()
         m_fileActive = true;
         return;
     }
-    if (m_file && m_fileActive) {
-        m_file->write("Disk full : lower than 2GB free\r\n");
-        m_file->flush();
-    }
+    // The notice goes in also when no line has opened the day's file yet: otherwise a check that
+    // comes before the first line leaves the file without a word on why it stays short.
+    if (m_fileActive)
+        WriteLine(QByteArrayLiteral("Disk full : lower than 2GB free\r\n"));
     m_fileActive = false;
 }
 

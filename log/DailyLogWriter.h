@@ -1,6 +1,7 @@
 #pragma once
 // Appends formatted lines to the instance's daily log file, switching files when the day
-// changes, and keeps the file output off while the log folder's disk is nearly full.
+// changes, and keeps the file output off while the log folder's disk is nearly full; system and
+// error lines (a failed save, the stop) still go in then, as long as the file takes them.
 // Owned by the log window; used from the GUI thread only.
 
 #include <QDateTime>
@@ -29,8 +30,11 @@ public:
     QString LogPath() const { return m_logPath; }
 
     // Appends one line (with its line end) to the file of the present day. False when the
-    // file cannot be created or written.
-    bool WriteLine(const QByteArray& fileLine);
+    // file cannot be created or written. While the file output is off for want of space, only a
+    // line that must leave a trace (mustReach) is written.
+    bool WriteLine(const QByteArray& fileLine, bool mustReach = false);
+    // The lines of this level leave a trace in the file even while the disk is nearly full.
+    static bool MustReachFile(int level);
 
     // The disk check tick.
     void CheckDiskSpace();

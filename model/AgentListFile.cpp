@@ -31,10 +31,14 @@ namespace {
 
 // ---- reading ----
 
-// Texts of the load now running that were longer than they may be: logged once at its end.
+// Texts of the load now running that were longer than they may be: logged once at its end. A text
+// beyond MaxXmlText, which no field bounds, is the operator's own and counted apart: the caller
+// keeps the file as it was before the next save writes the cut text over it.
 struct TTextNotes {
     int Cut = 0;
-    QStringList CutIn; // "NAME (65536)", each once
+    QStringList CutIn; // "SHORTNAME to 15 characters", each once
+    int Long = 0;
+    QStringList LongIn; // "DESCRIPTION", each once
 };
 TTextNotes* CurrentTextNotes = nullptr; // the window thread's load, if one runs
 
@@ -50,10 +54,21 @@ void NoteCut(const char* name, int limit)
 {
     if (!CurrentTextNotes)
         return;
+    if (limit == MaxXmlText) {
+        ++CurrentTextNotes->Long;
+        if (!CurrentTextNotes->LongIn.contains(QLatin1String(name)))
+            CurrentTextNotes->LongIn << QLatin1String(name);
+        return;
+    }
     ++CurrentTextNotes->Cut;
     const QString entry = QStringLiteral("%1 to %2 characters").arg(QLatin1String(name)).arg(limit);
     if (!CurrentTextNotes->CutIn.contains(entry))
         CurrentTextNotes->CutIn << entry;
+}
+
+QString TextsWere(int n)
+{
+    return n == 1 ? QStringLiteral("1 text was") : QStringLiteral("%1 texts were").arg(n);
 }
 
 // The text of the first child element named name; empty (and no value) when absent or empty.
@@ -270,7 +285,7 @@ public:
         // A short write (disk full, size limit) is not always reported as an error, so the
         // length on disk is checked before the new file replaces the old one.
         if (m_error.isEmpty() && (!m_new.flush() || m_new.size() != m_written))
-            m_error = QStringLiteral("the file could not be written completely (%1)").arg(m_new.errorString());
+            m_error = QStringLiteral("the file could not be written completely (%1)").arg(WriteFailure());
         if (m_error.isEmpty() && !m_new.commit())
             m_error = m_new.errorString();
         why = m_error;
@@ -323,17 +338,38 @@ private:
             if (!StartWriting())
                 return;
         }
-        if (m_new.write(data, len) != len) {
-            m_error = QStringLiteral("the file could not be written completely (%1)").arg(m_new.errorString());
-            return;
+        if (WriteNew(data, len))
+            m_written += len;
+    }
+    // A disk that fills up takes part of a write and reports nothing; the rest is offered again,
+    // so that the system says why it takes no more ("no space left on device").
+    bool WriteNew(const char* data, qint64 len)
+    {
+        for (qint64 done = 0; done < len;) {
+            const qint64 n = m_new.write(data + done, len - done);
+            if (n <= 0) {
+                m_error = QStringLiteral("the file could not be written completely (%1)").arg(WriteFailure());
+                return false;
+            }
+            done += n;
         }
-        m_written += len;
+        return true;
+    }
+    QString WriteFailure() const
+    {
+        if (m_new.error() == QFileDevice::NoError)
+            return QStringLiteral("the file system took no more");
+        QString why = m_new.errorString();
+        if (!why.isEmpty())
+            why[0] = why[0].toLower();
+        return why;
     }
     // Opens the temporary file and copies into it what matched so far.
     bool StartWriting()
     {
         m_comparing = false;
-        if (!m_new.open(QIODevice::WriteOnly)) {
+        // Unbuffered: a write that the disk takes only in part shows at once, with its reason.
+        if (!m_new.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
             m_error = m_new.errorString();
             return false;
         }
@@ -350,10 +386,8 @@ private:
                     m_error = QStringLiteral("the old file could not be read again (%1)").arg(m_old.errorString());
                     return false;
                 }
-                if (m_new.write(chunk.constData(), n) != n) {
-                    m_error = QStringLiteral("the file could not be written completely (%1)").arg(m_new.errorString());
+                if (!WriteNew(chunk.constData(), n))
                     return false;
-                }
                 left -= n;
             }
             m_written = m_matched;
@@ -762,11 +796,19 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
                    LOG_WARNING);
     }
     if (notes.Cut > 0)
-        LogMessage(QStringLiteral("Load Agentlist %1: texts longer than their values may be were cut, %2 in all (%3)")
-                       .arg(QFileInfo(fileName).fileName())
-                       .arg(notes.Cut)
-                       .arg(notes.CutIn.join(QStringLiteral(", "))),
+        LogMessage(QStringLiteral("Load Agentlist %1: %2 longer than their fields hold and cut to fit (%3)")
+                       .arg(QFileInfo(fileName).fileName(), TextsWere(notes.Cut), notes.CutIn.join(QStringLiteral(", "))),
                    LOG_WARNING);
+    if (notes.Long > 0) {
+        result.LongTexts = notes.Long;
+        result.LongTextsIn = notes.LongIn;
+        LogMessage(QStringLiteral("Load Agentlist %1: %2 longer than %3 characters and cut to that length (%4); "
+                                  "the next save writes them so")
+                       .arg(QFileInfo(fileName).fileName(), TextsWere(notes.Long))
+                       .arg(MaxXmlText)
+                       .arg(notes.LongIn.join(QStringLiteral(", "))),
+                   LOG_WARNING);
+    }
     result.Agents = m_agents;
     return result;
 }

@@ -6,7 +6,8 @@
 // type declaration, nests deeper than MaxXmlDepth or lacks the root is refused before anything
 // is created. The file is streamed into the records (one small element tree per record at a
 // time, never the whole document), without recursion; a text longer than its field (or than
-// MaxXmlText) is cut and logged. Saving streams into a temporary file renamed over the old one
+// MaxXmlText) is cut and logged, and the load's result counts the texts cut at MaxXmlText, which
+// the caller keeps the file for. Saving streams into a temporary file renamed over the old one
 // (atomic), the file readable by the user only, and a failed save is logged and reported; a save
 // whose bytes are those of the file already there writes nothing. Characters that XML cannot hold
 // are left out of a save (logged) rather than failing it. Stored passwords that do not decipher
@@ -44,6 +45,8 @@ struct TAgentListLoadResult {
     QString Error; // why reading failed
     int Agents = 0; // agent nodes created
     int PasswordsKept = 0; // stored passwords that could not be deciphered (kept as they were)
+    int LongTexts = 0; // texts longer than MaxXmlText, cut to it: a save loses their rest
+    QStringList LongTextsIn; // their element names, each once
 };
 
 class TAgentListFile {

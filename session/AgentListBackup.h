@@ -14,5 +14,9 @@ QString FreshFileName(const QString& base, const QString& suffix);
 // copy's path; empty, with the file untouched, when no copy could be made.
 QString SetAsideFile(const QString& file, const QString& stem, const QDateTime& now);
 
+// The same name for a copy, byte for byte, while file stays where it is.
+QString CopyAsideFile(const QString& file, const QString& stem, const QDateTime& now);
+
 // The agent list: "agentlist_<yyyy-MM-dd_hh-mm-ss>.bak".
+inline constexpr const char* AgentListAsideStem = "agentlist_";
 QString SetAsideAgentList(const QString& file, const QDateTime& now);

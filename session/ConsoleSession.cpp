@@ -2,6 +2,7 @@
 
 #include "common/AppEnv.h"
 #include "common/LogMessage.h"
+#include "common/XmlTree.h"
 #include "model/ModelGlobals.h"
 #include "model/ModelInit.h"
 #include "session/AgentListBackup.h"
@@ -19,6 +20,8 @@
 
 #include <QFileInfo>
 #include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -188,6 +191,8 @@ bool TConsoleSession::FirstShow()
     }
     if (opened == TAgentListOpen::ConnectFailed)
         LogMessage(QStringLiteral("agent list loaded, but not every agent could be connected"), LOG_ERROR);
+    if (const QString notice = TakeAgentListNotice(); !notice.isEmpty())
+        m_window->ShowError(APP_TITLE, notice);
 
     emit SplashProgressChanged(90);
     m_workers->Start(TWorker::NagiosServerCheck);
@@ -264,6 +269,8 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
             LogMessage(QStringLiteral("agent list could not be read: ") + loaded.Error, LOG_ERROR);
             return TAgentListOpen::Unreadable;
         }
+        if (loaded.LongTexts > 0)
+            KeepCutAgentList(file, loaded);
         const bool missing = loaded.Status == TAgentListLoadStatus::Missing;
         if ((missing && createDefault) || (!missing && AgentList.Count() == 0)) {
             if (!missing)
@@ -276,6 +283,35 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
         return TAgentListOpen::ConnectFailed;
     }
     return TAgentListOpen::Loaded;
+}
+
+void TConsoleSession::KeepCutAgentList(const QString& file, const TAgentListLoadResult& loaded)
+{
+    // The next save writes the cut texts over the file: what the operator stored survives in
+    // the copy, and the operator learns where it is.
+    const bool one = loaded.LongTexts == 1;
+    QString text = QStringLiteral("Load Agentlist - Texts cut\n%1 %2 of the agent list %3 longer than %4 characters and %5 cut "
+                                  "to that length (%6).")
+                       .arg(loaded.LongTexts)
+                       .arg(one ? QStringLiteral("text") : QStringLiteral("texts"), one ? QStringLiteral("was") : QStringLiteral("were"))
+                       .arg(MaxXmlText)
+                       .arg(one ? QStringLiteral("is") : QStringLiteral("are"))
+                       .arg(loaded.LongTextsIn.join(QStringLiteral(", ")));
+    const QString copy = CopyAsideFile(file, AgentListAsideStem, Now());
+    if (copy.isEmpty()) {
+        LogMessage(QStringLiteral("agent list with cut texts could not be copied aside; the next save writes over it: ") + file,
+                   LOG_ERROR);
+        text += QStringLiteral("\nThe file could not be copied: keep a copy of it before the console saves the list:\n") + file;
+    } else {
+        LogMessage(QStringLiteral("agent list with cut texts kept as it was in ") + copy, LOG_WARNING);
+        text += QStringLiteral("\nThe file as it was is kept as\n") + copy;
+    }
+    m_agentListNotice = text;
+}
+
+QString TConsoleSession::TakeAgentListNotice()
+{
+    return std::exchange(m_agentListNotice, QString());
 }
 
 bool TConsoleSession::SaveAgentList(const QString& file, QString* error)

@@ -112,7 +112,11 @@ public:
     bool FirstShow();
     // Loads the agent list into the tree (the default tree when it is missing or holds no agent
     // and createDefault is set) and connects the agents marked for it.
+    // A list whose texts were cut on loading is first copied aside as it was; the box that says
+    // so waits in TakeAgentListNotice for a moment when the operator can read it.
     TAgentListOpen OpenAgentList(const QString& file, bool createDefault);
+    // The box of the last OpenAgentList, once; empty: nothing to say.
+    QString TakeAgentListNotice();
     bool SaveAgentList(const QString& file, QString* error);
     bool SaveSettingsFile(QString* error = nullptr);
     // The Nagios server list alone, in the data folder's server file.
@@ -180,6 +184,7 @@ private:
     // A settings file that could not be read whole moved aside, with its log line and the text
     // of the box that the first show puts up.
     void SetAsideUnreadableSettings();
+    void KeepCutAgentList(const QString& file, const TAgentListLoadResult& loaded);
 
     TConsoleSetup m_setup;
     IConsoleWindow* m_window = nullptr;
@@ -195,6 +200,7 @@ private:
     std::unique_ptr<TStatusDispatcher> m_status;
     std::unique_ptr<TXmlDocPool> m_docPool;
     QString m_settingsProblem; // the box about an unreadable settings file; empty: none
+    QString m_agentListNotice; // the box about an agent list whose texts were cut; empty: none
     bool m_tlsAvailable = false;
     bool m_shutdownDone = false;
 };

@@ -2,6 +2,7 @@
 // downloader, two consoles started together, and a console that was killed.
 #include "common/SettingsFile.h"
 #include "tests/console/ConsoleProcess.h"
+#include "tests/support/SmallDisk.h"
 
 #include <sys/stat.h>
 
@@ -104,4 +105,22 @@ TEST_F(ConsoleRun, AKilledConsoleLeavesItsNumberFree)
     ASSERT_TRUE(WaitFor([&] { return ReadAll(world.LogFile(1)).count("start: ") == 2; }));
     EXPECT_FALSE(QFileInfo::exists(world.dataDir + "Log_2"));
     CloseForUpdate(world, 1, *next);
+}
+
+// A log folder on a disk with less than 2 GiB free takes the notice and then no ordinary lines,
+// but the stop of the console still reaches it.
+TEST_F(ConsoleRun, OnANearlyFullDiskTheLogStillGetsTheStop)
+{
+    if (!SmallDisk::Inside())
+        return SmallDisk::RunInside();
+    World world("run-log-low");
+    ASSERT_TRUE(QDir().mkpath(world.dataDir));
+    ASSERT_TRUE(QFile::link(SmallDisk::Folder("room"), world.dataDir + "Log_1"));
+    auto console = world.Start();
+    ASSERT_TRUE(console->waitForStarted(10000));
+    ASSERT_TRUE(WaitFor([&] { return LogHas(world, 1, "start: ") && LogHas(world, 1, "Disk full : lower than 2GB free"); }))
+        << console->readAllStandardError().toStdString();
+    CloseForUpdate(world, 1, *console);
+    const QString log = ReadAll(world.LogFile(1));
+    EXPECT_GT(log.indexOf("[sys] brakovel-Orvanta stopped"), log.indexOf("Disk full : lower than 2GB free")) << log.toStdString();
 }

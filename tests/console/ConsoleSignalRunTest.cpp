@@ -1,5 +1,6 @@
 // The real console program ended by a signal, as a logout or a service manager ends it, and the
 // core files it must not leave.
+#include "tests/console/AgentListXml.h"
 #include "tests/console/ConsoleProcess.h"
 
 #include <QCoreApplication>
@@ -87,6 +88,42 @@ TEST_F(ConsoleRun, ASettingsFileThatCannotBeReadWholeIsSetAsideAndKept)
     EXPECT_EQ(copy.readAll(), damaged);
     const QString fresh = ReadAll(world.dataDir + "brakovel_orvanta.ini");
     EXPECT_TRUE(fresh.contains("AskClosing=1")) << fresh.toStdString();
+}
+
+// A text longer than the reader takes, through the real program: the list is copied aside byte for
+// byte while the start-up's box is up, and the close that the signal then runs saves the list as
+// it was read, leaving the copy.
+TEST_F(ConsoleRun, AnAgentListWithATextTooLongIsCopiedAsideBeforeItIsSaved)
+{
+    World world("run-agentlist-long");
+    ASSERT_TRUE(QDir().mkpath(world.dataDir));
+    AgentListXml::TOptions options;
+    options.BaseUrl = "http://127.0.0.1:9/";
+    const QByteArray list = AgentListXml::Make(options).replace("<NAME>web-agent</NAME>",
+        "<NAME>web-agent</NAME><DESCRIPTION>" + QString(100000, 'd') + "</DESCRIPTION>").toUtf8();
+    ASSERT_TRUE(AgentListXml::Write(world.dataDir + "CurrAgentList.xml", QString::fromUtf8(list)));
+    auto console = world.Start();
+    ASSERT_TRUE(console->waitForStarted(10000));
+    auto copies = [&] { return QDir(world.dataDir).entryList({"agentlist_*.bak"}); };
+    ASSERT_TRUE(WaitFor([&] { return copies().size() == 1 && LogHas(world, 1, "agent list with cut texts kept as it was in"); }))
+        << console->readAllStandardError().toStdString();
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(console->processId()), SIGTERM), 0); // dismisses the box
+    ASSERT_TRUE(console->waitForFinished(20000)) << "console did not end";
+    EXPECT_EQ(console->exitStatus(), QProcess::NormalExit);
+    const QString log = ReadAll(world.LogFile(1));
+    EXPECT_TRUE(log.contains("[wrn] Load Agentlist CurrAgentList.xml: 1 text was longer than 65536 characters and cut to "
+                             "that length (DESCRIPTION); the next save writes them so"))
+        << log.left(4000).toStdString();
+    EXPECT_TRUE(log.contains("[wrn] agent list with cut texts kept as it was in " + world.dataDir + copies()[0]));
+    EXPECT_TRUE(log.contains("[sys] brakovel-Orvanta stopped"));
+    ASSERT_EQ(copies().size(), 1);
+    QFile copy(world.dataDir + copies()[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), list);
+    const QString saved = ReadAll(world.dataDir + "CurrAgentList.xml"); // as it was read
+    EXPECT_TRUE(saved.contains(QString(65536, 'd')));
+    EXPECT_FALSE(saved.contains(QString(65537, 'd')));
 }
 
 // An agent list that cannot be read ends the console at once once its message is dismissed; the

@@ -25,6 +25,8 @@
 #include "platform/DesktopOpen.h"
 #include "platform/InstanceMarker.h"
 #include "platform/StatusSink.h"
+#include "tests/console/AgentListXml.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "ui/dialogs/NagiosDialogs.h"
 #include "ui/dialogs/NagiosTemplate_Form.h"
@@ -256,6 +258,78 @@ TEST_F(MainFormTest, FailedSavesAreReportedAndTheShutdownGoesOn)
     EXPECT_TRUE(form->ShutdownDone());
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const QString& s) { return s.startsWith("join"); }), 4);
     EXPECT_EQ(AgentList.Count(), 0u);
+}
+
+// A disk that is full at the close: the box says why the list could not be saved, the list on
+// disk stays as it was, and the failure and the stop reach the log file on a disk that, with less
+// than 2 GiB free, takes no other lines.
+TEST_F(MainFormTest, ADiskFullAtTheCloseIsReportedWithItsReasonAndReachesTheLog)
+{
+    if (!SmallDisk::Inside())
+        return SmallDisk::RunInside();
+    SetupDataPaths(SmallDisk::Folder("full"), 1, paths);
+    const QByteArray list = AgentListXml::Make({}).toUtf8(); // a clear password: the save differs
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, QString::fromUtf8(list)));
+    LogProps() = TLogProperties{};
+    TLogWindowSetup logSetup;
+    logSetup.LogIniFile = paths.LogIniFile;
+    logSetup.LogFilterFile = paths.LogFilterFile;
+    logSetup.DefaultLogDir = SmallDisk::Folder("room") + "Log_1/";
+    auto logForm = std::make_unique<TLog_Form>(logSetup);
+    InstallLogQueueSink(LogList());
+    TConsoleSetup setup = MakeSetup();
+    setup.LogForm = logForm.get();
+    form = WindowTest::MakeConsole(std::move(setup));
+    form->show();
+    logForm->Log_TimerTimer();
+    logForm->CheckLog_TimerTimer(); // the disk of the log folder has less than 2 GiB free
+    SmallDisk::Fill(SmallDisk::Folder("full"));
+
+    form->ShutdownConsole();
+    const QString why = "The agent list could not be saved: the file could not be written completely (no space left on device)";
+    const std::vector<QString> shown = ShownDialogs();
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Error|" + why), shown.end());
+    EXPECT_TRUE(form->ShutdownDone());
+    QFile kept(paths.AgentListFile);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), list);
+
+    const QString logFile = logForm->LogFileName();
+    form.reset();
+    logForm.reset(); // writes what is still queued
+    SetLogSink({});
+    QFile log(logFile);
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    const qsizetype notice = text.indexOf("Disk full : lower than 2GB free");
+    EXPECT_GE(notice, 0) << text.toStdString();
+    EXPECT_GT(text.indexOf("[err] " + why), notice) << text.toStdString();
+    EXPECT_GT(text.indexOf("[sys] brakovel-Orvanta stopped"), notice) << text.toStdString();
+}
+
+// A text longer than the reader takes is cut on loading, and the next save writes it so: the file
+// as the operator stored it is copied aside first, byte for byte, and the box names the copy.
+TEST_F(MainFormTest, AnAgentListWithATextTooLongIsCopiedAsideAndTheBoxNamesTheCopy)
+{
+    const QByteArray list = AgentListXml::Make({}).replace("<NAME>web-agent</NAME>",
+        "<NAME>web-agent</NAME><DESCRIPTION>" + QString(70000, 'd') + "</DESCRIPTION>").toUtf8();
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, QString::fromUtf8(list)));
+    Start();
+    const QStringList copies = QDir(dir).entryList({"agentlist_*.bak"});
+    ASSERT_EQ(copies.size(), 1);
+    const std::vector<QString> shown = ShownDialogs();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].toStdString(),
+              ("brakovel-Orvanta|Load Agentlist - Texts cut\n1 text of the agent list was longer than 65536 characters and "
+               "is cut to that length (DESCRIPTION).\nThe file as it was is kept as\n" + dir + copies[0]).toStdString());
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "agent list with cut texts kept as it was in " + dir + copies[0]),
+              logLines.end());
+    form->ShutdownConsole();
+    QFile copy(dir + copies[0]);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), list);
+    EXPECT_LT(QFileInfo(paths.AgentListFile).size(), list.size()) << "the list itself is saved as it was read";
+    EXPECT_EQ(QDir(dir).entryList({"agentlist_*.bak"}).size(), 1);
 }
 
 TEST_F(MainFormTest, AskClosingAnsweredNoKeepsRunning)

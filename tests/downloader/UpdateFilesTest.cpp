@@ -139,10 +139,11 @@ TEST(UpdateFiles, ConfigurationReaderAndWhatItDeletes)
         {"non-zero is true", "12.xml", "<downloader_config><autoStart>7</autoStart><flags>3</flags></downloader_config>",
          true, true, 3},
         {"not a number", "13.xml", "<downloader_config><flags>x</flags></downloader_config>", false, true, 0},
-        {"missing root", "14.xml", "<other><flags>1</flags></other>", false, false, 0},
-        {"malformed", "15.xml", "<downloader_config><flags>1</flags>", false, false, 0},
+        {"missing root", "14.xml", "<other><flags>1</flags></other>", false, true, 0},
+        {"malformed", "15.xml", "<downloader_config><flags>1</flags>", false, true, 0},
         {"another name", "notes.xml", "<downloader_config><flags>1</flags></downloader_config>", true, false, 1},
-        {"a DTD", "16.xml", "<!DOCTYPE x><downloader_config/>", false, false, 0},
+        {"a DTD", "16.xml", "<!DOCTYPE x><downloader_config/>", false, true, 0},
+        {"another name, another root", "notes2.xml", "<other/>", false, false, 0},
     };
     for (const Case& c : cases) {
         const QString path = WriteFile(dir + c.file, c.xml);

@@ -106,7 +106,9 @@ TEST(DailyLogWriterTest, ADayWhoseFileExistsIsAppendedToWithoutHousekeeping)
     EXPECT_EQ(readAll(f.dir + "1_2024_05_30.log"), "earlier\r\n23:59:59,500 [wrn] later\r\n");
 }
 
-TEST(DailyLogWriterTest, LowDiskSpaceStopsTheFileWithOneNoticeUntilSpaceReturns)
+// Below the limit the bulk of the log stays out of the file, but a failure and the stop still
+// leave their trace there while the file takes them.
+TEST(DailyLogWriterTest, LowDiskSpaceStopsTheFileWithOneNoticeButErrorsAndTheStopStillReachIt)
 {
     WriterFixture f("writer_disk");
     f.queue.EnqueueLog("one", 3, true, {});
@@ -116,7 +118,10 @@ TEST(DailyLogWriterTest, LowDiskSpaceStopsTheFileWithOneNoticeUntilSpaceReturns)
     f.writer.CheckDiskSpace();
     EXPECT_FALSE(f.writer.FileActive());
     f.queue.EnqueueLog("two", 3, true, {});
-    EXPECT_EQ(f.drain().size(), 1u); // the list still gets it
+    f.queue.EnqueueLog("warned", 2, true, {});
+    f.queue.EnqueueLog("Save CurrAgentList.xml failed", 1, true, {});
+    f.queue.EnqueueLog("stopped", 0, true, {});
+    EXPECT_EQ(f.drain().size(), 4u); // the list still gets them all
     f.freeBytes = TDailyLogWriter::kMinFreeBytes;
     f.writer.CheckDiskSpace();
     EXPECT_TRUE(f.writer.FileActive());
@@ -124,7 +129,21 @@ TEST(DailyLogWriterTest, LowDiskSpaceStopsTheFileWithOneNoticeUntilSpaceReturns)
     f.drain();
     EXPECT_EQ(readAll(f.dir + "1_2024_05_30.log"),
               "23:59:59,500 [inf] one\r\nDisk full : lower than 2GB free\r\n"
+              "23:59:59,500 [err] Save CurrAgentList.xml failed\r\n23:59:59,500 [sys] stopped\r\n"
               "23:59:59,500 [inf] three\r\n");
+}
+
+// A check that comes before the first line of the day still leaves the notice in the file.
+TEST(DailyLogWriterTest, LowDiskSpaceBeforeTheFirstLineStillGivesTheNotice)
+{
+    WriterFixture f("writer_disk_first");
+    QDir().mkpath(f.dir);
+    f.freeBytes = TDailyLogWriter::kMinFreeBytes - 1;
+    f.writer.CheckDiskSpace();
+    f.queue.EnqueueLog("dropped", 3, true, {});
+    f.queue.EnqueueLog("start", 0, true, {});
+    f.drain();
+    EXPECT_EQ(readAll(f.dir + "1_2024_05_30.log"), "Disk full : lower than 2GB free\r\n23:59:59,500 [sys] start\r\n");
 }
 
 TEST(DailyLogWriterTest, AnUnwritableFolderDropsTheRestOfTheEntryAndTheNextTriesAgain)

@@ -6,6 +6,7 @@
 #include "common/XmlTree.h"
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
+#include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -278,10 +279,16 @@ TEST(AgentListFileTest, LongTextsAreCutOnReadingAndLogged)
     EXPECT_EQ(l.Agent(0).Info.ShortName, "0123456789abcde") << "a field of bounded length keeps its length";
     EXPECT_EQ(l.Agent(0).Info.Description.size(), MaxXmlText + 2) << "cut, then ended with CR LF";
     EXPECT_EQ(l.Agent(0).TvId.str().size(), 255);
-    EXPECT_EQ(log.Count("Load Agentlist CurrAgentList.xml: texts longer than their values may be were cut, 4 in all "
-                        "(NAME to 65536 characters, SHORTNAME to 15 characters, DESCRIPTION to 65536 characters, ID to 255 characters)"),
+    EXPECT_EQ(log.Count("Load Agentlist CurrAgentList.xml: 2 texts were longer than their fields hold and cut to fit "
+                        "(SHORTNAME to 15 characters, ID to 255 characters)"),
         1)
         << log.Lines().join('\n').left(2000).toStdString();
+    // The texts that no field bounds are the operator's own: the caller is told, to keep the file.
+    EXPECT_EQ(log.Count("Load Agentlist CurrAgentList.xml: 2 texts were longer than 65536 characters and cut to that "
+                        "length (NAME, DESCRIPTION); the next save writes them so"),
+        1);
+    EXPECT_EQ(l.Result.LongTexts, 2);
+    EXPECT_EQ(l.Result.LongTextsIn, QStringList({"NAME", "DESCRIPTION"}));
 }
 
 TEST(AgentListFileTest, TextsOfBlanksAloneAreKept)
@@ -537,6 +544,30 @@ TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"CurrAgentList.xml", "plainfile"})) << "no temporary file left";
 
     EXPECT_TRUE(file.SaveAgentList(QString())) << "an empty name writes nothing";
+}
+
+// A disk that fills up during a save (it takes the first page of the list, not the rest): the
+// save fails with the system's reason, and the file there before stays as it was, with no
+// temporary file beside it.
+TEST(AgentListFileTest, ASaveOntoADiskThatFillsUpSaysWhyAndKeepsThePreviousFile)
+{
+    if (!SmallDisk::Inside())
+        return SmallDisk::RunInside();
+    TTreeModel m;
+    BuildSmallModel(m);
+    NetworkData.Info.Description = QString(20000, 'd') + "\r\n";
+    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    const QString dir = SmallDisk::Folder("full");
+    const QByteArray previous = "<previous/>\n";
+    WriteAll(dir + "CurrAgentList.xml", previous);
+    SmallDisk::Fill(dir, 4096);
+    TLogRecorder log;
+    QString error;
+    EXPECT_FALSE(file.SaveAgentList(dir + "CurrAgentList.xml", &error));
+    EXPECT_EQ(error, "the file could not be written completely (no space left on device)");
+    EXPECT_EQ(log.Count("Save CurrAgentList.xml failed: " + error), 1) << log.Lines().join('\n').toStdString();
+    EXPECT_EQ(ReadAll(dir + "CurrAgentList.xml"), previous);
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"CurrAgentList.xml", "filler"})) << "no temporary file left";
 }
 
 TEST(AgentListFileTest, ServerFileHoldsTheServerList)
