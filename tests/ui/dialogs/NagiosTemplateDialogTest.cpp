@@ -8,6 +8,8 @@
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
+#include "tests/ui/dialogs/CheckedServer.h"
+#include "tests/ui/dialogs/ShownDialog.h"
 #include "ui/dialogs/List_Form.h"
 #include "ui/dialogs/Memo_Form.h"
 #include "ui/dialogs/NagiosDialogs.h"
@@ -32,13 +34,7 @@ protected:
         DialogSeam::reset();
         DialogSeam::setUnansweredResult(ctl::mrOk);
         fake.LoadFixtures();
-        server = servers.Add(fake.BaseUrl(), ssInactive);
-        server->User = "nagiosadmin";
-        server->Password = "s3cret";
-        server->Timeout = 10;
-        TRecordingStatusSink sink;
-        TNagiosServerCheckThread check{NagiosServerList, &sink};
-        check.RunPass();
+        server = AddCheckedServer(servers, fake);
         fake.ClearRequests();
         agent->Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent->Data.NagiosMon.Server.Host = "web 01";
@@ -142,6 +138,25 @@ TEST_F(NagiosTemplateDialogTest, DefaultsForEmptyNamesAndShortNameCut)
         EXPECT_EQ(tmpl->Name, c.storedName);
         EXPECT_EQ(tmpl->ShortName.str(), c.storedShort);
         EXPECT_EQ(tmpl->Interval, 10);
+    }
+}
+
+// An interval read from the file outside what the box offers is shown and kept on an untouched OK.
+TEST_F(NagiosTemplateDialogTest, StoredIntervalOutsideTheBoxRangeIsKept)
+{
+    AddRequest("r", "HTTP");
+    TNagiosTemplate_Form& f = Form();
+    for (const int interval : {5, 0, 20000, 300}) {
+        SCOPED_TRACE(interval);
+        tmpl->Interval = interval;
+        DialogSeam::setNextHandler([&](QDialog& d) {
+            return RunShown(d, [&] {
+                EXPECT_EQ(f.Interval_SpinEdit->value(), interval);
+                QTest::mouseClick(f.OK_BitBtn, Qt::LeftButton);
+            });
+        });
+        EXPECT_EQ(f.Execute(), QDialog::Accepted);
+        EXPECT_EQ(tmpl->Interval, interval);
     }
 }
 
