@@ -4,30 +4,10 @@
 #include "ui/StateImages.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/DialogMessages.h"
+#include "ui/dialogs/PickListView.h"
 
-#include <QFocusEvent>
 #include <QHeaderView>
 #include <QVBoxLayout>
-
-namespace {
-
-// A list view given the focus makes its first row current without selecting it: the row gets a
-// focus box and looks picked although the operator picked nothing. Here a row becomes current
-// only by the operator's click or arrow key.
-class THostTree : public QTreeWidget {
-public:
-    using QTreeWidget::QTreeWidget;
-
-protected:
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QTreeWidget::focusInEvent(event);
-        if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
-            selectionModel()->clearCurrentIndex();
-    }
-};
-
-} // namespace
 
 THostList_Form::THostList_Form(QWidget* parent) : QDialog(parent)
 {
@@ -36,7 +16,7 @@ THostList_Form::THostList_Form(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::Tool, true);
     resize(560, 400);
     auto* layout = new QVBoxLayout(this);
-    Host_VST = new THostTree(this);
+    Host_VST = new TPickListView<QTreeWidget>(this);
     Host_VST->setObjectName("Host_VST");
     Host_VST->setRootIsDecorated(false);
     Host_VST->setHeaderLabels({QStringLiteral("State"), QStringLiteral("Name"), QStringLiteral("Services")});

@@ -8,6 +8,7 @@
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
 #include "tests/ui/dialogs/CheckedServer.h"
+#include "tests/ui/dialogs/PickerRows.h"
 #include "tests/ui/dialogs/ShownDialog.h"
 #include "ui/dialogs/HostList_Form.h"
 #include "ui/dialogs/NagiosDialogs.h"
@@ -385,19 +386,10 @@ TEST_F(BindingFrameTest, HostPickerTakesOnlyTheHostTheOperatorPicked)
         EXPECT_EQ(stayedOpen, c.nothingSelected);
         const bool said = DialogSeam::shown().size() == 2 && DialogSeam::shown()[1].text == "nothing selected";
         EXPECT_EQ(said, c.nothingSelected);
-        // Freshly opened, no row is marked in any way: each row's top and bottom lines are the
-        // plain background of the list (a focus box or a selection would draw there).
+        // Freshly opened, no row is marked in any way.
         ASSERT_FALSE(opened.isNull());
-        const QRgb base = picker.Host_VST->palette().color(QPalette::Base).rgb();
-        const qreal dpr = opened.devicePixelRatio();
         ASSERT_EQ(rows.size(), 3u);
-        for (int row = 0; row < 3; ++row) {
-            const QRect r = rows[row];
-            ASSERT_TRUE(r.isValid());
-            for (int x = r.left(); x < opened.width() / dpr; ++x)
-                for (int y : {r.top(), r.bottom()})
-                    ASSERT_EQ(opened.pixel(int(x * dpr), int(y * dpr)), base) << "row " << row << " x " << x << " y " << y;
-        }
+        EXPECT_EQ(MarkedRowPoint(opened, rows, picker.Host_VST->palette().color(QPalette::Base).rgb()), QString());
         opened.save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/host-picker-opened.png");
     }
 }
