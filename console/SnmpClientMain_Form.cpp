@@ -379,6 +379,12 @@ void TSnmpClientMain_Form::SaveColumnLayout()
     m_treeFrame->SaveColumnLayout();
 }
 
+bool TSnmpClientMain_Form::SaveLogSettings()
+{
+    // Without a log window nothing was read from the file, and nothing is written over it.
+    return !Setup().LogForm || Setup().LogForm->SaveLogSettings();
+}
+
 void TSnmpClientMain_Form::ShowStartTime(const QString& text)
 {
     m_statusFrame->SetText(TStripLabel::SysStart_CPanel, text);

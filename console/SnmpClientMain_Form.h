@@ -144,6 +144,7 @@ private:
     // IConsoleWindow
     void SaveWindowStates() override;
     void SaveColumnLayout() override;
+    bool SaveLogSettings() override;
     void FinalizeTree() override;
     void KillProcess() override;
     void FlushLog() override;

@@ -380,6 +380,8 @@ void TConsoleSession::ShutdownConsole()
     if (!SaveSettingsFile(&reason))
         ReportShutdownFailure(QStringLiteral("The settings could not be saved: ") + reason);
     m_window->SaveColumnLayout();
+    if (!m_window->SaveLogSettings())
+        ReportShutdownFailure(QStringLiteral("The log settings could not be saved to %1.").arg(m_setup.Paths.LogIniFile));
     if (!SaveAgentList(m_settings.General.AgentListFn, &reason))
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
     m_window->HideWaitForm();

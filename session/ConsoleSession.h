@@ -53,6 +53,8 @@ public:
     // The shutdown's first steps on the window: compact mode left, position and size stored.
     virtual void SaveWindowStates() = 0;
     virtual void SaveColumnLayout() = 0;
+    // The program's log settings written to their file; false when that failed.
+    virtual bool SaveLogSettings() = 0;
     // The tree torn down at the end of the shutdown.
     virtual void FinalizeTree() = 0;
     // Ends the process at once, without shutdown.

@@ -68,7 +68,13 @@ void TConsoleSession::RefreshAgent(TAgentEntry& entry, bool forceRepaint)
     if (!entry.Agent)
         return;
     TAgentStatusBlock block;
+    const TInfoData& info = entry.Agent->Data.Info;
+    const bool unnamed = info.Name.isEmpty() || info.ShortName.isEmpty();
     entry.Agent->GetStatus(block);
+    // The status request names an agent that has no name; its row and tile caption are cached
+    // and would stay blank until the next structural change.
+    if (unnamed && !info.Name.isEmpty() && !info.ShortName.isEmpty())
+        m_registry->RefreshAgentNode(entry.Agent->Data.Index);
     // The monitoring thread resets an agent whose server is not ready only once; until the
     // server is ready again its row stays reset, whatever error its status block shows. The
     // tiles still show the block.

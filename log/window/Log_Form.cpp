@@ -205,10 +205,15 @@ bool TLog_Form::ConfirmLogSettings()
 {
     ApplyLogProperties(LogSettingFrame->LogProperties());
     LogSettingFrame->ApplyLogSetting();
-    if (LogSettingFrame->SaveLogProperties(m_setup.LogIniFile))
+    if (SaveLogSettings())
         return true;
     ShowLogError(QStringLiteral("The log settings could not be saved to %1.").arg(m_setup.LogIniFile));
     return false;
+}
+
+bool TLog_Form::SaveLogSettings() const
+{
+    return SaveLogProperties(m_setup.LogIniFile, *m_setup.Props);
 }
 
 void TLog_Form::UpdateViewerButton()

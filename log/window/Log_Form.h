@@ -63,6 +63,9 @@ public:
     void ApplyLogProperties(const TLogProperties& props);
     // The settings dialog's OK: the frame's record becomes the program's and is saved at once.
     bool ConfirmLogSettings();
+    // The program's log settings written to the log settings file (at the end of the program):
+    // what the operator confirmed, never edits of a cancelled dialog. False when not written.
+    bool SaveLogSettings() const;
 
     bool OutputActive() const { return m_outputActive; }
     QString LogFileName() const { return m_writer.LogFileName(); }

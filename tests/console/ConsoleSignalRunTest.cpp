@@ -3,6 +3,8 @@
 #include "tests/console/AgentListXml.h"
 #include "tests/console/ConsoleProcess.h"
 
+#include "log/LogProperties.h"
+
 #include <QCoreApplication>
 
 #include <csignal>
@@ -146,4 +148,42 @@ TEST_F(ConsoleRun, AnUnreadableAgentListIsLoggedBeforeTheProcessEnds)
     EXPECT_TRUE(LogHas(world, 1, "[err] unreadable agent list moved to " + world.dataDir + copies()[0]))
         << ReadAll(world.LogFile(1)).toStdString();
     EXPECT_FALSE(LogHas(world, 1, "stopped")); // no shutdown
+}
+
+// The log settings file is written at the end of the program, by a signal and by the close for
+// an update alike: what it held comes back with every key of the file, and the log folder the
+// console ran with.
+TEST_F(ConsoleRun, TheLogSettingsAreWrittenAtTheEnd)
+{
+    for (const bool bySignal : {true, false}) {
+        SCOPED_TRACE(bySignal ? "signal" : "close for update");
+        World world(bySignal ? "run-logini-signal" : "run-logini-update");
+        ASSERT_TRUE(QDir().mkpath(world.dataDir));
+        const QString iniFile = world.dataDir + "log_1.ini";
+        {
+            QFile file(iniFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("[General]\nLogLevel=4\nNoOfFiles=77\n");
+        }
+        auto console = world.Start();
+        ASSERT_TRUE(console->waitForStarted(10000));
+        ASSERT_TRUE(WaitFor([&] { return QFileInfo::exists(world.Endpoint(1)) && LogHas(world, 1, "start: "); }))
+            << console->readAllStandardError().toStdString();
+        if (bySignal) {
+            ASSERT_EQ(::kill(static_cast<pid_t>(console->processId()), SIGTERM), 0);
+            ASSERT_TRUE(console->waitForFinished(20000)) << "console did not end";
+        } else {
+            CloseForUpdate(world, 1, *console);
+        }
+        EXPECT_TRUE(LogHas(world, 1, "[sys] brakovel-Orvanta stopped"));
+        const QString written = ReadAll(iniFile);
+        for (const char* key : {"LogPath", "DiskSize", "EntryColor", "NoOfEntries", "QuenmarkPath"})
+            EXPECT_TRUE(written.contains(QRegularExpression(QString("^%1\\s*=").arg(key), QRegularExpression::MultilineOption)))
+                << key << "\n" << written.toStdString();
+        TLogProperties read;
+        LoadLogProperties(iniFile, read);
+        EXPECT_EQ(read.LogLevel, 4);
+        EXPECT_EQ(read.NoOfFiles, 77);
+        EXPECT_EQ(QDir(read.LogPath).absolutePath(), QDir(world.dataDir + "Log_1/").absolutePath());
+    }
 }

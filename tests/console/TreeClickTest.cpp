@@ -8,6 +8,9 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "common/VeskDataDefs.h"
+#include "platform/StatusSink.h"
+#include "session/StatusDispatcher.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "ui/StateImages.h"
@@ -19,6 +22,7 @@
 
 #include "controls/CanvasPanelEx.h"
 
+#include <QCoreApplication>
 #include <QDrag>
 #include <QImage>
 #include <QStyleOptionViewItem>
@@ -65,24 +69,9 @@ class TreeClickTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        AppClosing = false;
-        const QString dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        TDataPaths paths;
-        SetupDataPaths(dir, 1, paths);
-        QFile file(paths.AgentListFile);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(TallTree().toUtf8());
-        file.close();
-        ctl::DialogSeam::reset();
-        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
-        form = WindowTest::MakeConsole(WindowTest::IdleWindowSetup(dir, dir + "/program/"));
-        form->resize(900, 600);
-        form->show();
-        form->Start_TimerTimer();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-        ctl::DialogSeam::reset();
-        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
-        View()->setFocus();
+        OpenConsole(TallTree());
+        if (HasFatalFailure())
+            return;
         // Scrolled down the way a hand does it: the wheel over the rows.
         ASSERT_GT(View()->verticalScrollBar()->maximum(), 0) << "the tree must be taller than its view";
         const QPoint middle = View()->viewport()->rect().center();
@@ -94,6 +83,38 @@ protected:
         ASSERT_GT(Scroll(), 0);
     }
     void TearDown() override { WindowTest::EndWindow(form); }
+
+    // The console started over a data folder of its own whose agent list is xml, shown.
+    void OpenConsole(const QString& xml)
+    {
+        AppClosing = false;
+        const QString dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        TDataPaths paths;
+        SetupDataPaths(dir, 1, paths);
+        QFile file(paths.AgentListFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(xml.toUtf8());
+        file.close();
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+        form = WindowTest::MakeConsole(WindowTest::IdleWindowSetup(dir, dir + "/program/"));
+        form->resize(900, 600);
+        form->show();
+        form->Start_TimerTimer();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ctl::DialogSeam::reset();
+        ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
+        View()->setFocus();
+    }
+    // The agent's check box in its row, in viewport coordinates.
+    QRect CheckBox(const TAgentTreeNode* node)
+    {
+        QStyleOptionViewItem opt;
+        opt.initFrom(View());
+        opt.rect = View()->visualRect(Frame().Model().IndexOf(node));
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        return View()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, View());
+    }
 
     TAgentTree& Tree() { return form->Tree(); }
     TAgentTree_Frame& Frame() { return form->TreeFrame(); }
@@ -326,11 +347,7 @@ TEST_F(TreeClickTest, ASelectedRowShowsItsTickAndNoFocusRectangle)
     QTest::keyClick(View(), Qt::Key_Up);
     ExpectOneRow(agent);
     const QRect cell = View()->visualRect(Frame().Model().IndexOf(agent));
-    QStyleOptionViewItem opt;
-    opt.initFrom(View());
-    opt.rect = cell;
-    opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    const QRect box = View()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, View());
+    const QRect box = CheckBox(agent);
     ASSERT_FALSE(box.isEmpty());
     const QImage unticked = View()->viewport()->grab().toImage();
 
@@ -356,6 +373,58 @@ TEST_F(TreeClickTest, ASelectedRowShowsItsTickAndNoFocusRectangle)
             && c.blue() < fill.blue() - 4 && c.blue() > fill.blue() - 36;
     });
     EXPECT_EQ(frame, 0);
+}
+
+// A tree that fits its view: one cluster with a named agent, a nameless one (index 20) and
+// another named one.
+class NamelessAgentTest : public TreeClickTest {
+protected:
+    void SetUp() override
+    {
+        OpenConsole(QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><NAME>North</NAME></REGION_DATA></REGION>
+ <CLUSTER level="2"><CLUSTER_DATA><IDX>0</IDX><NAME>C0</NAME></CLUSTER_DATA></CLUSTER>
+)") + SnmpAgent(19, "a19") + SnmpAgent(20, "") + SnmpAgent(21, "a21")
+                    + QStringLiteral("</Orvanta_Agent_List>\n"));
+    }
+};
+
+// A nameless agent gets its name "Agent_<index>" from its first status pass once connected; its
+// row shows that name at once, beside rows that kept theirs.
+TEST_F(NamelessAgentTest, ItsRowShowsTheNameItsFirstStatusGaveIt)
+{
+    TAgentTreeNode* nameless = Node("");
+    ASSERT_TRUE(nameless && nameless->Data.Kind == nkAgent);
+    TAgentEntry* entry = nameless->Data.AgentEntry;
+    ASSERT_EQ(entry->Agent->Data.Index, 20);
+    const QRect cell = View()->visualRect(Frame().Model().IndexOf(nameless));
+    const QRect caption(cell.left() + 70, cell.top(), cell.width() - 70, cell.height());
+    // The agent caption is drawn bold in dark blue; a blank row has none of it.
+    const auto captionPixels = [&](const QImage& image, const QRect& rect) {
+        return CountPixels(image, rect, [](const QColor& c) { return c.blue() > 80 && c.red() < 60 && c.green() < 60; });
+    };
+    const QImage before = View()->viewport()->grab().toImage();
+    EXPECT_EQ(captionPixels(before, caption), 0);
+
+    // Ticked by the operator: the agent connects; the 200 ms refresh asks its status.
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, CheckBox(nameless).center());
+    ASSERT_TRUE(entry->Agent->Connected());
+    form->StatusSink().Post(ST_AGENT_CHANGED, static_cast<TStatusValue>(20));
+    QCoreApplication::processEvents();
+    form->Session().AgentStateUpdate_Timer->stop();
+    form->Status().AgentStateUpdate_TimerTimer();
+    ASSERT_EQ(entry->Agent->Data.Info.Name, "Agent_20");
+
+    EXPECT_EQ(Frame().Model().IndexOf(nameless).data().toString(), "Agent_20");
+    // Another row clicked, so that this one is drawn in its normal colours again.
+    QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, RowPoint(Node("a21")));
+    const QImage after = View()->viewport()->grab().toImage();
+    after.save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/tree-nameless-named.png");
+    EXPECT_GT(captionPixels(after, caption), 20);
+    const QRect named = View()->visualRect(Frame().Model().IndexOf(Node("a19")));
+    EXPECT_GT(captionPixels(after, QRect(named.left() + 70, named.top(), named.width() - 70, named.height())), 20);
 }
 
 } // namespace

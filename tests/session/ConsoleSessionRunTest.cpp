@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
     void HideWaitForm() override { m_log.push_back("hide wait"); }
     void SaveWindowStates() override { m_log.push_back("save window states"); }
     void SaveColumnLayout() override { m_log.push_back("save column layout"); }
+    bool SaveLogSettings() override
+    {
+        m_log.push_back("save log settings");
+        return true;
+    }
     void FinalizeTree() override { m_log.push_back("finalize tree"); }
     void KillProcess() override { m_log.push_back("kill process"); }
     void FlushLog() override { m_log.push_back("flush log"); }
@@ -230,6 +236,9 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     Make();
     TResetViews views(*session);
     session->Registry().SetStates(&views);
+    // The shutdown in TearDown disconnects the agent after these views have gone.
+    const std::unique_ptr<TResetViews, std::function<void(TResetViews*)>> unset(
+        &views, [this](TResetViews*) { session->Registry().SetStates(nullptr); });
     ASSERT_TRUE(session->FirstShow());
     const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
@@ -322,7 +331,7 @@ TEST_F(ConsoleSessionRunTest, TheShutdownSavesThenStopsTheThreadsThenReleasesThe
     EXPECT_TRUE(QFile::exists(paths.SettingsFile));
     for (QTimer* timer : {session->Status_Timer, session->AgentStateUpdate_Timer, session->Paint_Timer, session->Sys_Timer})
         EXPECT_FALSE(timer->isActive());
-    EXPECT_EQ(log, (TLog{"save window states", "show wait", "save column layout", "hide wait", "stop monitoring", "stop map",
+    EXPECT_EQ(log, (TLog{"save window states", "show wait", "save column layout", "save log settings", "hide wait", "stop monitoring", "stop map",
                          "stop server check", "stop distribution", "stop mail", "stop sms", "join monitoring", "join map",
                          "join server check", "join distribution", "join mail", "join sms", "finalize tree"}));
     EXPECT_EQ(AgentList.Count(), 0);

@@ -4,6 +4,7 @@
 #include "ui/StateImages.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/DialogMessages.h"
+#include "ui/dialogs/PickListView.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>
@@ -15,7 +16,7 @@ THostList_Form::THostList_Form(QWidget* parent) : QDialog(parent)
     setWindowFlag(Qt::Tool, true);
     resize(560, 400);
     auto* layout = new QVBoxLayout(this);
-    Host_VST = new QTreeWidget(this);
+    Host_VST = new TPickListView<QTreeWidget>(this);
     Host_VST->setObjectName("Host_VST");
     Host_VST->setRootIsDecorated(false);
     Host_VST->setHeaderLabels({QStringLiteral("State"), QStringLiteral("Name"), QStringLiteral("Services")});
@@ -67,7 +68,7 @@ bool THostList_Form::Execute()
 void THostList_Form::OkClick()
 {
     const QTreeWidgetItem* item = Host_VST->currentItem();
-    if (!item) {
+    if (!item || !item->isSelected()) {
         ui::ShowPlainMessage(QStringLiteral("nothing selected"));
         return;
     }

@@ -3,6 +3,7 @@
 #include "controls/DialogSeam.h"
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/DialogMessages.h"
+#include "ui/dialogs/PickListView.h"
 
 #include <QVBoxLayout>
 
@@ -19,7 +20,7 @@ TList_Form::TList_Form(QWidget* parent) : QDialog(parent)
     QFont bold = Host_Panel->font();
     bold.setBold(true);
     Host_Panel->setFont(bold);
-    ListBox1 = new QListWidget(this);
+    ListBox1 = new TPickListView<QListWidget>(this);
     ListBox1->setObjectName("ListBox1");
     QPalette p = ListBox1->palette();
     p.setColor(QPalette::Text, QColor(0, 0, 128));

@@ -11,12 +11,18 @@
 #include "ui/dialogs/DialogButtons.h"
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/NagiosRequest_Form.h"
+#include "ui/dialogs/StoredSpinValue.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
+
+namespace {
+// The range offered for editing; a stored interval outside it is shown and kept as it is.
+constexpr int IntervalLow = 10, IntervalHigh = 10000;
+} // namespace
 
 namespace {
 
@@ -42,7 +48,7 @@ TNagiosTemplate_Form::TNagiosTemplate_Form(TNagiosRequest_Form* requestForm, QWi
     form->addRow(QStringLiteral("Name"), Name_Edit);
     Interval_SpinEdit = new QSpinBox(options);
     Interval_SpinEdit->setObjectName("Interval_SpinEdit");
-    Interval_SpinEdit->setRange(10, 10000);
+    Interval_SpinEdit->setRange(IntervalLow, IntervalHigh);
     Interval_SpinEdit->setSingleStep(10);
     Interval_SpinEdit->setValue(100);
     form->addRow(QStringLiteral("Interval [sec]"), Interval_SpinEdit);
@@ -141,7 +147,7 @@ int TNagiosTemplate_Form::Execute()
         Idx_Panel->setCaption(PadZero(QString::number(Template->Index), 2));
         Act_CB->setChecked(Template->Active);
         Name_Edit->setText(Template->Name);
-        Interval_SpinEdit->setValue(Template->Interval);
+        ui::ShowStoredValue(*Interval_SpinEdit, IntervalLow, IntervalHigh, Template->Interval);
         Info_Edit->setText(Template->Info);
         Id_Edit->setText(Template->ShortName.str());
         ListReq_CB->setChecked(Template->ListRequestsInTree);

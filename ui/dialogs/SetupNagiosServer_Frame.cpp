@@ -5,11 +5,18 @@
 #include "ui/dialogs/BackgroundCall.h"
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/NagiosConnectionCheck.h"
+#include "ui/dialogs/StoredSpinValue.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QUrl>
+
+namespace {
+// The ranges offered for editing; a stored value outside them is shown and kept as it is.
+constexpr int TimeoutLow = 1, TimeoutHigh = 60;
+constexpr int IntervalLow = 30, IntervalHigh = 6000;
+} // namespace
 
 TSetupNagiosServer_Frame::TSetupNagiosServer_Frame(QWidget* parent) : QWidget(parent)
 {
@@ -36,12 +43,12 @@ TSetupNagiosServer_Frame::TSetupNagiosServer_Frame(QWidget* parent) : QWidget(pa
     ShowPw_TB->setToolTip(QStringLiteral("show Password"));
     Check_SpinEdit = new QSpinBox(this);
     Check_SpinEdit->setObjectName("Check_SpinEdit");
-    Check_SpinEdit->setRange(1, 60);
+    Check_SpinEdit->setRange(TimeoutLow, TimeoutHigh);
     Check_SpinEdit->setValue(60);
     Check_SpinEdit->setSuffix(QStringLiteral(" sec"));
     Interval_SpinEdit = new QSpinBox(this);
     Interval_SpinEdit->setObjectName("Interval_SpinEdit");
-    Interval_SpinEdit->setRange(30, 6000);
+    Interval_SpinEdit->setRange(IntervalLow, IntervalHigh);
     Interval_SpinEdit->setValue(60);
     Interval_SpinEdit->setSuffix(QStringLiteral(" sec"));
     ServerInfo_Edit = edit("ServerInfo_Edit");
@@ -92,12 +99,10 @@ void TSetupNagiosServer_Frame::ShowCopy()
     ServerUser_Edit->setText(copy.User);
     ServerPw_Edit->setText(copy.Password);
     ServerPw_Edit->setEchoMode(QLineEdit::Password);
-    Check_SpinEdit->setValue(copy.Timeout);
-    Interval_SpinEdit->setValue(copy.Interval);
+    ui::ShowStoredValue(*Check_SpinEdit, TimeoutLow, TimeoutHigh, copy.Timeout);
+    ui::ShowStoredValue(*Interval_SpinEdit, IntervalLow, IntervalHigh, copy.Interval);
     ServerInfo_Edit->setText(copy.Info);
     m_copy = copy;
-    m_copy.Timeout = Check_SpinEdit->value();
-    m_copy.Interval = Interval_SpinEdit->value();
 }
 
 void TSetupNagiosServer_Frame::GetData(TNagiosServer& server) const

@@ -2,10 +2,17 @@
 
 #include "model/ModelGlobals.h"
 #include "ui/dialogs/HostList_Form.h"
+#include "ui/dialogs/StoredSpinValue.h"
 
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+
+namespace {
+// The ranges offered for editing; a stored value outside them is shown and kept as it is.
+constexpr int TimeoutLow = 1, TimeoutHigh = 60;
+constexpr int IntervalLow = 30, IntervalHigh = 6000;
+} // namespace
 
 TSetupNagios_Frame::TSetupNagios_Frame(THostList_Form* hostPicker, QWidget* parent)
     : QWidget(parent), m_hostPicker(hostPicker)
@@ -30,11 +37,11 @@ TSetupNagios_Frame::TSetupNagios_Frame(THostList_Form* hostPicker, QWidget* pare
     TestUrl_TB->setToolTip(QStringLiteral("Get Host-List from Server"));
     Timeout_SpinEdit = new QSpinBox(this);
     Timeout_SpinEdit->setObjectName("Timeout_SpinEdit");
-    Timeout_SpinEdit->setRange(1, 60);
+    Timeout_SpinEdit->setRange(TimeoutLow, TimeoutHigh);
     Timeout_SpinEdit->setSuffix(QStringLiteral(" sec"));
     Interval_SpinEdit = new QSpinBox(this);
     Interval_SpinEdit->setObjectName("Interval_SpinEdit");
-    Interval_SpinEdit->setRange(30, 6000);
+    Interval_SpinEdit->setRange(IntervalLow, IntervalHigh);
     Interval_SpinEdit->setSingleStep(30);
     Interval_SpinEdit->setSuffix(QStringLiteral(" sec"));
     NagiosDebugHttp_CB = new QCheckBox(QStringLiteral("Debug HTTP Response"), this);
@@ -95,13 +102,11 @@ void TSetupNagios_Frame::SetData(const TAgentNagiosServer& binding)
     NagiosName_Edit->setText(copy.Name);
     NagiosInfo_Edit->setText(copy.Info);
     NagiosHost_Edit->setText(copy.Host);
-    Timeout_SpinEdit->setValue(copy.Timeout);
-    Interval_SpinEdit->setValue(copy.Interval);
+    ui::ShowStoredValue(*Timeout_SpinEdit, TimeoutLow, TimeoutHigh, copy.Timeout);
+    ui::ShowStoredValue(*Interval_SpinEdit, IntervalLow, IntervalHigh, copy.Interval);
     NagiosDebugHttp_CB->setChecked(copy.Debug);
     m_copy = copy;
     m_copy.ServerIndex = selected < 0 ? -1 : copy.ServerIndex;
-    m_copy.Timeout = Timeout_SpinEdit->value();
-    m_copy.Interval = Interval_SpinEdit->value();
 }
 
 void TSetupNagios_Frame::GetData(TAgentNagiosServer& binding) const

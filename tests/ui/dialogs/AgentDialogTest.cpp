@@ -17,6 +17,7 @@
 #include "ui/dialogs/Contact_Frame.h"
 #include "ui/dialogs/DialogSet.h"
 #include "tests/ui/dialogs/DialogTestLinks.h"
+#include "tests/ui/dialogs/ShownDialog.h"
 #include "ui/dialogs/Mod_IpAddr_Port_Frame.h"
 #include "ui/dialogs/NagTmplMulti_Form.h"
 #include "controls/WaitForm.h"
@@ -114,13 +115,7 @@ protected:
     // Runs the dialog: shown, then the action drives it; true when it closed with OK.
     bool Run(const std::function<void(TSetupAgentNode_Form&)>& action, int startPage = -1)
     {
-        DialogSeam::setNextHandler([&](QDialog& d) {
-            d.show();
-            action(Form());
-            const int result = d.isVisible() ? int(QDialog::Rejected) : d.result();
-            d.hide();
-            return result;
-        });
+        DialogSeam::setNextHandler([&](QDialog& d) { return RunShown(d, [&] { action(Form()); }); });
         return Form().Execute(*entry, nullptr, startPage) == QDialog::Accepted;
     }
     bool RunOk(const std::function<void(TSetupAgentNode_Form&)>& action = {})
@@ -284,6 +279,32 @@ TEST_F(AgentDialogTest, LongerStoredShortTextsAreCutOnlyWhenEdited)
         QTest::keyClicks(f.ShortName_Edit, "Nord-West");
     }));
     EXPECT_EQ(agent->Data.Info.ShortName, "Nord-");
+}
+
+// A binding's times read from the file outside what the spin boxes offer are shown and kept as
+// they are when the dialog is confirmed untouched; a step of the operator's starts from them.
+TEST_F(AgentDialogTest, StoredBindingTimesOutsideTheBoxRangesAreKept)
+{
+    struct Case {
+        int interval, timeout;
+        bool stepInterval; // the operator presses Up once in the interval box
+        int storedInterval, storedTimeout;
+    };
+    for (const Case& c : {Case{20, 5, false, 20, 5}, Case{15, 90, false, 15, 90}, Case{7200, 0, false, 7200, 0},
+                          Case{300, 5, false, 300, 5}, Case{15, 5, true, 45, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.interval << "/" << c.timeout);
+        agent->Data.NagiosMon.Server.Interval = c.interval;
+        agent->Data.NagiosMon.Server.Timeout = c.timeout;
+        ASSERT_TRUE(Run([&](TSetupAgentNode_Form& f) {
+            EXPECT_EQ(f.SetupNagios_Frame1->Interval_SpinEdit->value(), c.interval);
+            EXPECT_EQ(f.SetupNagios_Frame1->Timeout_SpinEdit->value(), c.timeout);
+            if (c.stepInterval)
+                QTest::keyClick(f.SetupNagios_Frame1->Interval_SpinEdit, Qt::Key_Up);
+            QTest::mouseClick(f.OK_BitBtn, Qt::LeftButton);
+        })) << Messages().join("|").toStdString();
+        EXPECT_EQ(agent->Data.NagiosMon.Server.Interval, c.storedInterval);
+        EXPECT_EQ(agent->Data.NagiosMon.Server.Timeout, c.storedTimeout);
+    }
 }
 
 TEST_F(AgentDialogTest, CancelStoresNothingAndKeepsTheConnection)

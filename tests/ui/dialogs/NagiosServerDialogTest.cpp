@@ -7,14 +7,23 @@
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
+#include "tests/ui/dialogs/CheckedServer.h"
+#include "tests/ui/dialogs/PickerRows.h"
+#include "tests/ui/dialogs/ShownDialog.h"
 #include "ui/dialogs/HostList_Form.h"
 #include "ui/dialogs/NagiosDialogs.h"
 #include "ui/dialogs/SetupNagiosSvr_Form.h"
 #include "ui/dialogs/SetupNagios_Frame.h"
 
+#include <QApplication>
+#include <QImage>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -208,8 +217,35 @@ TEST_F(NagiosServerDialogTest, EditWritesEightFieldsAndLeavesRunTimeFields)
     EXPECT_EQ(s->User, "u");
 }
 
+// A server's times read from the file outside what the spin boxes offer are shown and kept when
+// the dialog is confirmed untouched.
+TEST_F(NagiosServerDialogTest, StoredServerTimesOutsideTheBoxRangesAreKept)
+{
+    const TNagiosServerRef s = servers.Add("http://a.example/", ssOk);
+    TSetupNagiosSvr_Form& form = dialogs.ServerForm();
+    for (const auto& [interval, timeout] : std::vector<std::pair<int, int>>{{20, 10}, {15, 0}, {9000, 90}, {60, 10}}) {
+        SCOPED_TRACE(testing::Message() << interval << "/" << timeout);
+        s->Interval = interval;
+        s->Timeout = timeout;
+        form.Server = s;
+        form.AddMode = false;
+        DialogSeam::setNextHandler([&](QDialog& d) {
+            return RunShown(d, [&] {
+                EXPECT_EQ(Frame().Interval_SpinEdit->value(), interval);
+                EXPECT_EQ(Frame().Check_SpinEdit->value(), timeout);
+                QTest::mouseClick(form.OK_BitBtn, Qt::LeftButton);
+            });
+        });
+        EXPECT_EQ(form.Execute(), QDialog::Accepted);
+        EXPECT_EQ(s->Interval, interval);
+        EXPECT_EQ(s->Timeout, timeout);
+    }
+}
+
 class BindingFrameTest : public NagiosServerDialogTest {
 protected:
+    // The fake server, listed and read by one pass of the server check: its hosts are known.
+    TNagiosServerRef CheckedServer() { return AddCheckedServer(servers, fake); }
     TSetupNagios_Frame frame{&dialogs.HostPicker()};
 };
 
@@ -249,13 +285,7 @@ TEST_F(BindingFrameTest, ServerChoiceFollowsIdxAndADeletedServerStoresMinusOne)
 
 TEST_F(BindingFrameTest, HostPickerListsTheHostsTheServerCheckRead)
 {
-    const TNagiosServerRef s = servers.Add(fake.BaseUrl(), ssInactive);
-    s->User = "nagiosadmin";
-    s->Password = "s3cret";
-    s->Timeout = 10;
-    TRecordingStatusSink sink;
-    TNagiosServerCheckThread check{NagiosServerList, &sink};
-    check.RunPass();
+    const TNagiosServerRef s = CheckedServer();
     ASSERT_EQ(s->State, ssOk);
 
     TAgentNagiosServer binding;
@@ -288,6 +318,80 @@ TEST_F(BindingFrameTest, HostPickerListsTheHostsTheServerCheckRead)
     TAgentNagiosServer out;
     frame.GetData(out);
     EXPECT_EQ(out.Host, "web 01");
+}
+
+// The picker as the operator meets it: shown, its list holding the focus, answered by keys and
+// clicks on the list's own rows and buttons.
+TEST_F(BindingFrameTest, HostPickerTakesOnlyTheHostTheOperatorPicked)
+{
+    const TNagiosServerRef s = CheckedServer();
+    ASSERT_GE(s->Hosts.size(), 3u);
+    const QString first = s->Hosts[0].Name;
+    const QString third = s->Hosts[2].Name;
+    THostList_Form& picker = dialogs.HostPicker();
+    auto rowRect = [&](int row) {
+        return picker.Host_VST->visualItemRect(picker.Host_VST->topLevelItem(row));
+    };
+    auto click = [&](QWidget* w, QPoint at) { QTest::mouseClick(w, Qt::LeftButton, {}, at); };
+    struct Case {
+        const char* name;
+        std::function<void()> act; // what the operator does once the list has the focus
+        QString host;              // the binding's host afterwards
+        bool nothingSelected;      // the picker said so and stayed open
+    };
+    const std::vector<Case> cases = {
+        {"Return at once", [&] { QTest::keyClick(picker.Host_VST, Qt::Key_Return); }, "before", true},
+        {"OK at once", [&] { click(picker.OK_BitBtn, picker.OK_BitBtn->rect().center()); }, "before", true},
+        {"Down, Return",
+         [&] {
+             QTest::keyClick(picker.Host_VST, Qt::Key_Down);
+             QTest::keyClick(picker.Host_VST, Qt::Key_Return);
+         },
+         first, false},
+        {"third row clicked, OK",
+         [&] {
+             click(picker.Host_VST->viewport(), rowRect(2).center());
+             click(picker.OK_BitBtn, picker.OK_BitBtn->rect().center());
+         },
+         third, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogSeam::reset();
+        DialogSeam::setUnansweredResult(ctl::mrOk);
+        TAgentNagiosServer binding;
+        binding.ServerIndex = s->Idx;
+        binding.Host = "before";
+        frame.SetData(binding);
+        bool stayedOpen = false;
+        QImage opened;
+        std::vector<QRect> rows;
+        DialogSeam::setNextHandler([&](QDialog&) {
+            picker.show();
+            QApplication::setActiveWindow(&picker); // offscreen windows are not activated again by a show
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&picker));
+            // The list takes the focus as at the first open, or as a Tab gives it after a button had it.
+            picker.Host_VST->setFocus(Qt::TabFocusReason);
+            EXPECT_TRUE(picker.Host_VST->hasFocus());
+            opened = picker.Host_VST->viewport()->grab().toImage();
+            for (int row = 0; row < 3; ++row)
+                rows.push_back(rowRect(row));
+            c.act();
+            stayedOpen = picker.isVisible();
+            picker.hide();
+            return picker.result();
+        });
+        QTest::mouseClick(frame.TestUrl_TB, Qt::LeftButton);
+        EXPECT_EQ(frame.NagiosHost_Edit->text(), c.host);
+        EXPECT_EQ(stayedOpen, c.nothingSelected);
+        const bool said = DialogSeam::shown().size() == 2 && DialogSeam::shown()[1].text == "nothing selected";
+        EXPECT_EQ(said, c.nothingSelected);
+        // Freshly opened, no row is marked in any way.
+        ASSERT_FALSE(opened.isNull());
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(MarkedRowPoint(opened, rows, picker.Host_VST->palette().color(QPalette::Base).rgb()), QString());
+        opened.save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/host-picker-opened.png");
+    }
 }
 
 TEST_F(BindingFrameTest, HostPickerWithoutHostsSaysNothingSelected)

@@ -8,12 +8,16 @@
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
+#include "tests/ui/dialogs/CheckedServer.h"
+#include "tests/ui/dialogs/PickerRows.h"
+#include "tests/ui/dialogs/ShownDialog.h"
 #include "ui/dialogs/List_Form.h"
 #include "ui/dialogs/Memo_Form.h"
 #include "ui/dialogs/NagiosDialogs.h"
 #include "ui/dialogs/NagiosRequest_Form.h"
 #include "ui/dialogs/NagiosTemplate_Form.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -32,13 +36,7 @@ protected:
         DialogSeam::reset();
         DialogSeam::setUnansweredResult(ctl::mrOk);
         fake.LoadFixtures();
-        server = servers.Add(fake.BaseUrl(), ssInactive);
-        server->User = "nagiosadmin";
-        server->Password = "s3cret";
-        server->Timeout = 10;
-        TRecordingStatusSink sink;
-        TNagiosServerCheckThread check{NagiosServerList, &sink};
-        check.RunPass();
+        server = AddCheckedServer(servers, fake);
         fake.ClearRequests();
         agent->Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent->Data.NagiosMon.Server.Host = "web 01";
@@ -142,6 +140,25 @@ TEST_F(NagiosTemplateDialogTest, DefaultsForEmptyNamesAndShortNameCut)
         EXPECT_EQ(tmpl->Name, c.storedName);
         EXPECT_EQ(tmpl->ShortName.str(), c.storedShort);
         EXPECT_EQ(tmpl->Interval, 10);
+    }
+}
+
+// An interval read from the file outside what the box offers is shown and kept on an untouched OK.
+TEST_F(NagiosTemplateDialogTest, StoredIntervalOutsideTheBoxRangeIsKept)
+{
+    AddRequest("r", "HTTP");
+    TNagiosTemplate_Form& f = Form();
+    for (const int interval : {5, 0, 20000, 300}) {
+        SCOPED_TRACE(interval);
+        tmpl->Interval = interval;
+        DialogSeam::setNextHandler([&](QDialog& d) {
+            return RunShown(d, [&] {
+                EXPECT_EQ(f.Interval_SpinEdit->value(), interval);
+                QTest::mouseClick(f.OK_BitBtn, Qt::LeftButton);
+            });
+        });
+        EXPECT_EQ(f.Execute(), QDialog::Accepted);
+        EXPECT_EQ(tmpl->Interval, interval);
     }
 }
 
@@ -251,6 +268,42 @@ TEST_F(NagiosTemplateDialogTest, ServicePickerOffersTheHostsServices)
     r.Execute();
     EXPECT_EQ(names, QStringList({"Current Load", "Disk /var", "HTTP"}));
     EXPECT_TRUE(tmpl->Requests->at(0)->Service.isEmpty()); // the dialog was cancelled
+}
+
+// The service picker as the operator meets it: its list with the focus marks no row, Return then
+// picks nothing; the arrow key picks the row it moves to.
+TEST_F(NagiosTemplateDialogTest, ServicePickerTakesOnlyTheServiceTheOperatorPicked)
+{
+    TList_Form& picker = dialogs.ServicePicker();
+    for (const bool down : {false, true}) {
+        SCOPED_TRACE(down ? "Down, Return" : "Return at once");
+        DialogSeam::reset();
+        DialogSeam::setUnansweredResult(ctl::mrOk);
+        picker.SetList({"Current Load", "Disk /var", "HTTP"});
+        QString marked = "not shown";
+        bool stayedOpen = false;
+        DialogSeam::setNextHandler([&](QDialog& d) {
+            return RunShown(d, [&] {
+                QApplication::setActiveWindow(&picker); // offscreen windows are not activated again by a show
+                picker.ListBox1->setFocus(Qt::TabFocusReason);
+                EXPECT_TRUE(picker.ListBox1->hasFocus());
+                std::vector<QRect> rows;
+                for (int i = 0; i < picker.ListBox1->count(); ++i)
+                    rows.push_back(picker.ListBox1->visualItemRect(picker.ListBox1->item(i)));
+                marked = MarkedRowPoint(picker.ListBox1->viewport()->grab().toImage(), rows,
+                                        picker.ListBox1->palette().color(QPalette::Base).rgb());
+                if (down)
+                    QTest::keyClick(picker.ListBox1, Qt::Key_Down);
+                QTest::keyClick(picker.ListBox1, Qt::Key_Return);
+                stayedOpen = picker.isVisible();
+            });
+        });
+        EXPECT_EQ(picker.Execute(), down);
+        EXPECT_EQ(marked, QString());
+        EXPECT_EQ(stayedOpen, !down);
+        EXPECT_EQ(picker.Selected, down ? "Current Load" : "");
+        EXPECT_EQ(LastMessage(), down ? "" : "nothing selected");
+    }
 }
 
 TEST_F(NagiosTemplateDialogTest, TestRequestShowsTheAnswerAsPlainText)

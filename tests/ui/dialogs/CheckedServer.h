@@ -1,0 +1,21 @@
+#pragma once
+// The fake status CGI as a listed Nagios server that one pass of the server check has read, so
+// that its hosts and their services are known to the dialogs that offer them.
+
+#include "model/ModelGlobals.h"
+#include "monitoring/NagiosServerCheckThread.h"
+#include "platform/StatusSink.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/monitoring/FakeStatusServer.h"
+
+inline TNagiosServerRef AddCheckedServer(TServerListScope& servers, const TFakeStatusServer& fake)
+{
+    const TNagiosServerRef s = servers.Add(fake.BaseUrl(), ssInactive);
+    s->User = "nagiosadmin";
+    s->Password = "s3cret";
+    s->Timeout = 10;
+    TRecordingStatusSink sink;
+    TNagiosServerCheckThread check{NagiosServerList, &sink};
+    check.RunPass();
+    return s;
+}
