@@ -9,10 +9,14 @@
 #include "model/VeskAgent.h"
 #include "tests/support/TestClocks.h"
 #include "ui/StateImages.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "controls/CanvasPanelEx.h"
+#include "controls/MsgDlg.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 
 #include <QScreen>
+#include <QTest>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTreeView>
@@ -176,8 +180,39 @@ private:
 
 enum class EStopOrder { CheckNoticesFirst, TemplateRunsFirst };
 
-class ConsoleNagiosStopTest : public TRunningConsole, public ::testing::WithParamInterface<EStopOrder> {
+using TLights = std::map<QString, int>;
+
+// The five agents' console, started with the real server behind a door the test can shut.
+class ConsoleNagiosLightsTest : public TRunningConsole {
 protected:
+    void StartPeerConsole()
+    {
+        const QMap<QString, QString> env = NagiosPeerEnv();
+        ASSERT_FALSE(env.value("NAGIOS_URL").isEmpty()) << "the Nagios peer is not up (ORVANTA_NAGIOS_PEER_ENV)";
+        const QUrl real(env["NAGIOS_URL"]);
+        door = std::make_unique<TNagiosDoor>(real.host(), static_cast<quint16>(real.port()));
+        ASSERT_TRUE(door->Open());
+        ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+        QObject::connect(&silent, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket* s = silent.nextPendingConnection())
+                held.emplace_back(s);
+        });
+        ASSERT_TRUE(AgentListXml::Write(
+            paths.AgentListFile,
+            PeerAgentList(env, QString("http://127.0.0.1:%1%2").arg(door->Port()).arg(real.path()),
+                          QString("http://127.0.0.1:%1/nagios/").arg(silent.serverPort()))));
+        Start();
+        form->resize(1000, 700);
+        ASSERT_TRUE(ShowsInTime(live, "peer-live"));
+    }
+
+    // The lights while the server answers.
+    const TLights live{{"ok-agent", 3},     {"warn-agent", 2}, {"crit-agent", 1}, {"down-agent", 1},
+                       {"silent-agent", 0}, {"Plant", 1},      {"North", 1},      {"Plant Network", 1}};
+    std::unique_ptr<TNagiosDoor> door;
+    QTcpServer silent;
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+
     QTreeView* View() { return form->TreeFrame().Agent_VST; }
 
     TAgentTreeNode* Row(const QString& caption)
@@ -243,7 +278,6 @@ protected:
         return bestCount >= 12 ? best : -1;
     }
 
-    using TLights = std::map<QString, int>;
     TLights PaintedLights(const QString& shot)
     {
         const QImage shown = Shown();
@@ -294,36 +328,17 @@ protected:
     }
 };
 
+class ConsoleNagiosStopTest : public ConsoleNagiosLightsTest, public ::testing::WithParamInterface<EStopOrder> {};
+
 } // namespace
 
 TEST_P(ConsoleNagiosStopTest, AStoppedServerTurnsEveryPaintedLightOfItsAgentsGreyAndBackWhenItReturns)
 {
-    const QMap<QString, QString> env = NagiosPeerEnv();
-    ASSERT_FALSE(env.value("NAGIOS_URL").isEmpty()) << "the Nagios peer is not up (ORVANTA_NAGIOS_PEER_ENV)";
-    const QUrl real(env["NAGIOS_URL"]);
-    TNagiosDoor door(real.host(), static_cast<quint16>(real.port()));
-    ASSERT_TRUE(door.Open());
-    QTcpServer silent;
-    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
-    std::vector<std::unique_ptr<QTcpSocket>> held;
-    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
-        while (QTcpSocket* s = silent.nextPendingConnection())
-            held.emplace_back(s);
-    });
-    ASSERT_TRUE(AgentListXml::Write(
-        paths.AgentListFile,
-        PeerAgentList(env, QString("http://127.0.0.1:%1%2").arg(door.Port()).arg(real.path()),
-                      QString("http://127.0.0.1:%1/nagios/").arg(silent.serverPort()))));
     TSteppedTicks ticks;
-    Start();
-    form->resize(1000, 700);
-
-    const TLights live{{"ok-agent", 3},  {"warn-agent", 2}, {"crit-agent", 1}, {"down-agent", 1},
-                       {"silent-agent", 0}, {"Plant", 1},   {"North", 1},      {"Plant Network", 1}};
+    StartPeerConsole();
     TLights grey;
     for (const auto& [name, light] : live)
         grey[name] = 0;
-    ASSERT_TRUE(ShowsInTime(live, "peer-live"));
     ticks.Freeze();
     const std::uint64_t dispatched = LatestDispatch();
     ASSERT_GT(dispatched, 0u);
@@ -332,12 +347,12 @@ TEST_P(ConsoleNagiosStopTest, AStoppedServerTurnsEveryPaintedLightOfItsAgentsGre
         // The server is checked (and answers) shortly before the templates are due; it stops,
         // the templates run against it before its next check is due and fail.
         WaitForAnsweredCheck([&] { ticks.Set(dispatched + 590'000); });
-        door.Shut();
+        door->Shut();
         ticks.Set(dispatched + 600'000);
         ASSERT_TRUE(WindowTest::RunUntil([&] { return LatestDispatch() > dispatched; }, 40000));
         ASSERT_EQ(ServerState(), ssOk) << "the server check noticed the stop before the templates ran";
     } else {
-        door.Shut();
+        door->Shut();
     }
     // The server check's interval passes: it notices that the server is gone.
     ticks.Advance(25'000);
@@ -345,7 +360,7 @@ TEST_P(ConsoleNagiosStopTest, AStoppedServerTurnsEveryPaintedLightOfItsAgentsGre
     EXPECT_TRUE(ShowsInTime(grey, "peer-stopped"));
 
     // Back again: the lights stay grey until the templates have fresh results, then show them.
-    ASSERT_TRUE(door.Open());
+    ASSERT_TRUE(door->Open());
     WaitForAnsweredCheck([&] { ticks.Advance(25'000); });
     EXPECT_TRUE(ShowsInTime(grey, "peer-back"));
     ticks.Advance(600'000);
@@ -359,3 +374,29 @@ INSTANTIATE_TEST_SUITE_P(Orders, ConsoleNagiosStopTest,
                              return std::string(info.param == EStopOrder::CheckNoticesFirst ? "CheckNoticesFirst"
                                                                                             : "TemplateRunsFirst");
                          });
+
+// An agent whose only template is deleted has no result left: its light goes grey, and the
+// operator's reset of its states does not bring the old colour back.
+TEST_F(ConsoleNagiosLightsTest, DeletingAnAgentsOnlyTemplateTurnsItsPaintedLightGrey)
+{
+    StartPeerConsole();
+    const auto click = [&](TAgentTreeNode* node) {
+        const QRect row = View()->visualRect(form->TreeFrame().Model().IndexOf(node));
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, row.center());
+    };
+    TAgentTreeNode* agent = Row("ok-agent");
+    ASSERT_TRUE(agent);
+    ASSERT_EQ(agent->Children.size(), 1u);
+    click(agent->Children.front().get());
+    ctl::DialogSeam::setNextAnswer(ctl::mrOk);
+    QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::Del)), Qt::LeftButton);
+    ASSERT_TRUE(agent->Children.empty());
+
+    TLights shown = live;
+    shown["ok-agent"] = 0;
+    EXPECT_TRUE(ShowsInTime(shown, "peer-template-deleted"));
+    click(agent);
+    QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::ResetError)), Qt::LeftButton);
+    EXPECT_TRUE(ShowsInTime(shown, "peer-template-deleted-reset"));
+    form->ShutdownConsole();
+}
