@@ -3,15 +3,14 @@
 // the lights the window paints.
 #include "tests/console/RunningConsole.h"
 
-#include "tests/monitoring/nagios/PeerEnv.h"
-
+#include "controls/CanvasPanelEx.h"
+#include "controls/MsgDlg.h"
 #include "model/AgentEntries.h"
 #include "model/VeskAgent.h"
+#include "tests/monitoring/nagios/PeerEnv.h"
 #include "tests/support/TestClocks.h"
 #include "ui/StateImages.h"
 #include "ui/tree/AgentTreeButtons.h"
-#include "controls/CanvasPanelEx.h"
-#include "controls/MsgDlg.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 
@@ -163,7 +162,6 @@ public:
     {
     }
     void Freeze() { m_frozen.store(Real()); }
-    std::uint64_t Now() const { return Platform::TickCountMs(); }
     void Set(std::uint64_t ms) { m_frozen.store(ms); }
     void Advance(std::uint64_t ms) { m_frozen.store(m_frozen.load() + ms); }
 
@@ -223,11 +221,7 @@ protected:
         return nullptr;
     }
 
-    // Read under the list's lock, as the server check writes them.
-    TDateTime LastCheck()
-    {
-        return NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { return s.at(0)->LastCheck; });
-    }
+    // Read under the list's lock, as the server check writes it.
     uint8_t ServerState()
     {
         return NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { return s.at(0)->State; });
@@ -278,10 +272,8 @@ protected:
         return bestCount >= 12 ? best : -1;
     }
 
-    TLights PaintedLights(const QString& shot)
+    TLights PaintedLights(const QImage& shown)
     {
-        const QImage shown = Shown();
-        shown.save(TestEnv::outputDir() + shot + ".png");
         TLights lights;
         for (const TPeerAgent& a : kPeerAgents)
             lights[a.Name] = PaintedLight(shown, a.Name);
@@ -299,7 +291,9 @@ protected:
     bool ShowsInTime(const TLights& want, const QString& shot)
     {
         TLights seen;
-        const bool ok = WindowTest::RunUntil([&] { return (seen = PaintedLights(shot)) == want; }, 20000);
+        QImage shown;
+        const bool ok = WindowTest::RunUntil([&] { return (seen = PaintedLights(shown = Shown())) == want; }, 20000);
+        shown.save(TestEnv::outputDir() + shot + ".png");
         if (!ok)
             ADD_FAILURE() << "shown " << Text(seen) << " wanted " << Text(want);
         return ok;
