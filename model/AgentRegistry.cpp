@@ -446,6 +446,9 @@ void TAgentRegistry::RemoveTemplateAssignment(TVeskAgent* agent, TNagiosTemplate
         tmpl->State = nsUnknown;
         tmpl->PrevState = nsUnknown;
         tmpl->ResultText.clear();
+        // No evaluation of it reports again, so the agent's state without it is shown at the
+        // next cluster tick.
+        agent->Changed.store(true);
         return;
     }
     auto& list = *tmpl->Requests;
@@ -458,6 +461,7 @@ void TAgentRegistry::RemoveTemplateAssignment(TVeskAgent* agent, TNagiosTemplate
     DisposeNagiosRequest(gone);
     if (list.empty())
         tmpl->Active = false;
+    agent->Changed.store(true);
 }
 
 void TAgentRegistry::ResetAgentState(TVeskAgent* agent)

@@ -183,8 +183,24 @@ void TAgentTreeState::ResetAgentState(const TVeskAgent* agent)
     d.Dirty = true;
     for (const auto& child : node->Children)
         child->Data.StateImage = siGrey;
+    // The image is stored here, not by the pass, so the pass finds nothing changed in this row:
+    // the row and its result rows are repainted now, or they would keep their old lights.
+    std::vector<TAgentTreeNode*> rows = ResultRows(*node);
+    rows.push_back(node);
+    m_tree.NotifyNodesChanged(rows);
     if (!alreadyReset)
         m_host.AgentChanged(agent);
+}
+
+std::vector<TAgentTreeNode*> TAgentTreeState::ResultRows(const TAgentTreeNode& agent)
+{
+    std::vector<TAgentTreeNode*> rows;
+    for (const auto& tmpl : agent.Children) {
+        rows.push_back(tmpl.get());
+        for (const auto& request : tmpl->Children)
+            rows.push_back(request.get());
+    }
+    return rows;
 }
 
 TStateImageIndex TAgentTreeState::GetAgentStateImage(const TVeskAgent* agent) const

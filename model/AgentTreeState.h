@@ -57,7 +57,10 @@ public:
     // An entry without a node in the tree is left alone.
     void SetAgentState(const TAgentEntry& entry, const TAgentStatusBlock& block);
     void SetAgentConnected(const TAgentEntry& entry, bool connected);
+    // Repaints the agent's row and its result rows at once; the pass then has nothing to add.
     void ResetAgentState(const TVeskAgent* agent);
+    // The template and request rows below an agent's row, in display order.
+    static std::vector<TAgentTreeNode*> ResultRows(const TAgentTreeNode& agent);
     TStateImageIndex GetAgentStateImage(const TVeskAgent* agent) const;
     void UpdateSiteViewMarker(const TAgentEntry& entry, bool hasSiteTile, bool inSingleView);
     void UpdateStatusViewMarker(const TAgentEntry& entry, bool statViewShow);

@@ -175,6 +175,9 @@ void TVeskAgent::ResetNagiosStates()
             if (request)
                 request->State = nsUnknown;
     }
+    // The agent's state is folded from these: it is shown again at the next cluster tick, also
+    // when no template runs afterwards to report a result.
+    Changed.store(true);
 }
 
 void TVeskAgent::ResetStatus()

@@ -86,16 +86,8 @@ void TConsoleSession::RefreshAgent(TAgentEntry& entry, bool forceRepaint)
     m_treeState->SetAgentState(entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
-    if (TAgentTreeNode* node = m_tree->FindAgentNode(&entry)) {
-        std::vector<TAgentTreeNode*> rows;
-        for (const auto& tmpl : node->Children) {
-            rows.push_back(tmpl.get());
-            for (const auto& request : tmpl->Children)
-                rows.push_back(request.get());
-        }
-        if (!rows.empty())
-            m_tree->NotifyNodesChanged(rows);
-    }
+    if (TAgentTreeNode* node = m_tree->FindAgentNode(&entry))
+        m_tree->NotifyNodesChanged(TAgentTreeState::ResultRows(*node));
     m_window->RefreshAgentViews(entry, block, forceRepaint);
 }
 

@@ -297,7 +297,14 @@ TEST_F(AgentTreeStateTest, ResetPostsOnceAndTurnsTheRowGrey)
     state.Paint_TimerTimer();
     ASSERT_EQ(agent->Data.StateImage, 3);
 
+    // The reset stores the grey image itself, so the next pass finds the row unchanged: the view
+    // hears of the row and its template row from the reset.
+    RowsObserver view;
+    model.Tree.SetObserver(&view);
     state.ResetAgentState(object);
+    ASSERT_EQ(view.rows.size(), 1u);
+    EXPECT_EQ(std::set<const TAgentTreeNode*>(view.rows[0].begin(), view.rows[0].end()),
+              (std::set<const TAgentTreeNode*>{agent, tmplNode}));
     state.ResetAgentState(object);
     EXPECT_EQ(host.posted, (std::vector<const TVeskAgent*>{object}));
     EXPECT_EQ(host.resets, (std::vector<const TVeskAgent*>{object, object}));
@@ -309,6 +316,7 @@ TEST_F(AgentTreeStateTest, ResetPostsOnceAndTurnsTheRowGrey)
 
     state.ResetAgentState(Unshown().Agent.get());
     EXPECT_EQ(host.resets.size(), 2u);
+    model.Tree.SetObserver(nullptr);
 }
 
 TEST_F(AgentTreeStateTest, LookupsWithoutANode)

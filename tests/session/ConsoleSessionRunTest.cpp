@@ -255,8 +255,12 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     QCoreApplication::processEvents();
     EXPECT_EQ(views.Resets, 1);
     EXPECT_FALSE(agent->ResetPending());
-    auto lock = agent->LockNagios();
-    EXPECT_EQ(agent->Data.Status.Status, asUnknown);
+    {
+        auto lock = agent->LockNagios();
+        EXPECT_EQ(agent->Data.Status.Status, asUnknown);
+    }
+    // The shutdown of the tear-down disconnects the agent after the views here have gone.
+    session->Registry().SetStates(nullptr);
 }
 
 TEST_F(ConsoleSessionRunTest, TheRegistrysStateLightsAreTheSessionsOwnFoldWithoutAnyViews)
