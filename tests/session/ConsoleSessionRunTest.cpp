@@ -259,8 +259,6 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
         auto lock = agent->LockNagios();
         EXPECT_EQ(agent->Data.Status.Status, asUnknown);
     }
-    // The shutdown of the tear-down disconnects the agent after the views here have gone.
-    session->Registry().SetStates(nullptr);
 }
 
 TEST_F(ConsoleSessionRunTest, TheRegistrysStateLightsAreTheSessionsOwnFoldWithoutAnyViews)
