@@ -259,12 +259,13 @@ inline QStringList CutTexts(const QWidget* window)
                           .arg(parent->height());
     }
     for (const QWidget* w : all) {
-        if (!Shown(w, window))
-            continue;
-        if (const auto* header = qobject_cast<const QHeaderView*>(w))
-            faults << CutHeaderTexts(header, where);
-        else if (const auto* view = qobject_cast<const QAbstractItemView*>(w))
+        // A view's header reports no visible region of its own: it shows with its view.
+        if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+            if (header->isVisibleTo(window) && header->parentWidget() && Shown(header->parentWidget(), window))
+                faults << CutHeaderTexts(header, where);
+        } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && Shown(view, window)) {
             faults << CutCellTexts(view, where);
+        }
     }
     // Two texts side by side that lie over each other, or a caption that runs into its
     // neighbour on the same row so that the two read as one.
