@@ -10,6 +10,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -155,4 +156,27 @@ TEST(Status_FrameTest, TheGlobalLightsAreLampPanelsOnAFramedStrip)
     const QRect button(frame.MinMax_TB->mapTo(&frame, QPoint(0, 0)), frame.MinMax_TB->size());
     EXPECT_LT(button.right(), 850 - TStatus_Frame::OuterBevelWidth);
     shot.save(TestEnv::outputDir() + "status_strip_lamps.png");
+}
+
+// A drag that starts on the strip's framed panel, between the groups, moves the window.
+TEST(Status_FrameTest, ADragOnTheFramedPanelMovesTheWindow)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 850, 60);
+    auto* frame = new TStatus_Frame(&window);
+    frame->setGeometry(0, 36, 850, 24);
+    window.show();
+    QCoreApplication::processEvents();
+    QWidget* panel = frame->StatusColor_Frame;
+    ASSERT_TRUE(panel && panel->childAt(QPoint(1, 12)) == nullptr);
+    const QPoint from(1, 12);
+    const QPoint start = window.pos();
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(panel->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(30, 10), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(30, 10), Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 10));
 }
