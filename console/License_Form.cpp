@@ -32,6 +32,9 @@ TLicense_Form::TLicense_Form(QWidget* parent) : QDialog(parent)
     Bottom_Panel->setFixedHeight(40);
     OK_BitBtn = new QPushButton(QStringLiteral("OK"), Bottom_Panel);
     OK_BitBtn->setDefault(true);
+    // Sized now: a button left to take its size at the first show would shrink after the panel's
+    // resize has placed it, and stand away from the right edge.
+    OK_BitBtn->resize(OK_BitBtn->sizeHint());
     connect(OK_BitBtn, &QPushButton::clicked, this, &QDialog::accept);
     Bottom_Panel->installEventFilter(this);
 

@@ -1,6 +1,9 @@
 #include "console/Status_Frame.h"
 
 #include "controls/BevelLabel.h"
+#include "controls/ButtonLooks.h"
+#include "controls/CanvasPanelEx.h"
+#include "controls/ColorFrames.h"
 #include "controls/LedLabel.h"
 
 #include <QEvent>
@@ -8,6 +11,7 @@
 #include <QLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -46,12 +50,29 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
     pal.setColor(QPalette::WindowText, QColor(220, 220, 220));
     setPalette(pal);
 
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(4, 2, 4, 2);
+    // The strip is a framed panel: its bevel ring around the groups, the button kept clear of it.
+    StatusColor_Frame = new ctl::TColorFrames(this);
+    StatusColor_Frame->setObjectName(QStringLiteral("StatusColor_Frame"));
+    StatusColor_Frame->BevelMain().setBmBkgndColor(StripColour);
+    StatusColor_Frame->BevelOuterSub().setBpFill(ctl::TBevelFill::bfNone);
+    // An unshaded outer ring draws its second colour at the top and the left: raised, as the
+    // frame's own grey and white are.
+    StatusColor_Frame->BevelOuterSub().setBpColor1(BevelDark);
+    StatusColor_Frame->BevelOuterSub().setBpColor2(BevelLight);
+    StatusColor_Frame->BevelOuterSub().setBpWidth(OuterBevelWidth);
+    // A press on the frame drags the window as one on the strip does.
+    StatusColor_Frame->installEventFilter(this);
+    auto* whole = new QHBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(StatusColor_Frame);
+    QWidget* const inside = StatusColor_Frame;
+
+    auto* row = new QHBoxLayout(inside);
+    row->setContentsMargins(2, 0, 2, 0);
     // The strip must fit the compact window's 850 pixels with all its groups.
     row->setSpacing(2);
     auto group = [&](const QString& caption, const QString& shortCaption) {
-        auto* title = new QLabel(caption, this);
+        auto* title = new QLabel(caption, inside);
         title->setToolTip(caption);
         // The strip's least width counts the short name, whichever name shows.
         title->setMinimumWidth(title->fontMetrics().horizontalAdvance(shortCaption));
@@ -59,8 +80,20 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
         row->addSpacing(5);
         row->addWidget(title);
     };
+    auto lamp = [&](TStripLed id, const char* name, int colour) {
+        auto* widget = new ctl::TCanvasPanelEx(inside);
+        widget->setObjectName(QString::fromLatin1(name));
+        widget->Fill().setFpKind(ctl::TFillKind::fkGrad);
+        widget->Fill().setFpStyle(ctl::TGradStyle::gsVertical);
+        // A lamp is its border line and its fill: no bevel between them.
+        widget->BevelProp().setBpWidth(0);
+        widget->setFixedSize(LedSize, LedSize);
+        m_lamps[id] = {widget, colour, false};
+        ShowLamp(m_lamps[id]);
+        row->addWidget(widget);
+    };
     auto led = [&](TStripLed id, ctl::TColorLed colour) {
-        auto* widget = new ctl::TLedLabel(this);
+        auto* widget = new ctl::TLedLabel(inside);
         widget->LedColor().setLlColor(colour);
         widget->LedShape().setShShape(ctl::TPanelShape::psEllipse);
         widget->setFixedSize(LedSize, LedSize);
@@ -68,7 +101,7 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
         row->addWidget(widget);
     };
     auto label = [&](TStripLabel id, const QString& initial) {
-        auto* widget = new ctl::TBevelLabel(this);
+        auto* widget = new ctl::TBevelLabel(inside);
         widget->LabelFill().setFpColor1(0x281818);
         widget->LabelBevelOuter().setBpWidth(1);
         widget->LabelBevelOuter().setBpColor1(0x605050);
@@ -83,9 +116,10 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
                     blue = TColorLed::lcdBlue;
 
     group(QStringLiteral("State"), QStringLiteral("State"));
-    led(TStripLed::GlobalGreen_LED, green);
-    led(TStripLed::GlobalYellow_LED, yellow);
-    led(TStripLed::GlobalRed_LED, red);
+    // The global state lights are lamp panels in the status lamp colours, dim at the start.
+    lamp(TStripLed::GlobalGreen_LED, "GlobalGreen_LED", 1);
+    lamp(TStripLed::GlobalYellow_LED, "GlobalYellow_LED", 2);
+    lamp(TStripLed::GlobalRed_LED, "GlobalRed_LED", 3);
     group(QStringLiteral("NAGIOS"), QStringLiteral("NAGIOS"));
     led(TStripLed::NagiosOn_Led, green);
     led(TStripLed::NagiosData_Led, blue);
@@ -119,7 +153,7 @@ TStatus_Frame::TStatus_Frame(QWidget* parent) : TPanel(parent)
     const QImage colour = MinMaxPicture();
     m_minMaxColourIcon = QIcon(QPixmap::fromImage(colour));
     m_minMaxGreyIcon = QIcon(QPixmap::fromImage(colour.convertToFormat(QImage::Format_Grayscale8)));
-    MinMax_TB = new QToolButton(this);
+    MinMax_TB = new QToolButton(inside);
     MinMax_TB->setObjectName(QStringLiteral("MinMax_TB"));
     MinMax_TB->setAutoRaise(true);
     MinMax_TB->setFixedSize(MinMaxSize, MinMaxSize);
@@ -149,7 +183,10 @@ void TStatus_Frame::FitCaptions()
     int extra = 0;
     for (const TCaption& c : m_captions)
         extra += c.Label->fontMetrics().horizontalAdvance(c.Full) - c.Label->minimumWidth();
-    const bool full = layout()->minimumSize().width() + extra <= width();
+    // The groups' row inside the frame's ring decides, whatever the frame asks of the strip.
+    const QMargins ring = StatusColor_Frame->contentsMargins();
+    const int least = StatusColor_Frame->layout()->minimumSize().width() + ring.left() + ring.right();
+    const bool full = least + extra <= width();
     for (const TCaption& c : m_captions) {
         const QString& text = full ? c.Full : c.Short;
         if (c.Label->text() != text)
@@ -164,6 +201,21 @@ bool TStatus_Frame::FullCaptions() const
 
 bool TStatus_Frame::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == StatusColor_Frame) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            mousePressEvent(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseMove:
+            mouseMoveEvent(static_cast<QMouseEvent*>(event));
+            return true;
+        case QEvent::MouseButtonRelease:
+            mouseReleaseEvent(static_cast<QMouseEvent*>(event));
+            return true;
+        default:
+            break;
+        }
+    }
     if (watched == MinMax_TB) {
         if (event->type() == QEvent::Enter)
             ShowMinMaxPicture(true);
@@ -181,14 +233,32 @@ void TStatus_Frame::ShowMinMaxPicture(bool colour)
 
 bool TStatus_Frame::LedOn(TStripLed led) const
 {
+    if (auto lamp = m_lamps.find(led); lamp != m_lamps.end())
+        return lamp->second.On;
     auto it = m_leds.find(led);
     return it != m_leds.end() && it->second->LedOn();
 }
 
 void TStatus_Frame::SetLed(TStripLed led, bool on)
 {
+    if (auto lamp = m_lamps.find(led); lamp != m_lamps.end()) {
+        lamp->second.On = on;
+        ShowLamp(lamp->second);
+        return;
+    }
     if (auto it = m_leds.find(led); it != m_leds.end())
         it->second->setLedOn(on);
+}
+
+void TStatus_Frame::ShowLamp(const TLamp& lamp)
+{
+    ctl::SetStatusLedColor(lamp.Panel, lamp.Colour, lamp.On ? 0 : 1, LampBorderWidth);
+}
+
+ctl::TCanvasPanelEx* TStatus_Frame::Lamp(TStripLed led) const
+{
+    auto it = m_lamps.find(led);
+    return it != m_lamps.end() ? it->second.Panel : nullptr;
 }
 
 void TStatus_Frame::SetText(TStripLabel label, const QString& text)

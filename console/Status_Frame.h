@@ -16,6 +16,8 @@ class QLabel;
 class QToolButton;
 namespace ctl {
 class TBevelLabel;
+class TCanvasPanelEx;
+class TColorFrames;
 class TLedLabel;
 }
 
@@ -27,6 +29,16 @@ public:
     // The width of the strip's outer bevel, which the button keeps clear of.
     static constexpr int OuterBevelWidth = 2;
     static constexpr int LedSize = 12;
+    static constexpr int LampBorderWidth = 1;
+    // The strip's colours ($00BBGGRR): its face and the light and dark sides of its bevel.
+    static constexpr unsigned StripColour = 0x302020;
+    static constexpr unsigned BevelLight = 0x807070;
+    static constexpr unsigned BevelDark = 0x100808;
+
+    // The framed panel that fills the strip and holds its groups.
+    ctl::TColorFrames* StatusColor_Frame = nullptr;
+    // The lamp panel of a global state light; none for the other LEDs.
+    ctl::TCanvasPanelEx* Lamp(TStripLed led) const;
 
     bool LedOn(TStripLed led) const override;
     void SetLed(TStripLed led, bool on) override;
@@ -47,6 +59,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    struct TLamp {
+        ctl::TCanvasPanelEx* Panel = nullptr;
+        int Colour = 0; // of the status lamp colours: 1 green, 2 yellow, 3 red
+        bool On = false;
+    };
+    static void ShowLamp(const TLamp& lamp);
     void ShowMinMaxPicture(bool colour);
     void FitCaptions();
 
@@ -57,6 +75,7 @@ private:
     };
     std::vector<TCaption> m_captions;
     std::map<TStripLed, ctl::TLedLabel*> m_leds;
+    std::map<TStripLed, TLamp> m_lamps;
     std::map<TStripLabel, ctl::TBevelLabel*> m_labels;
     QIcon m_minMaxColourIcon;
     QIcon m_minMaxGreyIcon;

@@ -1,5 +1,7 @@
 #include "controls/MsgDlg.h"
 
+#include "controls/TitleFit.h"
+
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,9 +78,7 @@ TMsgDlg::TMsgDlg(const TMsgDlgOptions& o, QWidget* parent) : QDialog(parent), m_
     const QString captions[] = {o.caption1, o.caption2, o.caption3};
     const int glyphs[] = {o.glyph1, o.glyph2, o.glyph3};
 
-    auto* row = new QHBoxLayout;
-    row->setSpacing(ButtonGap);
-    row->addStretch(1);
+    // The row is placed by hand (resizeEvent): a layout would centre it a pixel off the rule.
     for (int i = 0; i < n; ++i) {
         auto* b = new QPushButton(captions[i], this);
         b->setObjectName(QString("Button%1").arg(i + 1));
@@ -87,10 +87,8 @@ TMsgDlg::TMsgDlg(const TMsgDlgOptions& o, QWidget* parent) : QDialog(parent), m_
             b->setIcon(style()->standardIcon(kinds[i].glyph));
         const int result = kinds[i].result;
         connect(b, &QPushButton::clicked, this, [this, result] { done(result); });
-        row->addWidget(b);
         m_buttons.append(b);
     }
-    row->addStretch(1);
     // No button answers Enter on its own account: Return and Enter press the focused button,
     // whichever it is (an auto-default button handles them while it has the focus).
     for (QPushButton* b : m_buttons) {
@@ -102,8 +100,26 @@ TMsgDlg::TMsgDlg(const TMsgDlgOptions& o, QWidget* parent) : QDialog(parent), m_
     auto* outer = new QVBoxLayout(this);
     outer->addLayout(top);
     outer->addSpacing(8);
-    outer->addLayout(row);
+    outer->addSpacing(ButtonHeight);
     setMinimumWidth(minimumWidthFor(n));
+    // A short message would leave the dialog too narrow for its title.
+    KeepTitleReadable(*this);
+}
+
+int TMsgDlg::firstButtonLeft(int dialogWidth, int buttons)
+{
+    return (dialogWidth - (buttons - 1) * ButtonGap - buttons * ButtonWidth) / 2;
+}
+
+void TMsgDlg::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    int x = firstButtonLeft(width(), int(m_buttons.size()));
+    const int y = height() - layout()->contentsMargins().bottom() - ButtonHeight;
+    for (QPushButton* b : m_buttons) {
+        b->move(x, y);
+        x += ButtonWidth + ButtonGap;
+    }
 }
 
 void TMsgDlg::reject() { done(m_cancelResult); }

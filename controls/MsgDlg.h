@@ -40,6 +40,8 @@ public:
     // 1 to 3, from the trimmed captions 2 and 3.
     static int buttonCount(const TMsgDlgOptions& options);
     static int minimumWidthFor(int buttons) { return (buttons + 1) * 20 + buttons * 80; }
+    // Where the row of buttons starts in a dialog of that width.
+    static int firstButtonLeft(int dialogWidth, int buttons);
 
     // Buttons 1 to n in row order, and the result each gives.
     QList<QPushButton*> buttons() const { return m_buttons; }
@@ -55,6 +57,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // Focuses button 1, 2 or 3 by the default index.

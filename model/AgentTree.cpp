@@ -837,6 +837,11 @@ void TAgentTree::ClearTree()
     SetFocused(nullptr);
 }
 
+QString TAgentTree::CellTimeText(TDateTime value)
+{
+    return TimeText(value);
+}
+
 QString TAgentTree::CellText(const TAgentTreeNode* node, int column) const
 {
     if (!m_loaded || !node || AppClosing.load())

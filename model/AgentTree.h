@@ -143,6 +143,8 @@ public:
 
     // Cell contents (empty before the first build).
     QString CellText(const TAgentTreeNode* node, int column) const;
+    // How the "last Check" and "last OK" cells show a time.
+    static QString CellTimeText(TDateTime value);
     // Column 0: 16 Nagios agent, 12 SNMP agent; 6/7: the view marks; -1 none.
     int NormalImageIndex(const TAgentTreeNode* node, int column) const;
     // Column 0: the node's state image; column 2: the template's or request's state; -1 none.

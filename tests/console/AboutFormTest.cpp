@@ -4,6 +4,7 @@
 #include "platform/DesktopOpen.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -96,9 +97,20 @@ TEST(LicenseForm, ReadsTheFileAgainOnEveryShow)
     license.show();
     EXPECT_EQ(license.Memo1->toPlainText(), "second text");
 
-    license.resize(500, 300);
-    license.Bottom_Panel->resize(500, 40);
-    EXPECT_EQ(license.OK_BitBtn->x() + license.OK_BitBtn->width(), license.Bottom_Panel->width() - 8);
+    license.hide();
+
+    // At its first show, and resized by the operator: the button's right edge 8 pixels from the
+    // window's.
+    TLicense_Form fresh;
+    fresh.show();
+    QCoreApplication::processEvents();
+    for (const QSize size : {fresh.size(), QSize(500, 300), QSize(777, 401)}) {
+        fresh.resize(size);
+        QCoreApplication::processEvents();
+        const QRect button(fresh.OK_BitBtn->mapTo(&fresh, QPoint(0, 0)), fresh.OK_BitBtn->size());
+        EXPECT_EQ(button.right() + 1, fresh.width() - 8) << fresh.width();
+        EXPECT_GT(button.top(), fresh.Memo1->geometry().bottom());
+    }
 }
 
 TEST(AboutForm, LicenseButtonShowsTheLicenceModally)

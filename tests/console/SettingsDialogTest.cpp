@@ -15,6 +15,7 @@
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"
 #include "log/window/Log_Form.h"
+#include "tests/console/TextFit.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
 #include "tests/support/TestEnv.h"
@@ -39,6 +40,8 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
+#include <QHeaderView>
+#include <QStackedWidget>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -541,4 +544,31 @@ TEST_F(SettingsDialogTest, TheShownServerListFollowsEachCheckPass)
     NagiosServerList.withLock([&](auto&) { server->Hosts.clear(); });
     form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
     EXPECT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColHosts), "5");
+}
+
+// The server list at the dialog's default size: every caption and every cell whole, the time of
+// the last check with its seconds, and the address column in sight.
+TEST_F(SettingsDialogTest, TheServerListShowsEveryColumnWholeWithTheAddressInSight)
+{
+    Start();
+    AddServer("alpha", true, 5);
+    AddServer("beta-datacentre", false, 0);
+    Dialog().show();
+    form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
+    QCoreApplication::processEvents();
+    QTreeWidget* list = Dialog().NagiosList_Frame->Nagios_VST;
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    QStringList faults;
+    for (QStackedWidget* stack : Dialog().findChildren<QStackedWidget*>())
+        for (int i = 0; i < stack->count(); ++i)
+            if (stack->widget(i)->isAncestorOf(list))
+                stack->setCurrentIndex(i);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list->isVisible());
+    faults << TextFit::CutHeaderTexts(list->header(), "server list") << TextFit::CutCellTexts(list, "server list");
+    EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+    const int address = list->header()->sectionViewportPosition(TNagiosServerList_Frame::ColAddress);
+    EXPECT_LT(address + 40, list->viewport()->width()) << "the address column starts at " << address;
+    Dialog().grab().save(TestEnv::outputDir() + "settings_server_list.png");
+    Dialog().hide();
 }

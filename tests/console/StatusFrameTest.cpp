@@ -2,10 +2,15 @@
 // from outside is never read as markup).
 #include "console/Status_Frame.h"
 #include "controls/BevelLabel.h"
+#include "controls/CanvasPanelEx.h"
+#include "controls/ColorFrames.h"
+#include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QToolButton>
 
@@ -90,4 +95,88 @@ TEST(Status_FrameTest, FieldsFitTheirTextsAndTheGroupNamesShortenOnlyWhenNarrow)
     QCoreApplication::processEvents();
     EXPECT_TRUE(fieldsFit());
     EXPECT_TRUE(frame.FullCaptions());
+}
+
+namespace {
+
+QRgb At(const QImage& image, const QPoint& p)
+{
+    return image.pixel(p) & 0xFFFFFF;
+}
+
+} // namespace
+
+// The three global state lights are lamp panels: border and a gradient fill in the status lamp
+// colours, lit or dim as the state asks (red lit, green and yellow dim here), and the strip is a
+// framed panel whose bevel ring the compact button keeps clear of.
+TEST(Status_FrameTest, TheGlobalLightsAreLampPanelsOnAFramedStrip)
+{
+    TStatus_Frame frame;
+    frame.resize(850, 24);
+    frame.show();
+    frame.SetLed(TStripLed::GlobalRed_LED, true);
+    frame.SetLed(TStripLed::GlobalGreen_LED, false);
+    frame.SetLed(TStripLed::GlobalYellow_LED, false);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(frame.LedOn(TStripLed::GlobalRed_LED));
+    EXPECT_FALSE(frame.LedOn(TStripLed::GlobalGreen_LED));
+    const QImage shot = frame.grab().toImage();
+    struct TCase {
+        TStripLed led;
+        QRgb border, top, bottom;
+    };
+    const TCase cases[] = {
+        {TStripLed::GlobalRed_LED, 0xFF0000, 0xFF0000, 0xFF8000},
+        {TStripLed::GlobalGreen_LED, 0x008000, 0x008000, 0x004000},
+        {TStripLed::GlobalYellow_LED, 0x808000, 0x808000, 0x515100},
+    };
+    for (const TCase& c : cases) {
+        ctl::TCanvasPanelEx* lamp = frame.Lamp(c.led);
+        ASSERT_TRUE(lamp);
+        const QRect r(lamp->mapTo(&frame, QPoint(0, 0)), lamp->size());
+        SCOPED_TRACE(lamp->objectName().toStdString());
+        EXPECT_EQ(At(shot, QPoint(r.center().x(), r.top())), c.border);
+        EXPECT_EQ(At(shot, QPoint(r.left(), r.center().y())), c.border);
+        // The fill runs from its first colour at the top to its second at the bottom.
+        const QColor top = QColor::fromRgb(At(shot, QPoint(r.center().x(), r.top() + 1)));
+        const QColor bottom = QColor::fromRgb(At(shot, QPoint(r.center().x(), r.bottom() - 1)));
+        const QColor first = QColor::fromRgb(c.top), second = QColor::fromRgb(c.bottom);
+        EXPECT_LE(std::abs(top.red() - first.red()) + std::abs(top.green() - first.green()), 40) << top.name().toStdString();
+        EXPECT_LE(std::abs(bottom.red() - second.red()) + std::abs(bottom.green() - second.green()), 40)
+            << bottom.name().toStdString();
+    }
+    // The bevel ring: the light side at the top left, the dark side at the bottom right.
+    const QRgb light = 0x707080, dark = 0x080810;
+    EXPECT_EQ(At(shot, QPoint(300, 0)), light);
+    EXPECT_EQ(At(shot, QPoint(0, 12)), light);
+    EXPECT_EQ(At(shot, QPoint(300, 23)), dark);
+    EXPECT_EQ(At(shot, QPoint(849, 12)), dark);
+    ASSERT_TRUE(frame.StatusColor_Frame);
+    EXPECT_EQ(frame.StatusColor_Frame->BevelOuterSub().bpWidth(), TStatus_Frame::OuterBevelWidth);
+    const QRect button(frame.MinMax_TB->mapTo(&frame, QPoint(0, 0)), frame.MinMax_TB->size());
+    EXPECT_LT(button.right(), 850 - TStatus_Frame::OuterBevelWidth);
+    shot.save(TestEnv::outputDir() + "status_strip_lamps.png");
+}
+
+// A drag that starts on the strip's framed panel, between the groups, moves the window.
+TEST(Status_FrameTest, ADragOnTheFramedPanelMovesTheWindow)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 850, 60);
+    auto* frame = new TStatus_Frame(&window);
+    frame->setGeometry(0, 36, 850, 24);
+    window.show();
+    QCoreApplication::processEvents();
+    QWidget* panel = frame->StatusColor_Frame;
+    ASSERT_TRUE(panel && panel->childAt(QPoint(1, 12)) == nullptr);
+    const QPoint from(1, 12);
+    const QPoint start = window.pos();
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(panel->mapToGlobal(at)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(panel, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(QEvent::MouseMove, from + QPoint(30, 10), Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPoint(30, 10), Qt::NoButton);
+    EXPECT_EQ(window.pos(), start + QPoint(30, 10));
 }

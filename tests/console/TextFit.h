@@ -1,10 +1,13 @@
 #pragma once
-// Whether the texts of a window can be read: every visible control that shows a text is at least
-// as wide and as tall as its text needs in its own font, lies inside its parent and does not lie
-// over another such control beside it. Used by the tests that walk the console's windows.
+// Whether the texts of a window can be read: every visible control that shows a text (painted
+// captions and line edits too) is at least as wide and as tall as its text needs in its own font,
+// lies inside its parent and does not lie over another such control beside it; every column
+// header and every cell of an item view in sight (tree captions with their indentation, check
+// box and pictures) shows its text whole. Used by the tests that walk the console's windows.
 
 #include "controls/BevelLabel.h"
 #include "controls/CanvasPanelEx.h"
+#include "controls/MyColorButton.h"
 #include "ui/dialogs/TitleFit.h"
 
 #include <QAbstractButton>
@@ -13,6 +16,11 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QAbstractItemView>
+#include <QStyleOptionViewItem>
+#include <QTreeView>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,6 +32,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace TextFit {
@@ -93,6 +102,17 @@ inline std::optional<TNeed> NeedOf(const QWidget* w)
             return std::nullopt;
         return TNeed{label->Caption(), PlainTextSize(metrics, label->Caption())};
     }
+    if (const auto* button = qobject_cast<const ctl::TMyColorButton*>(w)) {
+        if (button->Caption().isEmpty())
+            return std::nullopt;
+        return TNeed{button->Caption(), QSize(metrics.horizontalAdvance(button->Caption()) + 4, metrics.height())};
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        if (edit->text().isEmpty() || edit->echoMode() != QLineEdit::Normal)
+            return std::nullopt;
+        // The frame and the edit's own margins of 2 on either side.
+        return TNeed{edit->text(), QSize(metrics.horizontalAdvance(edit->text()) + 8, metrics.height())};
+    }
     if (const auto* panel = qobject_cast<const ctl::TCanvasPanelEx*>(w)) {
         if (panel->Caption().isEmpty())
             return std::nullopt;
@@ -108,6 +128,77 @@ inline QString Describe(const QWidget* w, const QString& text)
     if (!w->objectName().isEmpty())
         name += QLatin1Char(' ') + w->objectName();
     return name + QStringLiteral(" \"") + text.left(60) + QLatin1Char('"');
+}
+
+// The column captions of a header that its sections cut.
+inline QStringList CutHeaderTexts(const QHeaderView* header, const QString& where)
+{
+    QStringList faults;
+    const QAbstractItemModel* model = header->model();
+    if (!model)
+        return faults;
+    const int margin = header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    for (int section = 0; section < header->count(); ++section) {
+        if (header->isSectionHidden(section))
+            continue;
+        const QString text = model->headerData(section, header->orientation()).toString();
+        if (text.isEmpty())
+            continue;
+        const QVariant font = model->headerData(section, header->orientation(), Qt::FontRole);
+        const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : header->font());
+        const int need = metrics.horizontalAdvance(text) + 2 * margin;
+        if (header->orientation() == Qt::Horizontal && header->sectionSize(section) < need)
+            faults << QStringLiteral("%1: the column \"%2\" of %3 is %4 wide, its caption needs %5")
+                          .arg(where, text, header->parentWidget() ? header->parentWidget()->objectName() : QString())
+                          .arg(header->sectionSize(section))
+                          .arg(need);
+    }
+    return faults;
+}
+
+// The cells in sight of an item view that cut their text: each cell's rectangle (for a tree's
+// first column the part right of its indentation) against what its delegate asks for the check
+// box, the pictures and the text together.
+inline QStringList CutCellTexts(const QAbstractItemView* view, const QString& where)
+{
+    QStringList faults;
+    const QAbstractItemModel* model = view->model();
+    if (!model || !view->itemDelegate())
+        return faults;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    const QRect sight = view->viewport()->rect();
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.widget = view;
+    option.decorationSize = view->iconSize().isValid()
+        ? view->iconSize()
+        : QSize(view->style()->pixelMetric(QStyle::PM_SmallIconSize), view->style()->pixelMetric(QStyle::PM_SmallIconSize));
+    std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                if (tree && tree->isColumnHidden(column))
+                    continue;
+                const QModelIndex index = model->index(row, column, parent);
+                const QString text = index.data().toString();
+                const QRect rect = view->visualRect(index);
+                if (text.isEmpty() || text.contains(QLatin1Char('\n')) || !rect.intersects(sight))
+                    continue;
+                QStyleOptionViewItem cell = option;
+                cell.rect = rect;
+                const int need = view->itemDelegate()->sizeHint(cell, index).width();
+                if (rect.width() + 1 < need)
+                    faults << QStringLiteral("%1: the cell \"%2\" of %3 is %4 wide, it needs %5")
+                                  .arg(where, text.left(60), view->objectName())
+                                  .arg(rect.width())
+                                  .arg(need);
+            }
+            const QModelIndex first = model->index(row, 0, parent);
+            if (tree && tree->isExpanded(first))
+                walk(first);
+        }
+    };
+    walk(view->rootIndex());
+    return faults;
 }
 
 // Whether w is shown inside the window: visible itself and on every page up to the window.
@@ -167,6 +258,15 @@ inline QStringList CutTexts(const QWidget* window)
                           .arg(parent->width())
                           .arg(parent->height());
     }
+    for (const QWidget* w : all) {
+        // A view's header reports no visible region of its own: it shows with its view.
+        if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
+            if (header->isVisibleTo(window) && header->parentWidget() && Shown(header->parentWidget(), window))
+                faults << CutHeaderTexts(header, where);
+        } else if (const auto* view = qobject_cast<const QAbstractItemView*>(w); view && Shown(view, window)) {
+            faults << CutCellTexts(view, where);
+        }
+    }
     // Two texts side by side that lie over each other, or a caption that runs into its
     // neighbour on the same row so that the two read as one.
     for (int i = 0; i < texts.size(); ++i)
@@ -186,7 +286,10 @@ inline QStringList CutTexts(const QWidget* window)
                 continue;
             }
             const bool sameRow = ga.top() <= gb.bottom() && gb.top() <= ga.bottom();
-            const bool caption = qobject_cast<const QLabel*>(a) || qobject_cast<const QLabel*>(b);
+            // A line edit's frame keeps it apart from a caption beside it (the dots between the
+            // parts of an address).
+            const bool framed = qobject_cast<const QLineEdit*>(a) || qobject_cast<const QLineEdit*>(b);
+            const bool caption = !framed && (qobject_cast<const QLabel*>(a) || qobject_cast<const QLabel*>(b));
             const int gap = std::max(gb.left() - ga.right() - 1, ga.left() - gb.right() - 1);
             if (sameRow && caption && gap < MinCaptionGap)
                 faults << QStringLiteral("%1: %2 and %3 are only %4 px apart")

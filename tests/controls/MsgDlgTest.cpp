@@ -62,11 +62,32 @@ TEST(MsgDlg, MinimumWidthsAndCentredRow)
             }
         }
         const int rowWidth = n * 80 + (n - 1) * 20;
-        EXPECT_NEAR(buttons[0]->x(), (dlg.width() - rowWidth) / 2, 1);
+        EXPECT_EQ(buttons[0]->x(), (dlg.width() - rowWidth) / 2);
         EXPECT_EQ(buttons[0]->y(), buttons[n - 1]->y());
+        // Widened by the operator, even or odd: the row stays where the rule puts it.
+        for (int extra : {1, 2, 37}) {
+            dlg.resize(dlg.width() + extra, dlg.height());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(buttons[0]->x(), (dlg.width() - rowWidth) / 2) << n << " buttons, " << dlg.width() << " wide";
+            EXPECT_EQ(buttons[n - 1]->geometry().bottom(), buttons[0]->geometry().bottom());
+            EXPECT_LE(buttons[0]->geometry().bottom(), dlg.height());
+        }
         if (n == 2)
             ctltest::saveImage(dlg.grab().toImage(), "msgdlg-two-buttons");
     }
+}
+
+// A short notice is still wide enough for its title beside the window manager's buttons.
+TEST(MsgDlg, AShortNoticeShowsItsTitleWhole)
+{
+    TMsgDlgOptions o = options("OK", "", "");
+    o.text = "Saved.";
+    TMsgDlg dlg(o);
+    dlg.show();
+    QCoreApplication::processEvents();
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    EXPECT_GE(dlg.width(), QFontMetrics(bold).horizontalAdvance("brakovel-Orvanta") + 100) << dlg.width();
 }
 
 TEST(MsgDlg, CaptionsTitleTextAndFlags)

@@ -8,14 +8,18 @@
 #include "model/ModelInit.h"
 #include "model/VeskAgent.h"
 #include "common/VeskDataDefs.h"
+#include "ui/ItemTextWidth.h"
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/SetupNagiosSvr_Form.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QDateTime>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -62,6 +66,8 @@ TNagiosServerList_Frame::TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverFor
     QFont font = Nagios_VST->font();
     font.setPointSize(8);
     Nagios_VST->setFont(font);
+    Nagios_VST->header()->setStretchLastSection(false);
+    FitColumns();
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(AddResp_TB);
@@ -138,6 +144,30 @@ void TNagiosServerList_Frame::FillList()
             Nagios_VST->setCurrentItem(item);
     }
     m_filling = false;
+    FitColumns();
+}
+
+void TNagiosServerList_Frame::FitColumns()
+{
+    // Each column as wide as its caption and its rows ask, "last Check" at least as wide as a whole
+    // time: the address, the last column, starts in sight, and a long one scrolls instead of
+    // being cut. Measured, not asked of the view: a list on a page not shown yet reports too little.
+    const QDateTime latest(QDate(2026, 12, 28), QTime(23, 58, 58));
+    for (int c = 0; c < ColumnCount; ++c) {
+        int width = Nagios_VST->header()->sectionSizeHint(c);
+        if (c == ColLastCheck)
+            width = std::max(width, ui::ItemTextWidth(*Nagios_VST, FormatDateTimeF(latest, DefaultFormatCopy), Nagios_VST->font()));
+        for (int row = 0; row < Nagios_VST->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = Nagios_VST->topLevelItem(row);
+            const bool pictured = !item->icon(c).isNull();
+            width = std::max(width, ui::ItemTextWidth(*Nagios_VST, item->text(c), item->font(c),
+                (item->data(c, Qt::CheckStateRole).isValid() ? QStyleOptionViewItem::HasCheckIndicator
+                                                             : QStyleOptionViewItem::ViewItemFeatures {})
+                    | (pictured ? QStyleOptionViewItem::HasDecoration : QStyleOptionViewItem::ViewItemFeatures {}),
+                pictured ? Nagios_VST->iconSize().isValid() ? Nagios_VST->iconSize() : QSize(16, 16) : QSize()));
+        }
+        Nagios_VST->setColumnWidth(c, width);
+    }
 }
 
 TNagiosServerRef TNagiosServerList_Frame::ServerAt(int row) const

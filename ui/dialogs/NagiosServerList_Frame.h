@@ -48,6 +48,7 @@ private:
     void Nagios_VSTChecked(QTreeWidgetItem* item, int column);
     TNagiosServerRef FocusedServer() const;
     void ShowRow(QTreeWidgetItem* item, const TNagiosServer& server);
+    void FitColumns();
 
     TSetupNagiosSvr_Form* m_serverForm;
     std::function<bool(QString* error)> m_saveServerFile;

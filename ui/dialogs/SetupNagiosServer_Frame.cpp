@@ -41,6 +41,7 @@ TSetupNagiosServer_Frame::TSetupNagiosServer_Frame(QWidget* parent) : QWidget(pa
     ShowPw_TB->setObjectName("ShowPw_TB");
     ShowPw_TB->setText(QStringLiteral("Show"));
     ShowPw_TB->setToolTip(QStringLiteral("show Password"));
+    ShowPw_TB->setCheckable(true);
     Check_SpinEdit = new QSpinBox(this);
     Check_SpinEdit->setObjectName("Check_SpinEdit");
     Check_SpinEdit->setRange(TimeoutLow, TimeoutHigh);
@@ -77,9 +78,10 @@ TSetupNagiosServer_Frame::TSetupNagiosServer_Frame(QWidget* parent) : QWidget(pa
     connect(Check_SpinEdit, &QSpinBox::valueChanged, this, [this](int v) { m_copy.Timeout = v; });
     connect(Interval_SpinEdit, &QSpinBox::valueChanged, this, [this](int v) { m_copy.Interval = v; });
     connect(ServerInfo_Edit, &QLineEdit::textChanged, this, [this](const QString& t) { m_copy.Info = t; });
-    // Shown only while held down.
-    connect(ShowPw_TB, &QToolButton::pressed, this, [this] { ServerPw_Edit->setEchoMode(QLineEdit::Normal); });
-    connect(ShowPw_TB, &QToolButton::released, this, [this] { ServerPw_Edit->setEchoMode(QLineEdit::Password); });
+    // A toggle: a click shows the password in clear and leaves the button down, the next click
+    // masks it again.
+    connect(ShowPw_TB, &QToolButton::toggled, this,
+        [this](bool down) { ServerPw_Edit->setEchoMode(down ? QLineEdit::Normal : QLineEdit::Password); });
     connect(TestUrl_TB, &QToolButton::clicked, this, &TSetupNagiosServer_Frame::TestUrlClick);
 }
 
@@ -87,6 +89,8 @@ void TSetupNagiosServer_Frame::SetData(const TNagiosServer& server)
 {
     m_copy = {server.Name, server.Active, server.Url, server.User, server.Password, server.Timeout,
               server.Interval, server.Info};
+    // Each server the dialog shows starts with its password masked.
+    ShowPw_TB->setChecked(false);
     ShowCopy();
 }
 

@@ -1,29 +1,12 @@
 #pragma once
-// A dialog at least as wide as its caption needs: the window manager shows the title in a bold
-// font beside its icon and buttons and cuts whatever does not fit.
+// The dialogs' name for the title fit of the control library (controls/TitleFit.h).
 
-#include <QFont>
-#include <QFontMetrics>
-#include <QWidget>
-
-#include <algorithm>
+#include "controls/TitleFit.h"
 
 namespace ui {
 
-// Room a window manager takes beside the title: the icon and three buttons.
-constexpr int CaptionButtonsWidth = 100;
-
-inline int TitleWidth(const QWidget& window)
-{
-    QFont caption = window.font();
-    caption.setBold(true);
-    return QFontMetrics(caption).horizontalAdvance(window.windowTitle()) + CaptionButtonsWidth;
-}
-
-// Call after the title is set.
-inline void KeepTitleReadable(QWidget& window)
-{
-    window.setMinimumWidth(std::max(window.minimumWidth(), TitleWidth(window)));
-}
+using ctl::CaptionButtonsWidth;
+using ctl::KeepTitleReadable;
+using ctl::TitleWidth;
 
 } // namespace ui

@@ -80,8 +80,16 @@ void TAgentTreeColumnLayout::ApplyDefaults()
     }
     m_header->setSectionHidden(0, false);
     for (int column : WidthColumns)
-        m_header->resizeSection(column, Defaults[column].width);
+        m_header->resizeSection(column, DefaultWidth(column));
     FixNarrowColumns();
+}
+
+int TAgentTreeColumnLayout::DefaultWidth(int column) const
+{
+    // The default widths were laid out for a narrower font and indentation than this system's:
+    // they are the least, never a cut of the caption or of a usual name or time.
+    const int content = m_contentWidth ? m_contentWidth(column) : 0;
+    return std::max({ Defaults[column].width, m_header->sectionSizeHint(column), content });
 }
 
 void TAgentTreeColumnLayout::FixNarrowColumns()
@@ -89,7 +97,9 @@ void TAgentTreeColumnLayout::FixNarrowColumns()
     m_header->setMinimumSectionSize(std::min(m_header->minimumSectionSize(), NarrowWidth));
     for (int column : { 2, 6, 7 }) {
         m_header->setSectionResizeMode(column, QHeaderView::Fixed);
-        m_header->resizeSection(column, NarrowWidth);
+        // A captioned narrow column ("Stat") is as wide as its caption needs.
+        const bool captioned = !m_header->model()->headerData(column, Qt::Horizontal).toString().isEmpty();
+        m_header->resizeSection(column, captioned ? std::max(NarrowWidth, m_header->sectionSizeHint(column)) : NarrowWidth);
     }
     m_header->setSectionResizeMode(8, QHeaderView::Stretch);
 }

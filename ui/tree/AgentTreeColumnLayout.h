@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 class QAction;
 class QHeaderView;
@@ -23,7 +24,13 @@ public:
     // Columns whose widths are kept; 2, 6 and 7 are always 20 wide, 8 fills the rest.
     static constexpr std::array<int, 5> WidthColumns { 0, 3, 4, 5, 1 };
 
+    // The width a column's cells need to show their longest usual text whole (0: nothing beyond
+    // the caption); asked when no width is stored.
+    using TContentWidth = std::function<int(int column)>;
+
     TAgentTreeColumnLayout(QHeaderView* header, Platform::TRegistryStore store, QString key, QObject* parent = nullptr);
+
+    void SetContentWidth(TContentWidth contentWidth) { m_contentWidth = std::move(contentWidth); }
 
     QMenu* TreePopupMenu() const { return m_menu; }
     QAction* Item(int item) const { return m_items[static_cast<size_t>(item)]; }
@@ -37,10 +44,13 @@ public:
 
 private:
     void FixNarrowColumns();
+    // The default width of a column, widened to its caption and its content.
+    int DefaultWidth(int column) const;
 
     QHeaderView* m_header;
     Platform::TRegistryStore m_store;
     QString m_key;
     QMenu* m_menu;
+    TContentWidth m_contentWidth;
     std::array<QAction*, 8> m_items {};
 };

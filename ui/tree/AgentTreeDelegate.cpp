@@ -19,6 +19,15 @@ QStyleOptionViewItem TAgentTreeDelegate::CellOption(const QStyleOptionViewItem& 
         const QList<QSize> sizes = opt.icon.availableSizes();
         if (!sizes.isEmpty())
             opt.decorationSize = sizes.front();
+        // A selected row would tint its pictures with the selection colour, and the state light
+        // of the node the operator looks at could no longer be read: it keeps its own colours.
+        if (opt.state & QStyle::State_Selected && !sizes.isEmpty()) {
+            const QPixmap normal = opt.icon.pixmap(sizes.front());
+            QIcon same;
+            same.addPixmap(normal, QIcon::Normal);
+            same.addPixmap(normal, QIcon::Selected);
+            opt.icon = same;
+        }
     }
     const TAgentTreeNode* node = m_model.NodeOf(index);
     if (!node)

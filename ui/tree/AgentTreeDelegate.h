@@ -1,7 +1,8 @@
 #pragma once
 // Paints the cells of the agent tree view: the colour table's highlighted colours for a selected
-// row of the focused view or the current drop target, white text on selected rows, and the fill of
-// the focused row. Owned by the agent tree frame.
+// row of the focused view or the current drop target, white text on selected rows, the fill of
+// the focused row, and the state lights in their own colours on a selected row. Owned by the
+// agent tree frame.
 
 #include <QPersistentModelIndex>
 #include <QStyledItemDelegate>

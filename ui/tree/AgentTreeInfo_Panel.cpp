@@ -288,6 +288,13 @@ void TAgentTreeInfo_Panel::ShowNodeInfo()
     if (!node || node->Data.Kind == nkNone)
         return;
     const TAgentTreeNodeData& d = node->Data;
+    // The MIB or Nagios page belongs to an agent: above agents it has nothing to show, so its
+    // button goes and the description takes the place of its page.
+    if (d.Kind == nkNetwork || d.Kind == nkRegion || d.Kind == nkCluster) {
+        MibInfo_CB->hide();
+        if (m_selected == MibInfo_Panel || m_selected == NagiosInfo_Panel)
+            SelectInfoPage(Descr_Panel, Descr_CB);
+    }
     switch (d.Kind) {
     case nkNetwork:
         ClearInfo();

@@ -130,7 +130,7 @@ QIcon TAgentTreeModel::Column0Icon(const TAgentTreeNode* node) const
     auto it = m_column0Icons.find(key);
     if (it != m_column0Icons.end())
         return *it;
-    QPixmap pm(normal >= 0 && state >= 0 ? 34 : 16, 16);
+    QPixmap pm(normal >= 0 && state >= 0 ? Column0IconSize.width() : 16, Column0IconSize.height());
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     int x = 0;

@@ -9,6 +9,7 @@
 #include <QAbstractItemModel>
 #include <QColor>
 #include <QIcon>
+#include <QSize>
 #include <QVector>
 
 #include <utility>
@@ -29,6 +30,8 @@ public:
 class TAgentTreeModel : public QAbstractItemModel, public IAgentTreeObserver {
     Q_OBJECT
 public:
+    // The state light and the node's icon side by side in column 0.
+    static constexpr QSize Column0IconSize { 34, 16 };
     explicit TAgentTreeModel(TAgentTree& tree, QObject* parent = nullptr);
     ~TAgentTreeModel() override;
 

@@ -1,7 +1,9 @@
 #include "ui/tree/AgentTree_Frame.h"
 
 #include "common/AppEnv.h"
+#include "common/DateTime.h"
 #include "common/RequiredHook.h"
+#include "ui/ItemTextWidth.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeColumnLayout.h"
 #include "ui/tree/AgentTreeToolbar.h"
@@ -12,6 +14,7 @@
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeView.h"
 
+#include <QDateTime>
 #include <QHeaderView>
 #include <QSplitter>
 #include <QTreeView>
@@ -55,6 +58,7 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links,
     Info_Splitter->setStretchFactor(0, 3);
     Info_Splitter->setStretchFactor(1, 1);
     m_columns = new TAgentTreeColumnLayout(header, Platform::CurrentUserRegistry(), GetRegistryKey(), this);
+    m_columns->SetContentWidth([this](int column) { return ColumnContentWidth(column); });
 
     connect(m_model.get(), &TAgentTreeModel::FocusRequested, this, [this](const QModelIndex& index, bool centre) {
         if (!index.isValid())
@@ -108,6 +112,25 @@ void TAgentTree_Frame::SetInfoPanelVisible(bool show)
     m_infoShown = show;
     SetToggleButton(TTreeButton::ShowInfo, show);
     m_infoPanelShown(show);
+}
+
+int TAgentTree_Frame::ColumnContentWidth(int column) const
+{
+    if (column == 0) {
+        // Network, region, cluster and agent each take one step of indentation; the name is bold
+        // beside the check box and the light with the agent's icon.
+        QFont bold = Agent_VST->font();
+        bold.setBold(true);
+        return 4 * Agent_VST->indentation()
+            + ui::ItemTextWidth(*Agent_VST, QString(20, QLatin1Char('n')), bold,
+                QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration,
+                TAgentTreeModel::Column0IconSize);
+    }
+    if (column == 4 || column == 5)
+        return ui::ItemTextWidth(*Agent_VST,
+            TAgentTree::CellTimeText(DateTimeFromQDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)))),
+            Agent_VST->font());
+    return 0;
 }
 
 void TAgentTree_Frame::LoadColumnLayout()

@@ -166,6 +166,9 @@ private:
     void ExpandFocused(bool expand);
 
     TAgentTreeColumnLayout* m_columns = nullptr;
+    // What a column's cells need to show whole: a twenty-character agent name at cluster depth,
+    // a whole time of a check.
+    int ColumnContentWidth(int column) const;
     bool m_infoShown = true;
     void ApplyExpanded();
 

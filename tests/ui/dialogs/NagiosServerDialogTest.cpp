@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -134,14 +135,23 @@ TEST_F(NagiosServerDialogTest, CheckOkOpensOnlyTheBaseAddressOnYes)
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(NagiosServerDialogTest, PasswordShowsOnlyWhileTheButtonIsHeld)
+// The "Show" button is a toggle: a click leaves it down with the password in clear, the next
+// click masks it again; the next server shown starts masked.
+TEST_F(NagiosServerDialogTest, PasswordShowToggleStaysDownUntilClickedAgain)
 {
     QLineEdit* pw = Frame().ServerPw_Edit;
+    QToolButton* show = Frame().ShowPw_TB;
     EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
-    QTest::mousePress(Frame().ShowPw_TB, Qt::LeftButton);
-    EXPECT_EQ(pw->echoMode(), QLineEdit::Normal);
-    QTest::mouseRelease(Frame().ShowPw_TB, Qt::LeftButton);
+    QTest::mouseClick(show, Qt::LeftButton, {}, show->rect().center());
+    EXPECT_TRUE(show->isChecked());
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Normal) << "shown after the button was let go";
+    QTest::mouseClick(show, Qt::LeftButton, {}, show->rect().center());
     EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    QTest::mouseClick(show, Qt::LeftButton, {}, show->rect().center());
+    ASSERT_EQ(pw->echoMode(), QLineEdit::Normal);
+    Frame().SetData(TNagiosServer {});
+    EXPECT_EQ(pw->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(show->isChecked());
 }
 
 TEST_F(NagiosServerDialogTest, AddAndEditTable)

@@ -8,8 +8,13 @@
 #include "platform/RegistryStore.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/tree/TreeFrameTestSupport.h"
+#include "tests/console/TextFit.h"
+#include "common/DateTime.h"
+#include "model/AgentEntries.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QTreeView>
 
@@ -51,9 +56,13 @@ TEST_F(AgentTreeColumnLayoutTest, FirstStartShowsTheDefaultsAndTheEndWritesEvery
     auto frame = Start();
     EXPECT_EQ(VisualOrder(*frame), (std::vector<int> { 6, 7, 0, 3, 2, 4, 5, 1, 8 }));
     QHeaderView& header = Header(*frame);
-    const std::pair<int, int> widths[] = { { 0, 200 }, { 1, 100 }, { 2, 20 }, { 3, 120 }, { 4, 150 }, { 5, 150 }, { 6, 20 }, { 7, 20 } };
+    // The default widths, wider only where this system's font needs more for the captions, the
+    // names and the times (the test below).
+    const std::pair<int, int> widths[] = { { 1, 100 }, { 3, 120 }, { 6, 20 }, { 7, 20 } };
     for (const auto& [column, width] : widths)
         EXPECT_EQ(header.sectionSize(column), width) << column;
+    for (const auto& [column, width] : { std::pair { 0, 200 }, { 2, 20 }, { 4, 150 }, { 5, 150 } })
+        EXPECT_GE(header.sectionSize(column), width) << column;
     for (int column : { 2, 6, 7 })
         EXPECT_EQ(header.sectionResizeMode(column), QHeaderView::Fixed) << column;
     for (int column = 0; column < header.count(); ++column)
@@ -64,8 +73,43 @@ TEST_F(AgentTreeColumnLayoutTest, FirstStartShowsTheDefaultsAndTheEndWritesEvery
     EXPECT_EQ(Store().ValueNames(key).size(), 21);
     EXPECT_EQ(Store().ReadInteger(key, "p_6_agent_tree"), 0);
     EXPECT_EQ(Store().ReadInteger(key, "p_1_agent_tree"), 7);
-    EXPECT_EQ(Store().ReadInteger(key, "w_0_agent_tree"), 200);
+    EXPECT_EQ(Store().ReadInteger(key, "w_0_agent_tree"), header.sectionSize(0));
     EXPECT_EQ(Store().ReadInteger(key, "v_8_agent_tree"), 1);
+}
+
+// The layout a newcomer first sees: the agents' names of twenty characters whole at cluster depth
+// beside their check box, light and icon, the times of the last check and the last OK whole with
+// their seconds, and every column caption ("Stat" too) whole. A width the operator stored stays.
+TEST_F(AgentTreeColumnLayoutTest, TheDefaultLayoutShowsTwentyCharacterNamesWholeTimesAndCaptions)
+{
+    {
+        auto frame = Start();
+        frame->Frame.InitTree();
+        frame->Reload();
+        frame->Frame.show();
+        frame->Frame.Agent_VST->expandAll();
+        TAgentTreeNode* agentNode = frame->Tree.DisplayOrder()[3];
+        ASSERT_EQ(agentNode->Data.Kind, nkAgent);
+        TVeskAgent* agent = agentNode->Data.AgentEntry->Agent.get();
+        (*agent->Data.NagiosMon.Templates)[0] = MakeTemplate(0, true, true, { { true, "disk" } });
+        frame->Frame.Tree().AddTemplateNodes(agentNode, agent);
+        TNagiosTemplate& tmpl = *(*agent->Data.NagiosMon.Templates)[0];
+        tmpl.LastRun = tmpl.LastOk = DateTimeFromQDateTime(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)));
+        frame->Frame.Agent_VST->expandAll();
+        for (const char* name : { "Web frontend north 1", "Database cluster 042", "App delivery gateway" }) {
+            SCOPED_TRACE(name);
+            agentNode->Data.Caption = QString::fromLatin1(name);
+            frame->Frame.Agent_VST->viewport()->update();
+            QCoreApplication::processEvents();
+            const QStringList cut = TextFit::CutHeaderTexts(frame->Frame.Agent_VST->header(), "tree")
+                + TextFit::CutCellTexts(frame->Frame.Agent_VST, "tree");
+            EXPECT_TRUE(cut.isEmpty()) << cut.join('\n').toStdString();
+        }
+        frame->Frame.Agent_VST->grab().save(TestEnv::outputDir() + "tree_default_layout.png");
+        Header(*frame).resizeSection(0, 150);
+        frame->Frame.SaveColumnLayout();
+    }
+    EXPECT_EQ(Header(*Start()).sectionSize(0), 150);
 }
 
 TEST_F(AgentTreeColumnLayoutTest, AColumnHiddenThroughTheMenuStaysHiddenWithItsWidth)

@@ -3,6 +3,7 @@
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
 #include "tests/support/TestEnv.h"
+#include "ui/StateImages.h"
 #include "ui/tree/AgentTreeDelegate.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
@@ -12,7 +13,9 @@
 #include "controls/MsgDlg.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoreApplication>
 #include <QFile>
+#include <QImage>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -159,6 +162,53 @@ TEST(AgentTreeFrameTest, SelectedRowsPaintWhiteAndTheFocusedRowIsFilled)
     EXPECT_EQ(plain.backgroundBrush.style(), Qt::NoBrush);
     delegate.SetDropTarget(region);
     EXPECT_EQ(delegate.CellOption(option, region).palette.color(QPalette::Text), QColor(0xFF, 0x80, 0x80));
+}
+
+// The share of a row's pixels painted in a colour.
+int CountColour(const QImage& image, const QRect& area, QRgb colour)
+{
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF);
+    return n;
+}
+
+// The operator clicks a row: its state light keeps its own colour on the selection, as the lights
+// of the rows around it in other states do.
+TEST(AgentTreeFrameTest, TheStateLightsKeepTheirColoursOnTheSelectedRow)
+{
+    TFrameModel f;
+    f.Reload();
+    f.Frame.resize(1000, 400);
+    f.Frame.show();
+    f.Frame.LoadColumnLayout();
+    f.Frame.Agent_VST->expandAll();
+    const std::vector<TAgentTreeNode*>& nodes = f.Frame.Tree().DisplayOrder();
+    ASSERT_EQ(nodes[3]->Data.Kind, nkAgent);
+    // Green network, yellow region, red cluster and agent.
+    const int states[] = { 3, 2, 1, 1 };
+    for (int i = 0; i < 4; ++i)
+        nodes[static_cast<size_t>(i)]->Data.StateImage = states[i];
+    for (const int clicked : { 3, 0, 1 }) {
+        SCOPED_TRACE(clicked);
+        f.ClickRow(nodes[static_cast<size_t>(clicked)]);
+        ASSERT_EQ(f.Frame.Tree().Focused(), nodes[static_cast<size_t>(clicked)]);
+        QCoreApplication::processEvents();
+        const QImage shot = f.Frame.Agent_VST->viewport()->grab().toImage();
+        for (int i = 0; i < 4; ++i) {
+            const QModelIndex index = f.Frame.Model().IndexOf(nodes[static_cast<size_t>(i)]);
+            const QRect row = f.Frame.Agent_VST->visualRect(index);
+            // The light's own colour at its centre, as the light's picture has it.
+            const QRgb light = AmpelImages()[states[i]].pixmap(16, 16).toImage().pixel(8, 8);
+            EXPECT_GE(CountColour(shot, row, light), 4) << "row " << i << (i == clicked ? " (selected)" : "");
+        }
+        const QRect selected = f.Frame.Agent_VST->visualRect(f.Frame.Model().IndexOf(nodes[static_cast<size_t>(clicked)]).siblingAtColumn(3));
+        EXPECT_GT(CountColour(shot, selected, qRgb(0x00, 0x80, 0xC0)), selected.width() * selected.height() / 2)
+            << "the clicked row shows the selection";
+        if (clicked == 3)
+            shot.save(TestEnv::outputDir() + "tree_selected_row_lights.png");
+    }
 }
 
 // A whole build is one model reset: the view hears of no single node, and expansion and focus

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -81,13 +82,42 @@ TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
     EXPECT_EQ(f.Panel().SrvVer_Label->text(), "4.4.6");
     EXPECT_TRUE(f.Panel().Nagios_TB->isHidden());
 
-    // A region later: the button stays, a click on it does nothing; the Nagios labels are empty.
-    f.Focus(f.Node(1));
-    EXPECT_TRUE(f.Panel().MibInfo_CB->isVisibleTo(&f.Panel()));
-    EXPECT_EQ(f.Panel().SvrName_Label->text(), "");
-    f.Panel().Descr_CBClick();
-    f.Panel().MibInfo_CBClick();
-    EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().Descr_Panel);
+    NagiosServerList.withLock([](auto& list) { list.clear(); });
+}
+
+// The agent's page button belongs to agents: the operator clicks an agent, opens its Nagios page
+// with the button, then clicks the cluster, the region and the network in turn: the button goes
+// with the agent, the description takes the place of the Nagios page, and the Nagios labels are
+// empty. Back on the agent the button is there again.
+TEST(AgentTreeInfoPanelTest, TheAgentsPageButtonShowsOnlyForAnAgent)
+{
+    TInfoFixture f;
+    f.Frame.resize(1000, 500);
+    f.Frame.show();
+    f.Frame.Agent_VST->expandAll();
+    TAgentTreeNode* agentNode = f.Node(3);
+    ASSERT_EQ(agentNode->Data.Kind, nkAgent);
+    agentNode->Data.AgentEntry->Agent->Data.NagiosMon.Server.ServerIndex = 9;
+    auto server = std::make_shared<TNagiosServer>();
+    server->Idx = 9;
+    server->Name = "north";
+    NagiosServerList.withLock([&](auto& list) { list.push_back(server); });
+    ctl::TMyColorButton* button = f.Panel().MibInfo_CB;
+    for (int node : {2, 1, 0}) {
+        SCOPED_TRACE(node);
+        f.ClickRow(agentNode);
+        ASSERT_EQ(f.Frame.Tree().Focused(), agentNode);
+        ASSERT_TRUE(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        ASSERT_EQ(f.Panel().SelectedPage(), f.Panel().NagiosInfo_Panel);
+        EXPECT_EQ(f.Panel().SvrName_Label->text(), "north");
+        f.ClickRow(f.Node(node));
+        ASSERT_EQ(f.Frame.Tree().Focused(), f.Node(node));
+        EXPECT_FALSE(button->isVisible());
+        EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().Descr_Panel);
+        EXPECT_TRUE(f.Panel().Descr_CB->ButtonSub().bpDown());
+        EXPECT_EQ(f.Panel().SvrName_Label->text(), "");
+    }
     NagiosServerList.withLock([](auto& list) { list.clear(); });
 }
 

@@ -7,9 +7,12 @@
 
 #include "model/AgentEntries.h"
 #include "model/AgentTreeRebuild.h"
+#include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 
 #include <QStringList>
+#include <QTest>
+#include <QTreeView>
 
 #include <vector>
 
@@ -30,6 +33,14 @@ struct TTreeFrame : TTreeModel {
         const TAgentListLoadResult result = RebuildAgentTree(Tree, [this] { Registry->FreeAll(); }, load);
         Frame.EndReload();
         return result;
+    }
+
+    // A click of the operator's on the node's row, on its "Config" cell (clear of the check box).
+    void ClickRow(const TAgentTreeNode* node)
+    {
+        const QModelIndex index = Frame.Model().IndexOf(const_cast<TAgentTreeNode*>(node)).siblingAtColumn(3);
+        Frame.Agent_VST->scrollTo(index);
+        QTest::mouseClick(Frame.Agent_VST->viewport(), Qt::LeftButton, {}, Frame.Agent_VST->visualRect(index).center());
     }
 
 private:
