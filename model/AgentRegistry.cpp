@@ -282,7 +282,6 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
                     continue;
                 request->State = request->PrevState = nsUnknown;
                 request->LastOk = DateTimeNever;
-                request->Response.clear();
             }
         }
     }
