@@ -153,10 +153,10 @@ void TAgentRegistry::FreeAllAgents()
         agent.OnConnect = nullptr;
         agent.OnDisconnect = nullptr;
         agent.OnErrorDisconnect = nullptr;
-        m_views->ReleaseAgentViews(*entry);
         if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
             entry->ClusterEntry->Cluster->RemovePending(&agent);
     }
+    m_views->ReleaseAllAgentViews(entries);
 }
 
 void TAgentRegistry::FreeAll()
