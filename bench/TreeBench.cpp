@@ -1,7 +1,9 @@
 // The console's agent tree at scale: for agent lists of 50, 200 and 800 agents (20 templates of
 // 5 requests each, written by the console's own save) it times the load into the shown tree
 // frame, connecting every agent, the 200 ms refresh with every agent changed, the one-second
-// fold (after that refresh and idle), the scheduler's pass with nothing due and the shutdown,
+// fold (after that refresh and idle), the scheduler's pass with nothing due, the menu's Expand Tree
+// and Collapse Tree on the whole tree (beside the floor: a plain QTreeView over a
+// QStandardItemModel of the same nodes, expandAll and collapseAll) and the shutdown,
 // prints each figure with its growth from the size before, and sets the load beside
 // `xmllint --noout` on the same file (time and peak memory, xmllint's own, measured by
 // /usr/bin/time).
@@ -28,7 +30,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include <spawn.h>
 #include <sys/resource.h>
@@ -119,6 +123,7 @@ bool WriteAgentList(const QString& path, int agents, const TSettings& settings)
 
 struct TFigures {
     double LoadMs = 0, ReadMs = 0, ConnectMs = 0, RefreshMs = 0, FoldMs = 0, IdleFoldMs = 0, IdlePassUs = 0, ShutdownMs = 0;
+    double ExpandMs = 0, CollapseMs = 0, FloorExpandMs = 0, FloorCollapseMs = 0;
     long PeakLoadKb = 0;
     int Nodes = 0;
 };
@@ -154,6 +159,35 @@ double IdleSchedulerPassUs(TAgentRegistry& registry)
     const double us = Ms(start) * 1000.0 / passes;
     NagiosServerList.Clear();
     return us;
+}
+
+void AddFloorItems(QStandardItem* parent, const TAgentTreeNode& node)
+{
+    for (const auto& child : node.Children) {
+        auto* item = new QStandardItem(child->Data.Caption);
+        parent->appendRow(item);
+        AddFloorItems(item, *child);
+    }
+}
+
+// The floor of Expand Tree and Collapse Tree: a plain view of the same nodes, the same size.
+std::pair<double, double> FloorExpandCollapseMs(const TAgentTree& tree)
+{
+    QStandardItemModel model;
+    AddFloorItems(model.invisibleRootItem(), *tree.Top());
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(1200, 900);
+    view.show();
+    QApplication::processEvents();
+    auto start = Clock::now();
+    view.expandAll();
+    QApplication::processEvents();
+    const double expand = Ms(start);
+    start = Clock::now();
+    view.collapseAll();
+    QApplication::processEvents();
+    return {expand, Ms(start)};
 }
 
 TFigures RunSize(int agents, const QString& path, const TSettings& settings)
@@ -230,6 +264,21 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
 
     f.IdlePassUs = IdleSchedulerPassUs(registry);
 
+    // The menu's Expand Tree and Collapse Tree on the root, from a collapsed tree.
+    if (TAgentTreeNode* root = tree.Empty() ? nullptr : tree.FirstNode()) {
+        frame->SetSubtreeExpanded(root, false);
+        QApplication::processEvents();
+        start = Clock::now();
+        frame->SetSubtreeExpanded(root, true);
+        QApplication::processEvents();
+        f.ExpandMs = Ms(start);
+        start = Clock::now();
+        frame->SetSubtreeExpanded(root, false);
+        QApplication::processEvents();
+        f.CollapseMs = Ms(start);
+    }
+    std::tie(f.FloorExpandMs, f.FloorCollapseMs) = FloorExpandCollapseMs(tree);
+
     // The shutdown's tree work: every agent disconnected, the tree emptied, the model freed.
     start = Clock::now();
     for (const TAgentEntryRef& entry : entries)
@@ -279,10 +328,11 @@ int RunChild(int agents, const QString& path)
     const TFigures f = RunSize(agents, path, settings);
     const auto [lintMs, lintKb] = Xmllint(path);
     // One line of figures for the parent: agents nodes bytes load read connect refresh fold
-    // idlefold idlepass shutdown peakKb baseKb lintMs lintKb
-    std::printf("FIGURES %d %d %lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %.3f %ld\n", agents, f.Nodes,
-        static_cast<long long>(QFileInfo(path).size()), f.LoadMs, f.ReadMs, f.ConnectMs, f.RefreshMs, f.FoldMs, f.IdleFoldMs,
-        f.IdlePassUs, f.ShutdownMs, f.PeakLoadKb, beforeLoadKb, lintMs, lintKb);
+    // idlefold idlepass shutdown peakKb baseKb lintMs lintKb expand collapse floorexpand floorcollapse
+    std::printf("FIGURES %d %d %lld %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f %ld %ld %.3f %ld %.3f %.3f %.3f %.3f\n", agents,
+        f.Nodes, static_cast<long long>(QFileInfo(path).size()), f.LoadMs, f.ReadMs, f.ConnectMs, f.RefreshMs, f.FoldMs,
+        f.IdleFoldMs, f.IdlePassUs, f.ShutdownMs, f.PeakLoadKb, beforeLoadKb, lintMs, lintKb, f.ExpandMs, f.CollapseMs,
+        f.FloorExpandMs, f.FloorCollapseMs);
     return 0;
 }
 
@@ -319,7 +369,7 @@ int main(int argc, char** argv)
             return 1;
         }
         const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-        if (words.size() != 16 || words[0] != "FIGURES") {
+        if (words.size() != 20 || words[0] != "FIGURES") {
             std::fprintf(stderr, "no figures for %d agents\n", agents);
             return 1;
         }
@@ -331,7 +381,8 @@ int main(int argc, char** argv)
     }
 
     // Indexes into TRow::Values.
-    enum { Agents, Nodes, Bytes, Load, Read, Connect, Refresh, Fold, IdleFold, IdlePass, Shutdown, PeakKb, BaseKb, LintMs, LintKb };
+    enum { Agents, Nodes, Bytes, Load, Read, Connect, Refresh, Fold, IdleFold, IdlePass, Shutdown, PeakKb, BaseKb, LintMs, LintKb,
+           Expand, Collapse, FloorExpand, FloorCollapse };
     struct TColumn {
         const char* Name;
         int Index;
@@ -341,6 +392,8 @@ int main(int argc, char** argv)
         {"  of it reading the agent list", Read, "ms"}, {"connect all agents", Connect, "ms"},
         {"refresh, every agent changed", Refresh, "ms"}, {"fold after the refresh", Fold, "ms"},
         {"fold, nothing changed", IdleFold, "ms"}, {"scheduler pass, nothing due", IdlePass, "us"},
+        {"Expand Tree (menu, whole tree)", Expand, "ms"}, {"  floor: QTreeView expandAll", FloorExpand, "ms"},
+        {"Collapse Tree (menu, whole tree)", Collapse, "ms"}, {"  floor: QTreeView collapseAll", FloorCollapse, "ms"},
         {"shutdown (disconnect, clear, free)", Shutdown, "ms"}, {"xmllint --noout", LintMs, "ms"}};
     std::printf("%-36s", "agents");
     for (const TRow& r : rows)
@@ -364,6 +417,9 @@ int main(int argc, char** argv)
     std::printf("%-36s", "load / xmllint");
     for (const TRow& r : rows)
         std::printf("%11.2fx %7s", r.Values[LintMs] > 0 ? r.Values[Load] / r.Values[LintMs] : 0.0, "");
+    std::printf("\n%-36s", "Expand Tree / floor");
+    for (const TRow& r : rows)
+        std::printf("%11.2fx %7s", r.Values[FloorExpand] > 0 ? r.Values[Expand] / r.Values[FloorExpand] : 0.0, "");
     std::printf("\n%-36s", "idle CPU (100 passes + 1 fold) %");
     for (const TRow& r : rows)
         std::printf("%12.3f %7s", (r.Values[IdlePass] * 100 / 1000.0 + r.Values[IdleFold]) / 10.0, "");

@@ -153,10 +153,10 @@ void TAgentRegistry::FreeAllAgents()
         agent.OnConnect = nullptr;
         agent.OnDisconnect = nullptr;
         agent.OnErrorDisconnect = nullptr;
-        m_views->ReleaseAgentViews(*entry);
         if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
             entry->ClusterEntry->Cluster->RemovePending(&agent);
     }
+    m_views->ReleaseAllAgentViews(entries);
 }
 
 void TAgentRegistry::FreeAll()
@@ -282,7 +282,6 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
                     continue;
                 request->State = request->PrevState = nsUnknown;
                 request->LastOk = DateTimeNever;
-                request->Response.clear();
             }
         }
     }

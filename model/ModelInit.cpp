@@ -142,7 +142,6 @@ void DisposeNagiosRequest(TNagiosRequestRef& request)
     if (!request)
         return;
     request->Service.clear();
-    request->Response.clear();
     request->Name.clear();
     request->Info.clear();
     request->PluginOutput.clear();

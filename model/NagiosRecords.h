@@ -76,7 +76,6 @@ struct TNagiosServer {
 struct TNagiosRequest {
     bool Active = false;
     QString Service;
-    QString Response;
     uint8_t State = nsUnknown;
     uint8_t PrevState = nsUnknown;
     TDateTime LastOk = DateTimeNever;

@@ -9,6 +9,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 class QObject;
 class TVeskAgent;
 struct TAgentEntry;
@@ -31,6 +34,9 @@ public:
     virtual void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) = 0;
     // Closes the single-agent view when it shows this agent and gives the site tile back.
     virtual void ReleaseAgentViews(TAgentEntry& entry) = 0;
+    // The same for every agent of the list being freed whole: the cluster windows are emptied and
+    // closed once, not searched for each agent.
+    virtual void ReleaseAllAgentViews(const std::vector<std::shared_ptr<TAgentEntry>>& entries) = 0;
     virtual void SiteTileConnected(TAgentEntry& entry, bool connected) = 0;
     virtual void RelayoutSiteTile(TAgentEntry& entry) = 0;
 
@@ -72,6 +78,7 @@ public:
     void AddToShownViews(TAgentEntry&, TClusterEntry&) override {}
     void RemoveFromShownViews(TAgentEntry&, TClusterEntry&) override {}
     void ReleaseAgentViews(TAgentEntry&) override {}
+    void ReleaseAllAgentViews(const std::vector<std::shared_ptr<TAgentEntry>>&) override {}
     void SiteTileConnected(TAgentEntry&, bool) override {}
     void RelayoutSiteTile(TAgentEntry&) override {}
     void ReleaseClusterViews(TClusterEntry&) override {}

@@ -119,7 +119,6 @@ struct TNagiosRequesThread::Input {
 struct TNagiosRequesThread::Outcome {
     uint8_t State = nsUnknown;
     uint8_t PrevState = nsUnknown;
-    std::string Response;
     std::optional<QString> PluginOutput; // unchanged when no service matched
     bool Ok = false;                     // LastOk becomes now
 };
@@ -183,8 +182,11 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
 
     QString resultText;
     std::vector<Outcome> outcomes(in.Requests.size());
+    // Every request of the template asks the same host's service list: it is fetched once a pass
+    // and each request reads its own service from that one reply.
+    std::optional<THttpReply> serviceList;
     for (in.Current = 0; in.Current < in.Requests.size(); ++in.Current) {
-        if (!EvaluateRequest(in, client, outcomes[in.Current], resultText))
+        if (!EvaluateRequest(in, client, serviceList, outcomes[in.Current], resultText))
             return; // stopped: nothing is written, nothing posted
     }
 
@@ -200,7 +202,6 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
             const Outcome& out = outcomes[i];
             request.State = out.State;
             request.PrevState = out.PrevState;
-            request.Response = QString::fromUtf8(out.Response);
             if (out.PluginOutput)
                 request.PluginOutput = *out.PluginOutput;
             if (out.Ok)
@@ -218,28 +219,32 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
 }
 
 bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& client,
-                                          Outcome& out, QString& resultText)
+                                          std::optional<THttpReply>& serviceList, Outcome& out,
+                                          QString& resultText)
 {
     out.PrevState = in.Now().State;
     out.State = nsUnknown;
     LogMessage(in.RequestLine(QStringLiteral("] request: ") % in.Asked->ServiceListLogUrl), LOG_INFO);
-    THttpReply reply = client.Get(in.Asked->ServiceListUrl);
-    if (m_stop.stop_requested())
-        return false;
+    if (!serviceList) {
+        serviceList = client.Get(in.Asked->ServiceListUrl);
+        if (m_stop.stop_requested())
+            return false;
+    }
+    const THttpReply& reply = *serviceList;
     if (!reply.ok) {
         out.PrevState = nsUnknown;
         LogMessage(in.RequestLine(QStringLiteral("] get request error: ") % RequestFailureReason(reply)),
                    LOG_ERROR);
         return true;
     }
-    out.Response = std::move(reply.body);
-    if (out.Response.size() <= 2)
+    const std::string& response = reply.body;
+    if (response.size() <= 2)
         return true;
-    LogMessage(in.RequestLine(ReplyLogSuffix(in.Debug, out.Response)), LOG_INFO);
+    LogMessage(in.RequestLine(ReplyLogSuffix(in.Debug, response)), LOG_INFO);
 
     try {
         const std::string& host = in.Asked->HostUtf8;
-        const TJsonPathValue doc = ParseNagiosJsonPath(out.Response, {"data", "servicelist", host});
+        const TJsonPathValue doc = ParseNagiosJsonPath(response, {"data", "servicelist", host});
         LogMessage(in.RequestLine(QStringLiteral("] get JSON servicelist")), LOG_INFO);
         if (!doc.Valid) {
             LogMessage(in.RequestLine(QStringLiteral("] JSON general error")), LOG_ERROR);
@@ -282,7 +287,6 @@ bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& cl
 QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& service,
                                              TNagiosHttpClient& client, Outcome& out)
 {
-    out.Response.clear();
     const QString value = EncodeNagiosQueryValue(service);
     THttpReply reply = client.Get(in.Asked->ServiceUrlStart + value.toStdString());
     LogMessage(in.ServiceLine(service, QStringLiteral("] request: ") % in.Asked->ServiceLogUrlStart % value), LOG_INFO);
@@ -294,14 +298,13 @@ QString TNagiosRequesThread::GetPluginOutput(const Input& in, const QString& ser
                    LOG_INFO);
         return QString();
     }
-    out.Response = std::move(reply.body);
-    if (out.Response.size() <= 2)
+    if (reply.body.size() <= 2)
         return QString();
-    LogMessage(in.ServiceLine(service, ReplyLogSuffix(in.Debug, out.Response)), LOG_INFO);
+    LogMessage(in.ServiceLine(service, ReplyLogSuffix(in.Debug, reply.body)), LOG_INFO);
 
-    // As the original did: duplicate lines go before parsing (a real service reply has none).
-    out.Response = RemoveDuplicateLines(out.Response);
-    const TJsonPathValue doc = ParseNagiosJsonPath(out.Response, {"data", "service", "plugin_output"});
+    // Duplicate lines go before parsing (a real service reply has none).
+    const std::string response = RemoveDuplicateLines(reply.body);
+    const TJsonPathValue doc = ParseNagiosJsonPath(response, {"data", "service", "plugin_output"});
     if (!doc.Valid) {
         LogMessage(in.ServiceLine(service, QStringLiteral("] plugin_output jData-error")), LOG_ERROR);
         return QString();

@@ -12,12 +12,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 
 class IStatusSink;
 class TNagiosHttpClient;
 class TVeskAgent;
+struct THttpReply;
 
 // Service status bit of the status CGI to request state: 2→1, 4→2, 16→3, else 4.
 uint8_t MapServiceStatus(int64_t status);
@@ -42,8 +44,9 @@ private:
     struct Input;
     struct Outcome;
 
-    bool EvaluateRequest(const Input& in, TNagiosHttpClient& client, Outcome& out,
-                         QString& resultText);
+    // serviceList: the host's service list, fetched by the pass's first request that needs it.
+    bool EvaluateRequest(const Input& in, TNagiosHttpClient& client, std::optional<THttpReply>& serviceList,
+                         Outcome& out, QString& resultText);
     QString GetPluginOutput(const Input& in, const QString& service,
                             TNagiosHttpClient& client, Outcome& out);
     static QString ReplyLogSuffix(bool debug, const std::string& body);

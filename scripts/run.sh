@@ -3,5 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
-bash scripts/build.sh
+# The two programs and the map link's library only: the tests and benchmarks are the test
+# command's.
+TARGETS="orvanta fennup dynsimpleipc" bash scripts/build.sh
 exec build/console/orvanta "$@"

@@ -165,7 +165,10 @@ TEST_F(NagiosMonitoringTest, EvaluatesStatesAndPluginOutputsOfRealReplies)
     EXPECT_EQ(log.Count("3 request thread [tmpl:template_00] template-state: Err"), 1);
     EXPECT_EQ(log.Count("3 monitoring thread [agent1 - add tmpl: template_00]"), 1);
     EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, Value(agent)), 1);
-    EXPECT_EQ(fake.CountKey("query=servicelist&hostname=web+01"), 3);
+    // The three requests read the one service list of the pass: one GET, three request lines.
+    EXPECT_EQ(fake.CountKey("query=servicelist&hostname=web+01"), 1);
+    EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|req:disk] get JSON servicelist"), 1);
+    EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|req:web] get JSON servicelist"), 1);
     EXPECT_EQ(fake.CountKey("query=service&hostname=web+01&servicedescription=Disk+/var"), 1);
     for (const TFakeStatusServer::Seen& seen : fake.Requests())
         EXPECT_EQ(seen.authorization, "Basic bmFnaW9zYWRtaW46czNjcmV0");

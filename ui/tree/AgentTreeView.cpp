@@ -135,3 +135,12 @@ void TAgentTreeView::dropEvent(QDropEvent* event)
     event->accept();
     m_nodeDropped(target, mode);
 }
+
+void TAgentTreeView::ExpandEach(const std::vector<QModelIndex>& indexes)
+{
+    // With a layout pending, expand only stores the index; one by one, each expand of a shown
+    // row inserts its subtree into the laid-out rows, which makes a whole tree quadratic.
+    scheduleDelayedItemsLayout();
+    for (const QModelIndex& index : indexes)
+        expand(index);
+}

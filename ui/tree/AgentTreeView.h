@@ -9,6 +9,7 @@
 #include <QTreeView>
 
 #include <functional>
+#include <vector>
 
 class TAgentTreeModel;
 
@@ -33,6 +34,9 @@ public:
     TAgentTreeNode* DraggedNode() const;
     // The target and mode a drop at point (viewport coordinates) would have; Nowhere off items.
     TDropMode DropModeAt(const QPoint& point, TAgentTreeNode** target) const;
+    // Expands the nodes of indexes (parents before their children) with one layout of the rows
+    // after them all; the view's expanded signal still comes for each.
+    void ExpandEach(const std::vector<QModelIndex>& indexes);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

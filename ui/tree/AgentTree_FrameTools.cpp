@@ -13,6 +13,7 @@
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeSideMenu.h"
 #include "ui/tree/AgentTreeToolbar.h"
+#include "ui/tree/AgentTreeView.h"
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/RdpFile.h"
 #include "ui/tree/RemoteLaunch.h"
@@ -173,16 +174,25 @@ void TAgentTree_Frame::ExpandFocused(bool expand)
 void TAgentTree_Frame::SetSubtreeExpanded(TAgentTreeNode* node, bool expand)
 {
     // Through the view, so that the nodes' own records follow as they do for the operator's clicks.
+    // Parents come before their children: a collapse then hides the subtree at once, and the
+    // collapses below it no longer touch the shown rows.
+    std::vector<QModelIndex> parents;
     std::vector<TAgentTreeNode*> pending{node};
     while (!pending.empty()) {
         TAgentTreeNode* current = pending.back();
         pending.pop_back();
         if (current->Children.empty())
             continue;
-        Agent_VST->setExpanded(m_model->IndexOf(current), expand);
+        parents.push_back(m_model->IndexOf(current));
         for (const auto& child : current->Children)
             pending.push_back(child.get());
     }
+    if (expand) {
+        m_view->ExpandEach(parents);
+        return;
+    }
+    for (const QModelIndex& index : parents)
+        Agent_VST->collapse(index);
 }
 
 void TAgentTree_Frame::Expand_TBClick()

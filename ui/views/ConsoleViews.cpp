@@ -204,13 +204,48 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     if (m_static->AgentEntry == &entry)
         m_commands->CloseStaticSiteView(entry);
     RemoveSiteView(entry);
-    // A shown window left without agents (the whole list freed) closes like one emptied by hand.
+    // A shown window left without agents closes like one emptied by hand.
     for (auto& form : m_statusForms)
         if (form->Agents.removeAll(&entry) > 0 && form->Agents.isEmpty())
             form->CloseView();
     for (auto& form : m_siteForms)
         if (form->SiteViews.removeAll(&entry) > 0 && form->SiteViews.isEmpty())
             form->CloseView();
+    ReleaseOwnViews(entry);
+}
+
+void TConsoleViews::ReleaseAllAgentViews(const std::vector<std::shared_ptr<TAgentEntry>>& entries)
+{
+    for (const auto& entry : entries)
+        if (entry && m_static->AgentEntry == entry.get()) {
+            m_static->CloseView();
+            if (m_static->AgentEntry == entry.get())
+                m_commands->CloseStaticSiteView(*entry);
+        }
+    // Every window is left without agents and closes as one emptied by hand.
+    for (auto& form : m_statusForms)
+        if (!form->Agents.isEmpty()) {
+            form->Agents.clear();
+            form->CloseView();
+        }
+    for (auto& form : m_siteForms)
+        if (!form->SiteViews.isEmpty()) {
+            form->SiteViews.clear();
+            form->CloseView();
+        }
+    for (const auto& entry : entries) {
+        if (!entry)
+            continue;
+        if (TSNMPClient_Frame* tile = SiteTileOf(*entry); tile && tile != m_static->SNMPClient_Frame1) {
+            ReturnSiteTile(*entry, tile);
+            UpdateSiteViewMarker(*entry);
+        }
+        ReleaseOwnViews(*entry);
+    }
+}
+
+void TConsoleViews::ReleaseOwnViews(TAgentEntry& entry)
+{
     // The indices start again with the next network: the popup must not find a newcomer.
     if (entry.Agent && PopupAgentIndex == entry.Agent->Data.Index)
         PopupAgentIndex = NoPopupAgent;
@@ -310,15 +345,7 @@ int TConsoleViews::RemoveSiteView(TAgentEntry& entry)
     if (!tile || tile == m_static->SNMPClient_Frame1)
         return -1;
     const int position = window ? static_cast<int>(window->SiteViews.indexOf(&entry)) : -1;
-    tile->ClearMonitorCells();
-    tile->Agent = nullptr;
-    tile->hide();
-    tile->setParent(nullptr);
-    if (m_pool)
-        m_pool->Release(tile);
-    entry.SiteTile = nullptr;
-    if (entry.Agent)
-        entry.Agent->Data.SiteViewShow = false;
+    ReturnSiteTile(entry, tile);
     // Every window forgets the entry, also one it was left in after a move.
     for (auto& form : m_siteForms)
         form->SiteViews.removeAll(&entry);
@@ -330,6 +357,19 @@ int TConsoleViews::RemoveSiteView(TAgentEntry& entry)
     }
     UpdateSiteViewMarker(entry);
     return position;
+}
+
+void TConsoleViews::ReturnSiteTile(TAgentEntry& entry, TSNMPClient_Frame* tile)
+{
+    tile->ClearMonitorCells();
+    tile->Agent = nullptr;
+    tile->hide();
+    tile->setParent(nullptr);
+    if (m_pool)
+        m_pool->Release(tile);
+    entry.SiteTile = nullptr;
+    if (entry.Agent)
+        entry.Agent->Data.SiteViewShow = false;
 }
 
 void TConsoleViews::RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint)

@@ -74,6 +74,7 @@ public:
     void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
     void RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
     void ReleaseAgentViews(TAgentEntry& entry) override;
+    void ReleaseAllAgentViews(const std::vector<std::shared_ptr<TAgentEntry>>& entries) override;
     void SiteTileConnected(TAgentEntry& entry, bool connected) override;
     void RelayoutSiteTile(TAgentEntry& entry) override;
     int CloseClusterViews(TClusterEntry& cluster) override;
@@ -123,6 +124,11 @@ public:
     void ShowSelectedStaticSiteView() override;
 
 private:
+    // The views of the agent itself: the single-agent view, its site tile back to the pool, its
+    // status tile; what the cluster windows hold of it is the caller's.
+    void ReleaseOwnViews(TAgentEntry& entry);
+    // The site tile back to the pool; the windows' lists are the caller's.
+    void ReturnSiteTile(TAgentEntry& entry, TSNMPClient_Frame* tile);
     TAgentEntryRef Listed(int32_t index) const;
 
     TAgentRegistry& m_registry;

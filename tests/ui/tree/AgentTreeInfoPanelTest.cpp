@@ -132,7 +132,6 @@ TEST(AgentTreeInfoPanelTest, ARequestShowsItsAgentsDescriptionAndItsOwnResult)
     TNagiosTemplate& tmpl = *(*agent->Data.NagiosMon.Templates)[0];
     tmpl.ResultText = "OK - 1 of 1";
     (*tmpl.Requests)[0]->PluginOutput = "DISK OK - free space: / 10 GB";
-    (*tmpl.Requests)[0]->Response = "{\"raw\":1}";
 
     TAgentTreeNode* templateNode = agentNode->Children[0].get();
     TAgentTreeNode* requestNode = templateNode->Children[0].get();
