@@ -16,13 +16,16 @@ namespace {
 
 // Copying, comparing and dumping a parsed document recurse once per nesting level, so a reply
 // nested deeper than any status CGI answer is refused before it is parsed. The scan follows
-// strings (with their escapes) so that brackets inside texts do not count.
+// strings (with their escapes) so that brackets inside texts do not count. It ends where the
+// parser ends: at a NUL byte, which ends the parser's input (or, in a text, makes it no JSON).
 bool NestingWithinLimit(const std::string& text)
 {
     int depth = 0;
     bool inString = false;
     bool escaped = false;
     for (const char ch : text) {
+        if (ch == '\0')
+            return true;
         if (inString) {
             if (escaped)
                 escaped = false;

@@ -144,6 +144,9 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
         std::string("{\"data\":1} \0}garbage", 19),
         std::string("{\"data\":1\0}", 12),
         std::string("\0{\"data\":1}", 12),
+        // What follows a NUL byte is not read, its brackets not counted either.
+        std::string("{\"data\":{\"hostlist\":{\"h\":2}}}\0", 30) + std::string(200, '['),
+        std::string("{\"data\":{\"hostlist\":{\"h\":\"a\0", 28) + std::string(200, '[') + "\"}}}",
         " \t\r\n{\"data\" : { \"service\" :{\"plugin_output\" : false } } }\n ",
         R"({"data":{"service":{"plugin_output":"a"}},"data":{"service":{}}})",
         R"({"data":{"service":{"plugin_output":"a","plugin_output":"b"}}})",
@@ -182,7 +185,8 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
         }
         for (const auto& path : {std::initializer_list<std::string>{"data", "service", "plugin_output"},
                                  std::initializer_list<std::string>{"data", "servicelist", "web 01"},
-                                 std::initializer_list<std::string>{"data"}}) {
+                                 std::initializer_list<std::string>{"data"},
+                                 std::initializer_list<std::string>{"data", "hostlist"}}) {
             const TJsonPathValue want = FromWholeDocument(text, path);
             const TJsonPathValue got = ParseNagiosJsonPath(text, path);
             EXPECT_EQ(got.Valid, want.Valid) << text;
