@@ -224,7 +224,9 @@ TEST_F(NagiosServerCheckTest, WideRepliesHoldUpNoOtherServer)
         std::size_t bytes;
     };
     const Case cases[] = {
-        {TWideShape::ProgramStatus, "query=programstatus", TNagiosHttpClient::kMaxReplyBytes - 1024},
+        // ThreadSanitizer reads some ten times slower: a quarter of the cap still took minutes before.
+        {TWideShape::ProgramStatus, "query=programstatus",
+         kUnderThreadSanitizer ? 4 * 1024 * 1024 : TNagiosHttpClient::kMaxReplyBytes - 1024},
         {TWideShape::ServiceList, "query=servicelist&hostname=web+01", 4 * 1024 * 1024},
     };
     for (const Case& c : cases) {
