@@ -9,19 +9,23 @@
 #include <cstdlib>
 #include <locale.h>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace {
 
 // Copying, comparing and dumping a parsed document recurse once per nesting level, so a reply
 // nested deeper than any status CGI answer is refused before it is parsed. The scan follows
-// strings (with their escapes) so that brackets inside texts do not count.
+// strings (with their escapes) so that brackets inside texts do not count. It ends where the
+// parser ends: at a NUL byte, which ends the parser's input (or, in a text, makes it no JSON).
 bool NestingWithinLimit(const std::string& text)
 {
     int depth = 0;
     bool inString = false;
     bool escaped = false;
     for (const char ch : text) {
+        if (ch == '\0')
+            return true;
         if (inString) {
             if (escaped)
                 escaped = false;
@@ -41,16 +45,141 @@ bool NestingWithinLimit(const std::string& text)
     return true;
 }
 
+// The members of one object being read, in document order. A name given again replaces the
+// earlier member's value in the earlier member's place, as the library's own parser does. That
+// parser finds the earlier name by walking every member before it (an ordered_json object keeps
+// its members in a plain vector), so an object of n members cost n²/2 comparisons: a reply of a
+// few MiB held the server check for minutes. Here a wide object's names are found through a hash
+// index instead; the few members of a small object are still walked, which is cheaper for them.
+class TObjectMembers {
+public:
+    // The slot of the name's value: a new member, or the earlier member of the same name.
+    std::size_t Add(std::string name)
+    {
+        if (m_members.size() < kIndexFrom) {
+            for (std::size_t i = 0; i < m_members.size(); ++i)
+                if (m_members[i].first == name)
+                    return i;
+        } else {
+            if (m_index.empty())
+                for (std::size_t i = 0; i < m_members.size(); ++i)
+                    m_index.emplace(m_members[i].first, i);
+            const auto [earlier, added] = m_index.emplace(name, m_members.size());
+            if (!added)
+                return earlier->second;
+        }
+        m_members.emplace_back(std::move(name), TJson());
+        return m_members.size() - 1;
+    }
+
+    TJson& Value(std::size_t slot) { return m_members[slot].second; }
+
+    // The object; leaves this empty. Its storage is reserved at once, so no member is copied on
+    // the way (a member of const name would be copied, not moved, when a vector grows).
+    TJson Take()
+    {
+        TJson object(TJson::value_t::object);
+        auto& members = object.get_ref<TJson::object_t&>();
+        members.reserve(m_members.size());
+        for (auto& [name, value] : m_members)
+            members.emplace_back(std::move(name), std::move(value));
+        m_members.clear();
+        m_index.clear();
+        return object;
+    }
+
+private:
+    static constexpr std::size_t kIndexFrom = 8;
+    std::vector<std::pair<std::string, TJson>> m_members;
+    std::unordered_map<std::string, std::size_t> m_index;
+};
+
+// Builds a document from the library parser's events: the same lexer, the same rules and the same
+// errors as TJson::parse, with each object's members gathered in a TObjectMembers. The nesting is
+// checked before (NestingWithinLimit), so the open containers are few.
+class TDocumentBuilder {
+public:
+    TDocumentBuilder() { m_open.reserve(MaxNagiosJsonDepth + 1); }
+
+    bool null() { return Put(TJson(nullptr)); }
+    bool boolean(bool value) { return Put(TJson(value)); }
+    bool number_integer(TJson::number_integer_t value) { return Put(TJson(value)); }
+    bool number_unsigned(TJson::number_unsigned_t value) { return Put(TJson(value)); }
+    bool number_float(TJson::number_float_t value, const TJson::string_t&) { return Put(TJson(value)); }
+    bool string(TJson::string_t& value) { return Put(TJson(std::move(value))); }
+    bool binary(TJson::binary_t& value) { return Put(TJson::binary(std::move(value))); }
+
+    bool start_object(std::size_t)
+    {
+        m_open.emplace_back().IsObject = true;
+        return true;
+    }
+    bool key(TJson::string_t& name)
+    {
+        TOpen& object = m_open.back();
+        object.Slot = object.Members.Add(std::move(name));
+        return true;
+    }
+    bool end_object()
+    {
+        TJson object = m_open.back().Members.Take();
+        m_open.pop_back();
+        return Put(std::move(object));
+    }
+    bool start_array(std::size_t)
+    {
+        m_open.emplace_back();
+        return true;
+    }
+    bool end_array()
+    {
+        TJson array(std::move(m_open.back().Elements));
+        m_open.pop_back();
+        return Put(std::move(array));
+    }
+    bool parse_error(std::size_t, const std::string&, const TJson::exception&) { return false; }
+
+    TJson TakeRoot() { return std::move(m_root); }
+
+private:
+    struct TOpen {
+        bool IsObject = false;
+        TObjectMembers Members; // of an object
+        std::size_t Slot = 0;   // of an object: where the value after the last name goes
+        TJson::array_t Elements; // of an array
+    };
+
+    bool Put(TJson value)
+    {
+        if (m_open.empty())
+            m_root = std::move(value);
+        else if (TOpen& open = m_open.back(); open.IsObject)
+            open.Members.Value(open.Slot) = std::move(value);
+        else
+            open.Elements.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<TOpen> m_open;
+    TJson m_root;
+};
+
+// The document in [begin, end), nothing when it is not JSON; the nesting must have been checked.
+std::optional<TJson> BuildDocument(const char* begin, const char* end)
+{
+    TDocumentBuilder builder;
+    if (!TJson::sax_parse(begin, end, &builder))
+        return std::nullopt;
+    return builder.TakeRoot();
+}
+
 } // namespace
 
 std::optional<TJson> ParseNagiosJson(const std::string& text)
 {
     if (!NestingWithinLimit(text))
         return std::nullopt;
-    TJson doc = TJson::parse(text, nullptr, false);
-    if (doc.is_discarded())
-        return std::nullopt;
-    return doc;
+    return BuildDocument(text.data(), text.data() + text.size());
 }
 
 const TJson* FindJsonPath(const TJson& root, std::initializer_list<std::string> names)
@@ -138,9 +267,9 @@ public:
         }
         if (*m_pos != '{')
             return std::nullopt;
-        TJson object = TJson::object();
+        TObjectMembers object;
         if (Open('}'))
-            return object;
+            return object.Take();
         for (;;) {
             std::string key;
             Text(&key);
@@ -150,11 +279,11 @@ public:
             std::optional<TJson> value = BuildScalar();
             if (!value)
                 return std::nullopt;
-            object[key] = std::move(*value); // a later member of the same name replaces it, as parsed
+            object.Value(object.Add(std::move(key))) = std::move(*value);
             bool closed = false;
             Next('}', closed);
             if (closed)
-                return object;
+                return object.Take();
         }
     }
 
@@ -576,10 +705,8 @@ TJsonPathValue ParseNagiosJsonPath(const std::string& text, std::initializer_lis
         result.Value = std::move(*plain);
         return result;
     }
-    TJson value = TJson::parse(member, nullptr, false);
-    if (value.is_discarded())
+    result.Value = BuildDocument(member.data(), member.data() + member.size());
+    if (!result.Value)
         result.Valid = false; // cannot happen for a text the scan accepted
-    else
-        result.Value = std::move(value);
     return result;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Reading the status CGI's JSON documents (document order kept). Paths are walked member name by
-// member name, never by splitting a dotted text, because host names often contain dots.
+// member name, never by splitting a dotted text, because host names often contain dots. A reply is
+// read in time linear in its size, however wide its objects; a read object still finds a name by
+// walking its members, so callers look up a few names (a path), never one per member.
 
 #include <QString>
 

@@ -22,11 +22,12 @@ int32_t MapHostStatus(const TJson& value)
     return status == 2 ? hsUp : status == 4 ? hsDown : hsOther;
 }
 
-// One query of the check: the request, its reply checks and the parse, with their log lines.
-// Nothing when any of them failed (the line is logged) or the thread was stopped (no line: a
-// shutdown that cuts a request short is no error of the server).
-std::optional<TJson> FetchJson(TNagiosHttpClient& client, const QString& url, const QString& prefix,
-                               const QString& name, const std::stop_token& stop)
+// One query of the check: the request, its reply checks and the parse, with their log lines, and
+// the member at the path (nothing when the reply has none there). Not Valid when any of them
+// failed (the line is logged) or the thread was stopped (no line: a shutdown that cuts a request
+// short is no error of the server). Only the member is built, not the rest of the reply.
+TJsonPathValue FetchJson(TNagiosHttpClient& client, const QString& url, const QString& prefix, const QString& name,
+                         const std::stop_token& stop, std::initializer_list<std::string> path)
 {
     LogMessage(prefix + name + QStringLiteral(" - request: ") + NagiosUrlForLog(url), LOG_INFO);
     const THttpReply reply = client.Get(url);
@@ -34,18 +35,18 @@ std::optional<TJson> FetchJson(TNagiosHttpClient& client, const QString& url, co
         if (!stop.stop_requested())
             LogMessage(prefix + name + QStringLiteral(" - get request error: ") + RequestFailureReason(reply),
                        LOG_ERROR);
-        return std::nullopt;
+        return {};
     }
     if (reply.body.size() <= 2) {
         LogMessage(prefix + name + QStringLiteral(" - no response data"), LOG_ERROR);
-        return std::nullopt;
+        return {};
     }
     if (CurrentSettings()->Nagios.LogHttp)
         LogMessage(prefix + name + QStringLiteral(" - response: ") + QString::fromUtf8(reply.body), LOG_INFO);
     else
         LogMessage(prefix + name + QStringLiteral(" - response data received"), LOG_INFO);
-    std::optional<TJson> doc = ParseNagiosJson(reply.body);
-    if (!doc)
+    TJsonPathValue doc = ParseNagiosJsonPath(reply.body, path);
+    if (!doc.Valid)
         LogMessage(prefix + name + QStringLiteral(" - jData-error"), LOG_ERROR);
     return doc;
 }
@@ -130,15 +131,15 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
 
     // Program status.
     try {
-        const std::optional<TJson> doc = FetchJson(client, NagiosProgramStatusUrl(base), kStatusPrefix, job.Name,
-                                                   m_worker.Token());
+        const TJsonPathValue doc = FetchJson(client, NagiosProgramStatusUrl(base), kStatusPrefix, job.Name,
+                                             m_worker.Token(), {"data", "programstatus"});
         if (aborted())
             return Result{true, {}, {}, {}};
-        if (!doc) {
+        if (!doc.Valid) {
             result.State = ssError;
             return result;
         }
-        const TJson* status = FindJsonPath(*doc, {"data", "programstatus"});
+        const TJson* status = doc.Value ? &*doc.Value : nullptr;
         if (!status) {
             LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
             result.State = ssError;
@@ -164,15 +165,15 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
 
     // Host list.
     try {
-        const std::optional<TJson> doc = FetchJson(client, NagiosHostListUrl(base), kHostListPrefix, job.Name,
-                                                   m_worker.Token());
+        const TJsonPathValue doc = FetchJson(client, NagiosHostListUrl(base), kHostListPrefix, job.Name,
+                                             m_worker.Token(), {"data", "hostlist"});
         if (aborted())
             return Result{true, {}, {}, {}};
-        if (!doc) {
+        if (!doc.Valid) {
             result.State = ssError;
             return result;
         }
-        const TJson* list = FindJsonPath(*doc, {"data", "hostlist"});
+        const TJson* list = doc.Value ? &*doc.Value : nullptr;
         if (!list) {
             LogMessage(kHostListPrefix + job.Name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
             result.State = ssError;
@@ -207,14 +208,14 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
     // Services of each host; failures here change no state.
     for (TNagiosHost& host : result.Hosts) {
         try {
-            const std::optional<TJson> doc =
-                FetchJson(client, NagiosServiceListUrl(base, host.Name), kServicesPrefix, host.Name,
-                          m_worker.Token());
+            const TJsonPathValue doc = FetchJson(client, NagiosServiceListUrl(base, host.Name), kServicesPrefix,
+                                                 host.Name, m_worker.Token(),
+                                                 {"data", "servicelist", host.Name.toStdString()});
             if (aborted())
                 return Result{true, {}, {}, {}};
-            if (!doc)
+            if (!doc.Valid)
                 continue;
-            const TJson* services = FindJsonPath(*doc, {"data", "servicelist", host.Name.toStdString()});
+            const TJson* services = doc.Value ? &*doc.Value : nullptr;
             if (!services) {
                 LogMessage(kServicesPrefix + host.Name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
                 continue;

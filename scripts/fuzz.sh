@@ -20,21 +20,34 @@ bash fuzz/regressions.sh "$BUILD/regressions"
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Qt keeps caches for the life of the process; a leak is only what grows per input.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# The readers of status CGI replies take replies of up to 16 MiB: their inputs may grow to several
+# MiB, they fuzz from the wide replies of fuzz/regressions.sh as well, and one input that takes
+# longer than a reading linear in its size would is a finding, not a wait.
+reply_reader() {
+  case $1 in FuzzNagiosJsonPath|FuzzServerCheck|FuzzTemplateEvaluation) return 0 ;; esac
+  return 1
+}
 # One target on each core at a time: each still gets its FUZZ_SECONDS of a core of its own. Each
 # target's output goes to its own file and is shown whole when the target ends.
 run_target() {
   local target=$1 name
   name=$(basename "$target")
   local common=(-rss_limit_mb=4096 -artifact_prefix="$BUILD/artifacts/$name-")
+  local max_len=65536 timeout=20 replay_timeout=120 seeds=("fuzz/seeds/$name")
+  if reply_reader "$name"; then
+    # Linear reading of 6 MiB takes seconds here; one slower than linear, hours.
+    max_len=$((6 * 1024 * 1024)) timeout=60 replay_timeout=60
+    [ -d "$BUILD/regressions/$name" ] && seeds+=("$BUILD/regressions/$name")
+  fi
   {
     echo "== $name"
     if [ -d "$BUILD/regressions/$name" ]; then
-      "$target" "${common[@]}" -timeout=120 "$BUILD/regressions/$name"/* || return 1
+      "$target" "${common[@]}" -timeout="$replay_timeout" "$BUILD/regressions/$name"/* || return 1
     fi
     local corpus="$BUILD/corpus/$name"
     mkdir -p "$corpus"
-    "$target" "${common[@]}" -max_total_time="$FUZZ_SECONDS" -max_len=65536 -timeout=20 \
-      -print_final_stats=1 "$corpus" "fuzz/seeds/$name"
+    "$target" "${common[@]}" -max_total_time="$FUZZ_SECONDS" -max_len="$max_len" -timeout="$timeout" \
+      -print_final_stats=1 "$corpus" "${seeds[@]}"
   } > "$BUILD/logs/$name.log" 2>&1
 }
 

@@ -1,6 +1,10 @@
 #include "monitoring/NagiosJson.h"
 
+#include "tests/monitoring/WideReply.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 TEST(NagiosJsonTest, WalksMemberNamesWithDots)
 {
@@ -140,6 +144,9 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
         std::string("{\"data\":1} \0}garbage", 19),
         std::string("{\"data\":1\0}", 12),
         std::string("\0{\"data\":1}", 12),
+        // What follows a NUL byte is not read, its brackets not counted either.
+        std::string("{\"data\":{\"hostlist\":{\"h\":2}}}\0", 30) + std::string(200, '['),
+        std::string("{\"data\":{\"hostlist\":{\"h\":\"a\0", 28) + std::string(200, '[') + "\"}}}",
         " \t\r\n{\"data\" : { \"service\" :{\"plugin_output\" : false } } }\n ",
         R"({"data":{"service":{"plugin_output":"a"}},"data":{"service":{}}})",
         R"({"data":{"service":{"plugin_output":"a","plugin_output":"b"}}})",
@@ -149,6 +156,10 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
         R"({"data":{"servicelist":{"web 01":{"a":1234567890123456789,"b":-1234567890123456789,"c":1.5,"d":1e2}}}})",
         R"({"data":{"servicelist":{"web 01":{"a":18446744073709551615,"b":18446744073709551616}}}})",
         R"({"data":{"servicelist":{"web 01":{"a":[1],"b":{}}}}})",
+        // Wider than the few members that are walked: a repeated name keeps its first place.
+        R"({"data":{"servicelist":{"web 01":{"s1":1,"s2":2,"s3":3,"s4":4,"s5":5,"s6":6,"s7":7,"s8":8,"s9":9,"s2":20,"s10":10,"s9":90,"s1":[1]}}}})",
+        R"({"data":{"servicelist":{"web 01":{"s1":1,"s2":2,"s3":3,"s4":4,"s5":5,"s6":6,"s7":7,"s8":8,"s1":{"x":1,"x":2},"s9":9}},"servicelist":{"web 01":{"s1":"again"}}}})",
+        R"({"data":{"service":{"p1":1,"p2":2,"p3":3,"p4":4,"p5":5,"p6":6,"p7":7,"p8":8,"plugin_output":{"a":1,"b":2,"c":3,"d":4,"e":5,"f":6,"g":7,"h":8,"i":9,"a":[10]}}}})",
         R"({"data":{"servicelist":{"web 01":{ }}}})",
         R"({"data":{"service":[{"plugin_output":"in an array"}]}})",
         R"({"x":{"data":{"service":{"plugin_output":"off the path"}}}})",
@@ -165,9 +176,17 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
         "<html></html>",
     };
     for (const std::string& text : texts) {
+        // The whole document as the library's own parser reads it (these texts are narrow).
+        const TJson library = TJson::parse(text, nullptr, false);
+        const std::optional<TJson> whole = ParseNagiosJson(text);
+        EXPECT_EQ(whole.has_value(), !library.is_discarded()) << text;
+        if (whole && !library.is_discarded()) {
+            EXPECT_EQ(whole->dump(), library.dump()) << text;
+        }
         for (const auto& path : {std::initializer_list<std::string>{"data", "service", "plugin_output"},
                                  std::initializer_list<std::string>{"data", "servicelist", "web 01"},
-                                 std::initializer_list<std::string>{"data"}}) {
+                                 std::initializer_list<std::string>{"data"},
+                                 std::initializer_list<std::string>{"data", "hostlist"}}) {
             const TJsonPathValue want = FromWholeDocument(text, path);
             const TJsonPathValue got = ParseNagiosJsonPath(text, path);
             EXPECT_EQ(got.Valid, want.Valid) << text;
@@ -184,5 +203,64 @@ TEST(NagiosJsonTest, ThePathReadingAgreesWithTheWholeDocument)
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// The name of the n-th member of a wide reply's object, as WideReply writes it.
+std::string WideName(const char* prefix, std::size_t n)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%07zu", n);
+    return prefix + std::string(digits);
+}
+
+} // namespace
+
+// A reply of one object of very many members is read whole: its members in document order, a
+// repeated name in its first place with its last value, both by the whole document and by the
+// member at the path. Reading such a reply once took time that grew with the square of its
+// members: minutes for these 4 MiB, hours for a reply at the size cap.
+TEST(NagiosJsonTest, WideRepliesAreReadInOrder)
+{
+    struct Case {
+        TWideShape shape;
+        std::initializer_list<std::string> path;
+        const char* prefix;
+    };
+    const Case cases[] = {
+        {TWideShape::ProgramStatus, {"data", "programstatus"}, "key_"},
+        {TWideShape::HostList, {"data", "hostlist"}, "host-"},
+        {TWideShape::ServiceList, {"data", "servicelist", "web 01"}, "Service "},
+    };
+    for (const Case& c : cases) {
+        std::string reply = WideReply(c.shape, 4 * 1024 * 1024);
+        const std::size_t members = WideReplyMembers(reply);
+        ASSERT_GT(members, 140000u);
+        // The third member given again just before the object closes.
+        reply.insert(reply.find("\n    }"), ",\n      \"" + WideName(c.prefix, 3) + "\": 99");
+
+        const std::optional<TJson> doc = ParseNagiosJson(reply);
+        ASSERT_TRUE(doc) << c.prefix;
+        const TJson* whole = FindJsonPath(*doc, c.path);
+        const TJsonPathValue alone = ParseNagiosJsonPath(reply, c.path);
+        ASSERT_TRUE(alone.Valid) << c.prefix;
+        ASSERT_TRUE(whole && alone.Value) << c.prefix;
+        for (const TJson* object : {whole, &*alone.Value}) {
+            ASSERT_TRUE(object->is_object()) << c.prefix;
+            ASSERT_EQ(object->size(), members) << c.prefix;
+            std::size_t n = 0;
+            for (const auto& [name, value] : object->items()) {
+                ++n;
+                const bool last = c.shape == TWideShape::ProgramStatus && n == members;
+                if (name != (last ? std::string("version") : WideName(c.prefix, n)))
+                    FAIL() << c.prefix << ": member " << n << " is " << name;
+                if (n == 3) {
+                    EXPECT_EQ(value, 99) << c.prefix;
+                }
+            }
+        }
+        EXPECT_EQ(*whole, *alone.Value) << c.prefix;
     }
 }

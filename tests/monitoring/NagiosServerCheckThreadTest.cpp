@@ -2,10 +2,12 @@
 
 #include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
+#include "monitoring/NagiosHttpClient.h"
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/downloader/HttpsTestServer.h"
 #include "tests/monitoring/FakeStatusServer.h"
+#include "tests/monitoring/WideReply.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +202,60 @@ TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
         });
         fake.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Normal);
         fake.LoadFixtures();
+    }
+}
+
+// A reply of one very wide object (a program status at the size cap, a host's service list of
+// 150,000 services) is read within the pass, and the next server is checked in the same pass as
+// ever. Such a reply once held the check for minutes to hours, and no other server was checked.
+TEST_F(NagiosServerCheckTest, WideRepliesHoldUpNoOtherServer)
+{
+    TFakeStatusServer nextFake;
+    nextFake.LoadFixtures();
+    const TNagiosServerRef next = servers.Add(nextFake.BaseUrl(), ssInactive);
+    NagiosServerList.withLock([&](auto&) {
+        next->Name = "next";
+        next->User = "nagiosadmin";
+        next->Password = "s3cret";
+    });
+    struct Case {
+        TWideShape shape;
+        const char* query;
+        std::size_t bytes;
+    };
+    const Case cases[] = {
+        // ThreadSanitizer reads some ten times slower: a quarter of the cap still took minutes before.
+        {TWideShape::ProgramStatus, "query=programstatus",
+         kUnderThreadSanitizer ? 4 * 1024 * 1024 : TNagiosHttpClient::kMaxReplyBytes - 1024},
+        {TWideShape::ServiceList, "query=servicelist&hostname=web+01", 4 * 1024 * 1024},
+    };
+    for (const Case& c : cases) {
+        const std::string reply = WideReply(c.shape, c.bytes);
+        ASSERT_LE(reply.size(), TNagiosHttpClient::kMaxReplyBytes);
+        fake.LoadFixtures();
+        fake.SetReply(c.query, 200, reply);
+        log.Clear();
+        ticks.AdvanceMs(61'000);
+        check.RunPass();
+        const TNagiosServer s = Copy();
+        EXPECT_EQ(s.State, ssOk) << c.query;
+        EXPECT_EQ(s.Version, "4.4.6") << c.query;
+        EXPECT_EQ(log.Count("3 check Nagios-Server status: main - version: 4.4.6"), 1) << c.query;
+        ASSERT_TRUE(Host(s, "web 01")) << c.query;
+        const QStringList& services = Host(s, "web 01")->Services;
+        if (c.shape == TWideShape::ServiceList) {
+            ASSERT_EQ(static_cast<std::size_t>(services.size()), WideReplyMembers(reply));
+            EXPECT_EQ(services.front(), "Service 0000001");
+            EXPECT_EQ(services[1], "Service 0000002");
+            EXPECT_EQ(services.back(), QString::asprintf("Service %07lld", static_cast<long long>(services.size())));
+            EXPECT_EQ(log.Count("3 check host services: web 01 - service: Service 0"), services.size());
+        } else {
+            EXPECT_EQ(services, QStringList({"Current Load", "Disk /var", "HTTP"}));
+        }
+        const TNagiosServer other = NagiosServerList.withLock([&](auto&) { return *next; });
+        EXPECT_EQ(other.State, ssOk) << c.query;
+        EXPECT_EQ(other.Hosts.size(), 5u) << c.query;
+        EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), &c - cases + 1);
     }
 }
 
