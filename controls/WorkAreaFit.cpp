@@ -3,6 +3,7 @@
 #include "common/MonitorGeometry.h"
 
 #include <QEvent>
+#include <QMargins>
 #include <QRect>
 #include <QWidget>
 #include <QWindow>
@@ -69,11 +70,15 @@ public:
             return false;
         if (event->type() == QEvent::Show) {
             Run(m_centreArea || !m_window.testAttribute(Qt::WA_Moved));
-            // The frame of a decorated window is known only once it is mapped: fit once more then.
-            m_frameUnknown = FrameMargins(m_window).isNull() && !m_window.windowFlags().testFlag(Qt::FramelessWindowHint);
-        } else if (m_frameUnknown && MaySeeTheFrame(event->type()) && !FrameMargins(m_window).isNull()) {
-            m_frameUnknown = false;
+            // The frame of a decorated window is known only once it is mapped, and may come in
+            // parts (the border, then the title bar): fit again whenever it changed.
+            m_watchFrame = !m_window.windowFlags().testFlag(Qt::FramelessWindowHint);
+            m_margins = FrameMargins(m_window);
+        } else if (m_watchFrame && MaySeeTheFrame(event->type()) && FrameMargins(m_window) != m_margins) {
+            m_margins = FrameMargins(m_window);
             Run(m_centreArea.has_value());
+        } else if (event->type() == QEvent::Hide) {
+            m_watchFrame = false;
         }
         return false;
     }
@@ -99,7 +104,8 @@ private:
     QWidget& m_window;
     std::optional<QRect> m_centreArea;
     bool m_fitting = false;
-    bool m_frameUnknown = false;
+    bool m_watchFrame = false;
+    QMargins m_margins;
 };
 
 } // namespace

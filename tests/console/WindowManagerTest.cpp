@@ -34,75 +34,6 @@
 
 namespace {
 
-// A window as the X server and the window manager hold it: its client rectangle on the screen
-// (xwininfo) and the frame the window manager put around it (_NET_FRAME_EXTENTS, which it sets once
-// it has framed the window).
-struct TXFrame {
-    QRect Client;
-    std::optional<QMargins> Extents;
-    QRect Frame() const { return Client.marginsAdded(Extents.value_or(QMargins())); }
-};
-
-QString Run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(5000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-TXFrame XFrameOf(const QWidget& w)
-{
-    TXFrame x;
-    const QString id = QString::number(w.winId());
-    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
-    const auto number = [&](const char* label) {
-        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
-        return m.hasMatch() ? m.captured(1).toInt() : 0;
-    };
-    x.Client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-    const QString prop = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(prop);
-    if (m.hasMatch())
-        x.Extents = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
-    return x;
-}
-
-// Where a window lies as the window manager shows it, frame included.
-QString Where(const TXFrame& x)
-{
-    const QRect f = x.Frame();
-    return QStringLiteral("%1,%2 %3x%4 (title bar %5 px)")
-        .arg(f.x())
-        .arg(f.y())
-        .arg(f.width())
-        .arg(f.height())
-        .arg(x.Extents ? x.Extents->top() : -1);
-}
-
-bool Framed(const QWidget& w)
-{
-    return !w.windowFlags().testFlag(Qt::FramelessWindowHint);
-}
-
-// The window as the window manager has framed and placed it: it has its frame and does not move
-// any more (each fit the frame's arrival starts is a request the window manager answers in turn).
-TXFrame WaitForTheWindowManager(QWidget& w)
-{
-    WindowTest::RunUntil([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 5000);
-    TXFrame last = XFrameOf(w);
-    for (int settled = 0, polls = 0; settled < 3 && polls < 100; ++polls) {
-        WindowTest::RunUntil([] { return false; }, 50);
-        const TXFrame now = XFrameOf(w);
-        settled = now.Extents && now.Frame() == last.Frame() ? settled + 1 : 0;
-        last = now;
-        if (!w.isVisible())
-            break;
-    }
-    return last;
-}
-
 class WindowManagerChild : public TRunningConsole {
 protected:
     void SetUp() override
@@ -117,12 +48,12 @@ protected:
 
     void Inside(QWidget& w, const QString& name)
     {
-        const TXFrame x = WaitForTheWindowManager(w);
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(w);
         // A window of the console's own painted frame has none from the window manager.
-        if (Framed(w) && !(x.Extents && x.Extents->top() > 0))
-            faults << name + QStringLiteral(" has no title bar: ") + Where(x);
+        if (WindowManagerRun::Framed(w) && !(x.Extents && x.Extents->top() > 0))
+            faults << name + QStringLiteral(" has no title bar: ") + WindowManagerRun::Where(x);
         if (!workArea.contains(x.Frame()))
-            faults << name + QStringLiteral(" lies at ") + Where(x);
+            faults << name + QStringLiteral(" lies at ") + WindowManagerRun::Where(x);
     }
 
     QRect workArea;
@@ -214,13 +145,13 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
         if (!site->isVisible())
             form->Views().Commands().ToggleClusterSiteView(entry);
         ASSERT_TRUE(site->isVisible());
-        const QPoint opened = WaitForTheWindowManager(*site).Frame().topLeft();
+        const QPoint opened = WindowManagerRun::WaitForTheWindowManager(*site).Frame().topLeft();
         EXPECT_NE(opened, QPoint(0, 0));
         ctl::TCanvasPanelEx* plus = site->ClientTop_Frame1->MaximizeAll_TB;
         QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
-        const TXFrame arranged = WaitForTheWindowManager(*site);
-        EXPECT_EQ(arranged.Frame().topLeft(), opened) << Where(arranged).toStdString();
-        EXPECT_TRUE(workArea.contains(arranged.Frame())) << Where(arranged).toStdString();
+        const WindowManagerRun::TXFrame arranged = WindowManagerRun::WaitForTheWindowManager(*site);
+        EXPECT_EQ(arranged.Frame().topLeft(), opened) << WindowManagerRun::Where(arranged).toStdString();
+        EXPECT_TRUE(workArea.contains(arranged.Frame())) << WindowManagerRun::Where(arranged).toStdString();
         form->Views().Commands().ToggleClusterSiteView(entry);
         ASSERT_FALSE(site->isVisible());
     }
@@ -235,16 +166,9 @@ TEST(WindowManager, TheConsolesWindowsLieWhollyInsideTheWorkAreaFramesIncluded)
     const QString missing = WindowManagerRun::Missing();
     if (!missing.isEmpty())
         GTEST_SKIP() << "no window manager to test under: " << missing.toStdString();
-    for (const QSize screen : {QSize(1280, 720), QSize(1280, 800)}) {
-        SCOPED_TRACE(QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height()).toStdString());
-        WindowManagerRun::TDesktop desktop;
-        QString error;
-        ASSERT_TRUE(desktop.Start(screen.width(), screen.height(), &error)) << error.toStdString();
-        QString output;
-        const int code = desktop.RunChild(QStringLiteral("WindowManagerChild.*"), &output);
-        EXPECT_EQ(code, 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 2 tests")) << output.toStdString();
-    }
+    const QString failures =
+        WindowManagerRun::FailuresOnScreens(QStringLiteral("WindowManagerChild.*"), {QSize(1280, 720), QSize(1280, 800)});
+    EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
 }
 
 } // namespace

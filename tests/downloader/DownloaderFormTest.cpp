@@ -14,13 +14,16 @@
 #include "tests/downloader/HttpsTestServer.h"
 #include "tests/console/ConsoleProcess.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
+#include <QScreen>
 #include <QImage>
 #include <QProcess>
 #include <QProgressBar>
@@ -516,6 +519,47 @@ TEST_F(DownloaderForm, WithoutAConsoleNothingIsAskedOrSent)
     EXPECT_EQ(DialogTexts(), QStringList{"A new version is available - do you want to install it?"});
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(WaitForFile(marker));
+}
+
+// Under a real window manager (Xvfb and openbox, in a child process of this test): the question
+// and the downloader window open centred on the monitor the console named, their frames wholly
+// inside the work area.
+TEST_F(DownloaderForm, ItsWindowAndItsQuestionsOpenCentredOnTheirMonitorUnderAWindowManager)
+{
+    if (!WindowManagerRun::InChild()) {
+        const QString missing = WindowManagerRun::Missing();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "no window manager to test under: " << missing.toStdString();
+        const QString failures = WindowManagerRun::FailuresOnScreens(
+            QStringLiteral("DownloaderForm.ItsWindowAndItsQuestionsOpenCentredOnTheirMonitorUnderAWindowManager"),
+            {QSize(1280, 720), QSize(1366, 768)});
+        EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+        return;
+    }
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto expectCentred = [&](QWidget& w, const char* name) {
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(w);
+        const QPoint off = x.Frame().center() - monitor.center();
+        EXPECT_LE(std::abs(off.x()), 1) << name << " at " << WindowManagerRun::Where(x).toStdString();
+        EXPECT_LE(std::abs(off.y()), 1) << name << " at " << WindowManagerRun::Where(x).toStdString();
+        EXPECT_TRUE(workArea.contains(x.Frame())) << name << " at " << WindowManagerRun::Where(x).toStdString();
+    };
+    Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+    launcher.SetAutoStart(false);
+    int asked = 0;
+    DialogSeam::setNextHandler([&](QDialog& d) {
+        d.show();
+        expectCentred(d, "the question");
+        ++asked;
+        d.hide();
+        return 1;
+    });
+    auto form = Open();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(form->isVisible());
+    expectCentred(*form, "the downloader window");
+    form->close();
 }
 
 TEST_F(DownloaderForm, TheOperatorSaysNo)
