@@ -8,6 +8,8 @@
 
 #include "controls/CommonDialogs.h"
 #include "controls/DialogSeam.h"
+#include "log/LogProperties.h"
+#include "log/window/Log_Form.h"
 #include "platform/Screens.h"
 #include "tests/console/RunningConsole.h"
 #include "tests/support/WindowManagerRun.h"
@@ -24,6 +26,7 @@
 #include <QMargins>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QPixmap>
 #include <QSet>
 #include <QWindow>
 #include <QTest>
@@ -41,6 +44,14 @@ protected:
         if (!WindowManagerRun::InChild())
             GTEST_SKIP() << "runs in the child process of WindowManager.* only";
         TRunningConsole::SetUp();
+        // The log window as the start-up makes it: its settings frame makes the settings dialog
+        // higher than these screens.
+        TLogWindowSetup logSetup;
+        logSetup.LogIniFile = paths.LogIniFile;
+        logSetup.LogFilterFile = paths.LogFilterFile;
+        logSetup.DefaultLogDir = paths.LogDir;
+        ownLog = std::make_unique<TLog_Form>(logSetup);
+        logForm = ownLog.get();
         // The screens as the X server and the window manager give them.
         Platform::SetScreens(nullptr);
         workArea = QGuiApplication::primaryScreen()->availableGeometry();
@@ -56,6 +67,16 @@ protected:
             faults << name + QStringLiteral(" lies at ") + WindowManagerRun::Where(x);
     }
 
+    void TearDown() override
+    {
+        TRunningConsole::TearDown();
+        logForm = nullptr;
+        ownLog.reset();
+        LogProps() = savedLogProps;
+    }
+
+    std::unique_ptr<TLog_Form> ownLog;
+    TLogProperties savedLogProps = LogProps();
     QRect workArea;
     QStringList faults;
 };
@@ -73,6 +94,9 @@ TEST_F(WindowManagerChild, EveryWindowsFrameLiesInsideTheWorkArea)
         d.show();
         settingsShown = true;
         Inside(d, QStringLiteral("the settings dialog"));
+        // For a person to look at: the whole screen as the window manager shows it.
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            TestEnv::outputDir() + QStringLiteral("wm_settings_dialog_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
         d.hide();
         return int(QDialog::Rejected);
     });
