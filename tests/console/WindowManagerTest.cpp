@@ -8,8 +8,6 @@
 
 #include "controls/CommonDialogs.h"
 #include "controls/DialogSeam.h"
-#include "log/LogProperties.h"
-#include "log/window/Log_Form.h"
 #include "platform/Screens.h"
 #include "tests/console/RunningConsole.h"
 #include "tests/support/WindowManagerRun.h"
@@ -44,14 +42,9 @@ protected:
         if (!WindowManagerRun::InChild())
             GTEST_SKIP() << "runs in the child process of WindowManager.* only";
         TRunningConsole::SetUp();
-        // The log window as the start-up makes it: its settings frame makes the settings dialog
-        // higher than these screens.
-        TLogWindowSetup logSetup;
-        logSetup.LogIniFile = paths.LogIniFile;
-        logSetup.LogFilterFile = paths.LogFilterFile;
-        logSetup.DefaultLogDir = paths.LogDir;
-        ownLog = std::make_unique<TLog_Form>(logSetup);
-        logForm = ownLog.get();
+        // With the log window: its settings frame makes the settings dialog higher than these
+        // screens.
+        MakeLogWindow();
         // The screens as the X server and the window manager give them.
         Platform::SetScreens(nullptr);
         workArea = QGuiApplication::primaryScreen()->availableGeometry();
@@ -67,16 +60,6 @@ protected:
             faults << name + QStringLiteral(" lies at ") + WindowManagerRun::Where(x);
     }
 
-    void TearDown() override
-    {
-        TRunningConsole::TearDown();
-        logForm = nullptr;
-        ownLog.reset();
-        LogProps() = savedLogProps;
-    }
-
-    std::unique_ptr<TLog_Form> ownLog;
-    TLogProperties savedLogProps = LogProps();
     QRect workArea;
     QStringList faults;
 };
