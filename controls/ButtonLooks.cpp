@@ -4,27 +4,31 @@
 #include "common/CommonDefs.h"
 #include "controls/CanvasPanelEx.h"
 
+#include <optional>
+
 namespace ctl {
 
 namespace {
 
 constexpr TColor kCaptionNavy = 0x800000;
 
-struct Look {
-    std::optional<bool> grayScale; // none: unchanged
-    TColor color2;
-    TColor color1;
-    TColor caption;
+constexpr TBtnLookColours kLooks[] = {
+    {0x999999, 0xF2F2F2, kCaptionNavy}, // normal
+    {0xCCBABA, 0xFFFFFF, kCaptionNavy}, // hover, and released
+    {0xAA6666, 0xFFE8E8, 0xFFFF00},     // pressed
+    {0xBADDBA, 0xFFFFFF, kCaptionNavy}, // toggle down
 };
 
-// In the order the windows expect: picture, fill colour 2, fill colour 1, caption colour.
-void apply(TCanvasPanelEx* b, const Look& look)
+// In the order the windows expect: picture (none: unchanged), fill colour 2, fill colour 1,
+// caption colour.
+void apply(TCanvasPanelEx* b, std::optional<bool> grayScale, TBtnLook look)
 {
-    if (look.grayScale)
-        b->ImageProp().setIpGrayScale(*look.grayScale);
-    b->Fill().setFpColor2(look.color2);
-    b->Fill().setFpColor1(look.color1);
-    b->setFontColor(look.caption);
+    const TBtnLookColours& c = kLooks[static_cast<int>(look)];
+    if (grayScale)
+        b->ImageProp().setIpGrayScale(*grayScale);
+    b->Fill().setFpColor2(c.bottom);
+    b->Fill().setFpColor1(c.top);
+    b->setFontColor(c.caption);
 }
 
 TCanvasPanelEx* panelOf(TOwnControl* button) { return qobject_cast<TCanvasPanelEx*>(button); }
@@ -40,7 +44,7 @@ void SetBtnHoverLook(TOwnControl* button)
         return;
     b->setCursor(Qt::PointingHandCursor);
     if (!toggleDown(b))
-        apply(b, {false, 0xFFFFFF, 0xCCBABA, kCaptionNavy});
+        apply(b, false, TBtnLook::Hover);
 }
 
 void SetToggleBtnHoverLook(TOwnControl* button) { SetBtnHoverLook(button); }
@@ -52,7 +56,7 @@ void SetBtnNormalLook(TOwnControl* button)
         return;
     b->unsetCursor();
     if (!toggleDown(b))
-        apply(b, {true, 0xF2F2F2, 0x999999, kCaptionNavy});
+        apply(b, true, TBtnLook::Normal);
 }
 
 void SetToggleBtnNormalLook(TOwnControl* button) { SetBtnNormalLook(button); }
@@ -62,7 +66,7 @@ void SetToggleBtnDownLook(TOwnControl* button)
     TCanvasPanelEx* b = panelOf(button);
     if (!b || AppClosing)
         return;
-    apply(b, {false, 0xFFFFFF, 0xBADDBA, kCaptionNavy});
+    apply(b, false, TBtnLook::ToggleDown);
 }
 
 void SetBtnPressedLook(TOwnControl* button)
@@ -70,7 +74,7 @@ void SetBtnPressedLook(TOwnControl* button)
     TCanvasPanelEx* b = panelOf(button);
     if (!b || toggleDown(b))
         return;
-    apply(b, {std::nullopt, 0xFFE8E8, 0xAA6666, 0xFFFF00});
+    apply(b, std::nullopt, TBtnLook::Pressed);
 }
 
 void SetBtnReleasedLook(TOwnControl* button)
@@ -78,7 +82,12 @@ void SetBtnReleasedLook(TOwnControl* button)
     TCanvasPanelEx* b = panelOf(button);
     if (!b || toggleDown(b))
         return;
-    apply(b, {false, 0xFFFFFF, 0xCCBABA, kCaptionNavy});
+    apply(b, false, TBtnLook::Hover);
+}
+
+TBtnLookColours BtnLookColours(TBtnLook look)
+{
+    return kLooks[static_cast<int>(look)];
 }
 
 void SetStatusLedColor(TCanvasPanelEx* lamp, int colour, int dim, int borderWidth)

@@ -23,6 +23,16 @@ void SetToggleBtnDownLook(TOwnControl* button);
 void SetBtnPressedLook(TOwnControl* button);
 void SetBtnReleasedLook(TOwnControl* button);
 
+// The faces of those looks, for buttons that are painted by their owner rather than being panels:
+// the vertical gradient's top and bottom colours and the caption colour.
+enum class TBtnLook { Normal, Hover, Pressed, ToggleDown };
+struct TBtnLookColours {
+    TColor top;
+    TColor bottom;
+    TColor caption;
+};
+TBtnLookColours BtnLookColours(TBtnLook look);
+
 // Sets the lamp's border width, then for colour 0..3 and dim 0/1 its border and fill colours.
 void SetStatusLedColor(TCanvasPanelEx* lamp, int colour, int dim, int borderWidth);
 

@@ -3,7 +3,12 @@
 #include "common/MonitorGeometry.h"
 
 #include <QEvent>
+#include <QMargins>
+#include <QRect>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 namespace ctl {
 
@@ -20,10 +25,12 @@ QMargins FrameMargins(const QWidget& window)
                     frame.bottom() - client.bottom());
 }
 
-void Fit(QWidget& window, bool centre)
+void Fit(QWidget& window, bool centre, const std::optional<QRect>& centreArea = std::nullopt)
 {
     QRect frame = window.frameGeometry();
-    if (centre) {
+    if (centreArea) {
+        frame.moveCenter(centreArea->center());
+    } else if (centre) {
         const QWidget* parent = window.parentWidget() ? window.parentWidget()->window() : nullptr;
         QPoint middle;
         if (parent && parent->isVisible()) {
@@ -44,7 +51,7 @@ void Fit(QWidget& window, bool centre)
     const QMargins m = FrameMargins(window);
     const QSize client(fitted.width() - m.left() - m.right(), fitted.height() - m.top() - m.bottom());
     if (client != window.size())
-        window.resize(client.expandedTo(window.minimumSize()));
+        ResizeInPlace(window, client.expandedTo(window.minimumSize()));
     if (fitted.topLeft() != window.pos() || !window.testAttribute(Qt::WA_Moved))
         window.move(fitted.topLeft());
 }
@@ -62,37 +69,75 @@ public:
         if (watched != &m_window || m_fitting)
             return false;
         if (event->type() == QEvent::Show) {
-            Run(!m_window.testAttribute(Qt::WA_Moved));
-            // The frame of a decorated window is known only once it is mapped: fit once more then.
-            m_frameUnknown = FrameMargins(m_window).isNull() && !m_window.windowFlags().testFlag(Qt::FramelessWindowHint);
-        } else if (m_frameUnknown && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-                   && !FrameMargins(m_window).isNull()) {
-            m_frameUnknown = false;
-            Run(false);
+            Run(m_centreArea || !m_window.testAttribute(Qt::WA_Moved));
+            // The frame of a decorated window is known only once it is mapped, and may come in
+            // parts (the border, then the title bar): fit again whenever it changed.
+            m_watchFrame = !m_window.windowFlags().testFlag(Qt::FramelessWindowHint);
+            m_margins = FrameMargins(m_window);
+        } else if (m_watchFrame && MaySeeTheFrame(event->type()) && FrameMargins(m_window) != m_margins) {
+            m_margins = FrameMargins(m_window);
+            Run(m_centreArea.has_value());
+        } else if (event->type() == QEvent::Hide) {
+            m_watchFrame = false;
         }
         return false;
     }
 
+    void CentreIn(const QRect& area) { m_centreArea = area; }
+
 private:
+    // The window manager tells the frame after it mapped the window, and not always with a move or
+    // a resize: the first paint or activation may be the first to see it.
+    static bool MaySeeTheFrame(QEvent::Type type)
+    {
+        return type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint || type == QEvent::UpdateRequest
+            || type == QEvent::WindowActivate || type == QEvent::ActivationChange;
+    }
+
     void Run(bool centre)
     {
         m_fitting = true;
-        Fit(m_window, centre);
+        Fit(m_window, centre, centre ? m_centreArea : std::nullopt);
         m_fitting = false;
     }
 
     QWidget& m_window;
+    std::optional<QRect> m_centreArea;
     bool m_fitting = false;
-    bool m_frameUnknown = false;
+    bool m_watchFrame = false;
+    QMargins m_margins;
 };
 
 } // namespace
 
+namespace {
+
+TWorkAreaFilter& FilterOf(QWidget& window)
+{
+    // Only the filter carries that name.
+    if (QObject* filter = window.findChild<QObject*>(QString::fromLatin1(FilterName), Qt::FindDirectChildrenOnly))
+        return *static_cast<TWorkAreaFilter*>(filter);
+    return *new TWorkAreaFilter(window);
+}
+
+} // namespace
+
+void ResizeInPlace(QWidget& window, const QSize& size)
+{
+    QWindow* native = window.isWindow() ? window.windowHandle() : nullptr;
+    if (window.isVisible() && native && native->framePosition() != window.pos())
+        native->setFramePosition(window.pos());
+    window.resize(size);
+}
+
 void KeepInWorkArea(QWidget& window)
 {
-    if (window.findChild<QObject*>(QString::fromLatin1(FilterName), Qt::FindDirectChildrenOnly))
-        return;
-    new TWorkAreaFilter(window);
+    FilterOf(window);
+}
+
+void KeepCentredIn(QWidget& window, const QRect& area)
+{
+    FilterOf(window).CentreIn(area);
 }
 
 void FitIntoWorkArea(QWidget& window)

@@ -29,6 +29,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -60,10 +61,13 @@ QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w)
     return label;
 }
 
-ctl::TBevelLabel* MakeValue(QWidget* parent, int x, int y, int w)
+ctl::TBevelLabel* MakeValue(QWidget* parent, const QString& name, int x, int y, int w)
 {
     auto* label = new ctl::TBevelLabel(parent);
+    label->setObjectName(name);
     label->setGeometry(x, y, w, 18);
+    // Light on the label's black face, so that the values read.
+    label->setFontColor(ctl::clWhite);
     return label;
 }
 
@@ -189,9 +193,9 @@ void TDownloader_Form::BuildControls()
     MakeLabel(this, QStringLiteral("Version new"), 8, 36, 90);
     MakeLabel(this, QStringLiteral("current"), 8, 56, 90);
     MakeLabel(this, QStringLiteral("Size [bytes]"), 8, 76, 90);
-    NewVer_Label = MakeValue(this, 100, 35, 140);
-    OldVer_Label = MakeValue(this, 100, 55, 140);
-    Size_Label = MakeValue(this, 100, 75, 140);
+    NewVer_Label = MakeValue(this, QStringLiteral("NewVer_Label"), 100, 35, 140);
+    OldVer_Label = MakeValue(this, QStringLiteral("OldVer_Label"), 100, 55, 140);
+    Size_Label = MakeValue(this, QStringLiteral("Size_Label"), 100, 75, 140);
 
     ProgressBar = new QProgressBar(this);
     ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
@@ -378,7 +382,7 @@ void TDownloader_Form::StartSetupDownload()
     connect(m_downloader.get(), &TDownloader::OnDownloaded, this, &TDownloader_Form::SetupDownloaded);
     connect(m_downloader.get(), &TDownloader::OnDownloadError, this, &TDownloader_Form::DownloadFailed);
     connect(m_downloader.get(), &TDownloader::OnStopped, this, &TDownloader_Form::DownloadStopped);
-    ProgressBar->setValue(0);
+    ResetProgress();
     SetDownloadState(dsDownloading);
     m_downloader->DownloadSetup();
 }
@@ -386,7 +390,7 @@ void TDownloader_Form::StartSetupDownload()
 void TDownloader_Form::DownloadStopped(TDownloader*)
 {
     ReleaseDownloader();
-    ProgressBar->setValue(0);
+    ResetProgress();
     SetDownloadState(dsReady);
     setEnabled(true);
     if (m_closePending)
@@ -455,6 +459,8 @@ void TDownloader_Form::Fail(int code, const QString& text)
 {
     m_setupFile.clear();
     m_errorCode = code;
+    // Nothing of the setup arrived that counts: the bar says so while the operator reads why.
+    ResetProgress();
     SetDownloadState(dsFailure);
     Ask(QStringLiteral("Error - Download failure! (") + QString::number(code) + QStringLiteral(")\n") + text, false,
         static_cast<int>(ctl::TMsgDlgType::mtError));
@@ -477,14 +483,27 @@ void TDownloader_Form::WMDownloadProgress(int kind, qint64 value)
     // The bar counts in KiB above 2 GiB, as its range is an int.
     const int shift = ProgressBar->property("shift").toInt();
     if (kind == 1) {
+        // Bytes mean nothing to the bar before the answer has told the whole length.
+        if (!m_lengthKnown)
+            return;
         ProgressBar->setValue(static_cast<int>(std::min<qint64>(value >> shift, ProgressBar->maximum())));
     } else if (kind == 2) {
         const int newShift = value > std::numeric_limits<int>::max() ? 10 : 0;
         ProgressBar->setProperty("shift", newShift);
         ProgressBar->setMinimum(0);
-        ProgressBar->setMaximum(static_cast<int>(value >> newShift));
+        // An empty file has no steps: a range of 0..0 would make the bar a busy indicator.
+        ProgressBar->setMaximum(std::max(1, static_cast<int>(value >> newShift)));
+        m_lengthKnown = true;
         Size_Label->setCaption(FormatDigitGroups(QString::number(value), 3, '.'));
     }
+}
+
+void TDownloader_Form::ResetProgress()
+{
+    m_lengthKnown = false;
+    ProgressBar->setProperty("shift", 0);
+    ProgressBar->setRange(0, 100);
+    ProgressBar->setValue(0);
 }
 
 void TDownloader_Form::customEvent(QEvent* event)

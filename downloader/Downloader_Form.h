@@ -97,6 +97,8 @@ private:
     void InstallSetup();
     QString KeepSetup(); // the text that tells the operator where the setup is
     void WMDownloadProgress(int kind, qint64 value);
+    // An empty bar for a download that has not told its length yet.
+    void ResetProgress();
     void ReleaseDownloader();
     int Ask(const QString& text, bool yesNo, int type);
 
@@ -114,6 +116,7 @@ private:
     int m_errorCode = 0;
     int m_state = dsReady;
     bool m_closePending = false;
+    bool m_lengthKnown = false; // the running download's answer announced its length
     bool m_closed = false;
 
     ctl::TCanvasPanelEx* Top_Panel = nullptr;

@@ -14,6 +14,7 @@ PACKAGES=(
   # tests and benchmarks
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   xvfb libxml2-utils unzip
+  openbox x11-utils  # the window-manager test: a real window manager on Xvfb, xprop
   # /usr/bin/time: the tree benchmark's peak memory of xmllint alone
   time
   # test servers

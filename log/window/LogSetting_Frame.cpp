@@ -51,6 +51,9 @@ QHBoxLayout* pathRow(QFrame* panel, QLabel* label, QLineEdit* edit, QToolButton*
 {
     auto* inner = new QHBoxLayout(panel);
     inner->setContentsMargins(2, 0, 2, 0);
+    // A path of "/" folders is not shortened: the label gives up what the row cannot hold rather
+    // than widening the row past its buttons (the edit button shows the whole path).
+    label->setSizePolicy(QSizePolicy::Ignored, label->sizePolicy().verticalPolicy());
     inner->addWidget(label);
     panel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout;

@@ -7,6 +7,7 @@
 #include "model/ModelGlobals.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Status_Frame.h"
+#include "log/LogProperties.h"
 #include "log/window/Log_Form.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentTree.h"
@@ -41,6 +42,23 @@ protected:
         ctl::DialogSeam::reset();
         SetLogSink({});
         AppClosing = false;
+        if (ownLog) {
+            logForm = nullptr;
+            ownLog.reset();
+            LogProps() = savedLogProps;
+        }
+    }
+
+    // The log window as the start-up makes it, before the main window, which borrows it.
+    void MakeLogWindow()
+    {
+        TLogWindowSetup logSetup;
+        logSetup.LogIniFile = paths.LogIniFile;
+        logSetup.LogFilterFile = paths.LogFilterFile;
+        logSetup.DefaultLogDir = paths.LogDir;
+        savedLogProps = LogProps();
+        ownLog = std::make_unique<TLog_Form>(logSetup);
+        logForm = ownLog.get();
     }
 
     void WriteAgentList() { ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make(options))); }
@@ -121,5 +139,7 @@ protected:
     AgentListXml::TOptions options;
     WindowTest::TConsoleRef form;
     TLog_Form* logForm = nullptr; // borrowed by the main window when a test sets one
+    std::unique_ptr<TLog_Form> ownLog; // made by MakeLogWindow
+    TLogProperties savedLogProps;
     int ended = 0;
 };

@@ -18,13 +18,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -217,4 +220,43 @@ TEST_F(WindowFitTest, TheWheelScrollsTheMainPageOverValueBoxesWithoutChangingThe
         EXPECT_EQ(level->currentIndex(), 2);
         d.reject();
     });
+}
+
+// Every page the page tree reaches, chosen by a click on its row, is as wide as the dialog lets
+// it be: no sideways scroll bar, and every control it shows lies wholly inside the page's view
+// (the log path's buttons and the spin boxes' arrows at the right included); only height scrolls.
+TEST_F(WindowFitTest, EverySettingsPageFitsTheDialogsWidth)
+{
+    Start();
+    int pages = 0;
+    OpenSettings([&](TSettings_Form& d) {
+        QTreeWidget* tree = d.Set_VST;
+        QTreeWidgetItem* root = tree->topLevelItem(0);
+        ASSERT_NE(root, nullptr);
+        for (int i = 0; i < root->childCount(); ++i) {
+            QTreeWidgetItem* item = root->child(i);
+            const QRect row = tree->visualItemRect(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, row.center());
+            QCoreApplication::processEvents();
+            auto* page = qobject_cast<QScrollArea*>(d.Settings_PageControl->currentWidget());
+            ASSERT_NE(page, nullptr) << item->text(0).toStdString();
+            ++pages;
+            const std::string name = item->text(0).toStdString();
+            EXPECT_FALSE(page->horizontalScrollBar()->isVisible()) << name;
+            EXPECT_LE(page->widget()->width(), page->viewport()->width()) << name;
+            const QRect view = GlobalRect(page->viewport());
+            for (QWidget* w : page->widget()->findChildren<QWidget*>()) {
+                if (!w->isVisibleTo(page->widget()) || !(qobject_cast<QAbstractButton*>(w) || qobject_cast<QAbstractSpinBox*>(w)
+                                                         || qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+                    continue;
+                const QRect r = GlobalRect(w);
+                EXPECT_TRUE(r.left() >= view.left() && r.right() <= view.right())
+                    << name << ": " << w->metaObject()->className() << " " << w->objectName().toStdString() << " at "
+                    << r.left() - view.left() << ".." << r.right() - view.left() << " of " << view.width();
+            }
+            EXPECT_TRUE(d.grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/settings_page_" + QString::number(i) + ".png"));
+        }
+        d.reject();
+    });
+    EXPECT_EQ(pages, 5);
 }

@@ -42,27 +42,11 @@ namespace {
 
 class WindowWalk : public TRunningConsole {
 protected:
-    // The log window as the start-up makes it, before the main window, which borrows it.
     void SetUp() override
     {
         TRunningConsole::SetUp();
-        TLogWindowSetup logSetup;
-        logSetup.LogIniFile = paths.LogIniFile;
-        logSetup.LogFilterFile = paths.LogFilterFile;
-        logSetup.DefaultLogDir = paths.LogDir;
-        ownLog = std::make_unique<TLog_Form>(logSetup);
-        logForm = ownLog.get();
+        MakeLogWindow();
     }
-    void TearDown() override
-    {
-        TRunningConsole::TearDown();
-        logForm = nullptr;
-        ownLog.reset();
-        LogProps() = savedLogProps;
-    }
-
-    std::unique_ptr<TLog_Form> ownLog;
-    TLogProperties savedLogProps = LogProps();
 
     // The strip's fields at their longest.
     void FillStrip()

@@ -2,6 +2,8 @@
 // console is asked to close only after the setup arrived whole from the update server, and
 // every refused case runs nothing and leaves the console alone.
 #include "console/AppDownloader.h"
+#include "controls/BevelLabel.h"
+#include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
 #include "downloader/DownloadErrors.h"
 #include "downloader/Downloader.h"
@@ -13,18 +15,25 @@
 #include "tests/console/ConsoleProcess.h"
 #include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/WindowManagerRun.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QHash>
+#include <QScreen>
+#include <QImage>
 #include <QProcess>
+#include <QProgressBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -249,6 +258,105 @@ TEST_F(DownloaderForm, TheFailureStateShowsTheCodeOfTheDialog)
     EXPECT_TRUE(received.empty());
 }
 
+// The pixels of a rectangle of the window's picture that stand out from its most common colour:
+// the text painted there.
+int InkIn(const QImage& image, const QRect& r)
+{
+    QHash<QRgb, int> counts;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    QRgb ground = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > counts.value(ground))
+            ground = it.key();
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            ink += std::abs(qGray(image.pixel(x, y)) - qGray(ground)) > 90;
+    return ink;
+}
+
+// What the operator reads of the versions and the size, and how full the bar looks (the share of
+// its length painted in its chunk's colour).
+struct TShown {
+    int NewInk, CurrentInk, SizeInk;
+    double Filled;
+};
+
+ctl::TBevelLabel* Value(TDownloader_Form& form, const char* name)
+{
+    return form.findChild<ctl::TBevelLabel*>(QString::fromLatin1(name));
+}
+
+TShown Shown(TDownloader_Form& form)
+{
+    const QImage image = form.grab().toImage();
+    TShown shown{InkIn(image, Value(form, "NewVer_Label")->geometry()), InkIn(image, Value(form, "OldVer_Label")->geometry()),
+                 InkIn(image, Value(form, "Size_Label")->geometry()), 0};
+    auto* progress = form.findChild<QProgressBar*>("ProgressBar");
+    const QRect bar = progress->geometry();
+    const QColor chunk = progress->palette().color(QPalette::Highlight);
+    int filled = 0;
+    for (int x = bar.left(); x <= bar.right(); ++x) {
+        const QColor c(image.pixel(x, bar.center().y()));
+        filled += std::abs(c.hue() - chunk.hue()) < 20 && c.saturation() > 60;
+    }
+    shown.Filled = double(filled) / bar.width();
+    return shown;
+}
+
+// The versions and the size are painted readably while the window waits, downloads and has
+// failed; after a failed download the bar is empty, not full.
+TEST_F(DownloaderForm, TheWindowShowsTheVersionsAndTheSizeAndAFailedDownloadEmptiesTheBar)
+{
+    struct Case {
+        const char* name;
+        bool withLength;
+        int error;
+    };
+    const Case cases[] = {{"404", true, 404}, {"no length", false, DownloadError::LengthMissing}};
+    for (const Case& c : cases) {
+        DialogSeam::reset();
+        TRawTlsServer raw(true);
+        ASSERT_TRUE(raw.Running());
+        const QByteArray description = Description(raw.Base() + "/files/", "setup.sh", "4.2.0.15");
+        raw.Serve("/Download/download_orvanta.xml", description, description.size());
+        const QByteArray big(300 * 1024, 'x');
+        if (c.withLength)
+            raw.Answer("/files/setup.sh", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n", QByteArray());
+        else
+            raw.Serve("/files/setup.sh", big, -1);
+        launcher.SetUpdUrl(raw.Base() + "/Download/download_orvanta.xml");
+        launcher.SetAutoStart(false);
+        DialogSeam::setNextAnswer(1); // install
+        auto form = Open();
+        ASSERT_TRUE(form->isVisible()) << c.name;
+        EXPECT_EQ(Value(*form, "NewVer_Label")->Caption(), "4.2.0.xxxx");
+        EXPECT_EQ(Value(*form, "OldVer_Label")->Caption(), "4.1.0.xxxx");
+        const TShown ready = Shown(*form);
+        EXPECT_GT(ready.NewInk, 20) << c.name;
+        EXPECT_GT(ready.CurrentInk, 20) << c.name;
+        EXPECT_GT(ready.SizeInk, 3) << c.name;
+        EXPECT_TRUE(form->grab().save(TestEnv::outputDir() + "downloader_ready.png"));
+        std::optional<TShown> failed;
+        DialogSeam::setNextHandler([&](QDialog&) {
+            failed = Shown(*form);
+            EXPECT_TRUE(form->grab().save(TestEnv::outputDir() + "downloader_failed_" + QString::number(c.error) + ".png"));
+            return 1;
+        });
+        auto* start = form->findChild<ctl::TCanvasPanelEx*>("Start_TB");
+        QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+        ASSERT_TRUE(RunUntil([&] { return form->Closed(); })) << c.name;
+        EXPECT_EQ(form->ErrorCode(), c.error) << c.name;
+        ASSERT_TRUE(failed) << c.name;
+        EXPECT_GT(failed->NewInk, 20) << c.name;
+        EXPECT_GT(failed->CurrentInk, 20) << c.name;
+        EXPECT_GT(failed->SizeInk, 3) << c.name;
+        EXPECT_LT(failed->Filled, 0.05) << c.name;
+    }
+}
+
 // A setup whose answer announces no length, or whose connection ends before that length (with
 // or without the TLS close_notify), is a failed download: its file is gone, nothing runs, the
 // console is left alone and the operator is told why.
@@ -436,6 +544,47 @@ TEST_F(DownloaderForm, WithoutAConsoleNothingIsAskedOrSent)
     EXPECT_EQ(DialogTexts(), QStringList{"A new version is available - do you want to install it?"});
     EXPECT_TRUE(received.empty());
     EXPECT_TRUE(WaitForFile(marker));
+}
+
+// Under a real window manager (Xvfb and openbox, in a child process of this test): the question
+// and the downloader window open centred on the monitor the console named, their frames wholly
+// inside the work area.
+TEST_F(DownloaderForm, ItsWindowAndItsQuestionsOpenCentredOnTheirMonitorUnderAWindowManager)
+{
+    if (!WindowManagerRun::InChild()) {
+        const QString missing = WindowManagerRun::Missing();
+        if (!missing.isEmpty())
+            GTEST_SKIP() << "no window manager to test under: " << missing.toStdString();
+        const QString failures = WindowManagerRun::FailuresOnScreens(
+            QStringLiteral("DownloaderForm.ItsWindowAndItsQuestionsOpenCentredOnTheirMonitorUnderAWindowManager"),
+            {QSize(1280, 720), QSize(1366, 768)});
+        EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+        return;
+    }
+    const QRect monitor = QGuiApplication::primaryScreen()->geometry();
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto expectCentred = [&](QWidget& w, const char* name) {
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(w);
+        const QPoint off = x.Frame().center() - monitor.center();
+        EXPECT_LE(std::abs(off.x()), 1) << name << " at " << WindowManagerRun::Where(x).toStdString();
+        EXPECT_LE(std::abs(off.y()), 1) << name << " at " << WindowManagerRun::Where(x).toStdString();
+        EXPECT_TRUE(workArea.contains(x.Frame())) << name << " at " << WindowManagerRun::Where(x).toStdString();
+    };
+    Offer(server.Base() + "/files/", "setup.sh", "4.2.0.0");
+    launcher.SetAutoStart(false);
+    int asked = 0;
+    DialogSeam::setNextHandler([&](QDialog& d) {
+        d.show();
+        expectCentred(d, "the question");
+        ++asked;
+        d.hide();
+        return 1;
+    });
+    auto form = Open();
+    EXPECT_EQ(asked, 1);
+    ASSERT_TRUE(form->isVisible());
+    expectCentred(*form, "the downloader window");
+    form->close();
 }
 
 TEST_F(DownloaderForm, TheOperatorSaysNo)

@@ -11,6 +11,7 @@
 #include "model/ReceiverLists.h"
 #include "common/VeskDataDefs.h"
 #include "controls/DialogSeam.h"
+#include "controls/WorkAreaFit.h"
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"
 #include "notify/SmtpMailer.h"
@@ -125,7 +126,8 @@ public:
         setWidget(page);
         setWidgetResizable(true);
         setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        // A page is as wide as the dialog: only its height scrolls.
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         // Tab goes to the page's controls, never to the scroll area itself.
         setFocusPolicy(Qt::NoFocus);
     }
@@ -610,8 +612,12 @@ int TSettings_Form::Execute(TSettings& settings)
     // Its full size where the screen has room for it; a lower work area cuts it when it is shown,
     // and the page scrolls.
     resize(sizeHint().expandedTo(QSize(DialogWidth, 0)));
-    if (QWidget* owner = parentWidget())
+    if (QWidget* owner = parentWidget()) {
         move(FitToMonitor(owner->x(), owner->y()));
+        // At the owner's corner, but never past the work area's edges, its frame included where
+        // the window manager has told it (it fits again when the frame is first known).
+        ctl::FitIntoWorkArea(*this);
+    }
     LoadControls(settings);
     Set_VST->expandAll();
     Set_VST->setCurrentItem(Set_VST->topLevelItem(0)->child(0));

@@ -8,6 +8,7 @@
 #include "ui/views/ViewGlobals.h"
 #include "ui/views/ViewHost.h"
 #include "ui/views/ViewWindow.h"
+#include "controls/WorkAreaFit.h"
 
 #include <QMenu>
 #include <QScrollArea>
@@ -178,7 +179,7 @@ void TClusterSiteView_Form::ArrangeSiteViews()
             tile->ForceUpdate = true;
         }
     }
-    resize(std::min(clientWidth, area.width()), std::min(clientHeight, area.height()));
+    ctl::ResizeInPlace(*this, QSize(std::min(clientWidth, area.width()), std::min(clientHeight, area.height())));
     if (isVisible() && m_placed)
         KeepViewInWorkArea(*this, m_host);
     ScrollBox1->verticalScrollBar()->setValue(0);

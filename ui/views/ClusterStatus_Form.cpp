@@ -7,6 +7,7 @@
 #include "ui/views/ViewGlobals.h"
 #include "ui/views/ViewHost.h"
 #include "ui/views/ViewWindow.h"
+#include "controls/WorkAreaFit.h"
 
 #include <QMenu>
 
@@ -114,9 +115,9 @@ void TClusterStatus_Form::UpdateLayout()
     const int least = MinTitleCaptionWidth(StatusViewTop_Panel) + buttons;
     if (Columns < n) {
         const int rows = n / Columns + (n % Columns ? 1 : 0);
-        resize(std::max(Columns * pitch, least), rows * pitch + top);
+        ctl::ResizeInPlace(*this, QSize(std::max(Columns * pitch, least), rows * pitch + top));
     } else {
-        resize(std::max(n * pitch, least), top + pitch);
+        ctl::ResizeInPlace(*this, QSize(std::max(n * pitch, least), top + pitch));
     }
     int y = top;
     int column = 0;

@@ -1,6 +1,7 @@
 #include "ui/views/SNMPClient_Frame.h"
 
 #include "common/Settings.h"
+#include "controls/ButtonLooks.h"
 #include "controls/Colour.h"
 #include "model/NagiosServerLookup.h"
 #include "ui/views/ClusterSiteView_Form.h"
@@ -16,6 +17,7 @@ constexpr int CellFill = 0x1D1D1D;
 constexpr int CellOutlineOn = 0x595900;
 constexpr int CellOutlineOff = 0x505050;
 constexpr int CellFontOn = 0xFFFF80;
+constexpr int ButtonBorder = 0x404040;
 constexpr int CellWidth = 36;
 constexpr int CellHeight = 31;
 constexpr int FirstCellX = 55;
@@ -38,6 +40,8 @@ QColor C(int colour)
 TSNMPClient_Frame::TSNMPClient_Frame(IViewHost& host, QWidget* parent) : QFrame(parent), m_host(host)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // The buttons show the pointer over them.
+    setMouseTracking(true);
     resize(TileWidth, ExpandedHeight);
     m_dataOff.setSingleShot(true);
     m_dataOff.setInterval(DataLedMs);
@@ -54,6 +58,24 @@ bool TSNMPClient_Frame::IsNagios() const
 QRect TSNMPClient_Frame::ButtonRect(TButton button) const
 {
     return QRect(334 + 24 * static_cast<int>(button), 6, 22, 18);
+}
+
+int TSNMPClient_Frame::ButtonAt(QPoint at) const
+{
+    for (int b = 0; b < ButtonCount; ++b)
+        if (m_buttonVisible[static_cast<std::size_t>(b)] && ButtonRect(static_cast<TButton>(b)).contains(at))
+            return b;
+    return -1;
+}
+
+ctl::TBtnLook TSNMPClient_Frame::ButtonLook(int button) const
+{
+    // A connected tile's connect button is a toggle that is down: it keeps that look.
+    if (button == Connect_TB && m_connectTag == 1)
+        return ctl::TBtnLook::ToggleDown;
+    if (button == m_pressed)
+        return ctl::TBtnLook::Pressed;
+    return button == m_hover ? ctl::TBtnLook::Hover : ctl::TBtnLook::Normal;
 }
 
 void TSNMPClient_Frame::SetButtonVisible(TButton button, bool visible)
@@ -412,11 +434,7 @@ void TSNMPClient_Frame::Minimize_TBClick()
 
 void TSNMPClient_Frame::mousePressEvent(QMouseEvent* event)
 {
-    m_pressed = -1;
-    if (event->button() == Qt::LeftButton)
-        for (int b = 0; b < ButtonCount; ++b)
-            if (m_buttonVisible[static_cast<std::size_t>(b)] && ButtonRect(static_cast<TButton>(b)).contains(event->position().toPoint()))
-                m_pressed = b;
+    m_pressed = event->button() == Qt::LeftButton ? ButtonAt(event->position().toPoint()) : -1;
     // The single-agent view has no frame of its own: its tile's title is where it is dragged.
     if (m_pressed < 0 && IsStatic && event->button() == Qt::LeftButton && TitleRect.contains(event->position().toPoint())) {
         m_titleDrag.Press(event->globalPosition().toPoint());
@@ -434,7 +452,21 @@ void TSNMPClient_Frame::mouseMoveEvent(QMouseEvent* event)
         m_titleDrag.MoveTo(event->globalPosition().toPoint(), [this] { return window(); });
         return;
     }
+    const int hover = ButtonAt(event->position().toPoint());
+    if (hover != m_hover) {
+        m_hover = hover;
+        update();
+    }
     QFrame::mouseMoveEvent(event);
+}
+
+void TSNMPClient_Frame::leaveEvent(QEvent* event)
+{
+    if (m_hover >= 0) {
+        m_hover = -1;
+        update();
+    }
+    QFrame::leaveEvent(event);
 }
 
 void TSNMPClient_Frame::mouseReleaseEvent(QMouseEvent* event)
@@ -502,9 +534,14 @@ void TSNMPClient_Frame::paintEvent(QPaintEvent*)
         if (!m_buttonVisible[static_cast<std::size_t>(b)])
             continue;
         const QRect r = ButtonRect(static_cast<TButton>(b));
-        const bool down = b == m_pressed || (b == Connect_TB && m_connectTag == 1);
-        p.fillRect(r, C(down ? 0x606060 : 0x9A9A9A));
-        p.setPen(C(down ? 0xFFFFFF : 0x202020));
+        const ctl::TBtnLookColours look = ctl::BtnLookColours(ButtonLook(b));
+        QLinearGradient face(r.topLeft(), r.bottomLeft());
+        face.setColorAt(0, C(look.top));
+        face.setColorAt(1, C(look.bottom));
+        p.fillRect(r, face);
+        p.setPen(C(ButtonBorder));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(C(look.caption));
         p.drawText(r, Qt::AlignCenter, QString::fromLatin1(glyphs[b]));
     }
     if (m_mainPanelHeight == 0)

@@ -9,6 +9,7 @@
 // never both at once.
 
 #include "model/ModelGlobals.h"
+#include "controls/ButtonLooks.h"
 #include "controls/WindowDrag.h"
 #include "model/VeskAgent.h"
 #include "ui/views/SiteTileState.h"
@@ -110,9 +111,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     bool IsNagios() const;
+    // The visible button at a point of the tile, or -1.
+    int ButtonAt(QPoint at) const;
+    ctl::TBtnLook ButtonLook(int button) const;
     std::vector<int> TemplatePositions() const;
 
     IViewHost& m_host;
@@ -129,6 +134,7 @@ private:
     QString m_applLabel = QStringLiteral("Appl");
     int m_mainPanelHeight = 78;
     int m_pressed = -1;
+    int m_hover = -1;
     ctl::TWindowDrag m_titleDrag;
     std::array<bool, ButtonCount> m_buttonVisible{true, true, true, true, true};
     QTimer m_dataOff;

@@ -108,13 +108,15 @@ void TTreeViewCommands::ToggleClusterSiteView(TClusterEntry* cluster)
 {
     TClusterSiteView_Form* window = TConsoleViews::SiteFormOf(cluster);
     const TAgentTreeNode* node = m_tree.FindClusterNode(cluster);
-    if (!window || !node || !cluster->Cluster)
+    // A cluster with no agent in its status view opens neither of its windows, whatever site
+    // tiles its agents hold.
+    if (!window || !node || !cluster->Cluster || !AnyStatViewShown(node))
         return;
     if (window->isVisible()) {
         window->CloseView();
         return;
     }
-    // Opens on the agents that hold a site tile: the flag of the site view, not of the status view.
+    // Its rows are the agents that hold a site tile.
     TAgentEntryList agents;
     m_tree.CollectAgents(node, &agents, true);
     QList<TAgentEntry*> shown;

@@ -4,6 +4,7 @@
 #include "common/MonitorGeometry.h"
 #include "controls/ButtonLooks.h"
 #include "controls/CanvasPanelEx.h"
+#include "controls/WorkAreaFit.h"
 #include "ui/views/ViewHost.h"
 
 #include <algorithm>
@@ -43,7 +44,7 @@ void KeepViewInWorkArea(QWidget& window, const IViewHost& host)
     const QRect frame = window.frameGeometry();
     const QRect fitted = FitRectIntoArea(frame, host.WorkAreaAt(frame.topLeft()));
     if (fitted.size() != frame.size())
-        window.resize(window.size() - (frame.size() - fitted.size()));
+        ctl::ResizeInPlace(window, window.size() - (frame.size() - fitted.size()));
     if (fitted.topLeft() != frame.topLeft())
         window.move(fitted.topLeft());
 }

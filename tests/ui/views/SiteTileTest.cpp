@@ -3,6 +3,11 @@
 
 #include "ui/views/SiteTileState.h"
 
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -289,6 +294,88 @@ TEST(SiteTile, ConnectButtonNeedsAReadyServer)
     tile->Connect_TBClick();
     EXPECT_FALSE(other->Agent->Connected());
     EXPECT_EQ(tile->ConnectTag(), 0);
+}
+
+// The colour of a tile button's face just inside its border, at its top and its bottom, and
+// whether its caption is drawn in a colour.
+struct TButtonFace {
+    QColor Top;
+    QColor Bottom;
+    int CaptionPixels;
+};
+
+TButtonFace FaceOf(TSNMPClient_Frame& tile, TSNMPClient_Frame::TButton button, QRgb caption)
+{
+    const QImage image = tile.grab().toImage();
+    const QRect r = tile.ButtonRect(button);
+    TButtonFace face{QColor(image.pixel(r.left() + 2, r.top() + 1)), QColor(image.pixel(r.left() + 2, r.bottom() - 1)), 0};
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            face.CaptionPixels += (image.pixel(x, y) & 0xFFFFFF) == (caption & 0xFFFFFF);
+    return face;
+}
+
+// The pointer moved over the tile with no button held, as the window system reports it.
+void PointAt(QWidget* tile, QPoint at)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(tile->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(tile, &move);
+}
+
+bool Near(const QColor& c, QRgb want)
+{
+    return std::abs(c.red() - qRed(want)) < 16 && std::abs(c.green() - qGreen(want)) < 16
+        && std::abs(c.blue() - qBlue(want)) < 16;
+}
+
+// The five buttons take the common button looks, in a site window shown as the operator sees
+// it: a connected tile's C is down in pale green; on the other tile the pointer over R lights it
+// and a press on T darkens it with a cyan caption, while the rest stay grey with navy captions.
+TEST(SiteTile, TheButtonsShowTheCommonLooksUnderThePointer)
+{
+    TConnected m;
+    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    // A connected agent's tile shows its connect button down once it is told.
+    m.Tile->ShowConnectState(false);
+    ASSERT_EQ(m.Tile->ConnectTag(), 1);
+    TSNMPClient_Frame* other = TConsoleViews::SiteTileOf(*TViewModel::Agents(m.Tree, m.Cluster)[1]);
+    ASSERT_TRUE(other && other->isVisible() && m.Tile->isVisible());
+    const QRgb navy = qRgb(0x00, 0x00, 0x80);
+    const QRgb cyan = qRgb(0x00, 0xFF, 0xFF);
+
+    const TButtonFace down = FaceOf(*m.Tile, TSNMPClient_Frame::Connect_TB, navy);
+    EXPECT_TRUE(Near(down.Top, qRgb(0xBA, 0xDD, 0xBA)) && Near(down.Bottom, qRgb(0xFF, 0xFF, 0xFF)))
+        << down.Top.name().toStdString() << " " << down.Bottom.name().toStdString();
+    EXPECT_GT(down.CaptionPixels, 3);
+
+    PointAt(other, other->ButtonRect(TSNMPClient_Frame::ResetErr_TB).center());
+    const TButtonFace hover = FaceOf(*other, TSNMPClient_Frame::ResetErr_TB, navy);
+    EXPECT_TRUE(Near(hover.Top, qRgb(0xBA, 0xBA, 0xCC)) && Near(hover.Bottom, qRgb(0xFF, 0xFF, 0xFF)))
+        << hover.Top.name().toStdString() << " " << hover.Bottom.name().toStdString();
+    EXPECT_GT(hover.CaptionPixels, 3);
+    for (auto b : {TSNMPClient_Frame::Connect_TB, TSNMPClient_Frame::TreeView_TB, TSNMPClient_Frame::SetServ_TB,
+                   TSNMPClient_Frame::Minimize_TB}) {
+        const TButtonFace normal = FaceOf(*other, b, navy);
+        EXPECT_TRUE(Near(normal.Top, qRgb(0x99, 0x99, 0x99)) && Near(normal.Bottom, qRgb(0xF2, 0xF2, 0xF2)))
+            << b << ": " << normal.Top.name().toStdString() << " " << normal.Bottom.name().toStdString();
+        EXPECT_GT(normal.CaptionPixels, 3) << b;
+    }
+
+    const QPoint onT = other->ButtonRect(TSNMPClient_Frame::TreeView_TB).center();
+    PointAt(other, onT);
+    QTest::mousePress(other, Qt::LeftButton, {}, onT);
+    const TButtonFace pressed = FaceOf(*other, TSNMPClient_Frame::TreeView_TB, cyan);
+    EXPECT_TRUE(Near(pressed.Top, qRgb(0x66, 0x66, 0xAA)) && Near(pressed.Bottom, qRgb(0xE8, 0xE8, 0xFF)))
+        << pressed.Top.name().toStdString() << " " << pressed.Bottom.name().toStdString();
+    EXPECT_GT(pressed.CaptionPixels, 3);
+    EXPECT_TRUE(Near(FaceOf(*other, TSNMPClient_Frame::ResetErr_TB, navy).Top, qRgb(0x99, 0x99, 0x99)));
+    EXPECT_TRUE(other->grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/site_tile_buttons_pressed.png"));
+    EXPECT_TRUE(m.Tile->grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/site_tile_buttons_connected.png"));
+    // Let go away from it: nothing runs and it is grey again.
+    QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(5, 60));
+    PointAt(other, QPoint(5, 60));
+    EXPECT_TRUE(Near(FaceOf(*other, TSNMPClient_Frame::TreeView_TB, navy).Top, qRgb(0x99, 0x99, 0x99)));
 }
 
 } // namespace

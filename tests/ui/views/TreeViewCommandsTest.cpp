@@ -66,14 +66,23 @@ TEST(TreeViewCommands, CoverageByFocusKind)
     EXPECT_EQ(m.ButtonResets - resetsBefore, 2);
 }
 
-TEST(TreeViewCommands, TheSiteWindowOpensOnSiteTilesAlone)
+// A cluster with no agent in its status view opens neither window, also with site tiles; one
+// agent back in the status view opens both, the site window on its site tiles.
+TEST(TreeViewCommands, AClusterWithoutStatusViewAgentsOpensNeitherWindowAlsoWithSiteTiles)
 {
     TNetwork m;
-    for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C1))
+    std::vector<TAgentEntry*> c1 = TViewModel::Agents(m.Tree, m.C1);
+    for (TAgentEntry* e : c1)
         e->Agent->Data.StatViewShow = false;
-    m.Views->Commands().ToggleClusterStatusView(m.C1->Data.ClusterEntry);
+    ASSERT_TRUE(c1[0]->SiteTile && c1[1]->SiteTile);
+    m.Tree.SetFocused(m.C1);
+    m.Views->Commands().Cluster_TBClick();
+    m.Views->Commands().SiteView_TBClick();
     EXPECT_FALSE(TViewModel::StatusForm(m.C1)->isVisible());
-    m.Views->Commands().ToggleClusterSiteView(m.C1->Data.ClusterEntry);
+    EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
+
+    c1[1]->Agent->Data.StatViewShow = true;
+    m.Views->Commands().SiteView_TBClick();
     EXPECT_TRUE(TViewModel::SiteForm(m.C1)->isVisible());
     EXPECT_EQ(TViewModel::SiteForm(m.C1)->SiteViews.size(), 2);
 

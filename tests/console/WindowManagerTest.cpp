@@ -1,0 +1,181 @@
+// The console's windows under a real window manager: on an X screen of 1280x720 (and of 1280x800,
+// where the settings dialog's full height just fits without its title bar) with openbox, every
+// window's frame, the title bar the window manager adds included, lies inside the work area: the
+// main window, the settings dialog as the main window opens it, every other dialog and window the
+// start-up made (the agent, region and server dialogs among them) and a message box. A site
+// window that is arranged again stays where it is.
+#include "console/SnmpClientMain_Form.h"
+
+#include "controls/CommonDialogs.h"
+#include "controls/DialogSeam.h"
+#include "platform/Screens.h"
+#include "tests/console/RunningConsole.h"
+#include "tests/support/WindowManagerRun.h"
+#include "ui/views/ClientTop_Frame.h"
+#include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ConsoleViews.h"
+#include "ui/views/TreeViewCommands.h"
+#include "controls/CanvasPanelEx.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QMargins>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QPixmap>
+#include <QSet>
+#include <QWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class WindowManagerChild : public TRunningConsole {
+protected:
+    void SetUp() override
+    {
+        if (!WindowManagerRun::InChild())
+            GTEST_SKIP() << "runs in the child process of WindowManager.* only";
+        TRunningConsole::SetUp();
+        // With the log window: its settings frame makes the settings dialog higher than these
+        // screens.
+        MakeLogWindow();
+        // The screens as the X server and the window manager give them.
+        Platform::SetScreens(nullptr);
+        workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    }
+
+    void Inside(QWidget& w, const QString& name)
+    {
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(w);
+        // A window of the console's own painted frame has none from the window manager.
+        if (WindowManagerRun::Framed(w) && !(x.Extents && x.Extents->top() > 0))
+            faults << name + QStringLiteral(" has no title bar: ") + WindowManagerRun::Where(x);
+        if (!workArea.contains(x.Frame()))
+            faults << name + QStringLiteral(" lies at ") + WindowManagerRun::Where(x);
+    }
+
+    QRect workArea;
+    QStringList faults;
+};
+
+TEST_F(WindowManagerChild, EveryWindowsFrameLiesInsideTheWorkArea)
+{
+    WriteAgentList();
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    Inside(*form, QStringLiteral("the main window"));
+
+    // The settings dialog as the operator opens it, at its full height.
+    bool settingsShown = false;
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        d.show();
+        settingsShown = true;
+        Inside(d, QStringLiteral("the settings dialog"));
+        // For a person to look at: the whole screen as the window manager shows it.
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            TestEnv::outputDir() + QStringLiteral("wm_settings_dialog_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    form->ShowSettingsDialog();
+    EXPECT_TRUE(settingsShown);
+
+    // A message box.
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        d.show();
+        Inside(d, QStringLiteral("a message box"));
+        d.hide();
+        return 1;
+    });
+    ctl::ShowMsgDlg(ctl::TMsgDlgType::mtConfirmation, QStringLiteral("brakovel-Orvanta"),
+                    QStringLiteral("Delete the selected Nagios-Server entry! Are you sure?"), QStringLiteral("Yes"),
+                    QStringLiteral("Cancel"), QString(), 0, 0, -1, 2);
+
+    // Every other window of the start-up, one of each kind, as the program opens it.
+    QSet<QString> kinds;
+    int dialogs = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const QString name = QString::fromLatin1(w->metaObject()->className());
+        if (w == form.get() || w->inherits("QMenu") || w->inherits("QTipLabel") || w->inherits("QComboBoxPrivateContainer")
+            || w->windowType() == Qt::Desktop || kinds.contains(name))
+            continue;
+        // Shown over a busy window by the work itself; tiles wait in their pool; bare widgets are
+        // none of the console's windows.
+        if (w->inherits("ctl::TWait_Form") || w->inherits("TSNMPClient_Frame") || w->inherits("TStatusView_Frame")
+            || name == "QWidget")
+            continue;
+        kinds.insert(name);
+        if (auto* dialog = qobject_cast<QDialog*>(w)) {
+            ++dialogs;
+            ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+                d.show();
+                Inside(d, name);
+                d.hide();
+                return int(QDialog::Rejected);
+            });
+            ctl::DialogSeam::exec(*dialog);
+            continue;
+        }
+        const bool wasShown = w->isVisible();
+        w->show();
+        Inside(*w, name);
+        if (!wasShown)
+            w->hide();
+    }
+    EXPECT_TRUE(kinds.contains("TSetupAgentNode_Form") && kinds.contains("TSetupRegionNode_Form")
+                && kinds.contains("TSetupNagiosSvr_Form"))
+        << QStringList(kinds.values()).join(' ').toStdString();
+    EXPECT_GE(dialogs, 5);
+    EXPECT_TRUE(faults.isEmpty()) << "work area " << workArea.width() << "x" << workArea.height() << ":\n"
+                                  << faults.join('\n').toStdString();
+    form->ShutdownConsole();
+}
+
+// The site window stays where it opened when it is arranged again (its "+" button expands every
+// tile), the first time and after it was closed and opened again.
+TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
+{
+    WriteAgentList();
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    TClusterEntry* entry = NodeOfKind(nkCluster)->Data.ClusterEntry;
+    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
+    ASSERT_TRUE(site);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
+        if (!site->isVisible())
+            form->Views().Commands().ToggleClusterSiteView(entry);
+        ASSERT_TRUE(site->isVisible());
+        const QPoint opened = WindowManagerRun::WaitForTheWindowManager(*site).Frame().topLeft();
+        EXPECT_NE(opened, QPoint(0, 0));
+        ctl::TCanvasPanelEx* plus = site->ClientTop_Frame1->MaximizeAll_TB;
+        QTest::mouseClick(plus, Qt::LeftButton, {}, plus->rect().center());
+        const WindowManagerRun::TXFrame arranged = WindowManagerRun::WaitForTheWindowManager(*site);
+        EXPECT_EQ(arranged.Frame().topLeft(), opened) << WindowManagerRun::Where(arranged).toStdString();
+        EXPECT_TRUE(workArea.contains(arranged.Frame())) << WindowManagerRun::Where(arranged).toStdString();
+        form->Views().Commands().ToggleClusterSiteView(entry);
+        ASSERT_FALSE(site->isVisible());
+    }
+    form->ShutdownConsole();
+}
+
+// The parent: the child above on each screen size, under Xvfb and openbox.
+TEST(WindowManager, TheConsolesWindowsLieWhollyInsideTheWorkAreaFramesIncluded)
+{
+    if (WindowManagerRun::InChild())
+        GTEST_SKIP() << "the child runs its own part";
+    const QString missing = WindowManagerRun::Missing();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "no window manager to test under: " << missing.toStdString();
+    const QString failures =
+        WindowManagerRun::FailuresOnScreens(QStringLiteral("WindowManagerChild.*"), {QSize(1280, 720), QSize(1280, 800)});
+    EXPECT_TRUE(failures.isEmpty()) << failures.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,254 @@
+#pragma once
+// Runs tests of this executable again in a child process on a real X server (Xvfb) under a real
+// window manager (openbox), which puts a frame with a title bar around each window and places
+// them as a desktop does. The suite itself runs offscreen: the child gets its own DISPLAY and the
+// xcb platform; the child reads each window's place and frame from the X server. The parent owns the two servers and ends them, by their own process ids, when it
+// goes. GUI thread of the test only.
+
+#include <QCoreApplication>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+#include <QRegularExpression>
+#include <QWidget>
+#include <QWindow>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace WindowManagerRun {
+
+// Set in the child: its tests run only there.
+constexpr const char* ChildVariable = "ORVANTA_WM_CHILD";
+
+inline bool InChild()
+{
+    return qEnvironmentVariableIsSet(ChildVariable);
+}
+
+// What is missing to run under a window manager, or empty.
+inline QString Missing()
+{
+    QStringList missing;
+    for (const char* program : {"Xvfb", "openbox"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
+            missing << QString::fromLatin1(program);
+    return missing.isEmpty() ? QString()
+                             : missing.join(QStringLiteral(", ")) + QStringLiteral(" not installed (scripts/deps.sh installs them)");
+}
+
+class TDesktop {
+public:
+    // An X screen of the given size with openbox running on it; error says why not.
+    bool Start(int width, int height, QString* error)
+    {
+        // Xvfb picks a free display itself and writes its number to the descriptor given.
+        m_xvfb = std::make_unique<QProcess>();
+        m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
+        m_xvfb->setStandardOutputFile(QProcess::nullDevice());
+        m_xvfb->start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 3>&2 2>/dev/null")
+                           .arg(width)
+                           .arg(height)});
+        if (!m_xvfb->waitForStarted(10000)) {
+            *error = QStringLiteral("Xvfb did not start");
+            return false;
+        }
+        QByteArray number;
+        QDeadlineTimer deadline(20000);
+        m_xvfb->setReadChannel(QProcess::StandardError);
+        while (!number.contains('\n') && !deadline.hasExpired() && m_xvfb->state() == QProcess::Running) {
+            m_xvfb->waitForReadyRead(200);
+            number += m_xvfb->readAllStandardError();
+        }
+        if (!number.contains('\n')) {
+            *error = QStringLiteral("Xvfb gave no display number");
+            return false;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        m_openbox = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        m_openbox->setProcessEnvironment(env);
+        m_openbox->setStandardOutputFile(QProcess::nullDevice());
+        m_openbox->setStandardErrorFile(QProcess::nullDevice());
+        m_openbox->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!m_openbox->waitForStarted(10000)) {
+            *error = QStringLiteral("openbox did not start");
+            return false;
+        }
+        // The window manager is ready once it has claimed the screen (its check window is set).
+        QDeadlineTimer ready(20000);
+        while (!ready.hasExpired() && !Managed())
+            QThread::msleep(50);
+        if (!Managed()) {
+            *error = QStringLiteral("openbox did not take the screen");
+            return false;
+        }
+        return true;
+    }
+
+    // This executable's tests matching filter, in the child; its exit code, output in output.
+    int RunChild(const QString& filter, QString* output) const
+    {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+        if (!child.waitForFinished(100000)) {
+            child.kill();
+            child.waitForFinished();
+            *output = QString::fromLocal8Bit(child.readAll()) + QStringLiteral("\n(the child did not end in time)");
+            return -1;
+        }
+        *output = QString::fromLocal8Bit(child.readAll());
+        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    }
+
+    ~TDesktop()
+    {
+        for (QProcess* p : {m_openbox.get(), m_xvfb.get()})
+            if (p && p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000)) {
+                    p->kill();
+                    p->waitForFinished();
+                }
+            }
+    }
+
+private:
+    bool Managed() const
+    {
+        QProcess xprop;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), m_display);
+        xprop.setProcessEnvironment(env);
+        xprop.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (!xprop.waitForFinished(5000))
+            return false;
+        return xprop.readAll().contains("window id");
+    }
+
+    std::unique_ptr<QProcess> m_xvfb;
+    std::unique_ptr<QProcess> m_openbox;
+    QString m_display;
+};
+
+// Runs the event loop until pred holds or ms have passed.
+template <typename Pred>
+bool RunEvents(Pred pred, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!pred() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return pred();
+}
+
+// A window as the X server and the window manager hold it: its client rectangle on the screen
+// (xwininfo) and the frame the window manager put around it (_NET_FRAME_EXTENTS, which it sets once
+// it has framed the window).
+struct TXFrame {
+    QRect Client;
+    std::optional<QMargins> Extents;
+    QRect Frame() const { return Client.marginsAdded(Extents.value_or(QMargins())); }
+};
+
+inline QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(5000);
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+inline TXFrame XFrameOf(const QWidget& w)
+{
+    TXFrame x;
+    const QString id = QString::number(w.winId());
+    const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    const auto number = [&](const char* label) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        return m.hasMatch() ? m.captured(1).toInt() : 0;
+    };
+    x.Client = QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+    const QString prop = Run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_FRAME_EXTENTS")});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(prop);
+    if (m.hasMatch())
+        x.Extents = QMargins(m.captured(1).toInt(), m.captured(3).toInt(), m.captured(2).toInt(), m.captured(4).toInt());
+    return x;
+}
+
+// Where a window lies as the window manager shows it, frame included.
+inline QString Where(const TXFrame& x)
+{
+    const QRect f = x.Frame();
+    return QStringLiteral("%1,%2 %3x%4 (title bar %5 px)")
+        .arg(f.x())
+        .arg(f.y())
+        .arg(f.width())
+        .arg(f.height())
+        .arg(x.Extents ? x.Extents->top() : -1);
+}
+
+inline bool Framed(const QWidget& w)
+{
+    return !w.windowFlags().testFlag(Qt::FramelessWindowHint);
+}
+
+// The window as the window manager has framed and placed it: it has its frame and does not move
+// any more (each fit the frame's arrival starts is a request the window manager answers in turn).
+inline TXFrame WaitForTheWindowManager(QWidget& w)
+{
+    RunEvents([&] { return w.windowHandle() && w.windowHandle()->isExposed(); }, 5000);
+    TXFrame last = XFrameOf(w);
+    for (int settled = 0, polls = 0; settled < 3 && polls < 100; ++polls) {
+        RunEvents([] { return false; }, 50);
+        const TXFrame now = XFrameOf(w);
+        settled = now.Extents && now.Frame() == last.Frame() ? settled + 1 : 0;
+        last = now;
+        if (!w.isVisible())
+            break;
+    }
+    return last;
+}
+
+// The tests of filter in a child on an X screen of each size under openbox: what failed, or
+// empty when every child ended well.
+inline QString FailuresOnScreens(const QString& filter, std::initializer_list<QSize> screens)
+{
+    QString failures;
+    for (const QSize screen : screens) {
+        const QString size = QStringLiteral("%1x%2: ").arg(screen.width()).arg(screen.height());
+        TDesktop desktop;
+        QString error;
+        if (!desktop.Start(screen.width(), screen.height(), &error)) {
+            failures += size + error + QLatin1Char('\n');
+            continue;
+        }
+        QString output;
+        const int code = desktop.RunChild(filter, &output);
+        // A child that ran nothing passed nothing either.
+        if (code != 0 || !output.contains(QStringLiteral("[  PASSED  ]")) || output.contains(QStringLiteral("[  SKIPPED ]")))
+            failures += size + output + QLatin1Char('\n');
+    }
+    return failures;
+}
+
+} // namespace WindowManagerRun
