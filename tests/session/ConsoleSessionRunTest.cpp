@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <QCoreApplication>
@@ -230,6 +231,9 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     Make();
     TResetViews views(*session);
     session->Registry().SetStates(&views);
+    // The registry only borrows the views; the shutdown in TearDown would otherwise reach them
+    // after they are gone.
+    const auto returnViews = qScopeGuard([this] { session->Registry().SetStates(nullptr); });
     ASSERT_TRUE(session->FirstShow());
     const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
