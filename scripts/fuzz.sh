@@ -23,7 +23,7 @@ if [ "${1:-}" = --tests ]; then
   # The sanitizer's own dlopen looks past the program's RUNPATH, so the console started by the
   # tests is shown where its IPC library lies.
   cd "$BUILD"
-  LD_LIBRARY_PATH="$PWD/ipc${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure -j "$JOBS" --timeout 600
+  LD_LIBRARY_PATH="$PWD/ipc${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure -j "${TEST_JOBS:-$JOBS}" --timeout 600
   exit 0
 fi
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_all

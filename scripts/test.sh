@@ -9,6 +9,9 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 bash scripts/deps.sh
 JOBS=${JOBS:-$(nproc)}
+# Tests mostly wait for their servers, child processes and event loops (the -O2 suite kept two
+# cores a third busy), so twice as many run at once as there are cores.
+export TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
 
 # Tests build at the optimisation the program is built with (scripts/build.sh: -O2): undefined
 # behaviour that a lighter one hides shows there. Without debug information, which only costs
@@ -16,7 +19,7 @@ JOBS=${JOBS:-$(nproc)}
 TEST_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 
 BUILD_DIR=build bash scripts/build.sh "${TEST_FLAGS[@]}"
-(cd build && ctest --output-on-failure -j "$JOBS" --timeout 300)
+(cd build && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
 
 if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
   BUILD_DIR=build-tsan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_TSAN=ON -DORVANTA_ENGINE_ONLY=ON
