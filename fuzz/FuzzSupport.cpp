@@ -41,6 +41,11 @@ void Setup()
     static QCoreApplication app(argc, argv);
 }
 
+QString ScratchDir()
+{
+    return Folder().path();
+}
+
 QString ScratchFile(const char* name, const uint8_t* data, std::size_t size)
 {
     const QString path = Folder().filePath(QString::fromLatin1(name));

@@ -19,6 +19,9 @@ namespace Fuzz {
 // temporary folder, a Qt core application.
 void Setup();
 
+// The temporary folder of this process, for targets that need files of their own in it.
+QString ScratchDir();
+
 // bytes written to a scratch file of this process (replaced on every call); its path.
 QString ScratchFile(const char* name, const uint8_t* data, std::size_t size);
 

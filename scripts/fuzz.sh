@@ -4,22 +4,33 @@
 # console (fuzz/regressions.sh), then FUZZ_SECONDS (default 15) of fuzzing from its seeds in
 # fuzz/seeds/<target>/. A crash, a sanitizer report or a hang fails the script; the input is kept
 # in build-fuzz/artifacts/.
+# With --tests it builds everything in that same build instead and runs the whole test suite
+# there, under the same sanitizers: one sanitizer build serves both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
 FUZZ_SECONDS=${FUZZ_SECONDS:-15}
 BUILD=build-fuzz
+# Qt keeps caches for the life of the process; a leak is only what grows per input. The build
+# runs the test programs too, to list their tests.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DORVANTA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
+if [ "${1:-}" = --tests ]; then
+  cmake --build "$BUILD" -j "$JOBS"
+  # The sanitizer's own dlopen looks past the program's RUNPATH, so the console started by the
+  # tests is shown where its IPC library lies.
+  cd "$BUILD"
+  LD_LIBRARY_PATH="$PWD/ipc${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}" ctest --output-on-failure -j "${TEST_JOBS:-$JOBS}" --timeout 600
+  exit 0
+fi
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_all
 
 rm -rf "$BUILD/regressions" "$BUILD/artifacts"
 mkdir -p "$BUILD/artifacts"
 bash fuzz/regressions.sh "$BUILD/regressions"
-export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Qt keeps caches for the life of the process; a leak is only what grows per input.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # The readers of status CGI replies take replies of up to 16 MiB: their inputs may grow to several
 # MiB, they fuzz from the wide replies of fuzz/regressions.sh as well, and one input that takes
 # longer than a reading linear in its size would is a finding, not a wait.

@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <QCoreApplication>
@@ -236,9 +237,9 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     Make();
     TResetViews views(*session);
     session->Registry().SetStates(&views);
-    // The shutdown in TearDown disconnects the agent after these views have gone.
-    const std::unique_ptr<TResetViews, std::function<void(TResetViews*)>> unset(
-        &views, [this](TResetViews*) { session->Registry().SetStates(nullptr); });
+    // The registry only borrows the views; the shutdown in TearDown would otherwise reach them
+    // after they are gone.
+    const auto returnViews = qScopeGuard([this] { session->Registry().SetStates(nullptr); });
     ASSERT_TRUE(session->FirstShow());
     const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
