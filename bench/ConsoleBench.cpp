@@ -13,7 +13,7 @@
 // program with --floor).
 //
 // How to run (after a build; the console must be built):
-//   build/bench/orvanta_bench_console                      (60 s windows; 200, 800, 3200 agents)
+//   build/bench/orvanta_bench_console                      (60 s windows; 800, 3200, 12800 agents)
 //   build/bench/orvanta_bench_console --window 10 --sizes 200,800
 //   options: --window SECONDS, --settle SECONDS (wait after the start before the window, default
 //            10), --sizes N,N,..., --conditions inactive,unreachable,silent,answering,
@@ -79,7 +79,7 @@ double Seconds(Clock::time_point since)
 struct TOptions {
     double Window = 60;
     double Settle = 10; // after the start: the first round of resets and refreshes settles
-    std::vector<int> Sizes{200, 800, 3200};
+    std::vector<int> Sizes{800, 3200, 12800};
     QStringList Conditions{"inactive", "unreachable", "silent", "answering"};
     int Active = 1;
     QString Console;

@@ -127,6 +127,7 @@ TAgentEntry& TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* clus
     // [Agent] DefStatusMon would switch monitoring slots on; the console defines no polling
     // operation for them, so new agents start with every slot off.
     AgentList.Add(entry);
+    ++m_listVersion;
     if (m_settings.General.AgentAutoConnect)
         agent->Data.Connect.DisconnectReason = 1;
     return *entry;
@@ -137,6 +138,8 @@ void TAgentRegistry::FreeAllAgents()
     std::vector<TAgentEntryRef> entries;
     std::vector<TAgentEntryRef> nagios; // freed after the lock, as TThreadList::Clear does
     AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
+    ++m_listVersion;
+    m_clusterAgents.clear();
     NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         nagios.swap(items);
         m_nagiosListed.clear();
@@ -322,22 +325,32 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
     std::vector<TAgentEntryRef> result;
     if (!cluster)
         return result;
-    if (m_tree) {
-        // The cluster's own agents, each taken from AgentList by one probe: both ticks of every
-        // cluster run each second, so a walk of the whole list here grows with the square of it.
-        TAgentEntryList entries;
-        m_tree->CollectClusterAgents(cluster, &entries);
-        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-            for (TAgentEntry* e : entries)
-                if (TAgentEntryRef listed = e && e->Agent ? m_agentIndex.ByObject(items, e->Agent.get()) : nullptr;
-                    listed.get() == e)
-                    result.push_back(std::move(listed));
-        });
-    } else {
+    if (!m_tree) {
         for (const TAgentEntryRef& r : AgentList.Snapshot())
             if (r && r->ClusterEntry == cluster)
                 result.push_back(r);
+        return result;
     }
+    TClusterAgents& known = m_clusterAgents[cluster];
+    const std::uint64_t shape = m_tree->ShapeVersion();
+    const std::uint64_t listed = m_listVersion.load();
+    if (known.Shape != shape || known.Listed != listed) {
+        // The cluster's own agents, each taken from AgentList by one probe.
+        TAgentEntryList entries;
+        m_tree->CollectClusterAgents(cluster, &entries);
+        known = TClusterAgents{shape, listed, {}};
+        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+            for (TAgentEntry* e : entries)
+                if (TAgentEntryRef found = e && e->Agent ? m_agentIndex.ByObject(items, e->Agent.get()) : nullptr;
+                    found.get() == e)
+                    known.Agents.push_back(found);
+        });
+    }
+    // Held weakly, so that the list here never keeps a deleted agent's entry alive.
+    result.reserve(known.Agents.size());
+    for (const std::weak_ptr<TAgentEntry>& agent : known.Agents)
+        if (TAgentEntryRef entry = agent.lock())
+            result.push_back(std::move(entry));
     return result;
 }
 
@@ -406,8 +419,8 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry& entry, TClusterEntry* cluster)
             m_views->RemoveFromShownViews(entry, *cluster);
         }
         m_views->ReleaseAgentViews(entry);
-        if (keep)
-            AgentList.Remove(keep);
+        if (keep && AgentList.Remove(keep))
+            ++m_listVersion;
     }
     LogAgentList();
 }
@@ -426,6 +439,7 @@ void TAgentRegistry::OnClusterDeleted(TClusterEntry* cluster)
         cluster->Cluster->SetRepaintTimer(false);
     }
     m_views->ReleaseClusterViews(*cluster);
+    m_clusterAgents.erase(cluster);
     ClusterList.erase(std::find(ClusterList.begin(), ClusterList.end(), keep));
 }
 

@@ -131,21 +131,23 @@ void TConsoleSession::FoldTick()
 
 void TConsoleSession::PublishMapStateImages()
 {
-    // The entries are collected under the list's lock and looked up in the tree after it, so the
-    // tree is never walked with the list locked. The map handed back by the last round holds the
-    // same agents as a rule, so writing their images allocates nothing; a key left over from an
-    // agent that has gone makes the map be filled afresh.
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
-    const auto fill = [&] {
-        std::size_t filled = 0;
+    // Only the agents marked for the map are sent, so only theirs are looked up: the rest cost a
+    // flag each. The marked entries are collected under the list's lock and looked up in the tree
+    // after it, so the tree is never walked with the list locked. The map handed back by the last
+    // round holds the same agents as a rule, so writing their images allocates nothing; a key
+    // left over from an agent that has gone or is no longer marked makes the map be filled afresh.
+    std::vector<TAgentEntryRef> marked;
+    AgentList.withLock([&](std::vector<TAgentEntryRef>& entries) {
         for (const TAgentEntryRef& entry : entries)
-            if (entry && entry->Agent) {
-                m_imageRound[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
-                ++filled;
-            }
-        return filled;
+            if (entry && entry->Agent && entry->Agent->Data.Ipc.SendStatus)
+                marked.push_back(entry);
+    });
+    const auto fill = [&] {
+        for (const TAgentEntryRef& entry : marked)
+            m_imageRound[entry->Agent->Data.Index] = m_treeState->GetAgentStateImage(entry->Agent.get());
     };
-    if (fill() != m_imageRound.size()) {
+    fill();
+    if (marked.size() != m_imageRound.size()) {
         m_imageRound.clear();
         fill();
     }

@@ -34,6 +34,8 @@ public:
         (void)entry;
     }
     void ResetAgentTreeState(TAgentEntry&) override { ++TreeResets; }
+    void QueueAgentUpdate(TAgentEntry& entry) override { Queued << entry.Agent->Data.Info.Name; }
+    QStringList Queued;
     void ShowWaitForm() override { Calls << "wait"; }
     void HideWaitForm() override { Calls << "done"; }
 };
@@ -217,6 +219,39 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
     EXPECT_EQ(source->Agent->Data.MailReceivers->at(0).Name, "Ops");
     EXPECT_EQ(m.Tree.FindAgentNode(copy)->Children.size(), 1u) << "template nodes rebuilt";
     EXPECT_EQ(m.Registry->DuplicateAgent(nullptr, source->Agent.get(), 3, addToCluster), nullptr);
+}
+
+TEST(AgentRegistryTest, TheRepaintTickFindsTheClustersAgentsAfterEveryAddMoveAndDelete)
+{
+    TRegistryModel m;
+    TClusterEntry* cluster = m.Cluster->Data.ClusterEntry;
+    TAgentTreeNode* otherNode = m.AddCluster(m.Cluster->Parent, "D");
+    TAgentTreeNode* aNode = m.AddAgent(m.Cluster, m.NewAgent("A"));
+    TAgentTreeNode* bNode = m.AddAgent(otherNode, m.NewAgent("B"));
+    const auto repaint = [&] {
+        m.Views.Queued.clear();
+        for (const TAgentEntryRef& entry : AgentList.Snapshot()) {
+            if (!entry->Agent->Connected())
+                entry->Agent->Connect();
+            entry->Agent->Changed.store(true);
+        }
+        m.Registry->ClusterRepaintTick(cluster->Cluster.get());
+        return m.Views.Queued;
+    };
+    EXPECT_EQ(repaint(), QStringList{"A"});
+    EXPECT_EQ(repaint(), QStringList{"A"}) << "the same again with nothing changed";
+
+    m.AddAgent(m.Cluster, m.NewAgent("C"));
+    EXPECT_EQ(repaint(), (QStringList{"A", "C"}));
+
+    ASSERT_TRUE(m.Tree.MoveNode(bNode, m.Cluster, 0));
+    m.Registry->OnAgentMoved(*bNode->Data.AgentEntry, otherNode->Data.ClusterEntry, cluster);
+    EXPECT_EQ(repaint(), (QStringList{"B", "A", "C"}));
+
+    m.Registry->OnAgentDeleted(*aNode->Data.AgentEntry, cluster);
+    EXPECT_EQ(repaint(), (QStringList{"B", "C"})) << "a deleted agent is left out before its node goes";
+    m.Tree.ClearNodes(aNode, false);
+    EXPECT_EQ(repaint(), (QStringList{"B", "C"}));
 }
 
 TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)

@@ -293,7 +293,7 @@ TEST_F(ConsoleSessionRunTest, TheRegistrysStateLightsAreTheSessionsOwnFoldWithou
     EXPECT_EQ(agent->Data.Status.Status, asUnknown);
 }
 
-TEST_F(ConsoleSessionRunTest, EachFoldPublishesTheAgentsPresentImagesForTheMapSender)
+TEST_F(ConsoleSessionRunTest, EachFoldPublishesThePresentImagesOfTheAgentsMarkedForTheMap)
 {
     ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
     Make();
@@ -304,6 +304,7 @@ TEST_F(ConsoleSessionRunTest, EachFoldPublishesTheAgentsPresentImagesForTheMapSe
     const TAgentEntry& entry = *entries.front();
     const int32_t index = entry.Agent->Data.Index;
     session->TreeState().SetAgentConnected(entry, true); // a box not ticked shows grey
+    entry.Agent->Data.Ipc.SendStatus = true;
     // Three rounds with three states: the publication reuses the map of the round before last,
     // which must not show that round's image.
     for (const int32_t state : {asOk, asError, asWarning}) {
@@ -316,6 +317,10 @@ TEST_F(ConsoleSessionRunTest, EachFoldPublishesTheAgentsPresentImagesForTheMapSe
         EXPECT_NE(shown, siGrey);
         EXPECT_EQ(session->MapImages().Get(index), shown);
     }
+    // The map sender sends only marked agents: one no longer marked leaves the publication.
+    entry.Agent->Data.Ipc.SendStatus = false;
+    QMetaObject::invokeMethod(session->Paint_Timer, "timeout");
+    EXPECT_EQ(session->MapImages().Get(index), siGrey);
 }
 
 TEST_F(ConsoleSessionRunTest, TheShutdownSavesThenStopsTheThreadsThenReleasesTheTree)
