@@ -102,13 +102,6 @@ void TVeskCluster::NotifyTimerTick()
 
 void TVeskCluster::RepaintTimerTick()
 {
-    // The timer runs in the window thread already: a hooked cluster repaints at once instead of
-    // through a message to that same thread (one a second for every cluster), which arrived at
-    // the same handler.
-    if (OnRepaint) {
-        OnRepaint(this);
-        return;
-    }
     if (m_sink)
         m_sink->Post(ST_CLUSTER_TICK, static_cast<TStatusValue>(Data.Index));
 }

@@ -1,9 +1,8 @@
 #pragma once
 // One cluster at run time: its record, the two once-a-second duties of its agents (the monitor
-// tick through OnTick, the repaint tick through OnRepaint, or a UM_STATUS message to the sink
-// when nothing is hooked) and the pending list through which an agent disconnected by an error
-// is connected again after [Agent] ReconnectTime. Owned by the main window through the cluster's
-// entry; lives in the window thread.
+// tick through OnTick, the repaint tick through a UM_STATUS message) and the pending list through
+// which an agent disconnected by an error is connected again after [Agent] ReconnectTime. Owned
+// by the main window through the cluster's entry; lives in the window thread.
 
 #include "model/ModelRecords.h"
 #include "common/ThreadList.h"
@@ -39,7 +38,7 @@ public:
 
     TNotifyEvent OnNotify;
     TTickEvent OnTick;
-    TTickEvent OnRepaint; // hooked by the main window; unhooked, the repaint tick posts ST_CLUSTER_TICK
+    TTickEvent OnRepaint; // hooked by the main window; the repaint goes through ST_CLUSTER_TICK
 
     TClusterData Data;
 

@@ -101,16 +101,10 @@ TEST_F(VeskClusterTest, RemovedOrFreedAgentsAreNotServed)
     EXPECT_EQ(cluster.PendingCount(), 0u);
 }
 
-TEST_F(VeskClusterTest, RepaintTickPostsTheClusterByItsIndexUnlessItsRepaintIsHooked)
+TEST_F(VeskClusterTest, RepaintTickPostsTheClusterByItsIndex)
 {
     cluster.RepaintTimerTick();
     EXPECT_EQ(sink.Count(ST_CLUSTER_TICK, static_cast<TStatusValue>(cluster.Data.Index)), 1);
-
-    std::vector<TVeskCluster*> repainted;
-    cluster.OnRepaint = [&](TVeskCluster* sender) { repainted.push_back(sender); };
-    cluster.RepaintTimerTick();
-    EXPECT_EQ(repainted, std::vector<TVeskCluster*>{&cluster});
-    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK), 1) << "the hooked repaint posts no message to its own thread";
 }
 
 TEST_F(VeskClusterTest, TimersStartOffAndStopTicking)
