@@ -13,6 +13,12 @@
 #include "tests/support/WindowManagerRun.h"
 #include "ui/views/ClientTop_Frame.h"
 #include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/ViewWindow.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTreeView.h"
+#include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/views/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
@@ -25,6 +31,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPixmap>
+#include <QRegion>
+#include <QTreeView>
 #include <QSet>
 #include <QWindow>
 #include <QTest>
@@ -161,6 +169,63 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
         EXPECT_TRUE(workArea.contains(arranged.Frame())) << WindowManagerRun::Where(arranged).toStdString();
         form->Views().Commands().ToggleClusterSiteView(entry);
         ASSERT_FALSE(site->isVisible());
+    }
+    form->ShutdownConsole();
+}
+
+// One region of four clusters with one agent each, none stored in a place: S on the root opens
+// the four status windows one below and right of the other, each title bar in sight, all inside
+// the work area.
+TEST_F(WindowManagerChild, SOnTheRootOpensTheStatusWindowsCascadedWithEveryTitleBarInSight)
+{
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
+)");
+    for (int i = 0; i < 4; ++i)
+        xml += QStringLiteral(R"( <CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME><SHORTNAME>C%1</SHORTNAME></CLUSTER_DATA></CLUSTER>
+ <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>agent-%1</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
+)")
+                   .arg(i);
+    xml += QStringLiteral("</Orvanta_Agent_List>\n");
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    WindowManagerRun::WaitForTheWindowManager(*form);
+
+    // The operator clicks the root's row, then S.
+    QTreeView* view = form->TreeFrame().Agent_VST;
+    TAgentTreeNode* root = NodeOfKind(nkNetwork);
+    const QRect row = view->visualRect(form->TreeFrame().Model().IndexOf(root));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
+    ASSERT_EQ(form->Tree().Focused(), root);
+    QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::Cluster)), Qt::LeftButton);
+
+    std::vector<QRect> frames;
+    for (TAgentTreeNode* node : form->Tree().DisplayOrder()) {
+        if (node->Data.Kind != nkCluster)
+            continue;
+        TClusterStatus_Form* status = TConsoleViews::StatusFormOf(node->Data.ClusterEntry);
+        ASSERT_TRUE(status && status->isVisible()) << node->Data.Caption.toStdString();
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(*status);
+        EXPECT_TRUE(workArea.contains(x.Frame())) << WindowManagerRun::Where(x).toStdString();
+        frames.push_back(x.Frame());
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        TestEnv::outputDir() + QStringLiteral("wm_status_windows_cascaded_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
+    // Each window opened after the one before lies over it: each title bar, as high as the
+    // cascade's step, stays wholly uncovered by every later window.
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QRect bar(frames[i].topLeft(), QSize(frames[i].width(), TViewCascade::CascadeStep));
+        QRegion seen(bar);
+        for (std::size_t later = i + 1; later < frames.size(); ++later)
+            seen -= frames[later];
+        EXPECT_EQ(seen, QRegion(bar)) << "the title bar of window " << i << " at " << frames[i].x() << "," << frames[i].y();
+        if (i > 0)
+            EXPECT_NE(frames[i].topLeft(), frames[i - 1].topLeft()) << i;
     }
     form->ShutdownConsole();
 }
