@@ -15,6 +15,9 @@
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ClusterStatus_Form.h"
 #include "ui/views/ViewWindow.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "model/AgentEntries.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeView.h"
@@ -39,7 +42,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -227,6 +232,80 @@ TEST_F(WindowManagerChild, SOnTheRootOpensTheStatusWindowsCascadedWithEveryTitle
         if (i > 0)
             EXPECT_NE(frames[i].topLeft(), frames[i - 1].topLeft()) << i;
     }
+    form->ShutdownConsole();
+}
+
+// The X windows of the screen from bottom to top, as the window manager stacks them.
+std::vector<WId> StackingBottomToTop()
+{
+    std::vector<WId> ids;
+    const QString prop = WindowManagerRun::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = id.globalMatch(prop.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids.push_back(static_cast<WId>(it.next().captured(0).toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// The X window the window manager stacks for a top-level widget: the client window itself or
+// the frame it put around it (the list names client windows).
+int StackPosition(const std::vector<WId>& stack, const QWidget& w)
+{
+    const auto it = std::find(stack.begin(), stack.end(), w.winId());
+    return it == stack.end() ? -1 : static_cast<int>(it - stack.begin());
+}
+
+// The single-agent view stays on top; the S button of its tile opens the agent dialog above it,
+// its Cancel and Help in sight; after the dialog the view still stays on top.
+TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTheView)
+{
+    WriteAgentList();
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    TAgentEntry* entry = NodeOfKind(nkAgent)->Data.AgentEntry;
+    form->Views().Commands().ShowStaticSiteView(*entry);
+    TStaticSiteView_Form& view = form->Views().StaticView();
+    ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect viewFrame = WindowManagerRun::WaitForTheWindowManager(view).Frame();
+
+    bool shown = false;
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+        shown = true;
+        d.show();
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(d);
+        WindowManagerRun::RunEvents([] { return false; }, 200);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            TestEnv::outputDir() + QStringLiteral("wm_agent_dialog_over_single_view_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
+        const std::vector<WId> stack = StackingBottomToTop();
+        const int viewAt = StackPosition(stack, view);
+        const int dialogAt = StackPosition(stack, d);
+        EXPECT_GE(viewAt, 0) << "the view is not in the window manager's stacking list";
+        EXPECT_GT(dialogAt, viewAt) << "the dialog at " << WindowManagerRun::Where(x).toStdString() << " view at "
+                                    << viewFrame.x() << "," << viewFrame.y();
+        // What the screen shows where the dialog and the view overlap, and where the dialog's
+        // Cancel and Help buttons are: the dialog.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect dialogOnScreen(d.mapToGlobal(QPoint(0, 0)), d.size());
+        const QRect overlap = dialogOnScreen & QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
+        EXPECT_FALSE(overlap.isEmpty());
+        EXPECT_EQ(screen.copy(overlap),
+                  d.grab(overlap.translated(-dialogOnScreen.topLeft())).toImage().convertToFormat(screen.format()));
+        for (const char* name : {"Cancel_BitBtn", "Help_BitBtn"}) {
+            QWidget* button = d.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_TRUE(button) << name;
+            if (!button)
+                continue;
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_EQ(screen.copy(onScreen), button->grab().toImage().convertToFormat(screen.format())) << name;
+        }
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form->ShutdownConsole();
 }
 
