@@ -528,7 +528,9 @@ int TSetupAgentNode_Form::ExecAboveStayOnTopViews()
     QWidget* over = nullptr;
     QWidget* active = QApplication::activeWindow();
     for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w == this || !w->isVisible() || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        // Menus and tips come and go above everything; only windows count.
+        if (w == this || !w->isVisible() || w->windowType() != Qt::Window
+            || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
             continue;
         if (!over || w == active)
             over = w;
