@@ -15,7 +15,10 @@
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeView.h"
 #include "ui/tree/AgentTree_Frame.h"
+#include "ui/views/ClientTop_Frame.h"
+#include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/SNMPClient_Frame.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/views/TreeViewCommands.h"
 #include "ui/dialogs/General_Frame.h"
@@ -584,6 +587,49 @@ TEST_F(TreeDropTest, AnAgentDroppedBelowAnAgentOfAnotherClusterMovesThere)
 
     EXPECT_TRUE(Drop("gamma", "beta", 0));
     EXPECT_EQ(Shape(), "Net|-North|--A|---gamma|---beta|---delta|---Alpha|--B|--E");
+}
+
+TEST_F(TreeDropTest, AnExpandedTileDroppedIntoAnotherClustersSiteWindowTakesItsRowsHeight)
+{
+    TClusterEntry* a = Node("A")->Data.ClusterEntry;
+    TClusterEntry* b = Node("B")->Data.ClusterEntry;
+    a->Cluster->Data.SiteCols = 2;
+    form->Views().Commands().ToggleClusterSiteView(a);
+    form->Views().Commands().ToggleClusterSiteView(b);
+    TClusterSiteView_Form* siteA = TConsoleViews::SiteFormOf(a);
+    TClusterSiteView_Form* siteB = TConsoleViews::SiteFormOf(b);
+    ASSERT_TRUE(siteA->isVisible());
+    ASSERT_TRUE(siteB->isVisible());
+    // The operator expands delta's tile in B with its own button.
+    TSNMPClient_Frame* delta = TConsoleViews::SiteTileOf(*Node("delta")->Data.AgentEntry);
+    const QPoint minimize = delta->ButtonRect(TSNMPClient_Frame::Minimize_TB).center();
+    QTest::mouseClick(delta, Qt::LeftButton, Qt::NoModifier, minimize);
+    ASSERT_FALSE(delta->Minimized);
+    ASSERT_EQ(delta->height(), TSNMPClient_Frame::ExpandedHeight);
+
+    // Into A, whose window lists it last: column 0 holds beta and Alpha, column 1 gamma and delta.
+    EXPECT_TRUE(Drop("delta", "beta", 2));
+    ASSERT_TRUE(siteA->SiteViews.contains(Node("delta")->Data.AgentEntry));
+    TSNMPClient_Frame* gamma = TConsoleViews::SiteTileOf(*Node("Alpha")->Data.AgentEntry);
+    ASSERT_EQ(delta->window(), siteA);
+    EXPECT_EQ(delta->Col, 1);
+    EXPECT_EQ(delta->Row, gamma->Row);
+    EXPECT_TRUE(delta->Minimized);
+    EXPECT_FALSE(delta->UserExpanded);
+
+    // What the window paints: two collapsed rows in both columns under the bar.
+    const QImage shot = siteA->grab().toImage();
+    shot.save(TestEnv::outputDir() + "site_window_after_drop.png");
+    EXPECT_EQ(siteA->ContentSize().height(), 2 * TSNMPClient_Frame::CollapsedHeight);
+    EXPECT_EQ(delta->height(), TSNMPClient_Frame::CollapsedHeight);
+    const QPoint deltaAt = delta->mapTo(siteA, QPoint(0, 0));
+    const QPoint gammaAt = gamma->mapTo(siteA, QPoint(0, 0));
+    EXPECT_EQ(deltaAt.y(), gammaAt.y());
+    // Both tiles of the row are painted at that height, the window's background nowhere between.
+    const QColor background(0x55, 0x35, 0x35); // 3487061 as a Windows colour (blue, green, red)
+    for (const QPoint& at : {deltaAt, gammaAt})
+        for (int y = at.y(); y < at.y() + TSNMPClient_Frame::CollapsedHeight; y += 10)
+            EXPECT_NE(shot.pixelColor(at.x() + 200, y), background) << at.x() << "," << y;
 }
 
 TEST_F(TreeDropTest, AClusterDroppedOnTheRootGetsLevelOne)

@@ -13,6 +13,15 @@
 #include "tests/support/WindowManagerRun.h"
 #include "ui/views/ClientTop_Frame.h"
 #include "ui/views/ClusterSiteView_Form.h"
+#include "ui/views/ClusterStatus_Form.h"
+#include "ui/views/ViewWindow.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/StaticSiteView_Form.h"
+#include "model/AgentEntries.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTreeView.h"
+#include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/views/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
@@ -25,13 +34,17 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QPixmap>
+#include <QRegion>
+#include <QTreeView>
 #include <QSet>
 #include <QWindow>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -162,6 +175,137 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
         form->Views().Commands().ToggleClusterSiteView(entry);
         ASSERT_FALSE(site->isVisible());
     }
+    form->ShutdownConsole();
+}
+
+// One region of four clusters with one agent each, none stored in a place: S on the root opens
+// the four status windows one below and right of the other, each title bar in sight, all inside
+// the work area.
+TEST_F(WindowManagerChild, SOnTheRootOpensTheStatusWindowsCascadedWithEveryTitleBarInSight)
+{
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
+)");
+    for (int i = 0; i < 4; ++i)
+        xml += QStringLiteral(R"( <CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME><SHORTNAME>C%1</SHORTNAME></CLUSTER_DATA></CLUSTER>
+ <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>agent-%1</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
+)")
+                   .arg(i);
+    xml += QStringLiteral("</Orvanta_Agent_List>\n");
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    WindowManagerRun::WaitForTheWindowManager(*form);
+
+    // The operator clicks the root's row, then S.
+    QTreeView* view = form->TreeFrame().Agent_VST;
+    TAgentTreeNode* root = NodeOfKind(nkNetwork);
+    const QRect row = view->visualRect(form->TreeFrame().Model().IndexOf(root));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
+    ASSERT_EQ(form->Tree().Focused(), root);
+    QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::Cluster)), Qt::LeftButton);
+
+    std::vector<QRect> frames;
+    for (TAgentTreeNode* node : form->Tree().DisplayOrder()) {
+        if (node->Data.Kind != nkCluster)
+            continue;
+        TClusterStatus_Form* status = TConsoleViews::StatusFormOf(node->Data.ClusterEntry);
+        ASSERT_TRUE(status && status->isVisible()) << node->Data.Caption.toStdString();
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(*status);
+        EXPECT_TRUE(workArea.contains(x.Frame())) << WindowManagerRun::Where(x).toStdString();
+        frames.push_back(x.Frame());
+    }
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        TestEnv::outputDir() + QStringLiteral("wm_status_windows_cascaded_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
+    // Each window opened after the one before lies over it: each title bar, as high as the
+    // cascade's step, stays wholly uncovered by every later window.
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QRect bar(frames[i].topLeft(), QSize(frames[i].width(), TViewCascade::CascadeStep));
+        QRegion seen(bar);
+        for (std::size_t later = i + 1; later < frames.size(); ++later)
+            seen -= frames[later];
+        EXPECT_EQ(seen, QRegion(bar)) << "the title bar of window " << i << " at " << frames[i].x() << "," << frames[i].y();
+        if (i > 0)
+            EXPECT_NE(frames[i].topLeft(), frames[i - 1].topLeft()) << i;
+    }
+    form->ShutdownConsole();
+}
+
+// The X windows of the screen from bottom to top, as the window manager stacks them.
+std::vector<WId> StackingBottomToTop()
+{
+    std::vector<WId> ids;
+    const QString prop = WindowManagerRun::Run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    const QRegularExpression id(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = id.globalMatch(prop.section(QLatin1Char('#'), 1)); it.hasNext();)
+        ids.push_back(static_cast<WId>(it.next().captured(0).toULongLong(nullptr, 16)));
+    return ids;
+}
+
+// The X window the window manager stacks for a top-level widget: the client window itself or
+// the frame it put around it (the list names client windows).
+int StackPosition(const std::vector<WId>& stack, const QWidget& w)
+{
+    const auto it = std::find(stack.begin(), stack.end(), w.winId());
+    return it == stack.end() ? -1 : static_cast<int>(it - stack.begin());
+}
+
+// The single-agent view stays on top; the S button of its tile opens the agent dialog above it,
+// its Cancel and Help in sight; after the dialog the view still stays on top.
+TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTheView)
+{
+    WriteAgentList();
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    TAgentEntry* entry = NodeOfKind(nkAgent)->Data.AgentEntry;
+    form->Views().Commands().ShowStaticSiteView(*entry);
+    TStaticSiteView_Form& view = form->Views().StaticView();
+    ASSERT_TRUE(view.isVisible());
+    ASSERT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    const QRect viewFrame = WindowManagerRun::WaitForTheWindowManager(view).Frame();
+
+    bool shown = false;
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+        shown = true;
+        d.show();
+        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(d);
+        WindowManagerRun::RunEvents([] { return false; }, 200);
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+            TestEnv::outputDir() + QStringLiteral("wm_agent_dialog_over_single_view_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
+        const std::vector<WId> stack = StackingBottomToTop();
+        const int viewAt = StackPosition(stack, view);
+        const int dialogAt = StackPosition(stack, d);
+        EXPECT_GE(viewAt, 0) << "the view is not in the window manager's stacking list";
+        EXPECT_GT(dialogAt, viewAt) << "the dialog at " << WindowManagerRun::Where(x).toStdString() << " view at "
+                                    << viewFrame.x() << "," << viewFrame.y();
+        // What the screen shows where the dialog and the view overlap, and where the dialog's
+        // Cancel and Help buttons are: the dialog.
+        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        const QRect dialogOnScreen(d.mapToGlobal(QPoint(0, 0)), d.size());
+        const QRect overlap = dialogOnScreen & QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
+        EXPECT_FALSE(overlap.isEmpty());
+        EXPECT_EQ(screen.copy(overlap),
+                  d.grab(overlap.translated(-dialogOnScreen.topLeft())).toImage().convertToFormat(screen.format()));
+        for (const char* name : {"Cancel_BitBtn", "Help_BitBtn"}) {
+            QWidget* button = d.findChild<QWidget*>(QString::fromLatin1(name));
+            EXPECT_TRUE(button) << name;
+            if (!button)
+                continue;
+            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+            EXPECT_EQ(screen.copy(onScreen), button->grab().toImage().convertToFormat(screen.format())) << name;
+        }
+        d.hide();
+        return int(QDialog::Rejected);
+    });
+    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     form->ShutdownConsole();
 }
 

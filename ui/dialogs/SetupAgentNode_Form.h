@@ -175,6 +175,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    int ExecAboveStayOnTopViews();
     void BuildPageTree();
     QWidget* BuildGeneralPage();
     QWidget* BuildContactPage();

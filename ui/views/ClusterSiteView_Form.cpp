@@ -106,6 +106,24 @@ QWidget* TClusterSiteView_Form::TileWidgetOf(const TAgentEntry& entry) const
 void TClusterSiteView_Form::AddSiteView(TAgentEntry& entry)
 {
     AddMember(entry);
+    // A tile that comes from another cluster's window keeps the height it had there; it takes
+    // the height of the tiles beside it, so that the rows of all columns stay aligned.
+    TSNMPClient_Frame* tile = TileOf(entry);
+    if (!tile || !SiteViews.contains(&entry))
+        return;
+    for (TAgentEntry* other : SiteViews) {
+        TSNMPClient_Frame* partner = other == &entry ? nullptr : TileOf(*other);
+        if (!partner || partner->Row != tile->Row || partner->Col == tile->Col)
+            continue;
+        if (partner->Minimized != tile->Minimized) {
+            tile->Minimized = partner->Minimized;
+            if (tile->Minimized)
+                tile->UserExpanded = false;
+            tile->ApplyHeights();
+            ArrangeSiteViews();
+        }
+        return;
+    }
 }
 
 // The tile stays in the window until it closes: the main window takes it back to the pool.

@@ -89,8 +89,7 @@ void TClusterView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     Arrange();
     // Placed with the size the arrangement gave it.
-    if (isVisible())
-        PlaceShownView(*this, PlaceKey(), m_host, m_placed);
+    m_centred = isVisible() && PlaceShownView(*this, PlaceKey(), m_host, m_placed);
 }
 
 void TClusterView::closeEvent(QCloseEvent* event)

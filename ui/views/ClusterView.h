@@ -29,6 +29,8 @@ public:
     // Closes the window with its close actions when it is shown; a hidden window is left alone,
     // so that it never undoes another window's hiding of the main window.
     void CloseView();
+    // Whether its last show centred it for want of a stored position.
+    bool OpenedCentred() const { return m_centred; }
 
 protected:
     struct TLook {
@@ -54,6 +56,7 @@ protected:
 
     IViewHost& m_host;
     bool m_placed = false; // has its place since it was last closed
+    bool m_centred = false;
 
 private:
     void DetachTiles();

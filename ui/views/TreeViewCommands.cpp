@@ -6,6 +6,7 @@
 #include "ui/views/ConsoleViews.h"
 #include "ui/views/SNMPClient_Frame.h"
 #include "ui/views/StaticSiteView_Form.h"
+#include "ui/views/ViewWindow.h"
 
 #include <algorithm>
 
@@ -62,17 +63,23 @@ std::vector<TAgentTreeNode*> TTreeViewCommands::CoveredClusters() const
     return clusters;
 }
 
+void TTreeViewCommands::ToggleCoveredClusters(TClusterView* (TTreeViewCommands::*toggle)(TClusterEntry*))
+{
+    TViewCascade cascade(m_views);
+    for (TAgentTreeNode* node : CoveredClusters())
+        if (TClusterView* opened = (this->*toggle)(node->Data.ClusterEntry); opened && opened->OpenedCentred())
+            cascade.Place(*opened);
+}
+
 void TTreeViewCommands::Cluster_TBClick()
 {
-    for (TAgentTreeNode* node : CoveredClusters())
-        ToggleClusterStatusView(node->Data.ClusterEntry);
+    ToggleCoveredClusters(&TTreeViewCommands::ToggleClusterStatusView);
     m_resetButton(ClusterButton);
 }
 
 void TTreeViewCommands::SiteView_TBClick()
 {
-    for (TAgentTreeNode* node : CoveredClusters())
-        ToggleClusterSiteView(node->Data.ClusterEntry);
+    ToggleCoveredClusters(&TTreeViewCommands::ToggleClusterSiteView);
     m_resetButton(SiteViewButton);
 }
 
@@ -84,15 +91,15 @@ bool TTreeViewCommands::AnyStatViewShown(const TAgentTreeNode* clusterNode) cons
                        [](const TAgentEntry* e) { return e && e->Agent && e->Agent->Data.StatViewShow; });
 }
 
-void TTreeViewCommands::ToggleClusterStatusView(TClusterEntry* cluster)
+TClusterView* TTreeViewCommands::ToggleClusterStatusView(TClusterEntry* cluster)
 {
     TClusterStatus_Form* window = TConsoleViews::StatusFormOf(cluster);
     const TAgentTreeNode* node = m_tree.FindClusterNode(cluster);
     if (!window || !node || !cluster->Cluster || !AnyStatViewShown(node))
-        return;
+        return nullptr;
     if (window->isVisible()) {
         window->CloseView();
-        return;
+        return nullptr;
     }
     window->SetTitle(cluster->Cluster->Data.Info.ShortName.str());
     window->ClusterIndex = cluster->Cluster->Data.Index;
@@ -102,19 +109,20 @@ void TTreeViewCommands::ToggleClusterStatusView(TClusterEntry* cluster)
     for (TAgentEntry* entry : agents)
         window->Agents.append(entry);
     window->show();
+    return window->isVisible() ? window : nullptr;
 }
 
-void TTreeViewCommands::ToggleClusterSiteView(TClusterEntry* cluster)
+TClusterView* TTreeViewCommands::ToggleClusterSiteView(TClusterEntry* cluster)
 {
     TClusterSiteView_Form* window = TConsoleViews::SiteFormOf(cluster);
     const TAgentTreeNode* node = m_tree.FindClusterNode(cluster);
     // A cluster with no agent in its status view opens neither of its windows, whatever site
     // tiles its agents hold.
     if (!window || !node || !cluster->Cluster || !AnyStatViewShown(node))
-        return;
+        return nullptr;
     if (window->isVisible()) {
         window->CloseView();
-        return;
+        return nullptr;
     }
     // Its rows are the agents that hold a site tile.
     TAgentEntryList agents;
@@ -124,12 +132,13 @@ void TTreeViewCommands::ToggleClusterSiteView(TClusterEntry* cluster)
         if (entry && entry->SiteTile && entry->Agent && entry->Agent->Data.SiteViewShow)
             shown.append(entry);
     if (shown.isEmpty())
-        return;
+        return nullptr;
     window->SetTitle(cluster->Cluster->Data.Info.ShortName.str());
     window->ClusterIndex = cluster->Cluster->Data.Index;
     window->SetMaxColumns(cluster->Cluster->Data.SiteCols);
     window->SiteViews = shown;
     window->show();
+    return window->isVisible() ? window : nullptr;
 }
 
 void TTreeViewCommands::ShowClusterStatusWindows(bool show)

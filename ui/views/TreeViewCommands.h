@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class TClusterView;
 class TConsoleViews;
 struct TAgentEntry;
 struct TAgentTreeNode;
@@ -26,8 +27,9 @@ public:
     void Cluster_TBClick();
     void SiteView_TBClick();
 
-    void ToggleClusterStatusView(TClusterEntry* cluster);
-    void ToggleClusterSiteView(TClusterEntry* cluster);
+    // Each returns the window when it opened it.
+    TClusterView* ToggleClusterStatusView(TClusterEntry* cluster);
+    TClusterView* ToggleClusterSiteView(TClusterEntry* cluster);
     void ShowClusterStatusWindows(bool show);
 
     void SetAgentStatusView(TAgentTreeNode* node, bool show, bool relayout);
@@ -47,6 +49,7 @@ public:
     void ApplyClusterViewSettings(int tileSize, int statusColumns, int siteColumns);
 
 private:
+    void ToggleCoveredClusters(TClusterView* (TTreeViewCommands::*toggle)(TClusterEntry*));
     bool AnyStatViewShown(const TAgentTreeNode* clusterNode) const;
 
     TAgentTree& m_tree;

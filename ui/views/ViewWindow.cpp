@@ -13,17 +13,18 @@
 #include <QRect>
 #include <QWidget>
 
-void RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea)
+bool RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea)
 {
     int left = 0;
     int top = 0;
     if (LoadFormPos(key, left, top)) {
         window.move(left, top);
-        return;
+        return false;
     }
     // Centred on the work area itself, which need not start at the screen's origin.
     const QPoint centre = workArea.center();
     window.move(centre.x() - window.width() / 2, centre.y() - window.height() / 2);
+    return true;
 }
 
 void StoreViewPosition(const QWidget& window, const QString& key)
@@ -31,12 +32,26 @@ void StoreViewPosition(const QWidget& window, const QString& key)
     SaveFormPos(key, window.x(), window.y());
 }
 
-void PlaceShownView(QWidget& window, const QString& key, const IViewHost& host, bool& placed)
+bool PlaceShownView(QWidget& window, const QString& key, const IViewHost& host, bool& placed)
 {
-    if (!placed)
-        RestoreViewPosition(window, key, host.WorkArea());
+    const bool centred = !placed && RestoreViewPosition(window, key, host.WorkArea());
     placed = true;
     KeepViewInWorkArea(window, host);
+    return centred;
+}
+
+void TViewCascade::Place(QWidget& window)
+{
+    if (m_count++ > 0) {
+        const QRect area = m_host.WorkAreaAt(m_next);
+        QRect frame = window.frameGeometry();
+        frame.moveTopLeft(m_next);
+        if (!area.contains(frame))
+            frame.moveTopLeft(area.topLeft());
+        window.move(window.pos() + (frame.topLeft() - window.frameGeometry().topLeft()));
+        KeepViewInWorkArea(window, m_host);
+    }
+    m_next = window.frameGeometry().topLeft() + QPoint(CascadeStep, CascadeStep);
 }
 
 void KeepViewInWorkArea(QWidget& window, const IViewHost& host)

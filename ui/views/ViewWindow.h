@@ -2,6 +2,7 @@
 // The pieces the borderless view windows share: their stored or centred position, a painted tool
 // button with the common looks, and the stay-on-top switch. Window thread only.
 
+#include <QPoint>
 #include <QString>
 
 class IViewHost;
@@ -11,14 +12,31 @@ namespace ctl {
 class TCanvasPanelEx;
 }
 
-// Moves the window to the position stored under key, else centres it on the work area.
-void RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea);
+// Moves the window to the position stored under key, else centres it on the work area; returns
+// whether it centred it.
+bool RestoreViewPosition(QWidget& window, const QString& key, const QRect& workArea);
 void StoreViewPosition(const QWidget& window, const QString& key);
 
 // Places a view window that is being shown, after its layout: the first show after a close puts
 // it at its stored position or centres it; a show after a mere hide leaves it where it was. placed
 // tells which (the window clears it when it closes). Then it is kept inside the work area.
-void PlaceShownView(QWidget& window, const QString& key, const IViewHost& host, bool& placed);
+// Returns whether it centred the window for want of a stored position.
+bool PlaceShownView(QWidget& window, const QString& key, const IViewHost& host, bool& placed);
+
+// Windows that one command opens at the centre would lie one over the other: each one after the
+// first goes CascadeStep pixels right of and below the one before, so that every title bar stays
+// in sight, and starts again at the work area's top left corner where the next would leave it.
+class TViewCascade {
+public:
+    static constexpr int CascadeStep = 32; // the taller of the two views' title bars
+    explicit TViewCascade(const IViewHost& host) : m_host(host) {}
+    void Place(QWidget& window);
+
+private:
+    const IViewHost& m_host;
+    int m_count = 0;
+    QPoint m_next;
+};
 
 // Moves the window, and cuts it where it is larger, into the work area of its monitor.
 void KeepViewInWorkArea(QWidget& window, const IViewHost& host);

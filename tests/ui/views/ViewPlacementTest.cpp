@@ -6,6 +6,7 @@
 #include "platform/RegistryStore.h"
 #include "tests/support/TestEnv.h"
 #include "ui/views/ClientTop_Frame.h"
+#include "ui/views/ViewWindow.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -131,4 +132,33 @@ TEST_F(ViewPlacement, ASiteWindowTallerAndWiderThanTheWorkAreaIsCutToItAndScroll
     EXPECT_TRUE(m.Work.contains(GlobalRect(form->ClientTop_Frame1->Exit_TB)));
     EXPECT_TRUE(form->VerticalBarShown());
     EXPECT_EQ(form->ContentSize(), QSize(4 * 460, 25 * 31));
+}
+
+// Site windows opened by one click on a small work area: each after the first a cascade step
+// right of and below the one before, and where the next would leave the work area it starts again
+// at its top left corner; every window lies inside.
+TEST_F(ViewPlacement, WindowsOfOneClickCascadeAndStartAgainAtTheWorkAreasCorner)
+{
+    TViewModel m;
+    m.Work = QRect(100, 50, 700, 300);
+    std::vector<TClusterSiteView_Form*> forms;
+    for (int i = 0; i < 6; ++i)
+        forms.push_back(TViewModel::SiteForm(m.ClusterWith(m.Root(), QString("S%1").arg(i).toUtf8().constData(), 1)));
+    m.Tree.SetFocused(m.Tree.FirstNode());
+    m.Views->Commands().SiteView_TBClick();
+    const int step = TViewCascade::CascadeStep;
+    QPoint expected = forms[0]->frameGeometry().topLeft();
+    for (std::size_t i = 0; i < forms.size(); ++i) {
+        ASSERT_TRUE(forms[i]->isVisible()) << i;
+        const QRect frame = forms[i]->frameGeometry();
+        if (i > 0) {
+            expected += QPoint(step, step);
+            if (!m.Work.contains(QRect(expected, frame.size())))
+                expected = m.Work.topLeft();
+        }
+        EXPECT_EQ(frame.topLeft(), expected) << i;
+        EXPECT_TRUE(m.Work.contains(frame)) << i;
+    }
+    // The work area's height leaves room for a few steps only: the cascade started again.
+    EXPECT_LT(forms.back()->frameGeometry().top(), forms[0]->frameGeometry().top());
 }
