@@ -233,7 +233,10 @@ TEST_F(NagiosServerDialogTest, StoredServerTimesOutsideTheBoxRangesAreKept)
 {
     const TNagiosServerRef s = servers.Add("http://a.example/", ssOk);
     TSetupNagiosSvr_Form& form = dialogs.ServerForm();
-    for (const auto& [interval, timeout] : std::vector<std::pair<int, int>>{{20, 10}, {15, 0}, {9000, 90}, {60, 10}}) {
+    for (const std::pair<int, int>& times : std::vector<std::pair<int, int>>{{20, 10}, {15, 0}, {9000, 90}, {60, 10}}) {
+        // Named copies: clang 14 cannot capture structured bindings in the lambdas below.
+        const int interval = times.first;
+        const int timeout = times.second;
         SCOPED_TRACE(testing::Message() << interval << "/" << timeout);
         s->Interval = interval;
         s->Timeout = timeout;
