@@ -5,7 +5,7 @@
 # fuzz/seeds/<target>/. A crash, a sanitizer report or a hang fails the script; the input is kept
 # in build-fuzz/artifacts/.
 # With --tests it builds everything in that same build instead and runs the whole test suite
-# there, under the same sanitizers: one sanitizer build serves both. --build only builds it.
+# there, under the same sanitizers: one sanitizer build serves both.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 JOBS=${JOBS:-$(nproc)}
@@ -18,10 +18,6 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DORVANTA_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
-if [ "${1:-}" = --build ]; then
-  cmake --build "$BUILD" -j "$JOBS"
-  exit 0
-fi
 if [ "${1:-}" = --tests ]; then
   cmake --build "$BUILD" -j "$JOBS"
   # The sanitizer's own dlopen looks past the program's RUNPATH, so the console started by the

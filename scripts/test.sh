@@ -18,46 +18,16 @@ export TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
 # compile time on a two-core machine.
 TEST_FLAGS=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
 
-# Each pass's build runs while the tests before it run: they mostly wait (the -O2 suite kept two
-# cores a third busy), and the build yields the processor to them. Its output is shown when it ends.
-BG_PID=""
-BG_LOG=""
-trap '[ -z "$BG_PID" ] || kill -- "$BG_PID" 2>/dev/null || true' EXIT
-build_behind() {
-  BG_LOG=$(mktemp)
-  (nice -n 10 "$@") > "$BG_LOG" 2>&1 &
-  BG_PID=$!
-}
-build_behind_done() {
-  [ -n "$BG_PID" ] || return 0
-  local rc=0
-  wait "$BG_PID" || rc=$?
-  BG_PID=""
-  cat "$BG_LOG"
-  rm -f "$BG_LOG"
-  return "$rc"
-}
-
 BUILD_DIR=build bash scripts/build.sh "${TEST_FLAGS[@]}"
-if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
-  build_behind env BUILD_DIR=build-tsan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_TSAN=ON \
-    -DORVANTA_ENGINE_ONLY=ON
-elif [ "${ORVANTA_SKIP_ASAN:-0}" != 1 ]; then
-  build_behind env JOBS="$JOBS" bash scripts/fuzz.sh --build
-fi
 (cd build && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
 
 if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
-  build_behind_done
-  if [ "${ORVANTA_SKIP_ASAN:-0}" != 1 ]; then
-    build_behind env JOBS="$JOBS" bash scripts/fuzz.sh --build
-  fi
+  BUILD_DIR=build-tsan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_TSAN=ON -DORVANTA_ENGINE_ONLY=ON
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
      ctest --output-on-failure -j "$JOBS" --timeout 600)
 fi
 
 if [ "${ORVANTA_SKIP_ASAN:-0}" != 1 ]; then
-  build_behind_done
   JOBS=$JOBS bash scripts/fuzz.sh --tests
 fi
 
