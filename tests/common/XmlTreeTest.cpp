@@ -153,3 +153,44 @@ TEST(XmlTextWriter, WritesTheBytesOfTheQtWriter)
     EXPECT_EQ(w.Bytes(), qt);
     EXPECT_EQ(w.Dropped(), 0);
 }
+
+// What the reader hands on does not depend on where its input is cut into chunks: a text run
+// across a chunk's end is one text, and a long one comes in pieces that the tree joins.
+TEST(XmlTree, TextsAcrossTheReadersChunksAreWhole)
+{
+    for (const int at : {65536 - 5, 65536, 65536 + 3, 2 * 65536 - 1}) {
+        SCOPED_TRACE(at);
+        const QByteArray head = "<r><pad>";
+        const QByteArray pad = QByteArray("p").repeated(at - head.size() - int(sizeof("</pad><a>")) + 1 - 3);
+        const QByteArray bytes = head + pad + "</pad><a>two words and caf\xC3\xA9</a>\n  <b>\n  </b><c>one<![CDATA[ ]]>two</c></r>";
+        TXmlTree tree;
+        QString error;
+        ASSERT_TRUE(tree.Parse(bytes, &error)) << error.toStdString();
+        const TXmlElement root = tree.DocumentElement();
+        EXPECT_EQ(root.FirstChild(u"a").Text(), QString::fromUtf8("two words and caf\xC3\xA9"));
+        EXPECT_EQ(root.FirstChild(u"b").Text(), "\n  ");
+        EXPECT_EQ(root.FirstChild(u"c").Text(), "one two");
+    }
+    // Memory stays bounded: a long text is cut as it comes, one piece of markup beyond the limit
+    // is refused.
+    TXmlTree tree;
+    ASSERT_TRUE(tree.Parse("<r><a>" + QByteArray("t").repeated(3 * MaxXmlPieceBytes) + "</a></r>", nullptr));
+    EXPECT_EQ(tree.DocumentElement().FirstChild().Text().size(), MaxXmlText);
+    EXPECT_TRUE(tree.DocumentElement().FirstChild().TextCut());
+    QString error;
+    EXPECT_FALSE(tree.Parse("<r a=\"" + QByteArray("v").repeated(MaxXmlTokenBytes + 1) + "\"/>", &error));
+    EXPECT_TRUE(error.contains("longer than")) << error.toStdString();
+}
+
+TEST(XmlTree, NamesAreLocalAndSingleByteEncodingsAreRead)
+{
+    TXmlTree tree;
+    QString error;
+    ASSERT_TRUE(tree.Parse("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r xmlns=\"urn:x\" xmlns:p=\"urn:p\" p:a=\"1\">"
+                           "<p:x>caf\xE9 \x80</p:x></r>",
+                           &error))
+        << error.toStdString();
+    EXPECT_EQ(tree.DocumentElement().TagName(), "r");
+    EXPECT_EQ(tree.DocumentElement().Attribute(u"a"), "1");
+    EXPECT_EQ(tree.DocumentElement().FirstChild(u"x").Text(), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+}
