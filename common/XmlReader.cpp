@@ -28,8 +28,7 @@ struct TEvent {
     int FirstAttribute = 0;
     int Attributes = 0;
     bool Cdata = false;
-    qint64 Line = 0;
-    qint64 Column = 0;
+    qint64 At = -1; // where a start or declaration begins, in bytes of the input; -1: not kept
 };
 
 struct TAttribute {
@@ -93,6 +92,7 @@ struct TXmlReader::TState {
     const QByteArray Bytes;
     qsizetype BytesAt = 0;
     QIODevice* Device = nullptr;
+    qint64 DeviceStart = 0;
 
     std::string Arena; // the bytes of the events' names, values and texts
     std::vector<TEvent> Events;
@@ -113,7 +113,7 @@ struct TXmlReader::TState {
     qint64 ProgressByte = 0; // where the last piece of the document ended
 
     explicit TState(const QByteArray& bytes) : Bytes(bytes) { Create(); }
-    explicit TState(QIODevice* device) : Device(device) { Create(); }
+    explicit TState(QIODevice* device) : Device(device), DeviceStart(device->pos()) { Create(); }
     ~TState() { XML_ParserFree(Parser); }
 
     void Create()
@@ -154,11 +154,8 @@ struct TXmlReader::TState {
         e.Type = type;
         return e;
     }
-    void Place(TEvent& e)
-    {
-        e.Line = static_cast<qint64>(XML_GetCurrentLineNumber(Parser));
-        e.Column = static_cast<qint64>(XML_GetCurrentColumnNumber(Parser));
-    }
+    // Only the byte is kept: its line and column are counted when a message asks for them.
+    void Place(TEvent& e) { e.At = static_cast<qint64>(XML_GetCurrentByteIndex(Parser)); }
 
     static void OnStart(void* self, const XML_Char* name, const XML_Char** attributes)
     {
@@ -237,9 +234,52 @@ struct TXmlReader::TState {
     const TEvent* Placed() const
     {
         for (int i = Current; i >= 0; --i)
-            if (Events[static_cast<std::size_t>(i)].Line > 0)
+            if (Events[static_cast<std::size_t>(i)].At >= 0)
                 return &Events[static_cast<std::size_t>(i)];
         return nullptr;
+    }
+
+    // Line (from 1) and column (from 0, in characters) of a byte of the input, counted as the
+    // parser counts them: the input is read again up to it. False when it cannot be read again.
+    bool PositionOf(qint64 at, qint64& line, qint64& column) const
+    {
+        line = 1;
+        column = 0;
+        bool cr = false;
+        const auto count = [&](QByteArrayView bytes) {
+            for (const char c : bytes) {
+                if (c == '\n' && cr) {
+                    cr = false;
+                    continue;
+                }
+                cr = c == '\r';
+                if (c == '\n' || c == '\r') {
+                    ++line;
+                    column = 0;
+                } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+                    ++column;
+                }
+            }
+        };
+        if (!Device) {
+            count(QByteArrayView(Bytes.constData(), std::min<qsizetype>(at, Bytes.size())));
+            return true;
+        }
+        if (Device->isSequential())
+            return false;
+        const qint64 was = Device->pos();
+        if (!Device->seek(DeviceStart))
+            return false;
+        QByteArray chunk(ChunkBytes, Qt::Uninitialized);
+        for (qint64 left = at; left > 0;) {
+            const qint64 n = Device->read(chunk.data(), std::min<qint64>(left, ChunkBytes));
+            if (n <= 0)
+                break;
+            count(QByteArrayView(chunk.constData(), n));
+            left -= n;
+        }
+        Device->seek(was);
+        return true;
     }
 
     void Fail(const QString& why, qint64 line, qint64 column)
@@ -353,18 +393,30 @@ QString TXmlReader::ErrorString() const
 
 qint64 TXmlReader::LineNumber() const
 {
-    if (d->Token == Invalid)
-        return d->ErrorLine;
-    const TEvent* placed = d->Placed();
-    return placed ? placed->Line : static_cast<qint64>(XML_GetCurrentLineNumber(d->Parser));
+    qint64 line = 0, column = 0;
+    Position(line, column);
+    return line;
 }
 
 qint64 TXmlReader::ColumnNumber() const
 {
-    if (d->Token == Invalid)
-        return d->ErrorColumn;
+    qint64 line = 0, column = 0;
+    Position(line, column);
+    return column;
+}
+
+void TXmlReader::Position(qint64& line, qint64& column) const
+{
+    if (d->Token == Invalid) {
+        line = d->ErrorLine;
+        column = d->ErrorColumn;
+        return;
+    }
     const TEvent* placed = d->Placed();
-    return placed ? placed->Column : static_cast<qint64>(XML_GetCurrentColumnNumber(d->Parser));
+    if (placed && d->PositionOf(placed->At, line, column))
+        return;
+    line = static_cast<qint64>(XML_GetCurrentLineNumber(d->Parser));
+    column = static_cast<qint64>(XML_GetCurrentColumnNumber(d->Parser));
 }
 
 namespace {

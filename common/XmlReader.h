@@ -66,6 +66,7 @@ public:
     static QString ToString(QByteArrayView utf8);
 
 private:
+    void Position(qint64& line, qint64& column) const;
     struct TState;
     std::unique_ptr<TState> d;
 };

@@ -1,6 +1,7 @@
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
 
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
@@ -193,4 +194,23 @@ TEST(XmlTree, NamesAreLocalAndSingleByteEncodingsAreRead)
     EXPECT_EQ(tree.DocumentElement().TagName(), "r");
     EXPECT_EQ(tree.DocumentElement().Attribute(u"a"), "1");
     EXPECT_EQ(tree.DocumentElement().FirstChild(u"x").Text(), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+}
+
+// A refusal names where the element starts, read from bytes or from a file alike.
+TEST(XmlTree, ARefusalNamesTheLineAndColumn)
+{
+    const QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<r>\n  " + QByteArray("<a>").repeated(MaxXmlDepth) + "</r>";
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(bytes);
+    ASSERT_TRUE(file.seek(0));
+    TXmlReader fromFile(&file);
+    TXmlReader fromBytes(bytes);
+    for (TXmlReader* reader : {&fromBytes, &fromFile}) {
+        TXmlTree tree;
+        QString error;
+        ASSERT_TRUE(TXmlTree::ReadToDocumentElement(*reader, &error)) << error.toStdString();
+        EXPECT_FALSE(tree.ReadElement(*reader, 1, &error));
+        EXPECT_EQ(error, QString("line 3, column %1: the elements nest deeper than 256 levels").arg(2 + 3 * (MaxXmlDepth - 1)));
+    }
 }
