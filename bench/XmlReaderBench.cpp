@@ -1,16 +1,18 @@
-// The XML readers at hand against each other on the console's generated agent lists, each doing
-// what the agent list's reader needs of it: streamed from the file, every element name looked up,
-// every attribute and text taken as a QString (what the records hold), the nesting counted. Beside
-// them `xmllint --noout` on the same file. Per reader also the limits the agent list needs: a
-// document type declaration seen before its internal subset is read, a file cut near its end
-// refused, and the peak memory of reading one huge text and one huge attribute value.
+// The XML readers at hand against each other, and the console's own (common/XmlReader, "ours"),
+// on the console's generated agent lists, each doing what the agent list's reader needs of it:
+// streamed from the file, every element name looked up, every attribute and text taken as a
+// QString (what the records hold), the nesting counted. Beside them `xmllint --noout` on the same
+// file. Per reader also the limits the agent list needs: a document type declaration seen before
+// its internal subset is read, a file cut near its end refused, and the peak memory of reading
+// one huge text and one huge attribute value.
 //
 // How to run (after a build):
 //   build/bench/orvanta_bench_xmlreader                      (800, 3200, 12800 agents, 3 rounds)
-//   options: --sizes N,N,..., --rounds N, --readers qt,expat,libxml2,pugixml
+//   options: --sizes N,N,..., --rounds N, --readers qt,expat,libxml2,pugixml,ours
 // The times are wall seconds of one whole read (the file in the page cache), min / median / max.
 
 #include "bench/BenchAgentList.h"
+#include "common/XmlReader.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -278,6 +280,42 @@ TSum ReadPugixml(const QString& path)
     return sink.Sum;
 }
 
+// The console's own reader (common/XmlReader: expat with namespaces, texts as runs, bounded).
+TSum ReadOurs(const QString& path)
+{
+    TSink sink;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return sink.Sum;
+    TXmlReader reader(&file);
+    while (!reader.AtEnd()) {
+        switch (reader.ReadNext()) {
+        case TXmlReader::Doctype:
+            sink.Sum.Doctype = true;
+            return sink.Sum;
+        case TXmlReader::StartElement: {
+            const QByteArrayView name = reader.Name();
+            sink.Start(sink.Utf8Name(std::string_view(name.data(), static_cast<std::size_t>(name.size()))));
+            for (int i = 0; i < reader.AttributeCount(); ++i)
+                sink.Attribute(TXmlReader::ToString(reader.AttributeValue(i).first(std::min<qsizetype>(reader.AttributeValue(i).size(), TSink::kKept * 4))));
+            break;
+        }
+        case TXmlReader::EndElement:
+            sink.End();
+            break;
+        case TXmlReader::Characters:
+            sink.Characters(reader.Text().data(), reader.Text().size());
+            break;
+        default:
+            break;
+        }
+    }
+    sink.Sum.Ok = !reader.HasError();
+    sink.Sum.Error = reader.ErrorString();
+    sink.Sum.Names = static_cast<int>(sink.Utf8Names.size());
+    return sink.Sum;
+}
+
 using TReader = std::function<TSum(const QString&)>;
 
 struct TNamedReader {
@@ -291,6 +329,7 @@ const std::vector<TNamedReader> kReaders = {
     {"expat", ReadExpat, "yes"},
     {"libxml2", ReadLibxml2, "yes"},
     {"pugixml", ReadPugixml, "no (whole file)"},
+    {"ours", ReadOurs, "yes"},
 };
 
 struct TSpread {
