@@ -1,6 +1,7 @@
 #include "common/XmlTree.h"
 
-#include <QXmlStreamReader>
+#include <algorithm>
+
 
 namespace {
 
@@ -112,8 +113,12 @@ TXmlElement TXmlElement::Parent() const
     return IsNull() ? TXmlElement() : TXmlElement(m_tree, m_tree->m_nodes[static_cast<size_t>(m_index)].Parent);
 }
 
-bool TXmlTree::AppendText(TNode& node, QStringView text)
+bool TXmlTree::AppendText(TNode& node, QByteArrayView utf8)
 {
+    // Nearly every text of our files is ASCII: it goes in without a UTF-16 copy of its own.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (!ascii)
+        m_piece = QString::fromUtf8(utf8);
     if (node.TextSize == 0) {
         node.TextAt = m_text.size();
     } else if (node.TextAt + node.TextSize != m_text.size()) {
@@ -122,26 +127,36 @@ bool TXmlTree::AppendText(TNode& node, QStringView text)
         node.TextAt = m_text.size();
         m_text += before;
     }
-    const qsizetype take = Fitting(node.TextSize, text);
-    m_text.append(text.left(take));
+    qsizetype take;
+    qsizetype size;
+    if (ascii) {
+        size = utf8.size();
+        take = std::min<qsizetype>(size, std::max<qsizetype>(MaxXmlText - node.TextSize, 0));
+        m_text.append(QLatin1StringView(utf8.data(), take));
+    } else {
+        size = m_piece.size();
+        take = Fitting(node.TextSize, m_piece);
+        m_text.append(QStringView(m_piece).left(take));
+    }
     node.TextSize += take;
-    return take == text.size();
+    return take == size;
 }
 
-int TXmlTree::NameId(QStringView name)
+int TXmlTree::NameId(QByteArrayView name)
 {
     const auto known = m_nameIds.constFind(name);
     if (known != m_nameIds.cend())
         return *known;
     const int id = static_cast<int>(m_names.size());
-    m_names.push_back(name.toString());
-    m_nameIds.insert(QStringView(m_names.back()), id);
+    m_names.push_back(TXmlReader::ToString(name));
+    m_keys.push_back(name.toByteArray());
+    m_nameIds.insert(QByteArrayView(m_keys.back()), id);
     return id;
 }
 
-QString TXmlTree::Failure(const QXmlStreamReader& reader, const QString& why)
+QString TXmlTree::Failure(const TXmlReader& reader, const QString& why)
 {
-    return QStringLiteral("line %1, column %2: %3").arg(reader.lineNumber()).arg(reader.columnNumber()).arg(why);
+    return QStringLiteral("line %1, column %2: %3").arg(reader.LineNumber()).arg(reader.ColumnNumber()).arg(why);
 }
 
 QString TXmlTree::DepthFailure(int maxDepth)
@@ -149,26 +164,26 @@ QString TXmlTree::DepthFailure(int maxDepth)
     return QStringLiteral("the elements nest deeper than %1 levels").arg(maxDepth);
 }
 
-bool TXmlTree::ReadToDocumentElement(QXmlStreamReader& reader, QString* error)
+bool TXmlTree::ReadToDocumentElement(TXmlReader& reader, QString* error)
 {
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::DTD:
+    while (!reader.AtEnd()) {
+        switch (reader.ReadNext()) {
+        case TXmlReader::Doctype:
             if (error)
                 *error = Failure(reader, QStringLiteral("a document type declaration is not accepted"));
             return false;
-        case QXmlStreamReader::StartElement:
+        case TXmlReader::StartElement:
             return true;
         default:
             break;
         }
     }
     if (error)
-        *error = Failure(reader, reader.hasError() ? reader.errorString() : QStringLiteral("the document has no element"));
+        *error = Failure(reader, reader.HasError() ? reader.ErrorString() : QStringLiteral("the document has no element"));
     return false;
 }
 
-bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth)
+bool TXmlTree::ReadElement(TXmlReader& reader, int depth, QString* error, int maxDepth)
 {
     m_nodes.clear();
     m_text.resize(0); // keeps its capacity for the next element
@@ -178,23 +193,23 @@ bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, 
             *error = Failure(reader, why);
         return false;
     };
-    if (reader.tokenType() != QXmlStreamReader::StartElement)
+    if (reader.Token() != TXmlReader::StartElement)
         return fail(QStringLiteral("no element starts here"));
     int current = -1;
     for (;;) {
-        switch (current < 0 ? reader.tokenType() : reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
+        switch (current < 0 ? reader.Token() : reader.ReadNext()) {
+        case TXmlReader::StartElement: {
             if (depth > maxDepth)
                 return fail(DepthFailure(maxDepth));
             ++depth;
             TNode node;
-            node.Name = NameId(reader.name());
+            node.Name = NameId(reader.Name());
             node.Parent = current;
-            for (const QXmlStreamAttribute& a : reader.attributes()) {
+            for (int i = 0; i < reader.AttributeCount(); ++i) {
                 QString value;
-                if (!AppendBounded(value, a.value()))
+                if (!AppendBounded(value, TXmlReader::ToString(reader.AttributeValue(i))))
                     node.Cut = true;
-                node.Attributes.emplace_back(a.name().toString(), std::move(value));
+                node.Attributes.emplace_back(TXmlReader::ToString(reader.AttributeName(i)), std::move(value));
             }
             const int index = static_cast<int>(m_nodes.size());
             m_nodes.push_back(std::move(node));
@@ -212,34 +227,34 @@ bool TXmlTree::ReadElement(QXmlStreamReader& reader, int depth, QString* error, 
             current = index;
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case TXmlReader::EndElement:
             --depth;
             if (m_nodes[static_cast<size_t>(current)].Parent < 0)
                 return true;
             current = m_nodes[static_cast<size_t>(current)].Parent;
             break;
-        case QXmlStreamReader::Characters: {
+        case TXmlReader::Characters: {
             TNode& node = m_nodes[static_cast<size_t>(current)];
-            const bool significant = reader.isCDATA() || !reader.isWhitespace();
+            const bool significant = reader.IsCdata() || !reader.IsWhitespace();
             if (!significant && node.FirstChild >= 0)
                 break;
             if (significant)
                 node.Significant = true;
-            if (!AppendText(node, reader.text()))
+            if (!AppendText(node, reader.Text()))
                 node.Cut = true;
             break;
         }
-        case QXmlStreamReader::Invalid:
-            return fail(reader.errorString());
+        case TXmlReader::Invalid:
+            return fail(reader.ErrorString());
         default:
-            if (reader.atEnd())
-                return fail(reader.hasError() ? reader.errorString() : QStringLiteral("the document ends inside an element"));
+            if (reader.AtEnd())
+                return fail(reader.HasError() ? reader.ErrorString() : QStringLiteral("the document ends inside an element"));
             break;
         }
     }
 }
 
-bool TXmlTree::SkipElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth)
+bool TXmlTree::SkipElement(TXmlReader& reader, int depth, QString* error, int maxDepth)
 {
     // The reader stands on the element's start.
     if (depth > maxDepth) {
@@ -250,8 +265,8 @@ bool TXmlTree::SkipElement(QXmlStreamReader& reader, int depth, QString* error, 
     const int end = depth;
     ++depth;
     for (;;) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
+        switch (reader.ReadNext()) {
+        case TXmlReader::StartElement:
             if (depth > maxDepth) {
                 if (error)
                     *error = Failure(reader, DepthFailure(maxDepth));
@@ -259,13 +274,17 @@ bool TXmlTree::SkipElement(QXmlStreamReader& reader, int depth, QString* error, 
             }
             ++depth;
             break;
-        case QXmlStreamReader::EndElement:
+        case TXmlReader::EndElement:
             if (--depth == end)
                 return true;
             break;
-        case QXmlStreamReader::Invalid:
+        case TXmlReader::Invalid:
             if (error)
-                *error = Failure(reader, reader.errorString());
+                *error = Failure(reader, reader.ErrorString());
+            return false;
+        case TXmlReader::EndDocument:
+            if (error)
+                *error = Failure(reader, QStringLiteral("the document ends inside an element"));
             return false;
         default:
             break;
@@ -273,21 +292,21 @@ bool TXmlTree::SkipElement(QXmlStreamReader& reader, int depth, QString* error, 
     }
 }
 
-bool TXmlTree::ReadToEnd(QXmlStreamReader& reader, QString* error)
+bool TXmlTree::ReadToEnd(TXmlReader& reader, QString* error)
 {
-    while (!reader.atEnd())
-        reader.readNext();
-    if (!reader.hasError())
+    while (!reader.AtEnd())
+        reader.ReadNext();
+    if (!reader.HasError())
         return true;
     if (error)
-        *error = Failure(reader, reader.errorString());
+        *error = Failure(reader, reader.ErrorString());
     return false;
 }
 
 bool TXmlTree::Parse(const QByteArray& bytes, QString* error, int maxDepth)
 {
     m_nodes.clear();
-    QXmlStreamReader reader(bytes);
+    TXmlReader reader(bytes);
     if (!ReadToDocumentElement(reader, error) || !ReadElement(reader, 1, error, maxDepth) || !ReadToEnd(reader, error)) {
         m_nodes.clear();
         return false;

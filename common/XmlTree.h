@@ -1,13 +1,16 @@
 #pragma once
 // A read-only element tree of an XML document from outside (the agent list, the log filters),
-// built in one pass of a stream reader: no document type declaration (so no entity definitions),
+// built in one pass of the pull reader (common/XmlReader.h): no document type declaration (so no entity definitions),
 // no nesting beyond a limit, no text beyond a limit, and nothing walked by recursion, so a hostile
 // file can neither expand, nor exhaust the stack, nor make one value take gigabytes. A tree holds
 // either a whole document or one element of a document read by a stream reader (so that a large
 // file is read record by record, never held whole). The tree is owned by the caller and used by
 // one thread; TXmlElement is a cheap handle that must not outlive its tree (nor its next read).
 
+#include "common/XmlReader.h"
+
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QLatin1String>
 #include <QString>
@@ -16,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-class QXmlStreamReader;
 class TXmlTree;
 
 // Deepest element nesting accepted in our XML files; the agent list needs about ten levels, a
@@ -71,18 +73,18 @@ public:
     // For reading a document piece by piece with a stream reader of its own:
     // Reads up to the document element (the reader then stands on its start); false when there is
     // none, the prolog holds a document type declaration or is not well-formed.
-    static bool ReadToDocumentElement(QXmlStreamReader& reader, QString* error);
+    static bool ReadToDocumentElement(TXmlReader& reader, QString* error);
     // Reads the element on whose start the reader stands, with all it holds, in place of what the
     // tree held (the reader then stands on its end); depth is that element's nesting (the document
     // element is 1). False with a reason when the text inside is not well-formed or nests deeper
     // than maxDepth.
-    bool ReadElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth = MaxXmlDepth);
+    bool ReadElement(TXmlReader& reader, int depth, QString* error, int maxDepth = MaxXmlDepth);
     // The same without keeping anything.
-    static bool SkipElement(QXmlStreamReader& reader, int depth, QString* error, int maxDepth = MaxXmlDepth);
+    static bool SkipElement(TXmlReader& reader, int depth, QString* error, int maxDepth = MaxXmlDepth);
     // Reads what follows the document element; false when it is not well-formed.
-    static bool ReadToEnd(QXmlStreamReader& reader, QString* error);
+    static bool ReadToEnd(TXmlReader& reader, QString* error);
     // A failure of reader's document as error texts give it: "line l, column c: why".
-    static QString Failure(const QXmlStreamReader& reader, const QString& why);
+    static QString Failure(const TXmlReader& reader, const QString& why);
     static QString DepthFailure(int maxDepth);
 
 private:
@@ -99,15 +101,16 @@ private:
         int LastChild = -1;
         int NextSibling = -1;
     };
-    int NameId(QStringView name);
+    int NameId(QByteArrayView name);
     // Appends to node's text up to MaxXmlText units; false when some was left out.
-    bool AppendText(TNode& node, QStringView text);
-    int FindName(QStringView name) const { return m_nameIds.value(name, -1); }
+    bool AppendText(TNode& node, QByteArrayView utf8);
     std::vector<TNode> m_nodes;
     // Every node's text, one after the other: one buffer instead of a string per element.
     QString m_text;
     // Element names are few: one shared copy of each, kept across reads. The keys view the
-    // strings of m_names, whose data never moves.
+    // UTF-8 names of m_keys, whose data never moves.
     std::vector<QString> m_names;
-    QHash<QStringView, int> m_nameIds;
+    std::vector<QByteArray> m_keys;
+    QHash<QByteArrayView, int> m_nameIds;
+    QString m_piece; // a text piece that is not ASCII, turned into UTF-16
 };

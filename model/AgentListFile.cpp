@@ -16,7 +16,6 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <QUrl>
-#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
@@ -618,7 +617,7 @@ struct TAgentListFile::TPending {
     std::vector<TPendingNode> Nodes;
 };
 
-bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, QString* why)
+bool TAgentListFile::ReadDocument(TXmlReader& reader, TPending& pending, QString* why)
 {
     // Agent lists come from outside: a document type declaration (and with it every entity
     // definition), nesting beyond the limit and a text beyond the limit are refused or cut, so
@@ -631,7 +630,7 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
     };
     if (!TXmlTree::ReadToDocumentElement(reader, &reason))
         return refused();
-    if (reader.name() != QLatin1String(RootName)) {
+    if (reader.Name() != QByteArrayView(RootName)) {
         // A file that is not well-formed is refused as such, whatever its root.
         if (!TXmlTree::SkipElement(reader, 1, &reason) || !TXmlTree::ReadToEnd(reader, &reason))
             return refused();
@@ -645,18 +644,18 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
     int depth = 1;
     bool firstChild = true;
     while (depth > 0) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            const QStringView tag = reader.name();
+        switch (reader.ReadNext()) {
+        case TXmlReader::StartElement: {
+            const QByteArrayView tag = reader.Name();
             const bool first = firstChild;
             firstChild = false;
-            if (tag == QLatin1String("REGION") || tag == QLatin1String("CLUSTER") || tag == QLatin1String("AGENT")) {
+            if (tag == QByteArrayView("REGION") || tag == QByteArrayView("CLUSTER") || tag == QByteArrayView("AGENT")) {
                 if (depth + 1 > MaxXmlDepth) {
                     reason = TXmlTree::Failure(reader, TXmlTree::DepthFailure(MaxXmlDepth));
                     return refused();
                 }
                 ++depth;
-                const QString text = reader.attributes().value(QLatin1String("level")).left(MaxXmlText).toString();
+                const QString text = TXmlReader::ToString(reader.Attribute(QLatin1String("level"))).left(MaxXmlText);
                 bool ok = false;
                 const int level = text.trimmed().toInt(&ok);
                 m_level = ok ? level : 0;
@@ -664,11 +663,11 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
                 m_levelText = text;
                 break;
             }
-            const bool servers = first && tag == QLatin1String(ServerListName);
-            const bool network = tag == QLatin1String("NETWORK");
-            const bool region = tag == QLatin1String("REGION_DATA");
-            const bool cluster = tag == QLatin1String("CLUSTER_DATA");
-            const bool agent = tag == QLatin1String("AGENT_DATA");
+            const bool servers = first && tag == QByteArrayView(ServerListName);
+            const bool network = tag == QByteArrayView("NETWORK");
+            const bool region = tag == QByteArrayView("REGION_DATA");
+            const bool cluster = tag == QByteArrayView("CLUSTER_DATA");
+            const bool agent = tag == QByteArrayView("AGENT_DATA");
             if (!(servers || network || region || cluster || agent)) {
                 if (!TXmlTree::SkipElement(reader, depth + 1, &reason))
                     return refused();
@@ -696,11 +695,14 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
             }
             break;
         }
-        case QXmlStreamReader::EndElement:
+        case TXmlReader::EndElement:
             --depth;
             break;
-        case QXmlStreamReader::Invalid:
-            reason = TXmlTree::Failure(reader, reader.errorString());
+        case TXmlReader::Invalid:
+            reason = TXmlTree::Failure(reader, reader.ErrorString());
+            return refused();
+        case TXmlReader::EndDocument:
+            reason = TXmlTree::Failure(reader, QStringLiteral("the document ends inside an element"));
             return refused();
         default:
             break;
@@ -713,13 +715,13 @@ bool TAgentListFile::ReadDocument(QXmlStreamReader& reader, TPending& pending, Q
 
 bool TAgentListFile::CheckAgentListText(const QByteArray& bytes, QString* why)
 {
-    QXmlStreamReader reader(bytes);
+    TXmlReader reader(bytes);
     QString reason;
     bool rootFound = false;
     bool isAgentList = false;
     if (TXmlTree::ReadToDocumentElement(reader, &reason)) {
         rootFound = true;
-        isAgentList = reader.name() == QLatin1String(RootName);
+        isAgentList = reader.Name() == QByteArrayView(RootName);
     }
     if (!rootFound || !TXmlTree::SkipElement(reader, 1, &reason) || !TXmlTree::ReadToEnd(reader, &reason)) {
         if (why)
@@ -764,7 +766,7 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
     pending.NextAgent = NextAgentIndex;
     {
         // Read from the file as it goes: the file is never held whole beside its records.
-        QXmlStreamReader reader(&file);
+        TXmlReader reader(&file);
         QString why;
         const bool read = ReadDocument(reader, pending, &why);
         if (file.error() != QFileDevice::NoError)

@@ -30,7 +30,7 @@ class IAgentTreeBuilder;
 class TXmlElement;
 class TXmlTextWriter;
 class TXmlTree;
-class QXmlStreamReader;
+class TXmlReader;
 enum TAgentTreeNodeKind : uint8_t;
 struct TClusterEntry;
 
@@ -81,7 +81,7 @@ public:
 private:
     struct TPending;
     // Reads the whole document into pending; false (why says why) when it is refused.
-    bool ReadDocument(QXmlStreamReader& reader, TPending& pending, QString* why);
+    bool ReadDocument(TXmlReader& reader, TPending& pending, QString* why);
     void ReadRegion(const TXmlElement& data, TPending& pending);
     void ReadCluster(const TXmlElement& data, TPending& pending);
     void ReadAgent(const TXmlElement& data, TPending& pending);

@@ -11,6 +11,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev
   libcurl4-openssl-dev libssl-dev
   nlohmann-json3-dev libzip-dev libsimpleini-dev libicu-dev
+  libexpat1-dev  # the reader of the XML files from outside (common/XmlReader)
   # tests and benchmarks
   libgtest-dev libgmock-dev libcpp-httplib-dev libbenchmark-dev
   xvfb libxml2-utils unzip

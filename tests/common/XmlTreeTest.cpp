@@ -1,6 +1,7 @@
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
 
+#include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
@@ -152,4 +153,64 @@ TEST(XmlTextWriter, WritesTheBytesOfTheQtWriter)
     ASSERT_FALSE(q.hasError());
     EXPECT_EQ(w.Bytes(), qt);
     EXPECT_EQ(w.Dropped(), 0);
+}
+
+// What the reader hands on does not depend on where its input is cut into chunks: a text run
+// across a chunk's end is one text, and a long one comes in pieces that the tree joins.
+TEST(XmlTree, TextsAcrossTheReadersChunksAreWhole)
+{
+    for (const int at : {65536 - 5, 65536, 65536 + 3, 2 * 65536 - 1}) {
+        SCOPED_TRACE(at);
+        const QByteArray head = "<r><pad>";
+        const QByteArray pad = QByteArray("p").repeated(at - head.size() - int(sizeof("</pad><a>")) + 1 - 3);
+        const QByteArray bytes = head + pad + "</pad><a>two words and caf\xC3\xA9</a>\n  <b>\n  </b><c>one<![CDATA[ ]]>two</c></r>";
+        TXmlTree tree;
+        QString error;
+        ASSERT_TRUE(tree.Parse(bytes, &error)) << error.toStdString();
+        const TXmlElement root = tree.DocumentElement();
+        EXPECT_EQ(root.FirstChild(u"a").Text(), QString::fromUtf8("two words and caf\xC3\xA9"));
+        EXPECT_EQ(root.FirstChild(u"b").Text(), "\n  ");
+        EXPECT_EQ(root.FirstChild(u"c").Text(), "one two");
+    }
+    // Memory stays bounded: a long text is cut as it comes, one piece of markup beyond the limit
+    // is refused.
+    TXmlTree tree;
+    ASSERT_TRUE(tree.Parse("<r><a>" + QByteArray("t").repeated(3 * MaxXmlPieceBytes) + "</a></r>", nullptr));
+    EXPECT_EQ(tree.DocumentElement().FirstChild().Text().size(), MaxXmlText);
+    EXPECT_TRUE(tree.DocumentElement().FirstChild().TextCut());
+    QString error;
+    EXPECT_FALSE(tree.Parse("<r a=\"" + QByteArray("v").repeated(MaxXmlTokenBytes + 1) + "\"/>", &error));
+    EXPECT_TRUE(error.contains("longer than")) << error.toStdString();
+}
+
+TEST(XmlTree, NamesAreLocalAndSingleByteEncodingsAreRead)
+{
+    TXmlTree tree;
+    QString error;
+    ASSERT_TRUE(tree.Parse("<?xml version=\"1.0\" encoding=\"windows-1252\"?><r xmlns=\"urn:x\" xmlns:p=\"urn:p\" p:a=\"1\">"
+                           "<p:x>caf\xE9 \x80</p:x></r>",
+                           &error))
+        << error.toStdString();
+    EXPECT_EQ(tree.DocumentElement().TagName(), "r");
+    EXPECT_EQ(tree.DocumentElement().Attribute(u"a"), "1");
+    EXPECT_EQ(tree.DocumentElement().FirstChild(u"x").Text(), QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC"));
+}
+
+// A refusal names where the element starts, read from bytes or from a file alike.
+TEST(XmlTree, ARefusalNamesTheLineAndColumn)
+{
+    const QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<r>\n  " + QByteArray("<a>").repeated(MaxXmlDepth) + "</r>";
+    QTemporaryFile file;
+    ASSERT_TRUE(file.open());
+    file.write(bytes);
+    ASSERT_TRUE(file.seek(0));
+    TXmlReader fromFile(&file);
+    TXmlReader fromBytes(bytes);
+    for (TXmlReader* reader : {&fromBytes, &fromFile}) {
+        TXmlTree tree;
+        QString error;
+        ASSERT_TRUE(TXmlTree::ReadToDocumentElement(*reader, &error)) << error.toStdString();
+        EXPECT_FALSE(tree.ReadElement(*reader, 1, &error));
+        EXPECT_EQ(error, QString("line 3, column %1: the elements nest deeper than 256 levels").arg(2 + 3 * (MaxXmlDepth - 1)));
+    }
 }
