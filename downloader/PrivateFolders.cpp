@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <limits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -22,10 +23,12 @@ int OpenLock(const QString& dir)
                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
 }
 
-// A process that has ended but was not yet reaped counts as ended.
+// A process that has ended but was not yet reaped counts as ended. A number beyond the range of
+// process ids names no process (cut to a pid_t it would name another one, or all of them).
 bool ProcessRuns(qint64 pid)
 {
-    if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()
+        || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM))
         return false;
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (!stat.open(QIODevice::ReadOnly))

@@ -22,12 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         store.ReadInteger(key, name);
         store.ReadBool(key, name);
     }
-    // Known gap, not yet mended: a file with bytes that are not UTF-8 (in a comment, say) takes a
-    // write and then does not read it back. The read-back is checked on UTF-8 files only.
-    const bool utf8 = QString::fromUtf8(parts[0].data(), static_cast<qsizetype>(parts[0].size())).toUtf8()
-        == QByteArray(parts[0].data(), static_cast<qsizetype>(parts[0].size()));
     static const QString value = QStringLiteral(" a \"quoted\" \\ text\nover two lines ");
-    if (utf8 && store.WriteValues(key, {{QStringLiteral("FuzzText"), value}, {QStringLiteral("FuzzNumber"), std::int32_t(-7)}})) {
+    if (store.WriteValues(key, {{QStringLiteral("FuzzText"), value}, {QStringLiteral("FuzzNumber"), std::int32_t(-7)}})) {
         if (store.ReadString(key, QStringLiteral("FuzzText")) != value || store.ReadInteger(key, QStringLiteral("FuzzNumber")) != -7)
             std::abort();
         if (store.DeleteKey(key) && store.KeyExists(key))

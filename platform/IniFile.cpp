@@ -13,18 +13,22 @@ TIniFile::TIniFile() : m_ini(/*isUtf8*/ true, /*multiKey*/ false, /*multiLine*/ 
 
 namespace {
 
-bool WholeText(const QByteArray& data)
+bool WholeText(const QByteArray& data, TIniFile::TText text)
 {
     if (data.contains('\0'))
         return false;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(data);
+    if (text == TIniFile::TText::AnyBytes)
+        return true;
+    // Stateless: a character cut off at the end of the data is an error, not a part kept back
+    // for more data to come.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(data);
     return !utf8.hasError();
 }
 
 } // namespace
 
-TIniFile::TRead TIniFile::Read(const QString& path)
+TIniFile::TRead TIniFile::Read(const QString& path, TText text)
 {
     m_ini.Reset();
     QFile f(path);
@@ -35,13 +39,13 @@ TIniFile::TRead TIniFile::Read(const QString& path)
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return TRead::Unreadable;
-    return ReadData(data);
+    return ReadData(data, text);
 }
 
-TIniFile::TRead TIniFile::ReadData(const QByteArray& data)
+TIniFile::TRead TIniFile::ReadData(const QByteArray& data, TText text)
 {
     m_ini.Reset();
-    if (!WholeText(data))
+    if (!WholeText(data, text))
         return TRead::NotText;
     if (m_ini.LoadData(data.constData(), static_cast<size_t>(data.size())) < 0) {
         m_ini.Reset();
@@ -50,9 +54,9 @@ TIniFile::TRead TIniFile::ReadData(const QByteArray& data)
     return TRead::Loaded;
 }
 
-bool TIniFile::Load(const QString& path)
+bool TIniFile::Load(const QString& path, TText text)
 {
-    const TRead read = Read(path);
+    const TRead read = Read(path, text);
     return read == TRead::Loaded || read == TRead::Missing;
 }
 

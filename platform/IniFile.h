@@ -22,16 +22,24 @@ public:
         NotText,    // a NUL byte or bytes that are not UTF-8: the parser would take only a part
     };
 
+    // What a reading takes as text.
+    enum class TText {
+        Utf8,     // UTF-8 as a whole, every character complete, and no NUL byte
+        AnyBytes, // any bytes but NUL: bytes that are not UTF-8 stand in the document as they are
+                  // and a save writes them back unchanged (for files whose writer sets only its
+                  // own values and never rewrites what others wrote)
+    };
+
     // Reads path into the document; anything but Loaded and Missing leaves it empty. A file
     // that is not text as a whole is never read in part: what stands after a NUL byte would read
     // as absent, and the next save would write defaults over it.
-    TRead Read(const QString& path);
+    TRead Read(const QString& path, TText text = TText::Utf8);
     // Read() on the file's bytes already in memory: Loaded, NotText, or Unreadable when the
     // parser fails.
-    TRead ReadData(const QByteArray& data);
+    TRead ReadData(const QByteArray& data, TText text = TText::Utf8);
     // Read() for callers that only care whether the document is the file: true for Loaded and
     // Missing.
-    bool Load(const QString& path);
+    bool Load(const QString& path, TText text = TText::Utf8);
 
     // Writes the document to path through a temporary file and a rename (see AtomicFile.h),
     // readable by the user only, as everything the console writes.

@@ -87,10 +87,18 @@ QString encode(const std::variant<QString, std::int32_t>& v)
     return kTextPrefix + escapeText(std::get<QString>(v)) + '"';
 }
 
+// The store sets only the values it is given and keeps every other byte of the file as it
+// stands, so bytes that are not UTF-8 (in a comment, say) are read and written back as they are;
+// refusing them would keep the console from storing anything while they are there.
+bool loadStore(TIniFile& ini, const QString& path)
+{
+    return ini.Load(path, TIniFile::TText::AnyBytes);
+}
+
 std::optional<QString> rawValue(const QString& path, const QString& key, const QString& name)
 {
     TIniFile ini;
-    if (!ini.Load(path))
+    if (!loadStore(ini, path))
         return std::nullopt;
     const QString k = normalKey(key);
     if (!ini.HasValue(k, name))
@@ -115,7 +123,7 @@ bool modify(const QString& path, const std::function<bool(TIniFile&)>& change)
     if (!lock.Locked())
         return false;
     TIniFile ini;
-    if (!ini.Load(path))
+    if (!loadStore(ini, path))
         return false;
     if (!change(ini))
         return false;
@@ -132,7 +140,7 @@ bool TRegistryStore::KeyExists(const QString& key) const
     if (k.isEmpty())
         return false;
     TIniFile ini;
-    if (!ini.Load(m_path))
+    if (!loadStore(ini, m_path))
         return false;
     CSimpleIniA::TNamesDepend sections;
     ini.Ini().GetAllSections(sections);
@@ -152,7 +160,7 @@ QStringList TRegistryStore::ValueNames(const QString& key) const
 {
     QStringList names;
     TIniFile ini;
-    if (!ini.Load(m_path))
+    if (!loadStore(ini, m_path))
         return names;
     CSimpleIniA::TNamesDepend keys;
     ini.Ini().GetAllKeys(normalKey(key).toUtf8().constData(), keys);

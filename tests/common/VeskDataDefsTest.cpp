@@ -73,6 +73,40 @@ TEST(VeskDataDefs, WriteCreatesTheFileAndKeepsOtherKeys)
     SetSplashIniPath(QString());
 }
 
+TEST(VeskDataDefs, WhatIsWrittenReadsBackOrTheFileStaysAsItWas)
+{
+    const QString dir = TestEnv::freshDir("splash-roundtrip");
+    const QString path = dir + "splash.ini";
+    SetSplashIniPath(path);
+    struct Case {
+        const char* what;
+        QByteArray content;
+        int read;     // the monitor read from the file
+        bool written; // whether writing that monitor back is done
+    };
+    const Case cases[] = {
+        {"complete two-byte character at the end", "[Splash]\nMonIdx=5\nx=\xc3\xa4", 5, true},
+        {"two-byte character cut off at the end", "[Splash]\nMonIdx=5\nx=\xd4", 1, false},
+        {"three-byte character cut off at the end", "[Splash]\nMonIdx=5\n[x\xe2\x82", 1, false},
+        {"cut-off character before a line end", "[Splash]\nMonIdx=5\nx=\xd4\n", 1, false},
+    };
+    for (const Case& c : cases) {
+        writeFile(path, c.content);
+        ReadSplashMonIdx();
+        EXPECT_EQ(SplashMonIdx, c.read) << c.what;
+        const int monitor = SplashMonIdx;
+        EXPECT_EQ(WriteSplashMonIdx(monitor), c.written) << c.what;
+        if (!c.written) {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), c.content) << c.what << ": the file is left as it was";
+        }
+        ReadSplashMonIdx();
+        EXPECT_EQ(SplashMonIdx, monitor) << c.what;
+    }
+    SetSplashIniPath(QString());
+}
+
 TEST(VeskDataDefs, NoDataFolderWritesNothing)
 {
     // A file where the folder "brakovel" would have to be: no data folder can exist.

@@ -5,7 +5,9 @@
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -123,6 +125,50 @@ TEST(RegistryStore, FileIsPrivateAndValuesSurviveOtherWrites)
     ASSERT_TRUE(other.WriteInteger(kKey, "b", 2));
     EXPECT_EQ(store.ReadInteger(kKey, "a"), 1);
     EXPECT_EQ(store.ReadInteger(kKey, "b"), 2);
+}
+
+TEST(RegistryStore, BytesThatAreNotUtf8StayAndWritesReadBack)
+{
+    struct Case {
+        const char* what;
+        QByteArray file;
+        QByteArray kept; // bytes of the file that are still there after the write
+    };
+    const Case cases[] = {
+        {"cut-off character in a comment at the end", ";\xd4", ";\xd4"},
+        {"stray byte in a comment", ";\xff note\n[Other]\nk=v\n", ";\xff note"},
+        {"cut-off character in another key's value", "[Other]\nk=\xe2\x82\n", "\xe2\x82"},
+        {"stray byte in the key's own other value", "[SOFTWARE\\brakovel\\Orvanta\\v4\\Inst0]\nold=\xc0\n", "\xc0"},
+    };
+    for (const Case& c : cases) {
+        TRegistryStore store = freshStore("reg-bytes");
+        QFile f(store.FilePath());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(f).absolutePath()));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.file);
+        f.close();
+        ASSERT_TRUE(store.WriteValues(kKey, {{"text", QString("a b")}, {"n", std::int32_t(-7)}})) << c.what;
+        EXPECT_EQ(store.ReadString(kKey, "text"), QString("a b")) << c.what;
+        EXPECT_EQ(store.ReadInteger(kKey, "n"), -7) << c.what;
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll().contains(c.kept)) << c.what;
+        f.close();
+        ASSERT_TRUE(store.DeleteKey(kKey)) << c.what;
+        EXPECT_FALSE(store.KeyExists(kKey)) << c.what;
+    }
+    // A NUL byte would cut the reading short: such a file is neither read nor written over.
+    TRegistryStore store = freshStore("reg-nul");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(store.FilePath()).absolutePath()));
+    const char raw[] = "[Other]\nk=v\0\n[SOFTWARE\\brakovel\\Orvanta\\v4\\Inst0]\nn=dword:00000001\n";
+    const QByteArray withNul(raw, sizeof raw - 1);
+    QFile f(store.FilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(withNul);
+    f.close();
+    EXPECT_FALSE(store.ReadInteger(kKey, "n"));
+    EXPECT_FALSE(store.WriteInteger(kKey, "n", 2));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), withNul);
 }
 
 TEST(RegistryStore, ConcurrentWritersLoseNothing)
