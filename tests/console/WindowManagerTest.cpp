@@ -3,7 +3,8 @@
 // window's frame, the title bar the window manager adds included, lies inside the work area: the
 // main window, the settings dialog as the main window opens it, every other dialog and window the
 // start-up made (the agent, region and server dialogs among them) and a message box. A site
-// window that is arranged again stays where it is.
+// window that is arranged again stays where it is, also when the window manager was busy as it
+// opened.
 #include "console/SnmpClientMain_Form.h"
 
 #include "controls/CommonDialogs.h"
@@ -40,6 +41,8 @@
 #include <QWindow>
 #include <QTest>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +74,28 @@ protected:
             faults << name + QStringLiteral(" has no title bar: ") + WindowManagerRun::Where(x);
         if (!workArea.contains(x.Frame()))
             faults << name + QStringLiteral(" lies at ") + WindowManagerRun::Where(x);
+    }
+
+    // One region of clusters C0, C1, ... with one agent each, none stored in a place; the
+    // console started and its main window placed by the window manager.
+    void StartWithClusters(int clusters)
+    {
+        QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
+)");
+        for (int i = 0; i < clusters; ++i)
+            xml += QStringLiteral(R"( <CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME><SHORTNAME>C%1</SHORTNAME></CLUSTER_DATA></CLUSTER>
+ <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>agent-%1</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
+)")
+                       .arg(i);
+        xml += QStringLiteral("</Orvanta_Agent_List>\n");
+        ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
+        Start();
+        ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+        WindowManagerRun::WaitForTheWindowManager(*form);
     }
 
     QRect workArea;
@@ -178,27 +203,66 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
     form->ShutdownConsole();
 }
 
+// One agent in each of five clusters. Each cluster's site window is opened for the first time
+// with V on the cluster's row while the window manager is busy (it maps and places the window
+// only afterwards, and reports the window's places late), and "+" is clicked in it at once; then
+// "-" and a tile's M button. At each re-arrangement the window stays where the console put it:
+// a late report of its first place must not send it to the screen's corner.
+TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWasBusy)
+{
+    constexpr int Clusters = 5;
+    ASSERT_NO_FATAL_FAILURE(StartWithClusters(Clusters));
+    QTreeView* view = form->TreeFrame().Agent_VST;
+    const auto clickButton = [](ctl::TCanvasPanelEx* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        WindowManagerRun::RunEvents([] { return false; }, 100);
+    };
+    int opened = 0;
+    for (TAgentTreeNode* node : form->Tree().DisplayOrder()) {
+        if (node->Data.Kind != nkCluster)
+            continue;
+        SCOPED_TRACE(node->Data.Caption.toStdString());
+        ++opened;
+        TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(node->Data.ClusterEntry);
+        ASSERT_TRUE(site && !site->isVisible());
+        const QRect row = view->visualRect(form->TreeFrame().Model().IndexOf(node));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
+        ASSERT_EQ(form->Tree().Focused(), node);
+        {
+            WindowManagerRun::TWindowManagerHeld busy;
+            ASSERT_TRUE(busy.Held());
+            QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::SiteView)), Qt::LeftButton);
+            WindowManagerRun::RunEvents([] { return false; }, 300);
+        }
+        WindowManagerRun::RunEvents([] { return false; }, 300);
+        ASSERT_TRUE(site->isVisible());
+        const QPoint placed = site->pos();
+        EXPECT_NE(placed, QPoint(0, 0));
+        TSNMPClient_Frame* tile = site->SiteViews.isEmpty() ? nullptr : TConsoleViews::SiteTileOf(*site->SiteViews.front());
+        ASSERT_TRUE(tile);
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"+", [&] { clickButton(site->ClientTop_Frame1->MaximizeAll_TB); }},
+            {"-", [&] { clickButton(site->ClientTop_Frame1->MinimizeAll_TB); }},
+            {"M", [&] { QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::Minimize_TB).center()); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            const WindowManagerRun::TXFrame arranged = WindowManagerRun::WaitForTheWindowManager(*site);
+            EXPECT_EQ(arranged.Frame().topLeft(), placed) << name << ": " << WindowManagerRun::Where(arranged).toStdString();
+        }
+        clickButton(site->ClientTop_Frame1->Exit_TB);
+        ASSERT_FALSE(site->isVisible());
+    }
+    EXPECT_EQ(opened, Clusters);
+    form->ShutdownConsole();
+}
+
 // One region of four clusters with one agent each, none stored in a place: S on the root opens
 // the four status windows one below and right of the other, each title bar in sight, all inside
 // the work area.
 TEST_F(WindowManagerChild, SOnTheRootOpensTheStatusWindowsCascadedWithEveryTitleBarInSight)
 {
-    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<Orvanta_Agent_List>
- <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
- <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
-)");
-    for (int i = 0; i < 4; ++i)
-        xml += QStringLiteral(R"( <CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME><SHORTNAME>C%1</SHORTNAME></CLUSTER_DATA></CLUSTER>
- <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>agent-%1</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
-  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
-)")
-                   .arg(i);
-    xml += QStringLiteral("</Orvanta_Agent_List>\n");
-    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
-    Start();
-    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
-    WindowManagerRun::WaitForTheWindowManager(*form);
+    ASSERT_NO_FATAL_FAILURE(StartWithClusters(4));
 
     // The operator clicks the root's row, then S.
     QTreeView* view = form->TreeFrame().Agent_VST;

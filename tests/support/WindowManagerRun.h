@@ -21,6 +21,9 @@
 #include <QStringList>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -29,6 +32,8 @@ namespace WindowManagerRun {
 
 // Set in the child: its tests run only there.
 constexpr const char* ChildVariable = "ORVANTA_WM_CHILD";
+// The process id of the child's window manager, which the parent started.
+constexpr const char* WindowManagerVariable = "ORVANTA_WM_PID";
 
 inline bool InChild()
 {
@@ -106,6 +111,7 @@ public:
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(WindowManagerVariable), QString::number(m_openbox->processId()));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
@@ -148,6 +154,28 @@ private:
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_openbox;
     QString m_display;
+};
+
+// The child's window manager held while this lives, as a busy window manager is: the console's
+// requests (map, move, resize) wait for it and it answers them all when it goes on.
+class TWindowManagerHeld {
+public:
+    TWindowManagerHeld() : m_pid(qEnvironmentVariableIntValue(WindowManagerVariable))
+    {
+        m_held = m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
+    }
+    ~TWindowManagerHeld()
+    {
+        if (m_held)
+            ::kill(m_pid, SIGCONT);
+    }
+    TWindowManagerHeld(const TWindowManagerHeld&) = delete;
+    TWindowManagerHeld& operator=(const TWindowManagerHeld&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_pid;
+    bool m_held = false;
 };
 
 // Runs the event loop until pred holds or ms have passed.
