@@ -27,7 +27,13 @@
 #include "ui/views/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -370,6 +376,124 @@ TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTh
     EXPECT_TRUE(shown);
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->ShutdownConsole();
+}
+
+// Whether the screen shows the widget as it paints itself, where it lies.
+bool ScreenShows(const QWidget& w)
+{
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect onScreen(w.mapToGlobal(QPoint(0, 0)), w.size());
+    return screen.copy(onScreen) == const_cast<QWidget&>(w).grab().toImage().convertToFormat(screen.format());
+}
+
+// Dialogs that the agent dialog opens while it is above the single-agent view: each opens above
+// both, its buttons in sight, as the operator opens it (the page's row in the page tree, then the
+// controls' own rectangles).
+TEST_F(WindowManagerChild, DialogsTheAgentDialogOpensAboveTheSingleAgentViewOpenAboveBoth)
+{
+    // A click on each control named in turn (a check box or radio button where its mark is), or
+    // a double click on the control named last.
+    struct TCase {
+        const char* Name;
+        const char* Page; // the page tree's row
+        std::vector<const char*> Clicks;
+        bool DoubleClick = false;
+    };
+    const std::vector<TCase> cases = {
+        {"the message of bad coordinates", "Main Options", {"GetMapData_BitBtn"}},
+        {"the RDP file chooser", "Remote Access", {"RdpActive_CB", "RdpFile_RB", "RdpFile_TB"}},
+        {"the host picker", "General", {"NagiosHost_Edit"}, true},
+        {"the template dialog", "Templates", {"NagTmpl_VST"}, true},
+    };
+    WriteAgentList();
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+    TAgentEntry* entry = NodeOfKind(nkAgent)->Data.AgentEntry;
+    form->Views().Commands().ShowStaticSiteView(*entry);
+    TStaticSiteView_Form& view = form->Views().StaticView();
+    ASSERT_TRUE(view.isVisible());
+    WindowManagerRun::WaitForTheWindowManager(view);
+    // Coordinates the paste cannot read.
+    QGuiApplication::clipboard()->setText(QStringLiteral("no coordinates"));
+
+    // The agent dialog as the S button of the view's tile opens it; in it, each case in turn.
+    int opened = 0;
+    ctl::DialogSeam::setNextHandler([&](QDialog& agentDialog) -> int {
+        agentDialog.show();
+        WindowManagerRun::WaitForTheWindowManager(agentDialog);
+        auto* pages = agentDialog.findChild<QTreeWidget*>(QStringLiteral("Set_VST"));
+        EXPECT_TRUE(pages);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const QList<QTreeWidgetItem*> rows =
+                pages ? pages->findItems(QString::fromLatin1(c.Page), Qt::MatchExactly | Qt::MatchRecursive) : QList<QTreeWidgetItem*>();
+            EXPECT_EQ(rows.size(), 1);
+            if (rows.size() != 1)
+                continue;
+            QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(rows.front()).center());
+            bool shown = false;
+            ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+                shown = true;
+                d.show();
+                WindowManagerRun::WaitForTheWindowManager(d);
+                const auto above = [&] {
+                    const std::vector<WId> stack = StackingBottomToTop();
+                    const int at = StackPosition(stack, d);
+                    return at > StackPosition(stack, view) && at > StackPosition(stack, agentDialog);
+                };
+                QList<QAbstractButton*> buttons;
+                for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                    if (b->isVisible() && qobject_cast<QPushButton*>(b))
+                        buttons << b;
+                EXPECT_FALSE(buttons.isEmpty());
+                const auto inSight = [&] {
+                    return std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return ScreenShows(*b); });
+                };
+                // However busy the machine, the window manager has its last word within seconds.
+                WindowManagerRun::RunEvents([&] { return above() && inSight(); }, 5000);
+                EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    TestEnv::outputDir() + QStringLiteral("wm_%1_over_agent_dialog_%2x%3.png")
+                                               .arg(QString::fromLatin1(c.Clicks.back()))
+                                               .arg(workArea.width())
+                                               .arg(workArea.height())));
+                EXPECT_TRUE(above()) << QString::fromLatin1(d.metaObject()->className()).toStdString() << " "
+                                     << d.windowTitle().toStdString();
+                for (QAbstractButton* b : buttons)
+                    EXPECT_TRUE(ScreenShows(*b)) << b->text().toStdString();
+                d.hide();
+                return int(QDialog::Rejected);
+            });
+            for (const char* name : c.Clicks) {
+                auto* control = agentDialog.findChild<QWidget*>(QString::fromLatin1(name));
+                EXPECT_TRUE(control && control->isVisible() && control->isEnabled()) << name;
+                if (!control)
+                    break;
+                if (c.DoubleClick && name == c.Clicks.back()) {
+                    // A list's first row, an edit's middle.
+                    auto* list = qobject_cast<QTreeWidget*>(control);
+                    QWidget* target = list ? list->viewport() : control;
+                    const QPoint at = list && list->topLevelItemCount() > 0 ? list->visualItemRect(list->topLevelItem(0)).center()
+                                                                            : control->rect().center();
+                    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+                } else {
+                    const bool mark = qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+                    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(mark ? 8 : control->width() / 2, control->height() / 2));
+                }
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(shown);
+            opened += shown;
+            ctl::DialogSeam::reset();
+            ctl::DialogSeam::setUnansweredResult(1);
+        }
+        agentDialog.hide();
+        return int(QDialog::Rejected);
+    });
+    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+    EXPECT_EQ(opened, static_cast<int>(cases.size()));
     form->ShutdownConsole();
 }
 
