@@ -84,25 +84,12 @@ QString TClusterView::PlaceKey() const
     return m_look.PlaceKey + QString::number(ClusterIndex);
 }
 
-void TClusterView::setVisible(bool visible)
-{
-    // Laid out and placed while still hidden, so that the window manager gets the window's size
-    // and place with the window itself: a request sent before it (from where a window that never
-    // showed lies, the screen's corner) is answered late and moves the window there.
-    if (visible && !isVisible()) {
-        Arrange();
-        m_centred = PlaceShownView(*this, PlaceKey(), m_host, m_placed);
-    }
-    QWidget::setVisible(visible);
-}
-
 void TClusterView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Arrange();
-    // Placed with the size the arrangement gave it, unless it was placed before it showed.
-    if (!m_placed)
-        m_centred = isVisible() && PlaceShownView(*this, PlaceKey(), m_host, m_placed);
+    // Placed with the size the arrangement gave it.
+    m_centred = isVisible() && PlaceShownView(*this, PlaceKey(), m_host, m_placed);
 }
 
 void TClusterView::closeEvent(QCloseEvent* event)

@@ -51,7 +51,6 @@ protected:
     virtual QWidget* TileWidgetOf(const TAgentEntry& entry) const = 0;
     virtual void TitleChanged() {}
 
-    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
