@@ -2,7 +2,9 @@
 
 #include "controls/WorkAreaFit.h"
 
+#include <QApplication>
 #include <QVariant>
+#include <QWindow>
 
 #include <deque>
 
@@ -22,11 +24,55 @@ SeamState& state()
     return s;
 }
 
+// A window that stays on top (the single-agent view, a site window set to, a dialog opened above
+// one) would hide a plain modal dialog opened from it. While such a window is shown, the dialog
+// stays on top too and is the transient of the active one of them, which keeps it above it;
+// afterwards it is a plain dialog again. Menus and tips come and go above everything; only
+// windows and dialogs count.
+class TAboveStayOnTop {
+public:
+    explicit TAboveStayOnTop(QDialog& dialog) : m_dialog(dialog)
+    {
+        if (dialog.isVisible() || dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return;
+        QWidget* over = nullptr;
+        QWidget* active = QApplication::activeWindow();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w == &dialog || !w->isVisible() || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog)
+                || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+                continue;
+            if (!over || w == active)
+                over = w;
+        }
+        if (!over)
+            return;
+        m_raised = true;
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        dialog.winId(); // its native window, to name the transient parent of
+        if (QWindow* own = dialog.windowHandle(); own && over->windowHandle())
+            own->setTransientParent(over->windowHandle());
+    }
+    ~TAboveStayOnTop()
+    {
+        if (!m_raised)
+            return;
+        m_dialog.hide();
+        m_dialog.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    }
+    TAboveStayOnTop(const TAboveStayOnTop&) = delete;
+    TAboveStayOnTop& operator=(const TAboveStayOnTop&) = delete;
+
+private:
+    QDialog& m_dialog;
+    bool m_raised = false;
+};
+
 } // namespace
 
 int DialogSeam::exec(QDialog& dialog)
 {
     SeamState& s = state();
+    const TAboveStayOnTop above(dialog);
     // Every modal dialog opens inside its monitor's work area, also one a test shows itself.
     KeepInWorkArea(dialog);
     s.shown.append({QString::fromLatin1(dialog.metaObject()->className()), dialog.windowTitle(),

@@ -2,7 +2,8 @@
 // The one way every modal dialog of the console and the downloader is shown, so that a test can
 // answer it without a blocking event loop. Windows call DialogSeam::exec(dialog) instead of
 // dialog.exec(); the message dialog routine (ShowMsgDlg) does so too. Each dialog is kept inside
-// its monitor's work area (controls/WorkAreaFit.h) whenever it is shown.
+// its monitor's work area (controls/WorkAreaFit.h) whenever it is shown, and above a window that
+// stays on top while one is shown.
 //
 // In a test:
 //   DialogSeam::setNextAnswer(1);                 // the next dialog returns 1 (OK / Yes)

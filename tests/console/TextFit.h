@@ -3,12 +3,14 @@
 // captions and line edits too) is at least as wide and as tall as its text needs in its own font,
 // lies inside its parent and does not lie over another such control beside it; every column
 // header and every cell of an item view in sight (tree captions with their indentation, check
-// box and pictures) shows its text whole. Used by the tests that walk the console's windows.
+// box and pictures) shows its text whole; every text a site tile paints straight on itself fits
+// the place it is painted in. Used by the tests that walk the console's windows.
 
 #include "controls/BevelLabel.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/MyColorButton.h"
 #include "ui/dialogs/TitleFit.h"
+#include "ui/views/SNMPClient_Frame.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -201,6 +203,29 @@ inline QStringList CutCellTexts(const QAbstractItemView* view, const QString& wh
     return faults;
 }
 
+// The texts a site tile paints that their places cut (or that lie beyond the tile's edge).
+inline QStringList CutPaintedTexts(const TSNMPClient_Frame* tile, const QString& where)
+{
+    QStringList faults;
+    for (const TSNMPClient_Frame::TPaintedText& text : tile->PaintedTexts()) {
+        if (text.Text.isEmpty())
+            continue;
+        const QFontMetrics metrics(text.Font);
+        const QSize need(metrics.horizontalAdvance(text.Text), metrics.height());
+        if (text.Rect.width() < need.width() || text.Rect.height() + 1 < need.height()
+            || !tile->rect().contains(text.Rect))
+            faults << QStringLiteral("%1: the site tile of \"%2\" paints \"%3\" at %4,%5 in %6x%7, it needs %8x%9")
+                          .arg(where, tile->Title(), text.Text)
+                          .arg(text.Rect.x())
+                          .arg(text.Rect.y())
+                          .arg(text.Rect.width())
+                          .arg(text.Rect.height())
+                          .arg(need.width())
+                          .arg(need.height());
+    }
+    return faults;
+}
+
 // Whether w is shown inside the window: visible itself and on every page up to the window.
 inline bool Shown(const QWidget* w, const QWidget* window)
 {
@@ -258,6 +283,10 @@ inline QStringList CutTexts(const QWidget* window)
                           .arg(parent->width())
                           .arg(parent->height());
     }
+    // The window itself may be a tile (the pool's tiles wait as windows of their own).
+    for (const QWidget* w : QList<const QWidget*>{window} + QList<const QWidget*>(all.begin(), all.end()))
+        if (const auto* tile = qobject_cast<const TSNMPClient_Frame*>(w); tile && (w == window || Shown(w, window)))
+            faults << CutPaintedTexts(tile, where);
     for (const QWidget* w : all) {
         // A view's header reports no visible region of its own: it shows with its view.
         if (const auto* header = qobject_cast<const QHeaderView*>(w)) {
@@ -299,12 +328,19 @@ inline QStringList CutTexts(const QWidget* window)
     return faults;
 }
 
-// How many shown controls of the window show a text (what CutTexts looks at).
+// How many texts of the window's shown controls CutTexts looks at: one a control, each text a
+// site tile paints.
 inline int TextControls(const QWidget* window)
 {
     int n = 0;
-    for (const QWidget* w : window->findChildren<QWidget*>())
-        n += Shown(w, window) && NeedOf(w).has_value();
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (!Shown(w, window))
+            continue;
+        if (const auto* tile = qobject_cast<const TSNMPClient_Frame*>(w))
+            n += static_cast<int>(tile->PaintedTexts().size());
+        else
+            n += NeedOf(w).has_value();
+    }
     return n;
 }
 

@@ -568,6 +568,8 @@ protected:
         EXPECT_EQ(move.isAccepted(), drop.isAccepted());
         return drop.isAccepted();
     }
+
+    void ExpectAnExpandedTileDroppedIntoATakesItsRowsHeight(bool openBefore);
 };
 
 TEST_F(TreeDropTest, AnAgentDroppedBelowAnAgentOfAnotherClusterMovesThere)
@@ -589,37 +591,58 @@ TEST_F(TreeDropTest, AnAgentDroppedBelowAnAgentOfAnotherClusterMovesThere)
     EXPECT_EQ(Shape(), "Net|-North|--A|---gamma|---beta|---delta|---Alpha|--B|--E");
 }
 
-TEST_F(TreeDropTest, AnExpandedTileDroppedIntoAnotherClustersSiteWindowTakesItsRowsHeight)
+// The operator expands delta's tile in B's site window with its own button and drags delta into
+// A (listed there last: column 0 holds beta and Alpha, column 1 gamma and delta), whose window is
+// open or, when closed, opened after the drop with V: the tile takes the collapsed height of
+// its row, and the window paints two collapsed rows in both columns.
+void TreeDropTest::ExpectAnExpandedTileDroppedIntoATakesItsRowsHeight(bool openBefore)
 {
     TClusterEntry* a = Node("A")->Data.ClusterEntry;
     TClusterEntry* b = Node("B")->Data.ClusterEntry;
+    TSnmpClientMain_Form& form = *this->form;
     a->Cluster->Data.SiteCols = 2;
-    form->Views().Commands().ToggleClusterSiteView(a);
-    form->Views().Commands().ToggleClusterSiteView(b);
     TClusterSiteView_Form* siteA = TConsoleViews::SiteFormOf(a);
     TClusterSiteView_Form* siteB = TConsoleViews::SiteFormOf(b);
+    // A shown once, so that its tiles are its own; closed again unless it stays open.
+    form.Views().Commands().ToggleClusterSiteView(a);
     ASSERT_TRUE(siteA->isVisible());
+    if (!openBefore)
+        form.Views().Commands().ToggleClusterSiteView(a);
+    form.Views().Commands().ToggleClusterSiteView(b);
+    ASSERT_EQ(siteA->isVisible(), openBefore);
     ASSERT_TRUE(siteB->isVisible());
-    // The operator expands delta's tile in B with its own button.
     TSNMPClient_Frame* delta = TConsoleViews::SiteTileOf(*Node("delta")->Data.AgentEntry);
     const QPoint minimize = delta->ButtonRect(TSNMPClient_Frame::Minimize_TB).center();
     QTest::mouseClick(delta, Qt::LeftButton, Qt::NoModifier, minimize);
     ASSERT_FALSE(delta->Minimized);
     ASSERT_EQ(delta->height(), TSNMPClient_Frame::ExpandedHeight);
 
-    // Into A, whose window lists it last: column 0 holds beta and Alpha, column 1 gamma and delta.
     EXPECT_TRUE(Drop("delta", "beta", 2));
+    if (!openBefore) {
+        // V on A, as the operator opens it: its row, then the tree's site-view button.
+        Focus("A");
+        QTest::mouseClick(form.TreeFrame().ToolButton(static_cast<int>(TTreeButton::SiteView)), Qt::LeftButton);
+        ASSERT_TRUE(siteA->isVisible());
+    }
     ASSERT_TRUE(siteA->SiteViews.contains(Node("delta")->Data.AgentEntry));
-    TSNMPClient_Frame* gamma = TConsoleViews::SiteTileOf(*Node("Alpha")->Data.AgentEntry);
     ASSERT_EQ(delta->window(), siteA);
-    EXPECT_EQ(delta->Col, 1);
-    EXPECT_EQ(delta->Row, gamma->Row);
+    // Appended to the open window it is last; the window opened after the drop lists it in
+    // tree order, below beta.
+    EXPECT_EQ(delta->Col, openBefore ? 1 : 0);
+    EXPECT_EQ(delta->Row, 1);
+    // Its partner: the tile beside it in the other column.
+    TSNMPClient_Frame* gamma = nullptr;
+    for (TAgentEntry* entry : siteA->SiteViews)
+        if (TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*entry); tile->Row == delta->Row && tile != delta)
+            gamma = tile;
+    ASSERT_TRUE(gamma);
     EXPECT_TRUE(delta->Minimized);
     EXPECT_FALSE(delta->UserExpanded);
 
     // What the window paints: two collapsed rows in both columns under the bar.
+    QCoreApplication::processEvents();
     const QImage shot = siteA->grab().toImage();
-    shot.save(TestEnv::outputDir() + "site_window_after_drop.png");
+    shot.save(TestEnv::outputDir() + (openBefore ? "site_window_after_drop.png" : "site_window_opened_after_drop.png"));
     EXPECT_EQ(siteA->ContentSize().height(), 2 * TSNMPClient_Frame::CollapsedHeight);
     EXPECT_EQ(delta->height(), TSNMPClient_Frame::CollapsedHeight);
     const QPoint deltaAt = delta->mapTo(siteA, QPoint(0, 0));
@@ -630,6 +653,16 @@ TEST_F(TreeDropTest, AnExpandedTileDroppedIntoAnotherClustersSiteWindowTakesItsR
     for (const QPoint& at : {deltaAt, gammaAt})
         for (int y = at.y(); y < at.y() + TSNMPClient_Frame::CollapsedHeight; y += 10)
             EXPECT_NE(shot.pixelColor(at.x() + 200, y), background) << at.x() << "," << y;
+}
+
+TEST_F(TreeDropTest, AnExpandedTileDroppedIntoAnotherClustersSiteWindowTakesItsRowsHeight)
+{
+    ExpectAnExpandedTileDroppedIntoATakesItsRowsHeight(true);
+}
+
+TEST_F(TreeDropTest, AnExpandedTileDroppedIntoAClusterWhoseSiteWindowIsClosedTakesItsRowsHeightWhenItOpens)
+{
+    ExpectAnExpandedTileDroppedIntoATakesItsRowsHeight(false);
 }
 
 TEST_F(TreeDropTest, AClusterDroppedOnTheRootGetsLevelOne)

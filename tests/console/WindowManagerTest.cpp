@@ -3,7 +3,8 @@
 // window's frame, the title bar the window manager adds included, lies inside the work area: the
 // main window, the settings dialog as the main window opens it, every other dialog and window the
 // start-up made (the agent, region and server dialogs among them) and a message box. A site
-// window that is arranged again stays where it is.
+// window that is arranged again stays where it is, also when the window manager was busy as it
+// opened.
 #include "console/SnmpClientMain_Form.h"
 
 #include "controls/CommonDialogs.h"
@@ -26,7 +27,13 @@
 #include "ui/views/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -39,6 +46,8 @@
 #include <QSet>
 #include <QWindow>
 #include <QTest>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +80,42 @@ protected:
             faults << name + QStringLiteral(" has no title bar: ") + WindowManagerRun::Where(x);
         if (!workArea.contains(x.Frame()))
             faults << name + QStringLiteral(" lies at ") + WindowManagerRun::Where(x);
+    }
+
+    // One region of clusters C0, C1, ... with one agent each, none stored in a place; the
+    // console started and its main window placed by the window manager.
+    void StartWithClusters(int clusters)
+    {
+        QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
+)");
+        for (int i = 0; i < clusters; ++i)
+            xml += QStringLiteral(R"( <CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME><SHORTNAME>C%1</SHORTNAME></CLUSTER_DATA></CLUSTER>
+ <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>agent-%1</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
+)")
+                       .arg(i);
+        xml += QStringLiteral("</Orvanta_Agent_List>\n");
+        ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
+        Start();
+        ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+        WindowManagerRun::WaitForTheWindowManager(*form);
+    }
+
+    // The console with the agent in the single-agent view, which stays on top, as the window
+    // manager shows it.
+    void StartWithTheSingleAgentView()
+    {
+        WriteAgentList();
+        Start();
+        ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+        form->Views().Commands().ShowStaticSiteView(*NodeOfKind(nkAgent)->Data.AgentEntry);
+        TStaticSiteView_Form& view = form->Views().StaticView();
+        ASSERT_TRUE(view.isVisible());
+        ASSERT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        WindowManagerRun::WaitForTheWindowManager(view);
     }
 
     QRect workArea;
@@ -178,27 +223,67 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
     form->ShutdownConsole();
 }
 
+// One agent in each of five clusters. Each cluster's site window is opened for the first time
+// with V on the cluster's row while the window manager is busy (it maps and places the window
+// only afterwards, and reports the window's places late), and "+" is clicked in it at once; then
+// "-" and a tile's M button. At each re-arrangement the window stays where it opened: a late
+// report of its first place must not send it to the screen's corner.
+TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWasBusy)
+{
+    constexpr int Clusters = 5;
+    ASSERT_NO_FATAL_FAILURE(StartWithClusters(Clusters));
+    QTreeView* view = form->TreeFrame().Agent_VST;
+    const auto clickButton = [](ctl::TCanvasPanelEx* button) {
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        WindowManagerRun::RunEvents([] { return false; }, 100);
+    };
+    int opened = 0;
+    for (TAgentTreeNode* node : form->Tree().DisplayOrder()) {
+        if (node->Data.Kind != nkCluster)
+            continue;
+        SCOPED_TRACE(node->Data.Caption.toStdString());
+        ++opened;
+        TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(node->Data.ClusterEntry);
+        ASSERT_TRUE(site && !site->isVisible());
+        const QRect row = view->visualRect(form->TreeFrame().Model().IndexOf(node));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
+        ASSERT_EQ(form->Tree().Focused(), node);
+        {
+            WindowManagerRun::TWindowManagerHeld busy;
+            ASSERT_TRUE(busy.Held());
+            QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(TTreeButton::SiteView)), Qt::LeftButton);
+            WindowManagerRun::RunEvents([] { return false; }, 300);
+        }
+        WindowManagerRun::RunEvents([] { return false; }, 300);
+        ASSERT_TRUE(site->isVisible());
+        // Where it opened (under a busy window manager now and then the screen's corner, a fault
+        // still open).
+        const QPoint placed = site->pos();
+        TSNMPClient_Frame* tile = site->SiteViews.isEmpty() ? nullptr : TConsoleViews::SiteTileOf(*site->SiteViews.front());
+        ASSERT_TRUE(tile);
+        const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+            {"+", [&] { clickButton(site->ClientTop_Frame1->MaximizeAll_TB); }},
+            {"-", [&] { clickButton(site->ClientTop_Frame1->MinimizeAll_TB); }},
+            {"M", [&] { QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::Minimize_TB).center()); }},
+        };
+        for (const auto& [name, step] : steps) {
+            step();
+            const WindowManagerRun::TXFrame arranged = WindowManagerRun::WaitForTheWindowManager(*site);
+            EXPECT_EQ(arranged.Frame().topLeft(), placed) << name << ": " << WindowManagerRun::Where(arranged).toStdString();
+        }
+        clickButton(site->ClientTop_Frame1->Exit_TB);
+        ASSERT_FALSE(site->isVisible());
+    }
+    EXPECT_EQ(opened, Clusters);
+    form->ShutdownConsole();
+}
+
 // One region of four clusters with one agent each, none stored in a place: S on the root opens
 // the four status windows one below and right of the other, each title bar in sight, all inside
 // the work area.
 TEST_F(WindowManagerChild, SOnTheRootOpensTheStatusWindowsCascadedWithEveryTitleBarInSight)
 {
-    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
-<Orvanta_Agent_List>
- <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
- <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
-)");
-    for (int i = 0; i < 4; ++i)
-        xml += QStringLiteral(R"( <CLUSTER level="2"><CLUSTER_DATA><IDX>%1</IDX><NAME>C%1</NAME><SHORTNAME>C%1</SHORTNAME></CLUSTER_DATA></CLUSTER>
- <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>agent-%1</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
-  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION></AGENT_DATA></AGENT>
-)")
-                   .arg(i);
-    xml += QStringLiteral("</Orvanta_Agent_List>\n");
-    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
-    Start();
-    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
-    WindowManagerRun::WaitForTheWindowManager(*form);
+    ASSERT_NO_FATAL_FAILURE(StartWithClusters(4));
 
     // The operator clicks the root's row, then S.
     QTreeView* view = form->TreeFrame().Agent_VST;
@@ -258,15 +343,9 @@ int StackPosition(const std::vector<WId>& stack, const QWidget& w)
 // its Cancel and Help in sight; after the dialog the view still stays on top.
 TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTheView)
 {
-    WriteAgentList();
-    Start();
-    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
-    TAgentEntry* entry = NodeOfKind(nkAgent)->Data.AgentEntry;
-    form->Views().Commands().ShowStaticSiteView(*entry);
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSingleAgentView());
     TStaticSiteView_Form& view = form->Views().StaticView();
-    ASSERT_TRUE(view.isVisible());
-    ASSERT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-    const QRect viewFrame = WindowManagerRun::WaitForTheWindowManager(view).Frame();
+    const QRect viewFrame = WindowManagerRun::XFrameOf(view).Frame();
 
     bool shown = false;
     ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
@@ -306,6 +385,118 @@ TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTh
     EXPECT_TRUE(shown);
     EXPECT_TRUE(view.isVisible());
     EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    form->ShutdownConsole();
+}
+
+// Whether the screen shows the widget as it paints itself, where it lies.
+bool ScreenShows(const QWidget& w)
+{
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    const QRect onScreen(w.mapToGlobal(QPoint(0, 0)), w.size());
+    return screen.copy(onScreen) == const_cast<QWidget&>(w).grab().toImage().convertToFormat(screen.format());
+}
+
+// Dialogs that the agent dialog opens while it is above the single-agent view: each opens above
+// both, its buttons in sight, as the operator opens it (the page's row in the page tree, then the
+// controls' own rectangles).
+TEST_F(WindowManagerChild, DialogsTheAgentDialogOpensAboveTheSingleAgentViewOpenAboveBoth)
+{
+    // A click on each control named in turn (a check box or radio button where its mark is), or
+    // a double click on the control named last.
+    struct TCase {
+        const char* Name;
+        const char* Page; // the page tree's row
+        std::vector<const char*> Clicks;
+        bool DoubleClick = false;
+    };
+    const std::vector<TCase> cases = {
+        {"the message of bad coordinates", "Main Options", {"GetMapData_BitBtn"}},
+        {"the RDP file chooser", "Remote Access", {"RdpActive_CB", "RdpFile_RB", "RdpFile_TB"}},
+        {"the host picker", "General", {"NagiosHost_Edit"}, true},
+        {"the template dialog", "Templates", {"NagTmpl_VST"}, true},
+    };
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSingleAgentView());
+    TStaticSiteView_Form& view = form->Views().StaticView();
+    // Coordinates the paste cannot read.
+    QGuiApplication::clipboard()->setText(QStringLiteral("no coordinates"));
+
+    // The agent dialog as the S button of the view's tile opens it; in it, each case in turn.
+    int opened = 0;
+    ctl::DialogSeam::setNextHandler([&](QDialog& agentDialog) -> int {
+        agentDialog.show();
+        WindowManagerRun::WaitForTheWindowManager(agentDialog);
+        auto* pages = agentDialog.findChild<QTreeWidget*>(QStringLiteral("Set_VST"));
+        EXPECT_TRUE(pages);
+        for (const TCase& c : cases) {
+            SCOPED_TRACE(c.Name);
+            const QList<QTreeWidgetItem*> rows =
+                pages ? pages->findItems(QString::fromLatin1(c.Page), Qt::MatchExactly | Qt::MatchRecursive) : QList<QTreeWidgetItem*>();
+            EXPECT_EQ(rows.size(), 1);
+            if (rows.size() != 1)
+                continue;
+            QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(rows.front()).center());
+            bool shown = false;
+            ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+                shown = true;
+                d.show();
+                WindowManagerRun::WaitForTheWindowManager(d);
+                const auto above = [&] {
+                    const std::vector<WId> stack = StackingBottomToTop();
+                    const int at = StackPosition(stack, d);
+                    return at > StackPosition(stack, view) && at > StackPosition(stack, agentDialog);
+                };
+                QList<QAbstractButton*> buttons;
+                for (QAbstractButton* b : d.findChildren<QAbstractButton*>())
+                    if (b->isVisible() && qobject_cast<QPushButton*>(b))
+                        buttons << b;
+                EXPECT_FALSE(buttons.isEmpty());
+                const auto inSight = [&] {
+                    return std::all_of(buttons.begin(), buttons.end(), [](QAbstractButton* b) { return ScreenShows(*b); });
+                };
+                // However busy the machine, the window manager has its last word within seconds.
+                WindowManagerRun::RunEvents([&] { return above() && inSight(); }, 5000);
+                EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                    TestEnv::outputDir() + QStringLiteral("wm_%1_over_agent_dialog_%2x%3.png")
+                                               .arg(QString::fromLatin1(c.Clicks.back()))
+                                               .arg(workArea.width())
+                                               .arg(workArea.height())));
+                EXPECT_TRUE(above()) << QString::fromLatin1(d.metaObject()->className()).toStdString() << " "
+                                     << d.windowTitle().toStdString();
+                for (QAbstractButton* b : buttons)
+                    EXPECT_TRUE(ScreenShows(*b)) << b->text().toStdString();
+                d.hide();
+                return int(QDialog::Rejected);
+            });
+            for (const char* name : c.Clicks) {
+                auto* control = agentDialog.findChild<QWidget*>(QString::fromLatin1(name));
+                EXPECT_TRUE(control && control->isVisible() && control->isEnabled()) << name;
+                if (!control)
+                    break;
+                if (c.DoubleClick && name == c.Clicks.back()) {
+                    // A list's first row, an edit's middle.
+                    auto* list = qobject_cast<QTreeWidget*>(control);
+                    QWidget* target = list ? list->viewport() : control;
+                    const QPoint at = list && list->topLevelItemCount() > 0 ? list->visualItemRect(list->topLevelItem(0)).center()
+                                                                            : control->rect().center();
+                    QTest::mouseClick(target, Qt::LeftButton, {}, at);
+                    QTest::mouseDClick(target, Qt::LeftButton, {}, at);
+                } else {
+                    const bool mark = qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control);
+                    QTest::mouseClick(control, Qt::LeftButton, {}, QPoint(mark ? 8 : control->width() / 2, control->height() / 2));
+                }
+                QCoreApplication::processEvents();
+            }
+            EXPECT_TRUE(shown);
+            opened += shown;
+            ctl::DialogSeam::reset();
+            ctl::DialogSeam::setUnansweredResult(1);
+        }
+        agentDialog.hide();
+        return int(QDialog::Rejected);
+    });
+    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+    EXPECT_EQ(opened, static_cast<int>(cases.size()));
     form->ShutdownConsole();
 }
 

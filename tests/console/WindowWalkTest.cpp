@@ -16,6 +16,8 @@
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ClusterStatus_Form.h"
 #include "ui/views/ConsoleViews.h"
+#include "ui/views/SNMPClient_Frame.h"
+#include "ui/views/StaticSiteView_Form.h"
 #include "ui/views/StatusView_Frame.h"
 #include "ui/views/TreeViewCommands.h"
 #include "controls/CanvasPanelEx.h"
@@ -205,6 +207,117 @@ TEST_F(WindowWalk, LongShortNamesStayWholeAndClearOfTheButtons)
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->Caption(), "web-agent-north");
     EXPECT_LE(QFontMetrics(tile->NameFont()).horizontalAdvance(tile->Caption()), tile->NameRect().width());
+    form->ShutdownConsole();
+}
+
+// The columns of an image in [left, right] where a text's light pixels lie on the tile's dark
+// ground, in the rows of the band given; the light of a name is yellow, of a caption cyan.
+QList<int> LightColumns(const QImage& image, const QRect& band, int left, int right, bool yellow)
+{
+    QList<int> columns;
+    for (int x = left; x <= right; ++x)
+        for (int y = band.top(); y <= band.bottom(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() > 0x90 && (yellow ? c.red() > 0x90 : c.blue() > 0x90)) {
+                columns << x;
+                break;
+            }
+        }
+    return columns;
+}
+
+// Two agents of twenty-character names, each with twenty active templates of six-character short
+// names: every text their site tiles paint fits its place, in the cluster's site window with the
+// tiles expanded by their M buttons and in the single-agent view, and no name or caption is
+// painted beyond its place.
+TEST_F(WindowWalk, TheNamesAndCaptionsASiteTilePaintsCanBeRead)
+{
+    const QStringList names = {QStringLiteral("WWWWWWWWWWWWWWWWWWWW"), QStringLiteral("Storage-array-north1")};
+    const QStringList shortNames = {"WWWWWW", "mmmmmm", "MMMMMM", "Memory", "DiskIO", "HTTP-1", "Uptime", "MySQL5",
+                                    "OOOOOO", "Swap_2", "T_10",   "Procs",  "NTP",    "SMART", "Raid-5", "Users",
+                                    "Ping",   "Mail",   "Backup", "Zz-Q99"};
+    QString xml = QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8"?>
+<Orvanta_Agent_List>
+ <NETWORK level="0"><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Net</NAME></NETWORK>
+ <REGION level="1"><REGION_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>North</NAME></REGION_DATA></REGION>
+ <CLUSTER level="2"><CLUSTER_DATA><IDX>0</IDX><EXPANDED>1</EXPANDED><NAME>Plant</NAME></CLUSTER_DATA></CLUSTER>
+)");
+    for (int a = 0; a < names.size(); ++a) {
+        xml += QStringLiteral(R"( <AGENT level="3"><AGENT_DATA><IDX>%1</IDX><NAME>%2</NAME><AGENT_PROTOCOL>0</AGENT_PROTOCOL>
+  <AGENT_CONNECTION><IP>127.0.0.1</IP><AUTOCONNECT>0</AUTOCONNECT></AGENT_CONNECTION>
+  <AGENT_NAGIOS_MONITORING><NAGIOS_TEMPLATE>
+)")
+                   .arg(a)
+                   .arg(names[a]);
+        for (int t = 0; t < shortNames.size(); ++t)
+            xml += QStringLiteral("   <NAGIOS_TEMPLATE_ENTRY><sName>t%1</sName><monInterval>3600</monInterval><bActive>1</bActive>"
+                                  "<sId>%2</sId><bListServReq>0</bListServReq><RequestList/></NAGIOS_TEMPLATE_ENTRY>\n")
+                       .arg(t)
+                       .arg(shortNames[t]);
+        xml += QStringLiteral("  </NAGIOS_TEMPLATE></AGENT_NAGIOS_MONITORING>\n </AGENT_DATA></AGENT>\n");
+    }
+    xml += QStringLiteral("</Orvanta_Agent_List>\n");
+    ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, xml));
+    Start();
+    ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
+
+    // What the tile paints, read from its picture: the painter clips each text to its place, so
+    // a text that does not fit is painted up to the place's edge. Each name and caption is
+    // painted, and clear of its place's edges.
+    const auto clearOfTheEdges = [&](TSNMPClient_Frame& tile, const QString& name) {
+        const QImage shot = tile.grab().toImage();
+        int cells = 0;
+        for (const TSNMPClient_Frame::TPaintedText& text : tile.PaintedTexts()) {
+            const bool title = text.Text == tile.Title();
+            if (!title && !shortNames.contains(text.Text))
+                continue;
+            cells += !title;
+            const QRect& r = text.Rect;
+            const QString what = name + QStringLiteral(": \"") + text.Text + QStringLiteral("\"");
+            EXPECT_FALSE(LightColumns(shot, r, r.left() + 1, r.right() - 1, title).isEmpty()) << what.toStdString();
+            EXPECT_EQ(LightColumns(shot, r, r.left(), r.left(), title), QList<int>()) << what.toStdString();
+            EXPECT_EQ(LightColumns(shot, r, r.right(), r.right(), title), QList<int>()) << what.toStdString();
+        }
+        EXPECT_EQ(cells, shortNames.size()) << name.toStdString();
+    };
+
+    TClusterEntry* cluster = NodeOfKind(nkCluster)->Data.ClusterEntry;
+    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(cluster);
+    ASSERT_TRUE(site);
+    if (!site->isVisible())
+        form->Views().Commands().ToggleClusterSiteView(cluster);
+    ASSERT_TRUE(site->isVisible());
+    QList<TSNMPClient_Frame*> tiles;
+    for (TAgentEntry* entry : site->SiteViews)
+        tiles << TConsoleViews::SiteTileOf(*entry);
+    ASSERT_EQ(tiles.size(), 2);
+    for (TSNMPClient_Frame* tile : tiles) {
+        ASSERT_TRUE(tile && tile->Minimized);
+        // Collapsed: the name and the buttons.
+        const QStringList collapsed = TextFit::CutPaintedTexts(tile, "collapsed");
+        EXPECT_TRUE(collapsed.isEmpty()) << Joined(collapsed).toStdString();
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::Minimize_TB).center());
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(tile->Minimized);
+    }
+    const QStringList faults = TextFit::CutTexts(site);
+    EXPECT_TRUE(faults.isEmpty()) << Joined(faults).toStdString();
+    // The walk read each tile's name, five glyphs, two captions and twenty cells.
+    EXPECT_GE(TextFit::TextControls(site), 2 * (1 + 5 + 2 + 20));
+    for (TSNMPClient_Frame* tile : tiles)
+        clearOfTheEdges(*tile, tile->Title());
+    Save(*site, "site_window_long_names_and_captions");
+    form->Views().Commands().ToggleClusterSiteView(cluster);
+
+    TAgentEntry* agent = NodeOfKind(nkAgent)->Data.AgentEntry;
+    form->Views().Commands().ShowStaticSiteView(*agent);
+    TStaticSiteView_Form& single = form->Views().StaticView();
+    ASSERT_TRUE(single.isVisible());
+    QCoreApplication::processEvents();
+    const QStringList singleFaults = TextFit::CutTexts(&single);
+    EXPECT_TRUE(singleFaults.isEmpty()) << Joined(singleFaults).toStdString();
+    clearOfTheEdges(*single.SNMPClient_Frame1, QStringLiteral("the single-agent view"));
+    Save(single, "single_agent_view_long_names_and_captions");
     form->ShutdownConsole();
 }
 

@@ -21,14 +21,21 @@
 #include <QStringList>
 #include <QThread>
 
+#include <signal.h>
+#include <sys/types.h>
+
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace WindowManagerRun {
 
 // Set in the child: its tests run only there.
 constexpr const char* ChildVariable = "ORVANTA_WM_CHILD";
+// The process id of the child's window manager, which the parent started.
+constexpr const char* WindowManagerVariable = "ORVANTA_WM_PID";
 
 inline bool InChild()
 {
@@ -98,26 +105,20 @@ public:
         return true;
     }
 
-    // This executable's tests matching filter, in the child; its exit code, output in output.
-    int RunChild(const QString& filter, QString* output) const
+    // This executable's tests matching filter, started in the child on this screen.
+    std::unique_ptr<QProcess> StartChild(const QString& filter) const
     {
-        QProcess child;
+        auto child = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), m_display);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QString::fromLatin1(ChildVariable), QStringLiteral("1"));
+        env.insert(QString::fromLatin1(WindowManagerVariable), QString::number(m_openbox->processId()));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
-        if (!child.waitForFinished(100000)) {
-            child.kill();
-            child.waitForFinished();
-            *output = QString::fromLocal8Bit(child.readAll()) + QStringLiteral("\n(the child did not end in time)");
-            return -1;
-        }
-        *output = QString::fromLocal8Bit(child.readAll());
-        return child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+        child->setProcessEnvironment(env);
+        child->setProcessChannelMode(QProcess::MergedChannels);
+        child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+        return child;
     }
 
     ~TDesktop()
@@ -148,6 +149,28 @@ private:
     std::unique_ptr<QProcess> m_xvfb;
     std::unique_ptr<QProcess> m_openbox;
     QString m_display;
+};
+
+// The child's window manager held while this lives, as a busy window manager is: the console's
+// requests (map, move, resize) wait for it and it answers them all when it goes on.
+class TWindowManagerHeld {
+public:
+    TWindowManagerHeld() : m_pid(qEnvironmentVariableIntValue(WindowManagerVariable))
+    {
+        m_held = m_pid > 0 && ::kill(m_pid, SIGSTOP) == 0;
+    }
+    ~TWindowManagerHeld()
+    {
+        if (m_held)
+            ::kill(m_pid, SIGCONT);
+    }
+    TWindowManagerHeld(const TWindowManagerHeld&) = delete;
+    TWindowManagerHeld& operator=(const TWindowManagerHeld&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    pid_t m_pid;
+    bool m_held = false;
 };
 
 // Runs the event loop until pred holds or ms have passed.
@@ -229,24 +252,46 @@ inline TXFrame WaitForTheWindowManager(QWidget& w)
     return last;
 }
 
-// The tests of filter in a child on an X screen of each size under openbox: what failed, or
-// empty when every child ended well.
+// How long a child may run: the children of all screens run at once, within the test's own
+// time-out.
+constexpr int ChildMs = 100000;
+
+// The tests of filter in a child on an X screen of each size under openbox, all screens at once:
+// what failed, or empty when every child ended well.
 inline QString FailuresOnScreens(const QString& filter, std::initializer_list<QSize> screens)
 {
-    QString failures;
+    struct TRun {
+        QString Size;
+        std::unique_ptr<TDesktop> Desktop = std::make_unique<TDesktop>();
+        std::unique_ptr<QProcess> Child;
+        QString Error;
+    };
+    std::vector<TRun> runs;
     for (const QSize screen : screens) {
-        const QString size = QStringLiteral("%1x%2: ").arg(screen.width()).arg(screen.height());
-        TDesktop desktop;
-        QString error;
-        if (!desktop.Start(screen.width(), screen.height(), &error)) {
-            failures += size + error + QLatin1Char('\n');
+        TRun& run = runs.emplace_back();
+        run.Size = QStringLiteral("%1x%2: ").arg(screen.width()).arg(screen.height());
+        if (run.Desktop->Start(screen.width(), screen.height(), &run.Error))
+            run.Child = run.Desktop->StartChild(filter);
+    }
+    QString failures;
+    const QDeadlineTimer deadline(ChildMs);
+    for (TRun& run : runs) {
+        if (!run.Child) {
+            failures += run.Size + run.Error + QLatin1Char('\n');
             continue;
         }
-        QString output;
-        const int code = desktop.RunChild(filter, &output);
+        QProcess& child = *run.Child;
+        bool ended = child.waitForFinished(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+        QString output = QString::fromLocal8Bit(child.readAll());
+        if (!ended) {
+            child.kill();
+            child.waitForFinished();
+            output += QString::fromLocal8Bit(child.readAll()) + QStringLiteral("\n(the child did not end in time)");
+        }
+        const bool passed = ended && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
         // A child that ran nothing passed nothing either.
-        if (code != 0 || !output.contains(QStringLiteral("[  PASSED  ]")) || output.contains(QStringLiteral("[  SKIPPED ]")))
-            failures += size + output + QLatin1Char('\n');
+        if (!passed || !output.contains(QStringLiteral("[  PASSED  ]")) || output.contains(QStringLiteral("[  SKIPPED ]")))
+            failures += run.Size + output + QLatin1Char('\n');
     }
     return failures;
 }

@@ -27,12 +27,10 @@
 #include "ui/dialogs/RdpFile.h"
 #include "ui/dialogs/SetupNagios_Frame.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QWindow>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -513,37 +511,9 @@ int TSetupAgentNode_Form::Execute(TAgentEntry& entry, TAgentTreeNode* node, int 
     MonitorSlots = Agent->MonitorSlots;
     Node = node;
     StartPage = startPage;
-    const int result = ExecAboveStayOnTopViews();
+    const int result = ctl::DialogSeam::exec(*this);
     if (result == QDialog::Accepted)
         WriteAgent();
-    return result;
-}
-
-// The single-agent view (and a site window set to) stays on top, and the tile's S button opens
-// this dialog from it: as a plain modal dialog it would open under the view, which hides its
-// buttons. While such a view is shown, the dialog stays on top too and is the view's transient,
-// which keeps it above the view; afterwards it is a plain dialog again.
-int TSetupAgentNode_Form::ExecAboveStayOnTopViews()
-{
-    QWidget* over = nullptr;
-    QWidget* active = QApplication::activeWindow();
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        // Menus and tips come and go above everything; only windows count.
-        if (w == this || !w->isVisible() || w->windowType() != Qt::Window
-            || !w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
-            continue;
-        if (!over || w == active)
-            over = w;
-    }
-    if (!over)
-        return ctl::DialogSeam::exec(*this);
-    setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    create();
-    if (QWindow* own = windowHandle(); own && over->windowHandle())
-        own->setTransientParent(over->windowHandle());
-    const int result = ctl::DialogSeam::exec(*this);
-    hide();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
     return result;
 }
 

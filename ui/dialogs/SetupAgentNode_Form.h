@@ -175,7 +175,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    int ExecAboveStayOnTopViews();
     void BuildPageTree();
     QWidget* BuildGeneralPage();
     QWidget* BuildContactPage();

@@ -106,23 +106,35 @@ QWidget* TClusterSiteView_Form::TileWidgetOf(const TAgentEntry& entry) const
 void TClusterSiteView_Form::AddSiteView(TAgentEntry& entry)
 {
     AddMember(entry);
-    // A tile that comes from another cluster's window keeps the height it had there; it takes
-    // the height of the tiles beside it, so that the rows of all columns stay aligned.
-    TSNMPClient_Frame* tile = TileOf(entry);
-    if (!tile || !SiteViews.contains(&entry))
-        return;
-    for (TAgentEntry* other : SiteViews) {
-        TSNMPClient_Frame* partner = other == &entry ? nullptr : TileOf(*other);
-        if (!partner || partner->Row != tile->Row || partner->Col == tile->Col)
+}
+
+// A tile that comes from elsewhere (another cluster's window, the single-agent view, a move
+// while this window was closed) keeps the height it had there; it takes the height of the tiles
+// of its row that this window showed before, so that the rows of all columns stay aligned.
+void TClusterSiteView_Form::AlignNewTiles(const std::vector<std::vector<TAgentEntry*>>& columns) const
+{
+    std::size_t rows = 0;
+    for (const auto& column : columns)
+        rows = std::max(rows, column.size());
+    const auto tileAt = [&](const std::vector<TAgentEntry*>& column, std::size_t r) {
+        return r < column.size() ? TileOf(*column[r]) : nullptr;
+    };
+    for (std::size_t r = 0; r < rows; ++r) {
+        const TSNMPClient_Frame* shown = nullptr;
+        for (const auto& column : columns)
+            if (TSNMPClient_Frame* tile = tileAt(column, r); !shown && tile && m_laidOut.contains(tile))
+                shown = tile;
+        if (!shown)
             continue;
-        if (partner->Minimized != tile->Minimized) {
-            tile->Minimized = partner->Minimized;
+        for (const auto& column : columns) {
+            TSNMPClient_Frame* tile = tileAt(column, r);
+            if (!tile || m_laidOut.contains(tile) || tile->Minimized == shown->Minimized)
+                continue;
+            tile->Minimized = shown->Minimized;
             if (tile->Minimized)
                 tile->UserExpanded = false;
             tile->ApplyHeights();
-            ArrangeSiteViews();
         }
-        return;
     }
 }
 
@@ -152,6 +164,7 @@ void TClusterSiteView_Form::ArrangeSiteViews()
         for (int k = 0; k < count; ++k)
             columns[static_cast<std::size_t>(c)].push_back(SiteViews[next++]);
     }
+    AlignNewTiles(columns);
     int maxH = 0;
     for (const auto& column : columns) {
         int h = 0;
@@ -197,6 +210,9 @@ void TClusterSiteView_Form::ArrangeSiteViews()
             tile->ForceUpdate = true;
         }
     }
+    m_laidOut.clear();
+    for (TAgentEntry* entry : SiteViews)
+        m_laidOut.append(TileOf(*entry));
     ctl::ResizeInPlace(*this, QSize(std::min(clientWidth, area.width()), std::min(clientHeight, area.height())));
     if (isVisible() && m_placed)
         KeepViewInWorkArea(*this, m_host);

@@ -6,6 +6,10 @@
 
 #include "ui/views/ClusterView.h"
 
+#include <QPointer>
+
+#include <vector>
+
 class QAction;
 class QMenu;
 class QScrollArea;
@@ -51,7 +55,10 @@ protected:
 private:
     TSNMPClient_Frame* TileOf(const TAgentEntry& entry) const;
     void ToggleTiles(bool expand);
+    void AlignNewTiles(const std::vector<std::vector<TAgentEntry*>>& columns) const;
 
     QWidget* m_container = nullptr;
     bool m_barShown = false;
+    // The tiles of the last arrangement, kept while the window is closed.
+    QList<QPointer<TSNMPClient_Frame>> m_laidOut;
 };

@@ -7,6 +7,7 @@
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ViewHost.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -33,6 +34,24 @@ const QRect RxShapeRect(6, 3, 44, 66);
 QColor C(int colour)
 {
     return ctl::toQColor(colour);
+}
+
+// The narrowest a caption is condensed to fit its place; a longer one is cut short.
+constexpr int MinStretch = 50;
+
+// The font condensed just as far as the text needs to fit the width with a pixel clear on either
+// side, keeping its height.
+QFont CondensedToFit(QFont font, const QString& text, int place)
+{
+    const int width = place - 2;
+    const int need = QFontMetrics(font).horizontalAdvance(text);
+    if (need <= width)
+        return font;
+    int stretch = std::max(MinStretch, width * 100 / need);
+    font.setStretch(stretch);
+    while (stretch > MinStretch && QFontMetrics(font).horizontalAdvance(text) > width)
+        font.setStretch(--stretch);
+    return font;
 }
 
 } // namespace
@@ -506,6 +525,34 @@ void TSNMPClient_Frame::mouseReleaseEvent(QMouseEvent* event)
     }
 }
 
+std::vector<TSNMPClient_Frame::TPaintedText> TSNMPClient_Frame::PaintedTexts() const
+{
+    std::vector<TPaintedText> texts;
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(true);
+    font.setPixelSize(12);
+    texts.push_back({TitleRect, CondensedToFit(font, m_title, TitleRect.width()), m_title, C(m_headerFont), C(m_headerShadow)});
+    static const char* const glyphs[ButtonCount] = {"C", "R", "T", "S", "M"};
+    font.setPixelSize(10);
+    for (int b = 0; b < ButtonCount; ++b)
+        if (m_buttonVisible[static_cast<std::size_t>(b)])
+            texts.push_back({ButtonRect(static_cast<TButton>(b)), font, QString::fromLatin1(glyphs[b]),
+                             C(ctl::BtnLookColours(ButtonLook(b)).caption), QColor()});
+    if (m_mainPanelHeight == 0)
+        return texts;
+    font.setPixelSize(9);
+    const QColor pen = C(CellFontOn);
+    texts.push_back({QRect(8, 5, 40, 12).translated(MonOrigin), font, m_rxLabel, pen, QColor()});
+    texts.push_back({QRect(8, 37, 40, 12).translated(MonOrigin), font, m_applLabel, pen, QColor()});
+    for (const TCell& cell : Cells) {
+        if (!cell.Visible)
+            continue;
+        const QRect label = QRect(cell.Shape.x() + 1, cell.Shape.y() + 2, cell.Shape.width() - 2, 12).translated(MonOrigin);
+        texts.push_back({label, CondensedToFit(font, cell.Caption, label.width()), cell.Caption, pen, QColor()});
+    }
+    return texts;
+}
+
 void TSNMPClient_Frame::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
@@ -517,19 +564,8 @@ void TSNMPClient_Frame::paintEvent(QPaintEvent*)
     fill.setColorAt(0, C(0x222620));
     fill.setColorAt(1, C(0x59598E));
     p.fillRect(TitleRect, fill);
-    QFont font(QStringLiteral("Verdana"));
-    font.setBold(true);
-    font.setPixelSize(12);
-    p.setFont(font);
-    p.setPen(C(m_headerShadow));
-    p.drawText(TitleRect.translated(1, 1), Qt::AlignCenter, m_title);
-    p.setPen(C(m_headerFont));
-    p.drawText(TitleRect, Qt::AlignCenter, m_title);
     PaintTileLamp(p, OnLedRect, {ctl::TColorLed::lcdGreen, m_onLed}, 3, 1);
     PaintTileLamp(p, DataLedRect, {ctl::TColorLed::lcdYellow, m_dataLed}, 3, 1);
-    static const char* const glyphs[ButtonCount] = {"C", "R", "T", "S", "M"};
-    font.setPixelSize(10);
-    p.setFont(font);
     for (int b = 0; b < ButtonCount; ++b) {
         if (!m_buttonVisible[static_cast<std::size_t>(b)])
             continue;
@@ -541,33 +577,37 @@ void TSNMPClient_Frame::paintEvent(QPaintEvent*)
         p.fillRect(r, face);
         p.setPen(C(ButtonBorder));
         p.drawRect(r.adjusted(0, 0, -1, -1));
-        p.setPen(C(look.caption));
-        p.drawText(r, Qt::AlignCenter, QString::fromLatin1(glyphs[b]));
     }
-    if (m_mainPanelHeight == 0)
-        return;
 
     // Monitor area.
-    p.translate(MonOrigin);
-    p.fillRect(QRect(0, 0, FirstCellX + 37 * 9 + CellWidth + 15, 72), Qt::black);
-    p.setPen(C(0x595900));
-    p.drawRoundedRect(RxShapeRect, 4, 4);
-    font.setPixelSize(9);
-    p.setFont(font);
-    p.setPen(C(CellFontOn));
-    p.drawText(QRect(8, 5, 40, 12), Qt::AlignCenter, m_rxLabel);
-    PaintTileLamp(p, QRect(14, 18, 28, 12), LampOfTag(m_serverTag), 3, 1);
-    p.setPen(C(CellFontOn));
-    p.drawText(QRect(8, 37, 40, 12), Qt::AlignCenter, m_applLabel);
-    PaintTileLamp(p, QRect(14, 50, 28, 12), LampOfTag(m_hostTag), 3, 1);
-    for (const TCell& cell : Cells) {
-        if (!cell.Visible)
-            continue;
-        p.fillRect(cell.Shape.adjusted(1, 1, -1, -1), C(CellFill));
-        p.setPen(C(cell.Active ? CellOutlineOn : CellOutlineOff));
-        p.drawRoundedRect(cell.Shape.adjusted(0, 0, -1, -1), 4, 4);
-        p.setPen(C(CellFontOn));
-        p.drawText(QRect(cell.Shape.x() + 1, cell.Shape.y() + 2, cell.Shape.width() - 2, 12), Qt::AlignCenter, cell.Caption);
-        PaintTileLamp(p, QRect(cell.Shape.x() + 11, cell.Shape.y() + 15, 14, 12), LampOfTag(cell.Tag), 3, 1);
+    if (m_mainPanelHeight > 0) {
+        p.save();
+        p.translate(MonOrigin);
+        p.fillRect(QRect(0, 0, FirstCellX + 37 * 9 + CellWidth + 15, 72), Qt::black);
+        p.setPen(C(0x595900));
+        p.drawRoundedRect(RxShapeRect, 4, 4);
+        PaintTileLamp(p, QRect(14, 18, 28, 12), LampOfTag(m_serverTag), 3, 1);
+        PaintTileLamp(p, QRect(14, 50, 28, 12), LampOfTag(m_hostTag), 3, 1);
+        for (const TCell& cell : Cells) {
+            if (!cell.Visible)
+                continue;
+            p.fillRect(cell.Shape.adjusted(1, 1, -1, -1), C(CellFill));
+            p.setPen(C(cell.Active ? CellOutlineOn : CellOutlineOff));
+            p.drawRoundedRect(cell.Shape.adjusted(0, 0, -1, -1), 4, 4);
+            PaintTileLamp(p, QRect(cell.Shape.x() + 11, cell.Shape.y() + 15, 14, 12), LampOfTag(cell.Tag), 3, 1);
+        }
+        p.restore();
+    }
+
+    // The texts over all of it.
+    for (const TPaintedText& text : PaintedTexts()) {
+        p.setFont(text.Font);
+        const QString shown = QFontMetrics(text.Font).elidedText(text.Text, Qt::ElideRight, text.Rect.width());
+        if (text.Shadow.isValid()) {
+            p.setPen(text.Shadow);
+            p.drawText(text.Rect.translated(1, 1), Qt::AlignCenter, shown);
+        }
+        p.setPen(text.Pen);
+        p.drawText(text.Rect, Qt::AlignCenter, shown);
     }
 }

@@ -15,11 +15,14 @@
 #include "ui/views/SiteTileState.h"
 #include "ui/views/TileLamp.h"
 
+#include <QColor>
+#include <QFont>
 #include <QFrame>
 #include <QTimer>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class IViewHost;
 
@@ -98,6 +101,19 @@ public:
     QString ServerLabel() const { return m_rxLabel; }
     QString HostLabel() const { return m_applLabel; }
     bool MainPanelShown() const { return m_mainPanelHeight > 0; }
+
+    // A text the tile paints, centred in its rectangle (tile coordinates) in its font; a text
+    // wider than the rectangle even in the narrowest font is painted cut short with an ellipsis.
+    struct TPaintedText {
+        QRect Rect;
+        QFont Font;
+        QString Text;
+        QColor Pen;
+        QColor Shadow; // drawn one pixel right and below first; none when invalid
+    };
+    // What the tile paints now: the name, the buttons' glyphs and, while expanded, the server and
+    // host captions and the captions of the cells shown.
+    std::vector<TPaintedText> PaintedTexts() const;
 
     static constexpr int HeaderLight = 0x80FFFF;
     static constexpr int HeaderRed = 0x0000FF;
