@@ -78,6 +78,9 @@ public:
     void OnClusterNotify(TVeskCluster* cluster, TVeskAgent* agent, int32_t code);
     void ClusterTick(TVeskCluster* cluster);
     void ClusterRepaintTick(TVeskCluster* cluster);
+    // The same for a cluster whose entry the caller has found already.
+    void ClusterTick(TClusterEntry& cluster);
+    void ClusterRepaintTick(TClusterEntry& cluster);
 
     // Hooks of the agent tree, called after it changed its nodes. A cluster is none for an agent
     // outside any cluster.
@@ -147,14 +150,5 @@ private:
     // The entries NagiosAgentList holds, under its lock: the registry is the list's one writer, so
     // whether an agent is in it is one probe.
     std::unordered_set<const TAgentEntry*> m_nagiosListed;
-    // Each cluster's agents as its two ticks found them last, taken again only when the tree's
-    // shape or AgentList changed since: every cluster ticks twice a second, and finding its
-    // agents afresh each time was most of what the idle console did.
-    struct TClusterAgents {
-        std::uint64_t Shape = 0;
-        std::uint64_t Listed = 0;
-        std::vector<std::weak_ptr<TAgentEntry>> Agents;
-    };
-    mutable std::unordered_map<const TClusterEntry*, TClusterAgents> m_clusterAgents;
     std::atomic<std::uint64_t> m_listVersion{1}; // counts the changes of AgentList made here
 };
