@@ -213,8 +213,35 @@ bool TAgentRegistry::IsNagiosAgent(const TAgentEntry& entry) const
 void TAgentRegistry::RemoveNagiosEntry(const TAgentEntryRef& entry)
 {
     NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-        if (m_nagiosListed.erase(entry.get()) != 0)
+        if (m_nagiosListed.erase(entry.get()) == 0)
+            return;
+        if (m_nagiosRemovalBatches > 0)
+            m_nagiosRemoved = true; // it leaves the list at the batch's end
+        else
             items.erase(std::remove(items.begin(), items.end(), entry), items.end());
+    });
+}
+
+void TAgentRegistry::EndNagiosRemovals()
+{
+    if (--m_nagiosRemovalBatches > 0 || !m_nagiosRemoved)
+        return;
+    m_nagiosRemoved = false;
+    std::vector<TAgentEntryRef> gone; // freed after the lock
+    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        // An entry listed again meanwhile stays once, at its last place, where it was listed again.
+        std::vector<char> keep(items.size());
+        std::unordered_set<const TAgentEntry*> seen;
+        for (std::size_t i = items.size(); i-- > 0;)
+            keep[i] = m_nagiosListed.contains(items[i].get()) && seen.insert(items[i].get()).second;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!keep[i])
+                gone.push_back(std::move(items[i]));
+            else if (kept++ != i)
+                items[kept - 1] = std::move(items[i]);
+        }
+        items.resize(kept);
     });
 }
 
