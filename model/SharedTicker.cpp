@@ -63,7 +63,7 @@ void TSharedTicker::Remove(TTickDuty& duty)
     if (m_active > 0)
         return;
     if (m_firing > 0) {
-        m_timer->stop(); // it is the sender of the pass that runs: stopped, not deleted
+        m_timer->stop(); // it is the sender of the pass that runs: it goes when the pass ends
         return;
     }
     m_duties.clear();
@@ -101,7 +101,8 @@ void TSharedTicker::Fire()
     if (--m_firing > 0)
         return;
     if (m_active == 0) {
-        m_duties.clear(); // the timer stays, stopped: it is the sender of this very call
+        m_duties.clear();
+        m_timer.release()->deleteLater(); // it is the sender of this very call
         return;
     }
     Compact();

@@ -180,4 +180,18 @@ TEST(ClusterTicksTest, ManyClustersTickOnTheirOwnAndAStoppedOrDeletedOneNoMore)
     ASSERT_TRUE(RunEventsUntil([&] { return repaints(1) >= 1; }));
     clusters.clear();
     EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 0u);
+
+    // The last cluster ticking stops itself in its own tick; started again, it ticks again.
+    TVeskCluster last{7, &sink};
+    int lastTicks = 0;
+    last.OnTick = [&](TVeskCluster* self) {
+        ++lastTicks;
+        self->SetNotifyTimer(false);
+    };
+    last.SetNotifyTimer(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return lastTicks == 1; }));
+    EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 0u);
+    last.SetNotifyTimer(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return lastTicks == 2; }));
+    EXPECT_FALSE(last.NotifyTimerActive());
 }
