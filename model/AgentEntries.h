@@ -11,12 +11,24 @@
 #include <QObject>
 #include <QPointer>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
+
+struct TAgentEntry;
 
 struct TClusterEntry {
     QPointer<QObject> SiteViewForm; // "SiteViewForm_" + cluster index
     QPointer<QObject> StatusForm; // "ClusterForm_" + cluster index
     std::unique_ptr<TVeskCluster> Cluster;
+    // The cluster's agents as its two ticks found them last (the registry's), taken again only
+    // when the tree's shape or AgentList changed since: every cluster ticks twice a second, and
+    // finding its agents afresh each time was most of what the idle console did. Held weakly.
+    struct TKnownAgents {
+        std::uint64_t Shape = 0;
+        std::uint64_t Listed = 0;
+        std::vector<std::weak_ptr<TAgentEntry>> Agents;
+    } KnownAgents;
 };
 
 // How an agent is reached, one way for each need:

@@ -77,7 +77,8 @@ TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
     m_views->CreateClusterWindows(*entry, "ClusterForm_" + idx, "SiteViewForm_" + idx);
     ClusterList.push_back(entry);
     TVeskCluster* object = entry->Cluster.get();
-    object->OnTick = [this](TVeskCluster* sender) { ClusterTick(sender); };
+    // The entry owns the cluster, so it is there for every tick of it.
+    object->OnTick = [this, owner = entry.get()](TVeskCluster*) { ClusterTick(*owner); };
     object->OnRepaint = [this](TVeskCluster* sender) { ClusterRepaintTick(sender); };
     object->OnNotify = [this](TVeskCluster* sender, TVeskAgent* agent, int32_t code) { OnClusterNotify(sender, agent, code); };
     return entry.get();
@@ -139,7 +140,6 @@ void TAgentRegistry::FreeAllAgents()
     std::vector<TAgentEntryRef> nagios; // freed after the lock, as TThreadList::Clear does
     AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
     ++m_listVersion;
-    m_clusterAgents.clear();
     NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         nagios.swap(items);
         m_nagiosListed.clear();
@@ -213,8 +213,35 @@ bool TAgentRegistry::IsNagiosAgent(const TAgentEntry& entry) const
 void TAgentRegistry::RemoveNagiosEntry(const TAgentEntryRef& entry)
 {
     NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-        if (m_nagiosListed.erase(entry.get()) != 0)
+        if (m_nagiosListed.erase(entry.get()) == 0)
+            return;
+        if (m_nagiosRemovalBatches > 0)
+            m_nagiosRemoved = true; // it leaves the list at the batch's end
+        else
             items.erase(std::remove(items.begin(), items.end(), entry), items.end());
+    });
+}
+
+void TAgentRegistry::EndNagiosRemovals()
+{
+    if (--m_nagiosRemovalBatches > 0 || !m_nagiosRemoved)
+        return;
+    m_nagiosRemoved = false;
+    std::vector<TAgentEntryRef> gone; // freed after the lock
+    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        // An entry listed again meanwhile stays once, at its last place, where it was listed again.
+        std::vector<char> keep(items.size());
+        std::unordered_set<const TAgentEntry*> seen;
+        for (std::size_t i = items.size(); i-- > 0;)
+            keep[i] = m_nagiosListed.contains(items[i].get()) && seen.insert(items[i].get()).second;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (!keep[i])
+                gone.push_back(std::move(items[i]));
+            else if (kept++ != i)
+                items[kept - 1] = std::move(items[i]);
+        }
+        items.resize(kept);
     });
 }
 
@@ -331,14 +358,14 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
                 result.push_back(r);
         return result;
     }
-    TClusterAgents& known = m_clusterAgents[cluster];
+    TClusterEntry::TKnownAgents& known = cluster->KnownAgents;
     const std::uint64_t shape = m_tree->ShapeVersion();
     const std::uint64_t listed = m_listVersion.load();
     if (known.Shape != shape || known.Listed != listed) {
         // The cluster's own agents, each taken from AgentList by one probe.
         TAgentEntryList entries;
         m_tree->CollectClusterAgents(cluster, &entries);
-        known = TClusterAgents{shape, listed, {}};
+        known = TClusterEntry::TKnownAgents{shape, listed, {}};
         AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
             for (TAgentEntry* e : entries)
                 if (TAgentEntryRef found = e && e->Agent ? m_agentIndex.ByObject(items, e->Agent.get()) : nullptr;
@@ -356,16 +383,28 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
 
 void TAgentRegistry::ClusterTick(TVeskCluster* cluster)
 {
-    for (const TAgentEntryRef& entry : AgentsUnder(FindClusterEntry(cluster)))
+    if (TClusterEntry* entry = FindClusterEntry(cluster))
+        ClusterTick(*entry);
+}
+
+void TAgentRegistry::ClusterTick(TClusterEntry& cluster)
+{
+    for (const TAgentEntryRef& entry : AgentsUnder(&cluster))
         if (entry->Agent && entry->Agent->Data.PollMode && entry->Agent->Connected())
             entry->Agent->MonitorTick();
 }
 
 void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
 {
+    if (TClusterEntry* entry = FindClusterEntry(cluster))
+        ClusterRepaintTick(*entry);
+}
+
+void TAgentRegistry::ClusterRepaintTick(TClusterEntry& cluster)
+{
     if (AppClosing.load())
         return;
-    for (const TAgentEntryRef& entry : AgentsUnder(FindClusterEntry(cluster))) {
+    for (const TAgentEntryRef& entry : AgentsUnder(&cluster)) {
         TVeskAgent* agent = entry->Agent.get();
         if (!agent)
             continue;
@@ -439,7 +478,6 @@ void TAgentRegistry::OnClusterDeleted(TClusterEntry* cluster)
         cluster->Cluster->SetRepaintTimer(false);
     }
     m_views->ReleaseClusterViews(*cluster);
-    m_clusterAgents.erase(cluster);
     ClusterList.erase(std::find(ClusterList.begin(), ClusterList.end(), keep));
 }
 

@@ -56,6 +56,18 @@ public:
 
     // Frees every agent entry (disconnecting the agents first), then the clusters and regions.
     void FreeAllAgents();
+    // Runs `disconnect` (which disconnects many agents) with the agents' leaving of the Nagios
+    // list done once, at its end: each one alone takes a pass of that list. Window thread.
+    template <class Disconnect>
+    void DisconnectMany(Disconnect disconnect)
+    {
+        ++m_nagiosRemovalBatches;
+        struct TEnd {
+            TAgentRegistry& registry;
+            ~TEnd() { registry.EndNagiosRemovals(); }
+        } end{*this};
+        disconnect();
+    }
     void FreeAll();
 
     // Lookups.
@@ -78,6 +90,9 @@ public:
     void OnClusterNotify(TVeskCluster* cluster, TVeskAgent* agent, int32_t code);
     void ClusterTick(TVeskCluster* cluster);
     void ClusterRepaintTick(TVeskCluster* cluster);
+    // The same for a cluster whose entry the caller has found already.
+    void ClusterTick(TClusterEntry& cluster);
+    void ClusterRepaintTick(TClusterEntry& cluster);
 
     // Hooks of the agent tree, called after it changed its nodes. A cluster is none for an agent
     // outside any cluster.
@@ -130,6 +145,7 @@ private:
     void PrepareAgentNagios(TAgentEntry& entry);
     // NagiosAgentList loses the entry; nothing when it does not hold it.
     void RemoveNagiosEntry(const TAgentEntryRef& entry);
+    void EndNagiosRemovals();
 
     const TSettings& m_settings;
     int m_instanceNo;
@@ -147,14 +163,9 @@ private:
     // The entries NagiosAgentList holds, under its lock: the registry is the list's one writer, so
     // whether an agent is in it is one probe.
     std::unordered_set<const TAgentEntry*> m_nagiosListed;
-    // Each cluster's agents as its two ticks found them last, taken again only when the tree's
-    // shape or AgentList changed since: every cluster ticks twice a second, and finding its
-    // agents afresh each time was most of what the idle console did.
-    struct TClusterAgents {
-        std::uint64_t Shape = 0;
-        std::uint64_t Listed = 0;
-        std::vector<std::weak_ptr<TAgentEntry>> Agents;
-    };
-    mutable std::unordered_map<const TClusterEntry*, TClusterAgents> m_clusterAgents;
+    // While many agents are disconnected at once, their entries leave NagiosAgentList in one pass
+    // at the end instead of one pass of the list each (NagiosAgentList's lock).
+    int m_nagiosRemovalBatches = 0;
+    bool m_nagiosRemoved = false;
     std::atomic<std::uint64_t> m_listVersion{1}; // counts the changes of AgentList made here
 };

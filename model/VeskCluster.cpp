@@ -5,45 +5,43 @@
 #include "platform/StatusSink.h"
 #include "platform/TickCount.h"
 
-#include <QTimer>
+#include "model/SharedTicker.h"
 
 #include <vector>
 
 TVeskCluster::TVeskCluster(int32_t index, IStatusSink* sink)
-    : m_sink(sink), m_notifyTimer(std::make_unique<QTimer>()), m_repaintTimer(std::make_unique<QTimer>())
+    : m_sink(sink),
+      m_notifyTimer(std::make_unique<TTickDuty>(TSharedTicker::OfThisThread(), kTimerIntervalMs, [this] { NotifyTimerTick(); })),
+      m_repaintTimer(std::make_unique<TTickDuty>(TSharedTicker::OfThisThread(), kTimerIntervalMs, [this] { RepaintTimerTick(); }))
 {
     Data.Index = index;
-    m_notifyTimer->setInterval(kTimerIntervalMs);
-    m_repaintTimer->setInterval(kTimerIntervalMs);
-    QObject::connect(m_notifyTimer.get(), &QTimer::timeout, m_notifyTimer.get(), [this] { NotifyTimerTick(); });
-    QObject::connect(m_repaintTimer.get(), &QTimer::timeout, m_repaintTimer.get(), [this] { RepaintTimerTick(); });
 }
 
 TVeskCluster::~TVeskCluster()
 {
-    m_notifyTimer->stop();
-    m_repaintTimer->stop();
+    m_notifyTimer->Stop();
+    m_repaintTimer->Stop();
     m_pending.Clear();
 }
 
 void TVeskCluster::SetNotifyTimer(bool enabled)
 {
-    enabled ? m_notifyTimer->start() : m_notifyTimer->stop();
+    enabled ? m_notifyTimer->Start() : m_notifyTimer->Stop();
 }
 
 void TVeskCluster::SetRepaintTimer(bool enabled)
 {
-    enabled ? m_repaintTimer->start() : m_repaintTimer->stop();
+    enabled ? m_repaintTimer->Start() : m_repaintTimer->Stop();
 }
 
 bool TVeskCluster::NotifyTimerActive() const
 {
-    return m_notifyTimer->isActive();
+    return m_notifyTimer->Active();
 }
 
 bool TVeskCluster::RepaintTimerActive() const
 {
-    return m_repaintTimer->isActive();
+    return m_repaintTimer->Active();
 }
 
 void TVeskCluster::AddPending(TVeskAgent* agent, int32_t code)

@@ -12,7 +12,7 @@
 #include <memory>
 
 class IStatusSink;
-class QTimer;
+class TTickDuty;
 class TVeskAgent;
 
 struct TPendingNotify {
@@ -58,7 +58,8 @@ public:
 
 private:
     IStatusSink* m_sink;
-    std::unique_ptr<QTimer> m_notifyTimer;
-    std::unique_ptr<QTimer> m_repaintTimer;
+    // Both run on the window thread's shared ticker: a cluster's ticks cost no timer of their own.
+    std::unique_ptr<TTickDuty> m_notifyTimer;
+    std::unique_ptr<TTickDuty> m_repaintTimer;
     TThreadList<TPendingNotify> m_pending;
 };

@@ -8,7 +8,9 @@
 
 #include <QEvent>
 
+#include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class QObject;
@@ -34,14 +36,25 @@ private:
     TStatusValue m_value;
 };
 
-// Posts TStatusEvent to a receiver living in the window thread.
+// Posts TStatusEvent to a receiver living in the window thread. The messages wait in the sink's
+// queue, in the order posted, and one posted event delivers all that have come by then: each Qt
+// event posted wakes the window thread's loop with a system call, and the clusters alone post a
+// thousand messages a second at once.
 class TQtStatusSink : public IStatusSink {
 public:
     explicit TQtStatusSink(QObject* receiver);
+    ~TQtStatusSink() override;
     void Post(int code, TStatusValue value) noexcept override;
 
 private:
+    class TRelay;
+    void Deliver();
+
     QObject* m_receiver;
+    std::unique_ptr<QObject> m_relay; // in the receiver's thread
+    std::mutex m_mutex;
+    std::vector<std::pair<int, TStatusValue>> m_queue;
+    bool m_wakePosted = false;
 };
 
 // Records every message in order, for tests.

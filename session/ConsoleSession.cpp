@@ -347,9 +347,11 @@ void TConsoleSession::ReportShutdownFailure(const QString& text)
 void TConsoleSession::DisconnectAllAgents(bool log)
 {
     // Unlocked: the agents' disconnect events look the list up again.
-    for (const TAgentEntryRef& entry : AgentList.Snapshot())
-        if (entry && entry->Agent && entry->Agent->Connected())
-            entry->Agent->Disconnect(0, log);
+    m_registry->DisconnectMany([&] {
+        for (const TAgentEntryRef& entry : AgentList.Snapshot())
+            if (entry && entry->Agent && entry->Agent->Connected())
+                entry->Agent->Disconnect(0, log);
+    });
 }
 
 void TConsoleSession::ShutdownConsole()

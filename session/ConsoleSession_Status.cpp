@@ -60,7 +60,7 @@ void TConsoleSession::ClusterRepaintTick(TStatusValue cluster)
     if (cluster < INT32_MIN || cluster > INT32_MAX)
         return;
     if (TClusterEntry* entry = m_registry->FindClusterEntryById(static_cast<int32_t>(cluster)))
-        m_registry->ClusterRepaintTick(entry->Cluster.get());
+        m_registry->ClusterRepaintTick(*entry);
 }
 
 void TConsoleSession::RefreshAgent(TAgentEntry& entry, bool forceRepaint)

@@ -392,3 +392,37 @@ TEST(AgentRegistryTest, ClusterLookupsFollowTheListAsItChanges)
 }
 
 } // namespace
+
+// Agents disconnected together leave the Nagios list in one pass at the end, as one by one they
+// would: what is reconnected meanwhile is listed once, at the end, where its connect put it.
+TEST(AgentRegistryTest, AgentsDisconnectedTogetherLeaveTheNagiosListAsOneByOne)
+{
+    TRegistryModel m;
+    std::vector<TAgentEntry*> agents;
+    for (const char* name : {"A", "B", "C", "D"}) {
+        TAgentData a = m.NewAgent(name);
+        a.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "disk"}}));
+        agents.push_back(m.Add(a));
+        m.Registry->ConnectAgentById(agents.back()->Agent->Data.Index, false);
+    }
+    ASSERT_EQ(NagiosAgentList.Count(), 4u);
+    const auto index = [&](int i) { return agents[i]->Agent->Data.Index; };
+    m.Registry->DisconnectMany([&] {
+        m.Registry->DisconnectAgentById(index(0), 0, false);
+        m.Registry->DisconnectAgentById(index(2), 0, false);
+        EXPECT_FALSE(m.Registry->IsNagiosAgent(*agents[0]));
+        m.Registry->ConnectAgentById(index(0), false);
+        m.Registry->DisconnectAgentById(index(3), 0, false);
+    });
+    std::vector<TAgentEntry*> listed;
+    for (const TAgentEntryRef& entry : NagiosAgentList.Snapshot())
+        listed.push_back(entry.get());
+    EXPECT_EQ(listed, (std::vector<TAgentEntry*>{agents[1], agents[0]}));
+    EXPECT_TRUE(m.Registry->IsNagiosAgent(*agents[0]));
+    EXPECT_FALSE(m.Registry->IsNagiosAgent(*agents[2]));
+    EXPECT_FALSE(m.Registry->IsNagiosAgent(*agents[3]));
+
+    // Outside such a batch each disconnect leaves the list at once.
+    m.Registry->DisconnectAgentById(index(1), 0, false);
+    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+}

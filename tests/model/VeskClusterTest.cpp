@@ -1,11 +1,13 @@
 #include "model/VeskCluster.h"
 
 #include "common/Settings.h"
+#include "model/SharedTicker.h"
 #include "model/VeskAgent.h"
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -118,4 +120,78 @@ TEST_F(VeskClusterTest, TimersStartOffAndStopTicking)
     QCoreApplication::processEvents();
     EXPECT_EQ(sink.Count(ST_CLUSTER_TICK), 0);
     EXPECT_EQ(cluster.Data.Index, 4);
+}
+
+namespace {
+
+// Runs the window thread's events until `done` holds (or a generous minute has passed).
+template <class Done>
+bool RunEventsUntil(Done done)
+{
+    QElapsedTimer since;
+    since.start();
+    while (!done() && since.elapsed() < 60'000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    return done();
+}
+
+} // namespace
+
+// The clusters' ticks share one timer of the window thread; each cluster still ticks on its own,
+// and one stopped or deleted by another's tick handler, before its turn in the same pass, never
+// ticks again (nor once more).
+TEST(ClusterTicksTest, ManyClustersTickOnTheirOwnAndAStoppedOrDeletedOneNoMore)
+{
+    constexpr int kClusters = 50;
+    TRecordingStatusSink sink;
+    std::vector<std::unique_ptr<TVeskCluster>> clusters;
+    std::vector<int> ticks(kClusters, 0);
+    for (int c = 0; c < kClusters; ++c) {
+        clusters.push_back(std::make_unique<TVeskCluster>(100 + c, &sink));
+        clusters.back()->OnTick = [&ticks, c](TVeskCluster*) { ++ticks[c]; };
+    }
+    clusters[0]->OnTick = [&](TVeskCluster*) {
+        if (++ticks[0] == 1) {
+            clusters[1]->SetRepaintTimer(false);
+            clusters[2].reset();
+        }
+    };
+    for (const auto& cluster : clusters) {
+        cluster->SetNotifyTimer(true);
+        cluster->SetRepaintTimer(true);
+    }
+    EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 2u * kClusters);
+    const auto repaints = [&](int c) { return sink.Count(ST_CLUSTER_TICK, static_cast<TStatusValue>(100 + c)); };
+    ASSERT_TRUE(RunEventsUntil([&] { return ticks.back() >= 3 && repaints(kClusters - 1) >= 3; }));
+
+    EXPECT_EQ(ticks[2], 0);
+    EXPECT_EQ(repaints(2), 0);
+    EXPECT_EQ(repaints(1), 0);
+    EXPECT_TRUE(clusters[1]->NotifyTimerActive());
+    EXPECT_FALSE(clusters[1]->RepaintTimerActive());
+    for (int c : {0, 1, 3, kClusters / 2, kClusters - 1})
+        EXPECT_GE(ticks[c], 3) << c;
+    for (int c : {0, 3, kClusters / 2, kClusters - 1})
+        EXPECT_GE(repaints(c), 3) << c;
+    EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 2u * kClusters - 3);
+
+    // Started again, the repaint tick comes back; once every cluster is gone nothing is left.
+    clusters[1]->SetRepaintTimer(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return repaints(1) >= 1; }));
+    clusters.clear();
+    EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 0u);
+
+    // The last cluster ticking stops itself in its own tick; started again, it ticks again.
+    TVeskCluster last{7, &sink};
+    int lastTicks = 0;
+    last.OnTick = [&](TVeskCluster* self) {
+        ++lastTicks;
+        self->SetNotifyTimer(false);
+    };
+    last.SetNotifyTimer(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return lastTicks == 1; }));
+    EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 0u);
+    last.SetNotifyTimer(true);
+    ASSERT_TRUE(RunEventsUntil([&] { return lastTicks == 2; }));
+    EXPECT_FALSE(last.NotifyTimerActive());
 }

@@ -44,6 +44,33 @@ TEST(StatusSinkTest, PostsFromAnyThreadToTheReceiversThread)
     EXPECT_EQ(receiver.got[1], (TRecordingStatusSink::Message{ST_NAGIOS_CHECKED, 0}));
 }
 
+// Many messages at once reach the receiver in the order posted, from one pass of the loop; what a
+// handler posts while they are delivered comes after all of them, at the next pass.
+TEST(StatusSinkTest, ABurstArrivesInOrderAndWhatItsHandlerPostsComesAfterIt)
+{
+    struct Reposting : Receiver {
+        TQtStatusSink* sink = nullptr;
+        void customEvent(QEvent* event) override
+        {
+            Receiver::customEvent(event);
+            if (got.back().code == ST_CLUSTER_TICK && got.back().value == 0)
+                sink->Post(ST_AGENT_CHANGED, 7);
+        }
+    } receiver;
+    TQtStatusSink sink(&receiver);
+    receiver.sink = &sink;
+    constexpr int kBurst = 2000;
+    for (int i = 0; i < kBurst; ++i)
+        sink.Post(ST_CLUSTER_TICK, i);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(receiver.got.size(), static_cast<std::size_t>(kBurst));
+    for (int i = 0; i < kBurst; ++i)
+        ASSERT_EQ(receiver.got[i], (TRecordingStatusSink::Message{ST_CLUSTER_TICK, i})) << i;
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(receiver.got.size(), static_cast<std::size_t>(kBurst) + 1);
+    EXPECT_EQ(receiver.got.back(), (TRecordingStatusSink::Message{ST_AGENT_CHANGED, 7}));
+}
+
 TEST(StatusSinkTest, RecordingSinkCounts)
 {
     TRecordingStatusSink sink;
