@@ -43,6 +43,7 @@ set(ORVANTA_UNITY_ALONE
   ui/views/ClusterStatus_Form.cpp
   tests/common/AppEnvTest.cpp
   tests/common/SettingsFileTest.cpp
+  tests/console/MainWindowCommandsTest.cpp
   tests/console/TreeEditTest.cpp
   tests/controls/BevelLabelTest.cpp
   tests/controls/ColorFramesTest.cpp
