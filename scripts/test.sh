@@ -9,8 +9,11 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 bash scripts/deps.sh
 JOBS=${JOBS:-$(nproc)}
-# Tests mostly wait for their servers, child processes and event loops (the -O2 suite kept two
-# cores a third busy), so twice as many run at once as there are cores.
+# Tests mostly wait for their servers, child processes and event loops: at -O2 four times as many
+# run at once as there are cores (on two cores eight took in sum what four took, in half the time),
+# under the sanitizers twice as many (eight at once there made the console's tests miss their
+# deadlines). TEST_JOBS is the sanitizer suite's, which scripts/fuzz.sh takes.
+FAST_TEST_JOBS=${FAST_TEST_JOBS:-$((JOBS * 4))}
 export TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
 
 # Tests build at the optimisation the program is built with (scripts/build.sh: -O2): undefined
@@ -31,7 +34,7 @@ phase_done() {
 
 BUILD_DIR=build bash scripts/build.sh "${TEST_FLAGS[@]}"
 phase_done "build"
-(cd build && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
+(cd build && ctest --output-on-failure -j "$FAST_TEST_JOBS" --timeout 300)
 phase_done "tests"
 
 if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
