@@ -12,7 +12,7 @@ JOBS=${JOBS:-$(nproc)}
 # Tests mostly wait for their servers, child processes and event loops: at -O2 four times as many
 # run at once as there are cores (on two cores eight took in sum what four took, in half the time),
 # under the sanitizers twice as many (eight at once there made the console's tests miss their
-# deadlines). TEST_JOBS is the sanitizer suite's, which scripts/fuzz.sh takes.
+# deadlines). TEST_JOBS is the sanitizer suites', which scripts/fuzz.sh takes too.
 FAST_TEST_JOBS=${FAST_TEST_JOBS:-$((JOBS * 4))}
 export TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
 
@@ -41,7 +41,7 @@ if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
   BUILD_DIR=build-tsan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_TSAN=ON -DORVANTA_ENGINE_ONLY=ON
   phase_done "ThreadSanitizer build"
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-     ctest --output-on-failure -j "$JOBS" --timeout 600)
+     ctest --output-on-failure -j "$TEST_JOBS" --timeout 600)
   phase_done "ThreadSanitizer tests"
 fi
 
