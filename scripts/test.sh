@@ -9,11 +9,10 @@ cd "$(dirname "$0")/.."
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 bash scripts/deps.sh
 JOBS=${JOBS:-$(nproc)}
-# Tests mostly wait for their servers, child processes and event loops: at -O2 four times as many
-# run at once as there are cores (on two cores eight took in sum what four took, in half the time),
-# under the sanitizers twice as many (eight at once there made the console's tests miss their
-# deadlines). TEST_JOBS is the sanitizer suites', which scripts/fuzz.sh takes too.
-FAST_TEST_JOBS=${FAST_TEST_JOBS:-$((JOBS * 4))}
+# Tests mostly wait for their servers, child processes and event loops, so twice as many run at
+# once as there are cores, in each suite (scripts/fuzz.sh takes TEST_JOBS too). Four times as many
+# made the console's tests miss their deadlines under the sanitizers, and a window manager's
+# placement of the downloader's question was late at -O2.
 export TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
 
 # Tests build at the optimisation the program is built with (scripts/build.sh: -O2): undefined
@@ -34,7 +33,7 @@ phase_done() {
 
 BUILD_DIR=build bash scripts/build.sh "${TEST_FLAGS[@]}"
 phase_done "build"
-(cd build && ctest --output-on-failure -j "$FAST_TEST_JOBS" --timeout 300)
+(cd build && ctest --output-on-failure -j "$TEST_JOBS" --timeout 300)
 phase_done "tests"
 
 if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
