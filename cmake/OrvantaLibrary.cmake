@@ -14,6 +14,7 @@ function(orvanta_library target)
     list(APPEND sources ${dir_sources})
   endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  orvanta_unity_alone(${sources})
   if(sources MATCHES "\\.cpp")
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -25,4 +26,42 @@ function(orvanta_library target)
     target_link_libraries(${target} INTERFACE ${L_LIBS} ${L_PRIVATE_LIBS})
     target_compile_definitions(${target} INTERFACE ${L_DEFS})
   endif()
+endfunction()
+
+# The files that a unity build (CMAKE_UNITY_BUILD, as scripts/test.sh and scripts/fuzz.sh build)
+# compiles on their own, from the source root: each has a name in its anonymous namespace that
+# another file of its target has as well. The library and test folder functions apply it.
+set(ORVANTA_UNITY_ALONE
+  console/SnmpClientMain_Form.cpp
+  platform/TickCount.cpp
+  ui/tree/AgentTreeMenuBar.cpp
+  ui/dialogs/AgentCollSet_Form.cpp
+  ui/dialogs/NagiosServerList_Frame.cpp
+  ui/dialogs/NagiosTemplate_Form.cpp
+  ui/dialogs/Settings_Form.cpp
+  ui/dialogs/SetupNagiosServer_Frame.cpp
+  ui/views/ClusterStatus_Form.cpp
+  tests/common/AppEnvTest.cpp
+  tests/common/SettingsFileTest.cpp
+  tests/console/MainWindowCommandsTest.cpp
+  tests/console/TreeEditTest.cpp
+  tests/controls/BevelLabelTest.cpp
+  tests/controls/ColorFramesTest.cpp
+  tests/controls/MyColorButtonTest.cpp
+  tests/downloader/UpdateEndToEndTest.cpp
+  tests/model/AgentListFileTest.cpp
+  tests/ui/dialogs/AgentDialogTest.cpp
+  tests/ui/dialogs/NagiosServerDialogTest.cpp
+  tests/ui/dialogs/NagiosTemplateDialogTest.cpp
+  tests/ui/dialogs/ReceiverListTest.cpp)
+list(TRANSFORM ORVANTA_UNITY_ALONE PREPEND ${CMAKE_SOURCE_DIR}/)
+
+# orvanta_unity_alone(<sources...>): marks those of the sources that are in ORVANTA_UNITY_ALONE,
+# in the calling folder (where their target is made).
+function(orvanta_unity_alone)
+  foreach(source ${ARGN})
+    if(source IN_LIST ORVANTA_UNITY_ALONE)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
 endfunction()

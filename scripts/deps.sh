@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build pkg-config
+  lld  # the linker of both compilers' builds
   # the second compiler, and libFuzzer with the sanitizer runtimes for fuzz/
   clang libclang-rt-14-dev
   qt6-base-dev libgl-dev

@@ -16,10 +16,13 @@ BUILD=build-fuzz
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# A unity build, as scripts/test.sh's.
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DORVANTA_FUZZ=ON \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG"
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -DNDEBUG" \
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16
 if [ "${1:-}" = --tests ]; then
   cmake --build "$BUILD" -j "$JOBS"
+  echo "== sanitizer build: $SECONDS s"
   # The sanitizer's own dlopen looks past the program's RUNPATH, so the console started by the
   # tests is shown where its IPC library lies.
   cd "$BUILD"
