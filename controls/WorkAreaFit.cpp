@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMargins>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
@@ -62,6 +63,8 @@ public:
     {
         setObjectName(QString::fromLatin1(FilterName));
         window.installEventFilter(this);
+        m_afterShow.setInterval(50);
+        connect(&m_afterShow, &QTimer::timeout, this, &TWorkAreaFilter::CentreByTheNativeFrame);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -74,11 +77,14 @@ public:
             // parts (the border, then the title bar): fit again whenever it changed.
             m_watchFrame = !m_window.windowFlags().testFlag(Qt::FramelessWindowHint);
             m_margins = FrameMargins(m_window);
+            if (m_watchFrame && m_centreArea)
+                WatchAfterShow();
         } else if (m_watchFrame && MaySeeTheFrame(event->type()) && FrameMargins(m_window) != m_margins) {
             m_margins = FrameMargins(m_window);
             Run(m_centreArea.has_value());
         } else if (event->type() == QEvent::Hide) {
             m_watchFrame = false;
+            m_afterShow.stop();
         }
         return false;
     }
@@ -94,6 +100,36 @@ private:
             || type == QEvent::WindowActivate || type == QEvent::ActivationChange;
     }
 
+    // The window system may tell the last part of the frame with no event for the window at all
+    // (a property of the window changed, nothing moved or repainted), and then the widget's own
+    // idea of its frame stays old: for a while after the show, a window kept centred is looked at
+    // again on a timer, by its native window's frame, which asks the window system afresh.
+    void WatchAfterShow()
+    {
+        m_afterShowChecks = 0;
+        m_nativeMargins = QMargins();
+        m_afterShow.start();
+    }
+
+    void CentreByTheNativeFrame()
+    {
+        QWindow* native = m_window.windowHandle();
+        if (!m_watchFrame || !m_centreArea || !native || ++m_afterShowChecks >= AfterShowChecks) {
+            m_afterShow.stop();
+            return;
+        }
+        if (native->frameMargins() == m_nativeMargins)
+            return;
+        m_nativeMargins = native->frameMargins();
+        QRect frame = native->frameGeometry();
+        frame.moveCenter(m_centreArea->center());
+        const QRect area = WorkAreaNearest(frame.left(), frame.top());
+        if (!area.isEmpty())
+            frame = FitRectIntoArea(frame, area);
+        if (frame.topLeft() != native->framePosition())
+            native->setFramePosition(frame.topLeft());
+    }
+
     void Run(bool centre)
     {
         m_fitting = true;
@@ -106,6 +142,10 @@ private:
     bool m_fitting = false;
     bool m_watchFrame = false;
     QMargins m_margins;
+    static constexpr int AfterShowChecks = 60; // 3 s
+    QTimer m_afterShow;
+    int m_afterShowChecks = 0;
+    QMargins m_nativeMargins;
 };
 
 } // namespace
