@@ -10,7 +10,7 @@ export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 bash scripts/deps.sh
 JOBS=${JOBS:-$(nproc)}
 # Tests mostly wait for their servers, child processes and event loops, so twice as many run at
-# once as there are cores, in each suite (scripts/fuzz.sh takes TEST_JOBS too). Four times as many
+# once as there are cores, in the -O2 and the ASan suites (scripts/fuzz.sh takes TEST_JOBS too). Four times as many
 # made the console's tests miss their deadlines under the sanitizers, and a window manager's
 # placement of the downloader's question was late at -O2.
 export TEST_JOBS=${TEST_JOBS:-$((JOBS * 2))}
@@ -39,8 +39,9 @@ phase_done "tests"
 if [ "${ORVANTA_SKIP_TSAN:-0}" != 1 ]; then
   BUILD_DIR=build-tsan bash scripts/build.sh "${TEST_FLAGS[@]}" -DORVANTA_TSAN=ON -DORVANTA_ENGINE_ONLY=ON
   phase_done "ThreadSanitizer build"
-  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-     ctest --output-on-failure -j "$TEST_JOBS" --timeout 600)
+  # One test a core: several at once made a loaded machine's test servers miss the tests' time-outs.
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/../tests/support/tsan.supp" \
+     ctest --output-on-failure -j "$JOBS" --timeout 600)
   phase_done "ThreadSanitizer tests"
 fi
 

@@ -3,6 +3,11 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -150,11 +155,21 @@ TEST(Transfer, ABodyTheSinkCannotKeepEndsTheTransfer)
 
 TEST(Transfer, ARefusedConnectionSaysSo)
 {
-    int port = 0;
-    {
-        TTestServer closed;
-        port = std::stoi(closed.Url("").substr(std::string("http://127.0.0.1:").size()));
-    }
+    // A socket bound to the port but not listening: the port refuses connections, and no other
+    // test's server can take it meanwhile, as it could once a closed server had freed it.
+    const int held = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(held, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(held, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const int port = ntohs(address.sin_port);
+    struct TClose {
+        int fd;
+        ~TClose() { ::close(fd); }
+    } closeHeld{held};
     TTransfer transfer;
     const TTransferResult result = transfer.Get("http://127.0.0.1:" + std::to_string(port) + "/", kDiscard);
     EXPECT_EQ(result.NoAnswer, ENoAnswer::NoConnection);
