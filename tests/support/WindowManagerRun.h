@@ -253,8 +253,8 @@ inline TXFrame WaitForTheWindowManager(QWidget& w)
 }
 
 // How long a child may run: the children of all screens run at once, within the test's own
-// time-out.
-constexpr int ChildMs = 100000;
+// time-out (tests/CMakeLists.txt). Under the sanitizers a child takes about 150 s.
+constexpr int ChildMs = 240000;
 
 // The tests of filter in a child on an X screen of each size under openbox, all screens at once:
 // what failed, or empty when every child ended well.
