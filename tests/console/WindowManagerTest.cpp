@@ -226,8 +226,8 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
 // One agent in each of five clusters. Each cluster's site window is opened for the first time
 // with V on the cluster's row while the window manager is busy (it maps and places the window
 // only afterwards, and reports the window's places late), and "+" is clicked in it at once; then
-// "-" and a tile's M button. At each re-arrangement the window stays where it opened: a late
-// report of its first place must not send it to the screen's corner.
+// "-" and a tile's M button. It opens centred on the work area, and at each re-arrangement stays
+// where it opened: a late report of its first place must not send it to the screen's corner.
 TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWasBusy)
 {
     constexpr int Clusters = 5;
@@ -256,9 +256,13 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWa
         }
         WindowManagerRun::RunEvents([] { return false; }, 300);
         ASSERT_TRUE(site->isVisible());
-        // Where it opened (under a busy window manager now and then the screen's corner, a fault
-        // still open).
-        const QPoint placed = site->pos();
+        // No place was stored: it opened centred on the work area, as the window manager shows
+        // it, and the window knows that place (it stores it when it closes).
+        const WindowManagerRun::TXFrame opening = WindowManagerRun::WaitForTheWindowManager(*site);
+        const QPoint offCentre = opening.Frame().center() - workArea.center();
+        EXPECT_LE(offCentre.manhattanLength(), 2) << "opened at " << WindowManagerRun::Where(opening).toStdString();
+        const QPoint placed = opening.Frame().topLeft();
+        EXPECT_EQ(site->pos(), placed);
         TSNMPClient_Frame* tile = site->SiteViews.isEmpty() ? nullptr : TConsoleViews::SiteTileOf(*site->SiteViews.front());
         ASSERT_TRUE(tile);
         const std::vector<std::pair<const char*, std::function<void()>>> steps = {
@@ -270,6 +274,7 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWa
             step();
             const WindowManagerRun::TXFrame arranged = WindowManagerRun::WaitForTheWindowManager(*site);
             EXPECT_EQ(arranged.Frame().topLeft(), placed) << name << ": " << WindowManagerRun::Where(arranged).toStdString();
+            EXPECT_EQ(site->pos(), placed) << name;
         }
         clickButton(site->ClientTop_Frame1->Exit_TB);
         ASSERT_FALSE(site->isVisible());
