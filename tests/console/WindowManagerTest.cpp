@@ -340,56 +340,64 @@ std::vector<WId> StackingBottomToTop()
 // the frame it put around it (the list names client windows).
 int StackPosition(const std::vector<WId>& stack, const QWidget& w)
 {
-    const auto it = std::find(stack.begin(), stack.end(), w.winId());
+    const auto it = std::find(stack.begin(), stack.end(), WindowManagerRun::XWindowOf(w));
     return it == stack.end() ? -1 : static_cast<int>(it - stack.begin());
 }
 
 // The single-agent view stays on top; the S button of its tile opens the agent dialog above it,
-// its Cancel and Help in sight; after the dialog the view still stays on top.
+// its Cancel and Help in sight, the first time and when it is opened again; after the dialog the
+// view still stays on top.
 TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTheView)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithTheSingleAgentView());
     TStaticSiteView_Form& view = form->Views().StaticView();
     const QRect viewFrame = WindowManagerRun::XFrameOf(view).Frame();
 
-    bool shown = false;
-    ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
-        shown = true;
-        d.show();
-        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(d);
-        WindowManagerRun::RunEvents([] { return false; }, 200);
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-            TestEnv::outputDir() + QStringLiteral("wm_agent_dialog_over_single_view_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
-        const std::vector<WId> stack = StackingBottomToTop();
-        const int viewAt = StackPosition(stack, view);
-        const int dialogAt = StackPosition(stack, d);
-        EXPECT_GE(viewAt, 0) << "the view is not in the window manager's stacking list";
-        EXPECT_GT(dialogAt, viewAt) << "the dialog at " << WindowManagerRun::Where(x).toStdString() << " view at "
-                                    << viewFrame.x() << "," << viewFrame.y();
-        // What the screen shows where the dialog and the view overlap, and where the dialog's
-        // Cancel and Help buttons are: the dialog.
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QRect dialogOnScreen(d.mapToGlobal(QPoint(0, 0)), d.size());
-        const QRect overlap = dialogOnScreen & QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
-        EXPECT_FALSE(overlap.isEmpty());
-        EXPECT_EQ(screen.copy(overlap),
-                  d.grab(overlap.translated(-dialogOnScreen.topLeft())).toImage().convertToFormat(screen.format()));
-        for (const char* name : {"Cancel_BitBtn", "Help_BitBtn"}) {
-            QWidget* button = d.findChild<QWidget*>(QString::fromLatin1(name));
-            EXPECT_TRUE(button) << name;
-            if (!button)
-                continue;
-            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
-            EXPECT_EQ(screen.copy(onScreen), button->grab().toImage().convertToFormat(screen.format())) << name;
-        }
-        d.hide();
-        return int(QDialog::Rejected);
-    });
-    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(view.isVisible());
-    EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "first opening" : "opened again");
+        bool shown = false;
+        ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+            shown = true;
+            d.show();
+            const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(d);
+            WindowManagerRun::RunEvents([] { return false; }, 200);
+            EXPECT_TRUE(x.Extents && x.Extents->top() > 0) << "no frame from the window manager: " << WindowManagerRun::Where(x).toStdString();
+            EXPECT_TRUE(workArea.contains(x.Frame())) << WindowManagerRun::Where(x).toStdString();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                TestEnv::outputDir()
+                + QStringLiteral("wm_agent_dialog_over_single_view_%1_%2x%3.png").arg(round).arg(workArea.width()).arg(workArea.height())));
+            const std::vector<WId> stack = StackingBottomToTop();
+            const int viewAt = StackPosition(stack, view);
+            const int dialogAt = StackPosition(stack, d);
+            EXPECT_GE(viewAt, 0) << "the view is not in the window manager's stacking list";
+            EXPECT_GT(dialogAt, viewAt) << "the dialog at " << WindowManagerRun::Where(x).toStdString() << " view at "
+                                        << viewFrame.x() << "," << viewFrame.y();
+            // What the screen shows where the dialog and the view overlap, and where the dialog's
+            // Cancel and Help buttons are: the dialog.
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const QRect dialogOnScreen(d.mapToGlobal(QPoint(0, 0)), d.size());
+            const QRect overlap = dialogOnScreen & QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
+            EXPECT_FALSE(overlap.isEmpty());
+            EXPECT_EQ(screen.copy(overlap),
+                      d.grab(overlap.translated(-dialogOnScreen.topLeft())).toImage().convertToFormat(screen.format()));
+            for (const char* name : {"Cancel_BitBtn", "Help_BitBtn"}) {
+                QWidget* button = d.findChild<QWidget*>(QString::fromLatin1(name));
+                EXPECT_TRUE(button) << name;
+                if (!button)
+                    continue;
+                const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                EXPECT_EQ(screen.copy(onScreen), button->grab().toImage().convertToFormat(screen.format())) << name;
+            }
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        WindowManagerRun::RunEvents([] { return false; }, 300);
+    }
     form->ShutdownConsole();
 }
 
