@@ -41,6 +41,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -488,9 +489,18 @@ void TSetupAgentNode_Form::ShowSelectedPage()
     if (item->childCount() > 0) {
         item->setExpanded(true);
         item = item->child(0);
-        m_changingPage = true;
-        Set_VST->setCurrentItem(item);
-        m_changingPage = false;
+        const auto selectPageRow = [this, item] {
+            m_changingPage = true;
+            Set_VST->setCurrentItem(item);
+            m_changingPage = false;
+        };
+        selectPageRow();
+        // A click on the branch's row selects that row after this change: the page's row is
+        // selected again once the click is done, so that the highlight stays on the page shown.
+        QTimer::singleShot(0, this, [this, item, selectPageRow] {
+            if (Set_VST->currentItem() == item)
+                selectPageRow();
+        });
     }
     const int page = item->data(0, kPageRole).toInt();
     if (page >= 0) {
