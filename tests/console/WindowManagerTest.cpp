@@ -405,69 +405,93 @@ TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTh
     form->ShutdownConsole();
 }
 
-// In the agent dialog over the single-agent view, the operator clicks each row of the page tree
-// in turn: a page's row shows its page, a branch's row (the root, "Nagios Monitoring") its first
-// page; the row highlighted is always the row of the page shown, and no other.
-TEST_F(WindowManagerChild, TheAgentDialogsPageTreeHighlightsTheRowOfThePageShown)
+// In the agent dialog over the single-agent view and in the settings dialog, the operator clicks
+// each row of the page tree in turn: a page's row shows its page, a branch's row (the root,
+// "Nagios Monitoring") its first page; the row highlighted is always the row of the page shown,
+// and no other.
+TEST_F(WindowManagerChild, ThePageTreesHighlightTheRowOfThePageShown)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithTheSingleAgentView());
+    // The dialog's page tree and its item data: the page's index (and its caption, where the
+    // row holds it).
+    struct TCase {
+        const char* Name;
+        int PageRole;
+        std::optional<int> CaptionRole;
+        std::function<void()> Open;
+        int Rows;
+    };
     TStaticSiteView_Form& view = form->Views().StaticView();
-    int clicked = 0;
-    ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
-        d.show();
-        WindowManagerRun::WaitForTheWindowManager(d);
-        auto* pages = d.findChild<QTreeWidget*>(QStringLiteral("Set_VST"));
-        auto* caption = d.findChild<QLabel*>(QStringLiteral("PageCaption_Label"));
-        EXPECT_TRUE(pages && caption);
-        if (!pages || !caption) {
+    const std::vector<TCase> cases = {
+        {"the agent dialog", Qt::UserRole, Qt::UserRole + 1,
+         [&] {
+             TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+             QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+         },
+         7},
+        {"the settings dialog", Qt::UserRole + 1, std::nullopt, [&] { form->ShowSettingsDialog(); }, 6},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int clicked = 0;
+        ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+            d.show();
+            WindowManagerRun::WaitForTheWindowManager(d);
+            auto* pages = d.findChild<QTreeWidget*>(QStringLiteral("Set_VST"));
+            auto* caption = d.findChild<QLabel*>(QStringLiteral("PageCaption_Label"));
+            auto* stack = d.findChild<QStackedWidget*>(QStringLiteral("Settings_PageControl"));
+            EXPECT_TRUE(pages && caption && stack);
+            if (!pages || !caption || !stack) {
+                d.hide();
+                return int(QDialog::Rejected);
+            }
+            std::vector<QTreeWidgetItem*> rows;
+            for (QTreeWidgetItemIterator it(pages); *it; ++it)
+                rows.push_back(*it);
+            EXPECT_EQ(static_cast<int>(rows.size()), c.Rows);
+            // Each row in turn, then back to the first page.
+            rows.push_back(rows.front());
+            for (QTreeWidgetItem* row : rows) {
+                SCOPED_TRACE(row->text(0).toStdString());
+                QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(row).center());
+                WindowManagerRun::RunEvents([] { return false; }, 100);
+                ++clicked;
+                QTreeWidgetItem* shown = row->childCount() > 0 ? row->child(0) : row;
+                EXPECT_EQ(pages->currentItem(), shown);
+                EXPECT_EQ(pages->selectedItems(), QList<QTreeWidgetItem*>{shown});
+                // The page shown: the stack at its index, its caption above it.
+                EXPECT_EQ(stack->currentIndex(), shown->data(0, c.PageRole).toInt());
+                if (c.CaptionRole)
+                    EXPECT_EQ(caption->text(), shown->data(0, *c.CaptionRole).toString());
+                // What the operator sees: the highlight's colour on the shown page's row only,
+                // read at each row's right end, clear of its text; the style shades the palette's
+                // colour a little.
+                const QImage tree = pages->viewport()->grab().toImage();
+                const QColor highlight =
+                    pages->palette().color(d.isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+                const auto highlighted = [&](QTreeWidgetItem* item) {
+                    const QRect r = pages->visualItemRect(item);
+                    const QColor at = tree.pixelColor(r.right() - 3, r.center().y());
+                    return std::abs(at.red() - highlight.red()) <= 8 && std::abs(at.green() - highlight.green()) <= 8
+                        && std::abs(at.blue() - highlight.blue()) <= 8;
+                };
+                EXPECT_TRUE(highlighted(shown)) << "the shown page's row is not highlighted";
+                for (QTreeWidgetItem* other : rows)
+                    if (other != shown)
+                        EXPECT_FALSE(highlighted(other)) << "also highlighted: " << other->text(0).toStdString();
+            }
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                TestEnv::outputDir()
+                + QStringLiteral("wm_page_tree_%1_%2x%3.png")
+                      .arg(QString::fromLatin1(d.metaObject()->className()))
+                      .arg(workArea.width())
+                      .arg(workArea.height())));
             d.hide();
             return int(QDialog::Rejected);
-        }
-        std::vector<QTreeWidgetItem*> rows;
-        for (QTreeWidgetItemIterator it(pages); *it; ++it)
-            rows.push_back(*it);
-        // Each row in turn, then back to the first page.
-        rows.push_back(rows.front());
-        for (QTreeWidgetItem* row : rows) {
-            SCOPED_TRACE(row->text(0).toStdString());
-            const QRect at = pages->visualItemRect(row);
-            QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, at.center());
-            WindowManagerRun::RunEvents([] { return false; }, 100);
-            ++clicked;
-            QTreeWidgetItem* shown = row->childCount() > 0 ? row->child(0) : row;
-            EXPECT_EQ(pages->currentItem(), shown);
-            EXPECT_EQ(pages->selectedItems(), QList<QTreeWidgetItem*>{shown});
-            // The page shown: its caption above it, and the stack at its index.
-            EXPECT_EQ(caption->text(), shown->data(0, Qt::UserRole + 1).toString());
-            auto* stack = d.findChild<QStackedWidget*>(QStringLiteral("Settings_PageControl"));
-            EXPECT_TRUE(stack && stack->currentIndex() == shown->data(0, Qt::UserRole).toInt());
-            // What the operator sees: the highlight's colour on the shown page's row only, read
-            // at each row's right end, clear of its text.
-            const QImage tree = pages->viewport()->grab().toImage();
-            const auto colourAt = [&](QTreeWidgetItem* item) {
-                const QRect r = pages->visualItemRect(item);
-                return tree.pixelColor(r.right() - 3, r.center().y());
-            };
-            // The style shades the palette's colour a little.
-            const QColor highlight = pages->palette().color(d.isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
-            const auto highlighted = [&](QTreeWidgetItem* item) {
-                const QColor c = colourAt(item);
-                return std::abs(c.red() - highlight.red()) <= 8 && std::abs(c.green() - highlight.green()) <= 8
-                    && std::abs(c.blue() - highlight.blue()) <= 8;
-            };
-            EXPECT_TRUE(highlighted(shown)) << "the shown page's row is not highlighted";
-            for (QTreeWidgetItem* other : rows)
-                if (other != shown)
-                    EXPECT_FALSE(highlighted(other)) << "also highlighted: " << other->text(0).toStdString();
-        }
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-            TestEnv::outputDir() + QStringLiteral("wm_agent_dialog_page_tree_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
-        d.hide();
-        return int(QDialog::Rejected);
-    });
-    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
-    EXPECT_EQ(clicked, 8);
+        });
+        c.Open();
+        EXPECT_EQ(clicked, c.Rows + 1);
+    }
     form->ShutdownConsole();
 }
 

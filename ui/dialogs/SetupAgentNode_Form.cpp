@@ -24,6 +24,7 @@
 #include "ui/dialogs/NagiosDialogs.h"
 #include "ui/dialogs/NagiosTemplate_Form.h"
 #include "ui/dialogs/NotifyReceiver_Frame.h"
+#include "ui/dialogs/PageTree.h"
 #include "ui/dialogs/RdpFile.h"
 #include "ui/dialogs/SetupNagios_Frame.h"
 
@@ -41,7 +42,6 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -489,17 +489,10 @@ void TSetupAgentNode_Form::ShowSelectedPage()
     if (item->childCount() > 0) {
         item->setExpanded(true);
         item = item->child(0);
-        const auto selectPageRow = [this, item] {
+        SelectPageRow(*Set_VST, item, [this, item] {
             m_changingPage = true;
             Set_VST->setCurrentItem(item);
             m_changingPage = false;
-        };
-        selectPageRow();
-        // A click on the branch's row selects that row after this change: the page's row is
-        // selected again once the click is done, so that the highlight stays on the page shown.
-        QTimer::singleShot(0, this, [this, item, selectPageRow] {
-            if (Set_VST->currentItem() == item)
-                selectPageRow();
         });
     }
     const int page = item->data(0, kPageRole).toInt();
