@@ -31,9 +31,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QRadioButton>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+#include <QStackedWidget>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
@@ -52,6 +55,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <vector>
 
@@ -226,8 +230,8 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
 // One agent in each of five clusters. Each cluster's site window is opened for the first time
 // with V on the cluster's row while the window manager is busy (it maps and places the window
 // only afterwards, and reports the window's places late), and "+" is clicked in it at once; then
-// "-" and a tile's M button. At each re-arrangement the window stays where it opened: a late
-// report of its first place must not send it to the screen's corner.
+// "-" and a tile's M button. It opens centred on the work area, and at each re-arrangement stays
+// where it opened: a late report of its first place must not send it to the screen's corner.
 TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWasBusy)
 {
     constexpr int Clusters = 5;
@@ -256,9 +260,13 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWa
         }
         WindowManagerRun::RunEvents([] { return false; }, 300);
         ASSERT_TRUE(site->isVisible());
-        // Where it opened (under a busy window manager now and then the screen's corner, a fault
-        // still open).
-        const QPoint placed = site->pos();
+        // No place was stored: it opened centred on the work area, as the window manager shows
+        // it, and the window knows that place (it stores it when it closes).
+        const WindowManagerRun::TXFrame opening = WindowManagerRun::WaitForTheWindowManager(*site);
+        const QPoint offCentre = opening.Frame().center() - workArea.center();
+        EXPECT_LE(offCentre.manhattanLength(), 2) << "opened at " << WindowManagerRun::Where(opening).toStdString();
+        const QPoint placed = opening.Frame().topLeft();
+        EXPECT_EQ(site->pos(), placed);
         TSNMPClient_Frame* tile = site->SiteViews.isEmpty() ? nullptr : TConsoleViews::SiteTileOf(*site->SiteViews.front());
         ASSERT_TRUE(tile);
         const std::vector<std::pair<const char*, std::function<void()>>> steps = {
@@ -270,6 +278,7 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWa
             step();
             const WindowManagerRun::TXFrame arranged = WindowManagerRun::WaitForTheWindowManager(*site);
             EXPECT_EQ(arranged.Frame().topLeft(), placed) << name << ": " << WindowManagerRun::Where(arranged).toStdString();
+            EXPECT_EQ(site->pos(), placed) << name;
         }
         clickButton(site->ClientTop_Frame1->Exit_TB);
         ASSERT_FALSE(site->isVisible());
@@ -335,56 +344,154 @@ std::vector<WId> StackingBottomToTop()
 // the frame it put around it (the list names client windows).
 int StackPosition(const std::vector<WId>& stack, const QWidget& w)
 {
-    const auto it = std::find(stack.begin(), stack.end(), w.winId());
+    const auto it = std::find(stack.begin(), stack.end(), WindowManagerRun::XWindowOf(w));
     return it == stack.end() ? -1 : static_cast<int>(it - stack.begin());
 }
 
 // The single-agent view stays on top; the S button of its tile opens the agent dialog above it,
-// its Cancel and Help in sight; after the dialog the view still stays on top.
+// its Cancel and Help in sight, the first time and when it is opened again; after the dialog the
+// view still stays on top.
 TEST_F(WindowManagerChild, TheAgentDialogFromTheSingleAgentViewsTileOpensAboveTheView)
 {
     ASSERT_NO_FATAL_FAILURE(StartWithTheSingleAgentView());
     TStaticSiteView_Form& view = form->Views().StaticView();
     const QRect viewFrame = WindowManagerRun::XFrameOf(view).Frame();
 
-    bool shown = false;
-    ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
-        shown = true;
-        d.show();
-        const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(d);
-        WindowManagerRun::RunEvents([] { return false; }, 200);
-        EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
-            TestEnv::outputDir() + QStringLiteral("wm_agent_dialog_over_single_view_%1x%2.png").arg(workArea.width()).arg(workArea.height())));
-        const std::vector<WId> stack = StackingBottomToTop();
-        const int viewAt = StackPosition(stack, view);
-        const int dialogAt = StackPosition(stack, d);
-        EXPECT_GE(viewAt, 0) << "the view is not in the window manager's stacking list";
-        EXPECT_GT(dialogAt, viewAt) << "the dialog at " << WindowManagerRun::Where(x).toStdString() << " view at "
-                                    << viewFrame.x() << "," << viewFrame.y();
-        // What the screen shows where the dialog and the view overlap, and where the dialog's
-        // Cancel and Help buttons are: the dialog.
-        const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-        const QRect dialogOnScreen(d.mapToGlobal(QPoint(0, 0)), d.size());
-        const QRect overlap = dialogOnScreen & QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
-        EXPECT_FALSE(overlap.isEmpty());
-        EXPECT_EQ(screen.copy(overlap),
-                  d.grab(overlap.translated(-dialogOnScreen.topLeft())).toImage().convertToFormat(screen.format()));
-        for (const char* name : {"Cancel_BitBtn", "Help_BitBtn"}) {
-            QWidget* button = d.findChild<QWidget*>(QString::fromLatin1(name));
-            EXPECT_TRUE(button) << name;
-            if (!button)
-                continue;
-            const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
-            EXPECT_EQ(screen.copy(onScreen), button->grab().toImage().convertToFormat(screen.format())) << name;
-        }
-        d.hide();
-        return int(QDialog::Rejected);
-    });
-    TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
-    QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
-    EXPECT_TRUE(shown);
-    EXPECT_TRUE(view.isVisible());
-    EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "first opening" : "opened again");
+        bool shown = false;
+        ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+            shown = true;
+            d.show();
+            const WindowManagerRun::TXFrame x = WindowManagerRun::WaitForTheWindowManager(d);
+            WindowManagerRun::RunEvents([] { return false; }, 200);
+            EXPECT_TRUE(x.Extents && x.Extents->top() > 0) << "no frame from the window manager: " << WindowManagerRun::Where(x).toStdString();
+            EXPECT_TRUE(workArea.contains(x.Frame())) << WindowManagerRun::Where(x).toStdString();
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                TestEnv::outputDir()
+                + QStringLiteral("wm_agent_dialog_over_single_view_%1_%2x%3.png").arg(round).arg(workArea.width()).arg(workArea.height())));
+            const std::vector<WId> stack = StackingBottomToTop();
+            const int viewAt = StackPosition(stack, view);
+            const int dialogAt = StackPosition(stack, d);
+            EXPECT_GE(viewAt, 0) << "the view is not in the window manager's stacking list";
+            EXPECT_GT(dialogAt, viewAt) << "the dialog at " << WindowManagerRun::Where(x).toStdString() << " view at "
+                                        << viewFrame.x() << "," << viewFrame.y();
+            // What the screen shows where the dialog and the view overlap, and where the dialog's
+            // Cancel and Help buttons are: the dialog.
+            const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+            const QRect dialogOnScreen(d.mapToGlobal(QPoint(0, 0)), d.size());
+            const QRect overlap = dialogOnScreen & QRect(view.mapToGlobal(QPoint(0, 0)), view.size());
+            EXPECT_FALSE(overlap.isEmpty());
+            EXPECT_EQ(screen.copy(overlap),
+                      d.grab(overlap.translated(-dialogOnScreen.topLeft())).toImage().convertToFormat(screen.format()));
+            for (const char* name : {"Cancel_BitBtn", "Help_BitBtn"}) {
+                QWidget* button = d.findChild<QWidget*>(QString::fromLatin1(name));
+                EXPECT_TRUE(button) << name;
+                if (!button)
+                    continue;
+                const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+                EXPECT_EQ(screen.copy(onScreen), button->grab().toImage().convertToFormat(screen.format())) << name;
+            }
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+        QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(view.isVisible());
+        EXPECT_TRUE(view.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        WindowManagerRun::RunEvents([] { return false; }, 300);
+    }
+    form->ShutdownConsole();
+}
+
+// In the agent dialog over the single-agent view and in the settings dialog, the operator clicks
+// each row of the page tree in turn: a page's row shows its page, a branch's row (the root,
+// "Nagios Monitoring") its first page; the row highlighted is always the row of the page shown,
+// and no other.
+TEST_F(WindowManagerChild, ThePageTreesHighlightTheRowOfThePageShown)
+{
+    ASSERT_NO_FATAL_FAILURE(StartWithTheSingleAgentView());
+    // The dialog's page tree and its item data: the page's index (and its caption, where the
+    // row holds it).
+    struct TCase {
+        const char* Name;
+        int PageRole;
+        std::optional<int> CaptionRole;
+        std::function<void()> Open;
+        int Rows;
+    };
+    TStaticSiteView_Form& view = form->Views().StaticView();
+    const std::vector<TCase> cases = {
+        {"the agent dialog", Qt::UserRole, Qt::UserRole + 1,
+         [&] {
+             TSNMPClient_Frame* tile = view.SNMPClient_Frame1;
+             QTest::mouseClick(tile, Qt::LeftButton, {}, tile->ButtonRect(TSNMPClient_Frame::SetServ_TB).center());
+         },
+         7},
+        {"the settings dialog", Qt::UserRole + 1, std::nullopt, [&] { form->ShowSettingsDialog(); }, 6},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int clicked = 0;
+        ctl::DialogSeam::setNextHandler([&](QDialog& d) -> int {
+            d.show();
+            WindowManagerRun::WaitForTheWindowManager(d);
+            auto* pages = d.findChild<QTreeWidget*>(QStringLiteral("Set_VST"));
+            auto* caption = d.findChild<QLabel*>(QStringLiteral("PageCaption_Label"));
+            auto* stack = d.findChild<QStackedWidget*>(QStringLiteral("Settings_PageControl"));
+            EXPECT_TRUE(pages && caption && stack);
+            if (!pages || !caption || !stack) {
+                d.hide();
+                return int(QDialog::Rejected);
+            }
+            std::vector<QTreeWidgetItem*> rows;
+            for (QTreeWidgetItemIterator it(pages); *it; ++it)
+                rows.push_back(*it);
+            EXPECT_EQ(static_cast<int>(rows.size()), c.Rows);
+            // Each row in turn, then back to the first page.
+            rows.push_back(rows.front());
+            for (QTreeWidgetItem* row : rows) {
+                SCOPED_TRACE(row->text(0).toStdString());
+                QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(row).center());
+                WindowManagerRun::RunEvents([] { return false; }, 100);
+                ++clicked;
+                QTreeWidgetItem* shown = row->childCount() > 0 ? row->child(0) : row;
+                EXPECT_EQ(pages->currentItem(), shown);
+                EXPECT_EQ(pages->selectedItems(), QList<QTreeWidgetItem*>{shown});
+                // The page shown: the stack at its index, its caption above it.
+                EXPECT_EQ(stack->currentIndex(), shown->data(0, c.PageRole).toInt());
+                if (c.CaptionRole)
+                    EXPECT_EQ(caption->text(), shown->data(0, *c.CaptionRole).toString());
+                // What the operator sees: the highlight's colour on the shown page's row only,
+                // read at each row's right end, clear of its text; the style shades the palette's
+                // colour a little.
+                const QImage tree = pages->viewport()->grab().toImage();
+                const QColor highlight =
+                    pages->palette().color(d.isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+                const auto highlighted = [&](QTreeWidgetItem* item) {
+                    const QRect r = pages->visualItemRect(item);
+                    const QColor at = tree.pixelColor(r.right() - 3, r.center().y());
+                    return std::abs(at.red() - highlight.red()) <= 8 && std::abs(at.green() - highlight.green()) <= 8
+                        && std::abs(at.blue() - highlight.blue()) <= 8;
+                };
+                EXPECT_TRUE(highlighted(shown)) << "the shown page's row is not highlighted";
+                for (QTreeWidgetItem* other : rows)
+                    if (other != shown)
+                        EXPECT_FALSE(highlighted(other)) << "also highlighted: " << other->text(0).toStdString();
+            }
+            EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+                TestEnv::outputDir()
+                + QStringLiteral("wm_page_tree_%1_%2x%3.png")
+                      .arg(QString::fromLatin1(d.metaObject()->className()))
+                      .arg(workArea.width())
+                      .arg(workArea.height())));
+            d.hide();
+            return int(QDialog::Rejected);
+        });
+        c.Open();
+        EXPECT_EQ(clicked, c.Rows + 1);
+    }
     form->ShutdownConsole();
 }
 

@@ -200,10 +200,18 @@ inline QString Run(const QString& program, const QStringList& args)
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
+// The X window of a top-level widget. Its native window's own id: Qt makes a new X window for a
+// hidden window whose stays-on-top hint changed when it shows it again, and the widget's winId()
+// still names the old one, which no longer exists.
+inline WId XWindowOf(const QWidget& w)
+{
+    return w.windowHandle() ? w.windowHandle()->winId() : w.winId();
+}
+
 inline TXFrame XFrameOf(const QWidget& w)
 {
     TXFrame x;
-    const QString id = QString::number(w.winId());
+    const QString id = QString::number(XWindowOf(w));
     const QString info = Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
     const auto number = [&](const char* label) {
         const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)")).match(info);

@@ -21,6 +21,7 @@
 #include "ui/dialogs/Mod_IpAddr_Port_Frame.h"
 #include "ui/dialogs/NagiosServerList_Frame.h"
 #include "ui/dialogs/NotifyReceiver_Frame.h"
+#include "ui/dialogs/PageTree.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -253,9 +254,11 @@ void TSettings_Form::BuildPageTree()
     connect(Set_VST, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (!item)
             return;
-        // A parent node shows the page of its first child.
-        if (item->data(0, PageRole).toInt() < 0 && item->childCount() > 0)
-            item = item->child(0);
+        // A parent node shows the page of its first child, whose row the change makes current.
+        if (item->data(0, PageRole).toInt() < 0 && item->childCount() > 0) {
+            SelectPageRow(*Set_VST, item->child(0));
+            return;
+        }
         ShowPage(item->data(0, PageRole).toInt());
     });
 }

@@ -24,6 +24,7 @@
 #include "ui/dialogs/NagiosDialogs.h"
 #include "ui/dialogs/NagiosTemplate_Form.h"
 #include "ui/dialogs/NotifyReceiver_Frame.h"
+#include "ui/dialogs/PageTree.h"
 #include "ui/dialogs/RdpFile.h"
 #include "ui/dialogs/SetupNagios_Frame.h"
 
@@ -488,9 +489,11 @@ void TSetupAgentNode_Form::ShowSelectedPage()
     if (item->childCount() > 0) {
         item->setExpanded(true);
         item = item->child(0);
-        m_changingPage = true;
-        Set_VST->setCurrentItem(item);
-        m_changingPage = false;
+        SelectPageRow(*Set_VST, item, [this, item] {
+            m_changingPage = true;
+            Set_VST->setCurrentItem(item);
+            m_changingPage = false;
+        });
     }
     const int page = item->data(0, kPageRole).toInt();
     if (page >= 0) {

@@ -44,6 +44,7 @@ protected:
     void Arrange() override { UpdateLayout(); }
     QWidget* TileWidgetOf(const TAgentEntry& entry) const override;
     void TitleChanged() override { PlaceButtons(); }
+    bool NothingToShow() const override { return CountShownTiles() == 0; }
 
 private:
     void PlaceButtons();

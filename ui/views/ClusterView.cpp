@@ -84,12 +84,29 @@ QString TClusterView::PlaceKey() const
     return m_look.PlaceKey + QString::number(ClusterIndex);
 }
 
+void TClusterView::setVisible(bool visible)
+{
+    if (visible && !isVisible()) {
+        // Arranged and placed while still hidden, so that the native window is made and mapped
+        // at its size and place at once. Moved or resized after it exists but before the window
+        // manager framed it, the window sends requests that a busy window manager answers while
+        // it frames the window; the window system's record of the place is then read while the
+        // window still lies at the frame's first corner, the screen's (0,0), and stays there: the
+        // window itself may go there at its next resize, and its stored place with it.
+        Arrange();
+        // A window with no tile to show closes at once: it never shows, nor stores a place it
+        // never had.
+        if (NothingToShow())
+            return;
+        m_centred = PlaceShownView(*this, PlaceKey(), m_host, m_placed);
+    }
+    QWidget::setVisible(visible);
+}
+
 void TClusterView::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     Arrange();
-    // Placed with the size the arrangement gave it.
-    m_centred = isVisible() && PlaceShownView(*this, PlaceKey(), m_host, m_placed);
 }
 
 void TClusterView::closeEvent(QCloseEvent* event)

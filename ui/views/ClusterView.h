@@ -50,7 +50,10 @@ protected:
     virtual void Arrange() = 0;
     virtual QWidget* TileWidgetOf(const TAgentEntry& entry) const = 0;
     virtual void TitleChanged() {}
+    // Whether the arrangement leaves nothing to show, so that the window closes.
+    virtual bool NothingToShow() const { return false; }
 
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
