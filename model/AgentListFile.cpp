@@ -223,14 +223,14 @@ QString BoolText(bool value)
 
 void WriteInfoBlock(TXmlTextWriter& w, const TInfoData& info, const TContactData& contact, int32_t index, bool expanded)
 {
-    w.Text("IDX", QString::number(index));
+    w.Number("IDX", index);
     w.Text("EXPANDED", BoolText(expanded));
     w.Text("NAME", info.Name);
     w.Text("SHORTNAME", info.ShortName);
     w.Text("INFO", info.Info);
     w.Text("DESCRIPTION", info.Description);
     w.Text("LINK", info.Link);
-    w.Text("TAG", QString::number(info.Tag));
+    w.Number("TAG", info.Tag);
     w.Text("VERSION", info.Version);
     w.Text("MIBVERSION", info.MibVersion);
     w.Start("CONTACT");
@@ -258,7 +258,7 @@ public:
         struct stat info {};
         const QByteArray path = QFile::encodeName(m_old.fileName());
         if (::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600 &&
-            m_old.open(QIODevice::ReadOnly)) {
+            m_old.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             m_comparing = true;
             return true;
         }
@@ -1001,14 +1001,14 @@ void TAgentListFile::WriteNagiosServerList(TXmlTextWriter& w, TSaveNotes& notes)
             if (!s)
                 continue;
             w.Start("ServerEntry");
-            w.Text("iIdx", QString::number(s->Idx));
+            w.Number("iIdx", s->Idx);
             w.Text("sName", s->Name);
             w.Text("sInfo", s->Info);
             w.Text("sUrl", s->Url);
             w.Text("sUser", s->User);
             w.Text("sPw", WritePassword(s->Password, s->PasswordKept, QStringLiteral("Nagios server ") + s->Name, notes));
-            w.Text("iTimeout", QString::number(s->Timeout));
-            w.Text("iInterval", QString::number(s->Interval));
+            w.Number("iTimeout", s->Timeout);
+            w.Number("iInterval", s->Interval);
             w.Text("bAct", BoolText(s->Active));
             w.End();
         }
@@ -1023,10 +1023,10 @@ void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const
 {
     w.Start("AGENT_DATA");
     WriteInfoBlock(w, a.Info, a.Contact, a.Index, expanded);
-    w.Text("AGENT_PROTOCOL", QString::number(a.Protocol));
+    w.Number("AGENT_PROTOCOL", a.Protocol);
     w.Start("AGENT_IPC");
     w.Text("SEND_IPC", BoolText(a.Ipc.SendStatus));
-    w.Text("SEND_INTERVAL", QString::number(a.Ipc.SendInterval));
+    w.Number("SEND_INTERVAL", a.Ipc.SendInterval);
     w.End();
     w.Start("AGENT_CONNECTION");
     w.Text("IP", a.Connect.IpAddress);
@@ -1052,10 +1052,10 @@ void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const
     w.Start("SERVER");
     w.Text("sName", s.Name);
     w.Text("sInfo", s.Info);
-    w.Text("idxServer", QString::number(s.ServerIndex));
+    w.Number("idxServer", s.ServerIndex);
     w.Text("sHost", s.Host);
-    w.Text("iTimeout", QString::number(s.Timeout));
-    w.Text("iInterval", QString::number(s.Interval));
+    w.Number("iTimeout", s.Timeout);
+    w.Number("iInterval", s.Interval);
     w.Text("bDebug", BoolText(s.Debug));
     w.End();
     w.Start("NAGIOS_TEMPLATE");
@@ -1065,7 +1065,7 @@ void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const
         w.Start("NAGIOS_TEMPLATE_ENTRY");
         w.Text("sName", t->Name);
         w.Text("sInfo", t->Info);
-        w.Text("monInterval", QString::number(t->Interval));
+        w.Number("monInterval", t->Interval);
         w.Text("bActive", BoolText(t->Active));
         w.Text("sId", t->ShortName);
         w.Text("bListServReq", BoolText(t->ListRequestsInTree));
@@ -1140,10 +1140,10 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
                     w.Attribute("level", level);
                     w.Start("CLUSTER_DATA");
                     WriteInfoBlock(w, c.Info, c.Contact, c.Index, expanded);
-                    w.Text("CLUSTER_STATCOLS", QString::number(c.StatCols));
-                    w.Text("CLUSTER_STATSIZE", QString::number(c.StatSize));
+                    w.Number("CLUSTER_STATCOLS", c.StatCols);
+                    w.Number("CLUSTER_STATSIZE", c.StatSize);
                     w.Text("CLUSTER_STATAUTO", BoolText(c.StatAuto));
-                    w.Text("CLUSTER_SITECOLS", QString::number(c.SiteCols));
+                    w.Number("CLUSTER_SITECOLS", c.SiteCols);
                     w.Text("CLUSTER_SITEAUTO", BoolText(c.SiteAuto));
                     w.End();
                     w.End();
