@@ -3,6 +3,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -25,7 +26,7 @@ TXmlTextWriter::TXmlTextWriter()
 
 TXmlTextWriter::TXmlTextWriter(QIODevice* device) : m_device(device)
 {
-    m_bytes.resize(SpillSize + 4096);
+    Grow(SpillSize + 4096);
     Put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
 }
 
@@ -45,13 +46,11 @@ void TXmlTextWriter::HoldDevice(bool hold)
         Spill();
 }
 
-char* TXmlTextWriter::Room(qsizetype size)
+void TXmlTextWriter::Grow(qsizetype size)
 {
-    if (m_used + size > m_bytes.size())
-        m_bytes.resize(std::max<qsizetype>(2 * m_bytes.size(), m_used + size + 4096));
-    char* at = m_bytes.data() + m_used;
-    m_used += size;
-    return at;
+    m_bytes.resize(std::max<qsizetype>(2 * m_bytes.size(), m_used + size + 4096));
+    m_data = m_bytes.data();
+    m_capacity = m_bytes.size();
 }
 
 void TXmlTextWriter::Put(const char* text, qsizetype size)
@@ -62,6 +61,13 @@ void TXmlTextWriter::Put(const char* text, qsizetype size)
 void TXmlTextWriter::Put(const char* text)
 {
     Put(text, static_cast<qsizetype>(std::strlen(text)));
+}
+
+void TXmlTextWriter::PutName(std::size_t depth)
+{
+    const qsizetype start = m_open[depth];
+    const qsizetype end = depth + 1 < m_open.size() ? m_open[depth + 1] - 1 : static_cast<qsizetype>(m_names.size()) - 1;
+    Put(m_names.data() + start, end - start);
 }
 
 void TXmlTextWriter::Indent(std::size_t level)
@@ -88,9 +94,11 @@ void TXmlTextWriter::Start(const char* name)
 {
     if (!FinishStart(false))
         Indent(m_open.size());
-    m_open.emplace_back(name);
+    const qsizetype size = static_cast<qsizetype>(std::strlen(name));
+    m_open.push_back(static_cast<qsizetype>(m_names.size()));
+    m_names.append(name, static_cast<std::size_t>(size)).push_back('\0');
     Put("<", 1);
-    Put(m_open.back().constData(), m_open.back().size());
+    Put(name, size);
     m_inStart = m_lastWasStart = true;
     if (m_device && !m_held && m_used >= SpillSize)
         Spill();
@@ -104,15 +112,21 @@ void TXmlTextWriter::End()
         // Nothing inside: an empty tag.
         Put("/>", 2);
         m_inStart = m_lastWasStart = false;
-        m_open.pop_back();
+        PopName();
         return;
     }
     if (!FinishStart(false) && !m_lastWasStart)
         Indent(m_open.size() - 1);
     m_lastWasStart = false;
     Put("</", 2);
-    Put(m_open.back().constData(), m_open.back().size());
+    PutName(m_open.size() - 1);
     Put(">", 1);
+    PopName();
+}
+
+void TXmlTextWriter::PopName()
+{
+    m_names.resize(static_cast<std::size_t>(m_open.back()));
     m_open.pop_back();
 }
 
@@ -132,6 +146,16 @@ void TXmlTextWriter::Text(const char* name, const QString& value)
     Start(name);
     FinishStart(true);
     Escaped(value, false, name);
+    End();
+}
+
+void TXmlTextWriter::Number(const char* name, qint64 value)
+{
+    Start(name);
+    FinishStart(true);
+    char digits[24];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    Put(digits, result.ptr - digits);
     End();
 }
 

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <string>
 #include <vector>
 
 class QIODevice;
@@ -29,6 +30,8 @@ public:
     // An element holding value as its text (an empty value gives an element with no content).
     void Text(const char* name, const QString& value);
     void Text(const QString& name, const QString& value) { Text(name.toLatin1().constData(), value); }
+    // An element holding value in decimal ("-1"), as QString::number writes it.
+    void Number(const char* name, qint64 value);
 
     // While held, nothing goes to the device (the caller holds a lock that others wait on).
     void HoldDevice(bool hold);
@@ -48,19 +51,35 @@ public:
 private:
     bool FinishStart(bool contents);
     void Indent(std::size_t level);
-    char* Room(qsizetype size); // size bytes more, to be filled
+    char* Room(qsizetype size) // size bytes more, to be filled
+    {
+        if (m_used + size > m_capacity)
+            Grow(size);
+        char* at = m_data + m_used;
+        m_used += size;
+        return at;
+    }
+    void Grow(qsizetype size);
     void Put(const char* text, qsizetype size);
     void Put(const char* text);
+    void PutName(std::size_t depth); // the name of the element open at depth
+    void PopName();
     // text escaped into the document, without what XML cannot hold (counted against name).
     void Escaped(const QString& text, bool inAttribute, const char* name);
     void Spill();
 
+    // Every value of a list of thousands of agents passes here: the bytes go through a plain
+    // pointer (m_data, m_capacity of them), and the open elements' names stand one after the
+    // other in m_names rather than each in an allocation of its own.
     QByteArray m_bytes; // m_used bytes of it written
+    char* m_data = nullptr;
+    qsizetype m_capacity = 0;
     qsizetype m_used = 0;
     QIODevice* m_device = nullptr;
     bool m_failed = false;
     bool m_held = false;
-    std::vector<QByteArray> m_open; // names of the open elements
+    std::string m_names; // names of the open elements, each ended by a NUL
+    std::vector<qsizetype> m_open; // where each open element's name starts in m_names
     // Where the writer stands, as QXmlStreamWriter keeps it: a start tag not yet closed with
     // ">", text written since the last tag, the last tag a start tag.
     bool m_inStart = false;

@@ -19,7 +19,11 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
+#include <deque>
+#include <thread>
 #include <cstring>
 #include <cmath>
 #include <limits>
@@ -223,14 +227,14 @@ QString BoolText(bool value)
 
 void WriteInfoBlock(TXmlTextWriter& w, const TInfoData& info, const TContactData& contact, int32_t index, bool expanded)
 {
-    w.Text("IDX", QString::number(index));
+    w.Number("IDX", index);
     w.Text("EXPANDED", BoolText(expanded));
     w.Text("NAME", info.Name);
     w.Text("SHORTNAME", info.ShortName);
     w.Text("INFO", info.Info);
     w.Text("DESCRIPTION", info.Description);
     w.Text("LINK", info.Link);
-    w.Text("TAG", QString::number(info.Tag));
+    w.Number("TAG", info.Tag);
     w.Text("VERSION", info.Version);
     w.Text("MIBVERSION", info.MibVersion);
     w.Start("CONTACT");
@@ -246,7 +250,9 @@ void WriteInfoBlock(TXmlTextWriter& w, const TInfoData& info, const TContactData
 // its user may read), nothing is written: saving an unchanged list leaves the file untouched. At
 // the first difference the temporary file starts with the part that matched, copied from the old
 // file, and the rest follows as it comes: one pass either way, and the document is never held
-// whole in memory.
+// whole in memory. The temporary file is written by a thread of its own while the document is
+// still being built (a list of thousands of agents is hundreds of megabytes, written at every
+// close that changed it), with at most a few chunks waiting for it.
 class TReplacingFileWriter : public QIODevice {
 public:
     explicit TReplacingFileWriter(const QString& fileName) : m_old(fileName), m_new(fileName) {}
@@ -258,7 +264,7 @@ public:
         struct stat info {};
         const QByteArray path = QFile::encodeName(m_old.fileName());
         if (::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) && (info.st_mode & 07777) == 0600 &&
-            m_old.open(QIODevice::ReadOnly)) {
+            m_old.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
             m_comparing = true;
             return true;
         }
@@ -281,6 +287,7 @@ public:
             m_old.close();
             return true;
         }
+        EndWrites(false);
         // A short write (disk full, size limit) is not always reported as an error, so the
         // length on disk is checked before the new file replaces the old one.
         if (m_error.isEmpty() && (!m_new.flush() || m_new.size() != m_written))
@@ -293,6 +300,7 @@ public:
     }
     void Cancel()
     {
+        EndWrites(true);
         // An uncommitted temporary file is removed with its QSaveFile.
         if (m_new.isOpen())
             m_new.cancelWriting();
@@ -305,6 +313,8 @@ protected:
     qint64 readData(char*, qint64) override { return -1; }
     qint64 writeData(const char* data, qint64 len) override
     {
+        if (m_writeFailed.load())
+            EndWrites(true);
         if (!m_error.isEmpty())
             return -1;
         // The XML writer hands over a few bytes at a time: they are gathered into chunks.
@@ -325,6 +335,8 @@ protected:
 
 private:
     static constexpr qsizetype ChunkSize = 1 << 16;
+    static constexpr qsizetype WriteSize = 1 << 20; // bytes handed to the writing thread at once
+    static constexpr std::size_t MaxWaiting = 8; // chunks at most waiting for it
 
     void Process(const char* data, qint64 len)
     {
@@ -337,17 +349,79 @@ private:
             if (!StartWriting())
                 return;
         }
-        if (WriteNew(data, len))
-            m_written += len;
+        m_pending.append(data, len);
+        if (m_pending.size() >= WriteSize)
+            HandOver();
+    }
+    // Gives the gathered bytes to the writing thread; waits while it has enough to do.
+    void HandOver()
+    {
+        if (m_pending.isEmpty())
+            return;
+        std::unique_lock lock(m_mutex);
+        m_room.wait(lock, [&] { return m_waiting.size() < MaxWaiting || m_writeFailed.load(); });
+        if (m_writeFailed.load())
+            return;
+        m_waiting.push_back(std::exchange(m_pending, QByteArray()));
+        m_pending.reserve(WriteSize + ChunkSize);
+        m_work.notify_one();
+    }
+    void StartWriter()
+    {
+        m_pending.reserve(WriteSize + ChunkSize);
+        m_writer = std::thread([this] {
+            for (;;) {
+                QByteArray chunk;
+                {
+                    std::unique_lock lock(m_mutex);
+                    m_work.wait(lock, [&] { return !m_waiting.empty() || m_noMore; });
+                    if (m_waiting.empty())
+                        return;
+                    chunk = std::move(m_waiting.front());
+                    m_waiting.pop_front();
+                }
+                m_room.notify_one();
+                QString why;
+                if (!WriteNew(chunk.constData(), chunk.size(), why)) {
+                    const std::lock_guard lock(m_mutex);
+                    m_writerError = why;
+                    m_waiting.clear();
+                    m_writeFailed.store(true);
+                    m_room.notify_one();
+                    return;
+                }
+                m_written += chunk.size();
+            }
+        });
+    }
+    // Waits until the writing thread has written what it was given (or, discard, only what it
+    // is writing); its failure becomes the save's.
+    void EndWrites(bool discard)
+    {
+        if (!m_writer.joinable())
+            return;
+        if (discard)
+            m_pending.clear();
+        HandOver();
+        {
+            const std::lock_guard lock(m_mutex);
+            if (discard)
+                m_waiting.clear();
+            m_noMore = true;
+        }
+        m_work.notify_one();
+        m_writer.join();
+        if (m_error.isEmpty() && !m_writerError.isEmpty())
+            m_error = m_writerError;
     }
     // A disk that fills up takes part of a write and reports nothing; the rest is offered again,
     // so that the system says why it takes no more ("no space left on device").
-    bool WriteNew(const char* data, qint64 len)
+    bool WriteNew(const char* data, qint64 len, QString& why)
     {
         for (qint64 done = 0; done < len;) {
             const qint64 n = m_new.write(data + done, len - done);
             if (n <= 0) {
-                m_error = QStringLiteral("the file could not be written completely (%1)").arg(WriteFailure());
+                why = QStringLiteral("the file could not be written completely (%1)").arg(WriteFailure());
                 return false;
             }
             done += n;
@@ -385,13 +459,14 @@ private:
                     m_error = QStringLiteral("the old file could not be read again (%1)").arg(m_old.errorString());
                     return false;
                 }
-                if (!WriteNew(chunk.constData(), n))
+                if (!WriteNew(chunk.constData(), n, m_error))
                     return false;
                 left -= n;
             }
             m_written = m_matched;
         }
         m_old.close();
+        StartWriter();
         return true;
     }
 
@@ -404,6 +479,15 @@ private:
     qint64 m_used = 0;
     QByteArray m_oldChunk;
     QString m_error;
+    // The writing thread's: it alone touches m_new and m_written while it runs.
+    std::thread m_writer;
+    std::mutex m_mutex;
+    std::condition_variable m_work, m_room;
+    std::deque<QByteArray> m_waiting;
+    bool m_noMore = false;
+    std::atomic<bool> m_writeFailed{false};
+    QString m_writerError;
+    QByteArray m_pending; // gathered for the next hand-over
 };
 
 // Writes the document that body produces to fileName (see TReplacingFileWriter).
@@ -1001,14 +1085,14 @@ void TAgentListFile::WriteNagiosServerList(TXmlTextWriter& w, TSaveNotes& notes)
             if (!s)
                 continue;
             w.Start("ServerEntry");
-            w.Text("iIdx", QString::number(s->Idx));
+            w.Number("iIdx", s->Idx);
             w.Text("sName", s->Name);
             w.Text("sInfo", s->Info);
             w.Text("sUrl", s->Url);
             w.Text("sUser", s->User);
             w.Text("sPw", WritePassword(s->Password, s->PasswordKept, QStringLiteral("Nagios server ") + s->Name, notes));
-            w.Text("iTimeout", QString::number(s->Timeout));
-            w.Text("iInterval", QString::number(s->Interval));
+            w.Number("iTimeout", s->Timeout);
+            w.Number("iInterval", s->Interval);
             w.Text("bAct", BoolText(s->Active));
             w.End();
         }
@@ -1023,10 +1107,10 @@ void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const
 {
     w.Start("AGENT_DATA");
     WriteInfoBlock(w, a.Info, a.Contact, a.Index, expanded);
-    w.Text("AGENT_PROTOCOL", QString::number(a.Protocol));
+    w.Number("AGENT_PROTOCOL", a.Protocol);
     w.Start("AGENT_IPC");
     w.Text("SEND_IPC", BoolText(a.Ipc.SendStatus));
-    w.Text("SEND_INTERVAL", QString::number(a.Ipc.SendInterval));
+    w.Number("SEND_INTERVAL", a.Ipc.SendInterval);
     w.End();
     w.Start("AGENT_CONNECTION");
     w.Text("IP", a.Connect.IpAddress);
@@ -1052,10 +1136,10 @@ void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const
     w.Start("SERVER");
     w.Text("sName", s.Name);
     w.Text("sInfo", s.Info);
-    w.Text("idxServer", QString::number(s.ServerIndex));
+    w.Number("idxServer", s.ServerIndex);
     w.Text("sHost", s.Host);
-    w.Text("iTimeout", QString::number(s.Timeout));
-    w.Text("iInterval", QString::number(s.Interval));
+    w.Number("iTimeout", s.Timeout);
+    w.Number("iInterval", s.Interval);
     w.Text("bDebug", BoolText(s.Debug));
     w.End();
     w.Start("NAGIOS_TEMPLATE");
@@ -1065,7 +1149,7 @@ void WriteAgentData(TXmlTextWriter& w, const TAgentData& a, bool expanded, const
         w.Start("NAGIOS_TEMPLATE_ENTRY");
         w.Text("sName", t->Name);
         w.Text("sInfo", t->Info);
-        w.Text("monInterval", QString::number(t->Interval));
+        w.Number("monInterval", t->Interval);
         w.Text("bActive", BoolText(t->Active));
         w.Text("sId", t->ShortName);
         w.Text("bListServReq", BoolText(t->ListRequestsInTree));
@@ -1140,10 +1224,10 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
                     w.Attribute("level", level);
                     w.Start("CLUSTER_DATA");
                     WriteInfoBlock(w, c.Info, c.Contact, c.Index, expanded);
-                    w.Text("CLUSTER_STATCOLS", QString::number(c.StatCols));
-                    w.Text("CLUSTER_STATSIZE", QString::number(c.StatSize));
+                    w.Number("CLUSTER_STATCOLS", c.StatCols);
+                    w.Number("CLUSTER_STATSIZE", c.StatSize);
                     w.Text("CLUSTER_STATAUTO", BoolText(c.StatAuto));
-                    w.Text("CLUSTER_SITECOLS", QString::number(c.SiteCols));
+                    w.Number("CLUSTER_SITECOLS", c.SiteCols);
                     w.Text("CLUSTER_SITEAUTO", BoolText(c.SiteAuto));
                     w.End();
                     w.End();

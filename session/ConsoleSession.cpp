@@ -23,6 +23,10 @@
 
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
 
 constexpr int CLOSE_FALLBACK_MS = 3000;
@@ -388,6 +392,12 @@ void TConsoleSession::ShutdownConsole()
         ReportShutdownFailure(QStringLiteral("The agent list could not be saved: ") + reason);
     m_window->HideWaitForm();
 
+    // The rest of the shutdown frees millions of small records at once (a list of thousands of
+    // agents). glibc would keep each in a fast bin and then, at the first large free, merge them
+    // all again, which more than doubled the release. Freed memory is merged as it goes from here on.
+#if defined(__GLIBC__)
+    mallopt(M_MXFAST, 0);
+#endif
     DisconnectAllAgents(false);
     m_workers->StopAll();
     ChangedAgentList.withLock([](auto& items) { items.clear(); });

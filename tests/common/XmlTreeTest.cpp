@@ -146,6 +146,16 @@ TEST(XmlTextWriter, WritesTheBytesOfTheQtWriter)
     both([&] { w.Text("t", " <&> \"' "); }, [&] { q.writeTextElement("t", " <&> \"' "); });
     both([&] { w.End(); }, [&] { q.writeEndElement(); });
     both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    // Numbers as QString::number writes them; names given as QString nest and close as the others.
+    for (const qint64 n : {qint64(0), qint64(-1), qint64(7), qint64(2147483647), qint64(-2147483648LL), qint64(INT64_MIN)})
+        both([&] { w.Number("n", n); }, [&] { q.writeTextElement("n", QString::number(n)); });
+    both([&] { w.Start(QStringLiteral("named_outer")); }, [&] { q.writeStartElement("named_outer"); });
+    both([&] { w.Start(QStringLiteral("named_inner")); }, [&] { q.writeStartElement("named_inner"); });
+    both([&] { w.Text(QStringLiteral("v"), "1"); }, [&] { q.writeTextElement("v", "1"); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.Start("x"); }, [&] { q.writeStartElement("x"); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
+    both([&] { w.End(); }, [&] { q.writeEndElement(); });
     both([&] { w.Start("open"); }, [&] { q.writeStartElement("open"); });
     both([&] { w.Text("last", "x"); }, [&] { q.writeTextElement("last", "x"); });
     ASSERT_TRUE(w.Finish());

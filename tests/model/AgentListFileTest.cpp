@@ -548,26 +548,31 @@ TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
 
 // A disk that fills up during a save (it takes the first page of the list, not the rest): the
 // save fails with the system's reason, and the file there before stays as it was, with no
-// temporary file beside it.
+// temporary file beside it. The file is written while the document is still being built: a
+// small list fails once it is built, a large one (megabytes) while it is.
 TEST(AgentListFileTest, ASaveOntoADiskThatFillsUpSaysWhyAndKeepsThePreviousFile)
 {
     if (!SmallDisk::Inside())
         return SmallDisk::RunInside();
-    TTreeModel m;
-    BuildSmallModel(m);
-    NetworkData.Info.Description = QString(20000, 'd') + "\r\n";
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
-    const QString dir = SmallDisk::Folder("full");
-    const QByteArray previous = "<previous/>\n";
-    WriteAll(dir + "CurrAgentList.xml", previous);
-    SmallDisk::Fill(dir, 4096);
-    TLogRecorder log;
-    QString error;
-    EXPECT_FALSE(file.SaveAgentList(dir + "CurrAgentList.xml", &error));
-    EXPECT_EQ(error, "the file could not be written completely (no space left on device)");
-    EXPECT_EQ(log.Count("Save CurrAgentList.xml failed: " + error), 1) << log.Lines().join('\n').toStdString();
-    EXPECT_EQ(ReadAll(dir + "CurrAgentList.xml"), previous);
-    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"CurrAgentList.xml", "filler"})) << "no temporary file left";
+    for (const qsizetype description : {qsizetype(20000), qsizetype(6) << 20}) {
+        SCOPED_TRACE(description);
+        TTreeModel m;
+        BuildSmallModel(m);
+        NetworkData.Info.Description = QString(description, 'd') + "\r\n";
+        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        const QString dir = SmallDisk::Folder("full");
+        QFile::remove(dir + "filler");
+        const QByteArray previous = "<previous/>\n";
+        WriteAll(dir + "CurrAgentList.xml", previous);
+        SmallDisk::Fill(dir, 4096);
+        TLogRecorder log;
+        QString error;
+        EXPECT_FALSE(file.SaveAgentList(dir + "CurrAgentList.xml", &error));
+        EXPECT_EQ(error, "the file could not be written completely (no space left on device)");
+        EXPECT_EQ(log.Count("Save CurrAgentList.xml failed: " + error), 1) << log.Lines().join('\n').toStdString();
+        EXPECT_EQ(ReadAll(dir + "CurrAgentList.xml"), previous);
+        EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList({"CurrAgentList.xml", "filler"})) << "no temporary file left";
+    }
 }
 
 TEST(AgentListFileTest, ServerFileHoldsTheServerList)
