@@ -29,11 +29,14 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
 
 #include <cstdio>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -90,6 +93,24 @@ void Click(TAgentTree_Frame& frame, TTreeButton button)
     QTest::mouseClick(frame.ToolButton(static_cast<int>(button)), Qt::LeftButton);
 }
 
+// Monotonic seconds, as `perf record -k CLOCK_MONOTONIC` stamps its samples.
+double MonotonicSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Reports the action and says on stderr when it ran, for a profile of that stretch alone
+// (perf report --time FROM,TO).
+void Timed(const char* name, const std::function<void()>& act)
+{
+    const double from = MonotonicSeconds();
+    const double ms = BlockedMs(act);
+    std::fprintf(stderr, "ACTION %s ran %.6f,%.6f\n", name, from, MonotonicSeconds());
+    Report(name, ms);
+}
+
 void RunActions(TSnmpClientMain_Form& form)
 {
     TAgentTree_Frame& frame = form.TreeFrame();
@@ -99,28 +120,29 @@ void RunActions(TSnmpClientMain_Form& form)
         Pause(500);
     };
     // The tree is open from the list; each action starts from the state the one before left.
-    Report("collapse", BlockedMs([&] { MenuCommand(frame, "AgentTree_Menu", "AgentTree_PopupMenu", "Collapse Tree"); }));
+    Timed("collapse", [&] { MenuCommand(frame, "AgentTree_Menu", "AgentTree_PopupMenu", "Collapse Tree"); });
     Pause(1000);
-    Report("expand", BlockedMs([&] { MenuCommand(frame, "AgentTree_Menu", "AgentTree_PopupMenu", "Expand Tree"); }));
+    Timed("expand", [&] { MenuCommand(frame, "AgentTree_Menu", "AgentTree_PopupMenu", "Expand Tree"); });
     Pause(1000);
+    std::fprintf(stderr, "scroll range after Expand Tree: %d rows\n", frame.Agent_VST->verticalScrollBar()->maximum());
     TAgentTreeNode* root = tree.FirstNode();
     frame.Agent_VST->scrollToTop();
     focus(root);
-    Report("disconnect", BlockedMs([&] { Click(frame, TTreeButton::Disconnect); }));
+    Timed("disconnect", [&] { Click(frame, TTreeButton::Disconnect); });
     Pause(2000);
-    Report("connect", BlockedMs([&] { Click(frame, TTreeButton::Connect); }));
+    Timed("connect", [&] { Click(frame, TTreeButton::Connect); });
     Pause(2000);
     TAgentTreeNode* cluster = root->Children.back()->Children.back().get();
     frame.Agent_VST->scrollTo(frame.Model().IndexOf(cluster));
     focus(cluster);
-    Report("status-window", BlockedMs([&] { Click(frame, TTreeButton::Cluster); }));
+    Timed("status-window", [&] { Click(frame, TTreeButton::Cluster); });
     Pause(1000);
     std::fprintf(stderr, "shown after S: %s\n", qPrintable(VisibleWindows()));
     // The site tiles of the pool go to the agents in tree order: the first cluster has them.
     cluster = root->Children.front()->Children.front().get();
     frame.Agent_VST->scrollTo(frame.Model().IndexOf(cluster));
     focus(cluster);
-    Report("site-window", BlockedMs([&] { Click(frame, TTreeButton::SiteView); }));
+    Timed("site-window", [&] { Click(frame, TTreeButton::SiteView); });
     Pause(1000);
     std::fprintf(stderr, "shown after V: %s\n", qPrintable(VisibleWindows()));
     std::printf("ACTIONS DONE\n");

@@ -476,8 +476,8 @@ void PrintTableHead(const char* first, const std::vector<int>& agents, const cha
 // ---- operator actions ----
 
 // The floor of the operator's actions, in this process with --floor-actions: the same work on a
-// plain view of the same nodes (collapseAll, expandAll, every agent's check box cleared and set
-// again) and a plain window with one cluster's agents as tiles of
+// plain view of the same nodes with the console tree's uniform row heights (collapseAll,
+// expandAll, every agent's check box cleared and set again, the view told once) and a plain window with one cluster's agents as tiles of
 // 120 x 80 px, shown twice (the status and the site window), each timed as the console's actions are.
 int RunFloorActions(int agents)
 {
@@ -486,6 +486,7 @@ int RunFloorActions(int agents)
     std::vector<QStandardItem*> agentItems;
     BuildFloorModel(model, agents, &agentItems);
     QTreeView view;
+    view.setUniformRowHeights(true); // as the console's tree
     view.setModel(&model);
     view.expandAll();
     view.resize(850, 600);
@@ -495,9 +496,14 @@ int RunFloorActions(int agents)
     Pause(500);
     Report("expand", BlockedMs([&] { view.expandAll(); }));
     Pause(500);
+    // Told to the view once: one by one, each changed item makes the view look its row up.
     const auto checkAll = [&](Qt::CheckState state) {
-        for (QStandardItem* agent : agentItems)
-            agent->setCheckState(state);
+        {
+            const QSignalBlocker quiet(model);
+            for (QStandardItem* agent : agentItems)
+                agent->setCheckState(state);
+        }
+        view.viewport()->update();
     };
     Report("disconnect", BlockedMs([&] { checkAll(Qt::Unchecked); }));
     Pause(500);

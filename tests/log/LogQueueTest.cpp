@@ -79,13 +79,14 @@ TEST(LogQueueTest, WaitingEntriesArePushedOutOnlyBeyondTheQueuesMemoryAndTheDrai
     const int big = 1024 * 1024; // characters: 2 MiB an entry, 32 of them fill the queue
     const std::size_t bigBytes = TLogQueue::EntryBytes(TLogListEntry{QString(big, 'x'), 3, true, {}});
     const int fit = static_cast<int>(TLogQueue::kMaxWaitingBytes / bigBytes);
+    const QDateTime first(QDate(2024, 5, 31), QTime(0, 0));
     for (const TCase& c : {TCase{5002, 8, 0}, TCase{200000, 40, 0}, TCase{fit, big, 0}, TCase{fit + 3, big, 3}}) {
         SCOPED_TRACE(testing::Message() << c.Entries << " x " << c.Chars);
         TLogQueue queue;
         for (int i = 0; i < c.Entries; ++i) {
             QString text = QString::number(i);
             text += QString(c.Chars - text.size(), '.');
-            queue.EnqueueLog(text, 3, true, QDateTime(QDate(2024, 5, 31), QTime(0, 0)).addSecs(i));
+            queue.EnqueueLog(text, 3, true, i == 0 ? first : QDateTime());
         }
         EXPECT_EQ(queue.Count(), static_cast<std::size_t>(c.Entries - c.Lost));
         auto taken = queue.TakeAll();
@@ -93,7 +94,7 @@ TEST(LogQueueTest, WaitingEntriesArePushedOutOnlyBeyondTheQueuesMemoryAndTheDrai
         if (c.Lost) {
             EXPECT_EQ(taken.front().Text, QString("Log queue full : %1 entries lost").arg(c.Lost));
             EXPECT_EQ(taken.front().Level, LOG_SYS);
-            EXPECT_EQ(taken.front().Time, QDateTime(QDate(2024, 5, 31), QTime(0, 0)));
+            EXPECT_EQ(taken.front().Time, first);
             taken.pop_front();
         }
         EXPECT_TRUE(taken.front().Text.startsWith(QString::number(c.Lost) + "."));
