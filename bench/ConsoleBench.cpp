@@ -364,8 +364,10 @@ TRun RunConsole(const TOptions& o, const TWorld& world, bool paintOnly, TFakeSta
 // ---- the floor ----
 
 // The tree of the same nodes in a plain model: the root, regions, clusters, agents (checked, as
-// connected agents are) with their templates and requests.
-void BuildFloorModel(QStandardItemModel& model, int agents, std::vector<QStandardItem*>* agentItems = nullptr)
+// connected agents are) with templates of requests (the console's tree shows an agent's active
+// templates only).
+void BuildFloorModel(QStandardItemModel& model, int agents, int templates = kTemplates,
+                     std::vector<QStandardItem*>* agentItems = nullptr)
 {
     auto* root = new QStandardItem("Bench Network");
     model.appendRow(root);
@@ -379,7 +381,7 @@ void BuildFloorModel(QStandardItemModel& model, int agents, std::vector<QStandar
         auto* agent = new QStandardItem(QString("agent-%1").arg(a));
         agent->setCheckable(true);
         agent->setCheckState(Qt::Checked);
-        for (int t = 0; t < kTemplates; ++t) {
+        for (int t = 0; t < templates; ++t) {
             auto* tmpl = new QStandardItem(QString("tmpl-%1").arg(t));
             for (int r = 0; r < kRequests; ++r)
                 tmpl->appendRow(new QStandardItem(QString("req-%1").arg(r)));
@@ -475,16 +477,17 @@ void PrintTableHead(const char* first, const std::vector<int>& agents, const cha
 
 // ---- operator actions ----
 
-// The floor of the operator's actions, in this process with --floor-actions: the same work on a
-// plain view of the same nodes with the console tree's uniform row heights (collapseAll,
-// expandAll, every agent's check box cleared and set again, the view told once) and a plain window with one cluster's agents as tiles of
-// 120 x 80 px, shown twice (the status and the site window), each timed as the console's actions are.
-int RunFloorActions(int agents)
+// The floor of the operator's actions, in this process with --floor-actions AGENTS ACTIVE: the same
+// work on a plain view of the nodes the console's tree shows (the active templates) with that
+// tree's uniform row heights (collapseAll, expandAll, every agent's check box cleared and set
+// again, the view told once), and a plain window with one cluster's agents as tiles of 120 x 80 px,
+// shown twice (the status and the site window); each timed as the console's actions are.
+int RunFloorActions(int agents, int active)
 {
     using namespace BenchActions;
     QStandardItemModel model;
     std::vector<QStandardItem*> agentItems;
-    BuildFloorModel(model, agents, &agentItems);
+    BuildFloorModel(model, agents, active, &agentItems);
     QTreeView view;
     view.setUniformRowHeights(true); // as the console's tree
     view.setModel(&model);
@@ -578,14 +581,14 @@ std::map<QString, double> RunConsoleActions(const TOptions& o, const TWorld& wor
     return figures;
 }
 
-std::map<QString, double> RunFloorActionsChild(const QString& self, int agents)
+std::map<QString, double> RunFloorActionsChild(const QString& self, int agents, int active)
 {
     QProcess floor;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     floor.setProcessEnvironment(env);
     floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    floor.start(self, {"--floor-actions", QString::number(agents)});
+    floor.start(self, {"--floor-actions", QString::number(agents), QString::number(active)});
     if (!floor.waitForStarted(10000))
         return {};
     const std::map<QString, double> figures = ReadActions(floor, 600);
@@ -623,7 +626,7 @@ int RunActionsTable(const TOptions& o, const QString& self, const QString& tempR
             std::fprintf(stderr, "%d agents, actions, run %d ...\n", agents, run + 1);
             for (const auto& [name, ms] : RunConsoleActions(o, world, agents))
                 size.Console[name].push_back(ms);
-            for (const auto& [name, ms] : RunFloorActionsChild(self, agents))
+            for (const auto& [name, ms] : RunFloorActionsChild(self, agents, o.Active))
                 size.Floor[name].push_back(ms);
         }
         sizes.push_back(size);
@@ -700,10 +703,10 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         return RunFloor(std::max(1, std::atoi(argv[2])));
     }
-    if (argc == 3 && std::string(argv[1]) == "--floor-actions") {
+    if (argc == 4 && std::string(argv[1]) == "--floor-actions") {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         QApplication app(argc, argv);
-        return RunFloorActions(std::max(1, std::atoi(argv[2])));
+        return RunFloorActions(std::max(1, std::atoi(argv[2])), std::clamp(std::atoi(argv[3]), 0, kTemplates));
     }
     QCoreApplication app(argc, argv);
     const TOptions o = ParseOptions(app.arguments());
