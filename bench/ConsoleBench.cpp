@@ -20,11 +20,17 @@
 //            --active N (active templates per agent; the others stay inactive, default 1: with all
 //            20 active the first evaluation round of 3200 agents is half a million GETs),
 //            --console PATH, --keep (keep the temporary folders)
+//   --actions: instead of the above, the operator's actions on the real console (bench/ActionsBench:
+//            Collapse and Expand Tree, Disconnect and Connect all, a cluster's status and site
+//            window's first open), the window thread's blocked time beside a plain Qt view's own
+//            work for the same nodes; --runs N repeats each size (min/median/max), --settle is the
+//            wait after the load, --actions-console PATH
 // Conditions: inactive (server switched off), unreachable (connection refused), silent (a local
 // listener that accepts and never answers: every request times out), answering (the tests' local
 // status CGI; the idle window starts once its request count has stood still for 3 s, so every
 // template has been evaluated once and nothing is due: templates are asked every hour).
 
+#include "bench/BenchActions.h"
 #include "bench/BenchAgentList.h"
 #include "bench/BenchNetwork.h"
 #include "platform/ConsoleEndpoint.h"
@@ -36,6 +42,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -79,6 +86,9 @@ struct TOptions {
     QStringList Conditions{"inactive", "unreachable", "silent", "answering"};
     int Active = 1;
     QString Console;
+    QString ActionsConsole; // the console with the operator's driver (bench/ActionsBench)
+    bool Actions = false;
+    int Runs = 1;
     bool Keep = false;
 };
 
@@ -353,10 +363,12 @@ TRun RunConsole(const TOptions& o, const TWorld& world, bool paintOnly, TFakeSta
 
 // ---- the floor ----
 
-// A plain window with a tree of the same nodes, open, and the console's timers firing empty.
-int RunFloor(int agents)
+// The tree of the same nodes in a plain model: the root, regions, clusters, agents (checked, as
+// connected agents are) with templates of requests (the console's tree shows an agent's active
+// templates only).
+void BuildFloorModel(QStandardItemModel& model, int agents, int templates = kTemplates,
+                     std::vector<QStandardItem*>* agentItems = nullptr)
 {
-    QStandardItemModel model;
     auto* root = new QStandardItem("Bench Network");
     model.appendRow(root);
     QStandardItem* region = nullptr;
@@ -369,14 +381,23 @@ int RunFloor(int agents)
         auto* agent = new QStandardItem(QString("agent-%1").arg(a));
         agent->setCheckable(true);
         agent->setCheckState(Qt::Checked);
-        for (int t = 0; t < kTemplates; ++t) {
+        for (int t = 0; t < templates; ++t) {
             auto* tmpl = new QStandardItem(QString("tmpl-%1").arg(t));
             for (int r = 0; r < kRequests; ++r)
                 tmpl->appendRow(new QStandardItem(QString("req-%1").arg(r)));
             agent->appendRow(tmpl);
         }
         cluster->appendRow(agent);
+        if (agentItems)
+            agentItems->push_back(agent);
     }
+}
+
+// A plain window with a tree of the same nodes, open, and the console's timers firing empty.
+int RunFloor(int agents)
+{
+    QStandardItemModel model;
+    BuildFloorModel(model, agents);
     QTreeView view;
     view.setModel(&model);
     view.expandAll();
@@ -441,6 +462,193 @@ TIdle MeasureFloor(const QString& self, int agents, double window)
     return idle;
 }
 
+// The head of a markdown table: the first column, then per size its agents and the further
+// columns' names (cells per size in all).
+void PrintTableHead(const char* first, const std::vector<int>& agents, const char* more, int cells)
+{
+    std::printf("\n| %s |", first);
+    for (int a : agents)
+        std::printf(" %d%s |", a, more);
+    std::printf("\n|---|");
+    for (std::size_t i = 0; i < agents.size() * cells; ++i)
+        std::printf("---|");
+    std::printf("\n");
+}
+
+// ---- operator actions ----
+
+// The floor of the operator's actions, in this process with --floor-actions AGENTS ACTIVE: the same
+// work on a plain view of the nodes the console's tree shows (the active templates) with that
+// tree's uniform row heights (collapseAll, expandAll, every agent's check box cleared and set
+// again, the view told once), and a plain window with one cluster's agents as tiles of 120 x 80 px,
+// shown twice (the status and the site window); each timed as the console's actions are.
+int RunFloorActions(int agents, int active)
+{
+    using namespace BenchActions;
+    QStandardItemModel model;
+    std::vector<QStandardItem*> agentItems;
+    BuildFloorModel(model, agents, active, &agentItems);
+    QTreeView view;
+    view.setUniformRowHeights(true); // as the console's tree
+    view.setModel(&model);
+    view.expandAll();
+    view.resize(850, 600);
+    view.show();
+    Pause(2000);
+    Report("collapse", BlockedMs([&] { view.collapseAll(); }));
+    Pause(500);
+    Report("expand", BlockedMs([&] { view.expandAll(); }));
+    Pause(500);
+    // Told to the view once: one by one, each changed item makes the view look its row up.
+    const auto checkAll = [&](Qt::CheckState state) {
+        {
+            const QSignalBlocker quiet(model);
+            for (QStandardItem* agent : agentItems)
+                agent->setCheckState(state);
+        }
+        view.viewport()->update();
+    };
+    Report("disconnect", BlockedMs([&] { checkAll(Qt::Unchecked); }));
+    Pause(500);
+    Report("connect", BlockedMs([&] { checkAll(Qt::Checked); }));
+    Pause(500);
+    std::vector<std::unique_ptr<QWidget>> windows;
+    for (const char* name : {"status-window", "site-window"}) {
+        Report(name, BlockedMs([&] {
+            windows.push_back(std::make_unique<QWidget>());
+            QWidget* window = windows.back().get();
+            for (int a = 0; a < kAgentsPerCluster; ++a) {
+                auto* tile = new QLabel(QString("agent-%1").arg(a), window);
+                tile->setAutoFillBackground(true);
+                tile->setGeometry((a % 5) * 124, (a / 5) * 84, 120, 80);
+            }
+            window->resize(5 * 124, 2 * 84);
+            window->show();
+        }));
+        Pause(500);
+    }
+    std::printf("ACTIONS DONE\n");
+    std::fflush(stdout);
+    return 0;
+}
+
+// ACTION lines of a child until "ACTIONS DONE", its end or the limit; name -> ms.
+std::map<QString, double> ReadActions(QProcess& child, double limit)
+{
+    std::map<QString, double> figures;
+    QByteArray pending;
+    const auto start = Clock::now();
+    while (Seconds(start) < limit) {
+        if (child.state() != QProcess::Running && child.bytesAvailable() == 0)
+            break;
+        child.waitForReadyRead(100);
+        pending += child.readAllStandardOutput();
+        int nl;
+        while ((nl = pending.indexOf('\n')) >= 0) {
+            const QList<QByteArray> words = pending.left(nl).trimmed().split(' ');
+            pending.remove(0, nl + 1);
+            if (words.size() == 2 && words[0] == "ACTIONS" && words[1] == "DONE")
+                return figures;
+            if (words.size() == 3 && words[0] == "ACTION")
+                figures[QString::fromLatin1(words[1])] = words[2].toDouble();
+        }
+    }
+    std::fprintf(stderr, "the actions did not finish\n");
+    return figures;
+}
+
+// The real console (bench/ActionsBench, the console's own start with a driver) on the list of the
+// world, servers inactive; closed through its endpoint after the actions, as the downloader does.
+std::map<QString, double> RunConsoleActions(const TOptions& o, const TWorld& world, int agents)
+{
+    QProcess console;
+    QProcessEnvironment env = world.Environment(false);
+    env.insert("ORVANTA_BENCH_AGENTS", QString::number(agents));
+    env.insert("ORVANTA_BENCH_SETTLE", QString::number(o.Settle, 'f', 0));
+    console.setProcessEnvironment(env);
+    console.setProgram(o.ActionsConsole);
+    console.setStandardErrorFile(world.Root + "stderr.txt");
+    console.start();
+    if (!console.waitForStarted(10000)) {
+        std::fprintf(stderr, "the console did not start: %s\n", qPrintable(console.errorString()));
+        return {};
+    }
+    const std::map<QString, double> figures = ReadActions(console, 1200);
+    if (!Platform::PostConsoleMessage(Platform::ConsoleEndpointName(1, world.RunDir), UM_CLOSE_FOR_UPDATE))
+        std::fprintf(stderr, "the close request was not taken\n");
+    if (!console.waitForFinished(120000))
+        console.kill();
+    return figures;
+}
+
+std::map<QString, double> RunFloorActionsChild(const QString& self, int agents, int active)
+{
+    QProcess floor;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    floor.setProcessEnvironment(env);
+    floor.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    floor.start(self, {"--floor-actions", QString::number(agents), QString::number(active)});
+    if (!floor.waitForStarted(10000))
+        return {};
+    const std::map<QString, double> figures = ReadActions(floor, 600);
+    floor.waitForFinished(30000);
+    return figures;
+}
+
+QString MinMedianMax(std::vector<double> v)
+{
+    if (v.empty())
+        return "-";
+    std::sort(v.begin(), v.end());
+    const auto ms = [](double x) { return QString::number(x, 'f', x < 10 ? 2 : (x < 100 ? 1 : 0)); };
+    return v.size() == 1 ? ms(v[0]) : ms(v.front()) + " / " + ms(v[v.size() / 2]) + " / " + ms(v.back());
+}
+
+// Every size: the real console's actions and the floor's, --runs times each; one table in ms.
+int RunActionsTable(const TOptions& o, const QString& self, const QString& tempRoot)
+{
+    using TSamples = std::map<QString, std::vector<double>>;
+    struct TSize {
+        int Agents = 0;
+        TSamples Console, Floor;
+    };
+    std::vector<TSize> sizes;
+    const int refused = RefusedPort();
+    const QString url = QString("http://127.0.0.1:%1/nagios/").arg(refused);
+    for (int agents : o.Sizes) {
+        TSize size;
+        size.Agents = agents;
+        for (int run = 0; run < o.Runs; ++run) {
+            const TWorld world(tempRoot + QString("/%1-actions-%2").arg(agents).arg(run));
+            if (!WriteFile(world.DataDir + "CurrAgentList.xml", AgentListText(agents, o.Active, url, false)))
+                return 1;
+            std::fprintf(stderr, "%d agents, actions, run %d ...\n", agents, run + 1);
+            for (const auto& [name, ms] : RunConsoleActions(o, world, agents))
+                size.Console[name].push_back(ms);
+            for (const auto& [name, ms] : RunFloorActionsChild(self, agents, o.Active))
+                size.Floor[name].push_back(ms);
+        }
+        sizes.push_back(size);
+    }
+    std::printf("\nwindow thread blocked by the action, ms (min / median / max of %d runs; floor: a plain Qt view)\n", o.Runs);
+    PrintTableHead("action", o.Sizes, " | floor | x floor (medians)", 3);
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? -1.0 : v[v.size() / 2];
+    };
+    for (const char* action : BenchActions::kActions) {
+        std::printf("| %s |", action);
+        for (TSize& s : sizes) {
+            const double c = median(s.Console[action]), f = median(s.Floor[action]);
+            std::printf(" %s | %s | %s |", qPrintable(MinMedianMax(s.Console[action])), qPrintable(MinMedianMax(s.Floor[action])),
+                        c < 0 || f <= 0 ? "-" : qPrintable(QString::number(c / f, 'f', 2)));
+        }
+        std::printf("\n");
+    }
+    return 0;
+}
+
 // ---- the table ----
 
 QString Cell(double v, const char* unit = "")
@@ -457,6 +665,7 @@ TOptions ParseOptions(const QStringList& args)
 {
     TOptions o;
     o.Console = QString(ORVANTA_BINARY_DIR) + "/console/orvanta";
+    o.ActionsConsole = QString(ORVANTA_BINARY_DIR) + "/bench/orvanta_bench_actions";
     for (int i = 1; i < args.size(); ++i) {
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
         if (args[i] == "--window" && !next.isEmpty())
@@ -473,6 +682,12 @@ TOptions ParseOptions(const QStringList& args)
             o.Active = std::clamp(args[++i].toInt(), 0, kTemplates);
         else if (args[i] == "--console" && !next.isEmpty())
             o.Console = args[++i];
+        else if (args[i] == "--actions")
+            o.Actions = true;
+        else if (args[i] == "--runs" && !next.isEmpty())
+            o.Runs = std::max(1, args[++i].toInt());
+        else if (args[i] == "--actions-console" && !next.isEmpty())
+            o.ActionsConsole = args[++i];
         else if (args[i] == "--keep")
             o.Keep = true;
     }
@@ -488,12 +703,19 @@ int main(int argc, char** argv)
         QApplication app(argc, argv);
         return RunFloor(std::max(1, std::atoi(argv[2])));
     }
+    if (argc == 4 && std::string(argv[1]) == "--floor-actions") {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return RunFloorActions(std::max(1, std::atoi(argv[2])), std::clamp(std::atoi(argv[3]), 0, kTemplates));
+    }
     QCoreApplication app(argc, argv);
     const TOptions o = ParseOptions(app.arguments());
     QTemporaryDir temp;
     temp.setAutoRemove(!o.Keep);
     std::printf("console %s, idle window %.0f s after %.0f s, %d of %d templates active per agent, temp %s\n",
                 qPrintable(o.Console), o.Window, o.Settle, o.Active, kTemplates, qPrintable(temp.path()));
+    if (o.Actions)
+        return RunActionsTable(o, QString::fromLocal8Bit(argv[0]), temp.path());
 
     struct TSize {
         int Agents = 0;
@@ -540,13 +762,7 @@ int main(int argc, char** argv)
         sizes.push_back(size);
     }
 
-    std::printf("\n| figure |");
-    for (const TSize& s : sizes)
-        std::printf(" %d |", s.Agents);
-    std::printf("\n|---|");
-    for (std::size_t i = 0; i < sizes.size(); ++i)
-        std::printf("---|");
-    std::printf("\n");
+    PrintTableHead("figure", o.Sizes, "", 1);
     const auto row = [&](const QString& name, const std::function<QString(const TSize&)>& cell) {
         std::printf("| %s |", qPrintable(name));
         for (const TSize& s : sizes)

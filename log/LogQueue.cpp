@@ -3,14 +3,31 @@
 #include "common/LogMessage.h"
 #include "platform/WallClock.h"
 
+std::size_t TLogQueue::EntryBytes(const TLogListEntry& entry)
+{
+    // The text's characters and the entry with its string's and deque's bookkeeping.
+    return static_cast<std::size_t>(entry.Text.size()) * sizeof(QChar) + sizeof(TLogListEntry) + 32;
+}
+
+QString TLogQueue::LostLinesText(std::size_t lost)
+{
+    return QStringLiteral("Log queue full : %1 entries lost").arg(lost);
+}
+
 void TLogQueue::EnqueueLog(const QString& text, int level, bool tag, const QDateTime& time)
 {
     if (text.isEmpty() || level > LogLevel())
         return;
     TLogListEntry entry{text, level, tag, time};
+    const std::size_t bytes = EntryBytes(entry);
     std::lock_guard lock(m_mutex);
-    while (m_entries.size() > kMaxWaiting)
+    while (!m_entries.empty() && m_bytes + bytes > kMaxWaitingBytes) {
+        if (m_lost++ == 0)
+            m_firstLost = m_entries.front().Time;
+        m_bytes -= EntryBytes(m_entries.front());
         m_entries.pop_front();
+    }
+    m_bytes += bytes;
     m_entries.push_back(std::move(entry));
 }
 
@@ -19,6 +36,11 @@ std::deque<TLogListEntry> TLogQueue::TakeAll()
     std::deque<TLogListEntry> taken;
     std::lock_guard lock(m_mutex);
     taken.swap(m_entries);
+    m_bytes = 0;
+    if (m_lost > 0) {
+        taken.push_front(TLogListEntry{LostLinesText(m_lost), LOG_SYS, true, m_firstLost});
+        m_lost = 0;
+    }
     return taken;
 }
 
@@ -28,6 +50,8 @@ void TLogQueue::ClearLogList()
     {
         std::lock_guard lock(m_mutex);
         dropped.swap(m_entries);
+        m_bytes = 0;
+        m_lost = 0;
     }
 }
 

@@ -613,18 +613,25 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
     TAgentEntryList entries;
     if (m_tree)
         m_tree->CollectFocusedAgents(&entries);
-    for (TAgentEntry* entry : entries) {
-        if (!entry->Agent)
-            continue;
-        const int32_t index = entry->Agent->Data.Index;
-        if (connect) {
-            ConnectAgentById(index, false);
-        } else {
-            DisconnectAgentById(index, 0, false);
-            if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
-                entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
+    const auto each = [&] {
+        for (TAgentEntry* entry : entries) {
+            if (!entry->Agent)
+                continue;
+            const int32_t index = entry->Agent->Data.Index;
+            if (connect) {
+                ConnectAgentById(index, false);
+            } else {
+                DisconnectAgentById(index, 0, false);
+                if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
+                    entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
+            }
         }
-    }
+    };
+    // Disconnected one by one, every agent would take a pass of the Nagios list to leave it.
+    if (connect)
+        each();
+    else
+        DisconnectMany(each);
     m_window->HideWaitForm();
 }
 

@@ -218,6 +218,78 @@ TEST_F(TreeToolsWindow, TheBoxFollowsADisconnectAndConnectOfTheRootAtTheNextPass
     }
 }
 
+// Connect and Disconnect on the root or a cluster: every agent under it, one log line each in
+// tree order, and the Nagios list holds exactly the connected agents, each once, in the order of
+// their connects (agents of other clusters keep their places).
+TEST_F(TreeToolsWindow, ConnectAndDisconnectOfASubtreeKeepTheNagiosListInConnectOrder)
+{
+    for (const char* name : {"Depot", "Harbour", "Mill", "Quarry"})
+        AddNagiosAgent(name);
+    // The agents in tree order: the default tree's own, then the four.
+    std::vector<TAgentTreeNode*> nodes;
+    for (TAgentTreeNode* n : form->Tree().DisplayOrder())
+        if (n->Data.Kind == nkAgent)
+            nodes.push_back(n);
+    ASSERT_EQ(nodes.size(), 5u);
+    const auto agentOf = [&](int i) { return nodes[i]->Data.AgentEntry; };
+    const auto all = [&] {
+        std::vector<TAgentEntry*> entries;
+        for (TAgentTreeNode* n : nodes)
+            entries.push_back(n->Data.AgentEntry);
+        return entries;
+    };
+    const auto listed = [] {
+        std::vector<TAgentEntry*> entries;
+        for (const TAgentEntryRef& entry : NagiosAgentList.Snapshot())
+            entries.push_back(entry.get());
+        return entries;
+    };
+    const auto linesWith = [&](const QString& word) {
+        std::vector<QString> lines;
+        for (const QString& line : logLines)
+            if (line.endsWith("] " + word))
+                lines.push_back(line);
+        logLines.clear();
+        return lines;
+    };
+    const auto agentLines = [&](std::initializer_list<int> agents, const QString& word) {
+        std::vector<QString> lines;
+        for (int i : agents)
+            lines.push_back(QString("[aIdx:%1] %2").arg(agentOf(i)->Agent->Data.Index).arg(word));
+        return lines;
+    };
+    TAgentTreeNode* root = form->Tree().FirstNode();
+
+    Focus(root);
+    logLines.clear();
+    Click(TTreeButton::Connect);
+    EXPECT_EQ(listed(), all());
+    EXPECT_EQ(linesWith("connect"), agentLines({0, 1, 2, 3, 4}, "connect"));
+
+    // One cluster: its agent leaves, the others keep their order.
+    Focus(nodes[2]->Parent);
+    Click(TTreeButton::Disconnect);
+    EXPECT_FALSE(agentOf(2)->Agent->Connected());
+    EXPECT_EQ(listed(), (std::vector<TAgentEntry*>{agentOf(0), agentOf(1), agentOf(3), agentOf(4)}));
+    EXPECT_EQ(linesWith("disconnect"), agentLines({2}, "disconnect"));
+    Click(TTreeButton::Connect);
+    EXPECT_EQ(listed(), (std::vector<TAgentEntry*>{agentOf(0), agentOf(1), agentOf(3), agentOf(4), agentOf(2)}));
+
+    // The root: every agent leaves the list, and comes back in tree order.
+    Focus(root);
+    logLines.clear();
+    Click(TTreeButton::Disconnect);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_FALSE(agentOf(i)->Agent->Connected()) << i;
+        EXPECT_FALSE(form->Registry().IsNagiosAgent(*agentOf(i))) << i;
+    }
+    EXPECT_TRUE(listed().empty());
+    EXPECT_EQ(linesWith("disconnect"), agentLines({0, 1, 2, 3, 4}, "disconnect"));
+    Click(TTreeButton::Connect);
+    EXPECT_EQ(listed(), all());
+    EXPECT_EQ(linesWith("connect"), agentLines({0, 1, 2, 3, 4}, "connect"));
+}
+
 TEST_F(TreeToolsWindow, LaunchesHandEachValueOverAsOneArgument)
 {
     const QString stub = QString(ORVANTA_FIXTURES_DIR) + "/launch/record-argv.sh";

@@ -65,16 +65,47 @@ TEST(LogQueueTest, LevelsAboveTheLogLevelAndEmptyTextsAreDropped)
     EXPECT_EQ(taken[2].Text, "system at 1");
 }
 
-TEST(LogQueueTest, The5002ndWaitingEntryPushesOutTheOldest)
+// A burst of a few hundred thousand lines between two drains (every agent of a large list logs at
+// its connect) waits whole; only beyond the queue's memory are the oldest pushed out, and the
+// drain says first how many, at the time of the first one lost. Cases: entries, text length,
+// entries expected lost.
+TEST(LogQueueTest, WaitingEntriesArePushedOutOnlyBeyondTheQueuesMemoryAndTheDrainSaysHowMany)
 {
-    TLogQueue queue;
-    for (int i = 0; i < 5002; ++i)
-        queue.EnqueueLog(QString::number(i), 3, true, {});
-    EXPECT_EQ(queue.Count(), 5001u);
-    const auto taken = queue.TakeAll();
-    EXPECT_EQ(taken.front().Text, "1");
-    EXPECT_EQ(taken.back().Text, "5001");
-    EXPECT_EQ(queue.Count(), 0u);
+    struct TCase {
+        int Entries;
+        int Chars;
+        int Lost;
+    };
+    const int big = 1024 * 1024; // characters: 2 MiB an entry, 32 of them fill the queue
+    const std::size_t bigBytes = TLogQueue::EntryBytes(TLogListEntry{QString(big, 'x'), 3, true, {}});
+    const int fit = static_cast<int>(TLogQueue::kMaxWaitingBytes / bigBytes);
+    const QDateTime first(QDate(2024, 5, 31), QTime(0, 0));
+    for (const TCase& c : {TCase{5002, 8, 0}, TCase{200000, 40, 0}, TCase{fit, big, 0}, TCase{fit + 3, big, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.Entries << " x " << c.Chars);
+        TLogQueue queue;
+        for (int i = 0; i < c.Entries; ++i) {
+            QString text = QString::number(i);
+            text += QString(c.Chars - text.size(), '.');
+            queue.EnqueueLog(text, 3, true, i == 0 ? first : QDateTime());
+        }
+        EXPECT_EQ(queue.Count(), static_cast<std::size_t>(c.Entries - c.Lost));
+        auto taken = queue.TakeAll();
+        ASSERT_EQ(taken.size(), static_cast<std::size_t>(c.Entries - c.Lost + (c.Lost ? 1 : 0)));
+        if (c.Lost) {
+            EXPECT_EQ(taken.front().Text, QString("Log queue full : %1 entries lost").arg(c.Lost));
+            EXPECT_EQ(taken.front().Level, LOG_SYS);
+            EXPECT_EQ(taken.front().Time, first);
+            taken.pop_front();
+        }
+        EXPECT_TRUE(taken.front().Text.startsWith(QString::number(c.Lost) + "."));
+        EXPECT_TRUE(taken.back().Text.startsWith(QString::number(c.Entries - 1) + "."));
+        EXPECT_EQ(queue.Count(), 0u);
+        // Said once: the next entries come alone.
+        queue.EnqueueLog("after", 3, true, {});
+        taken = queue.TakeAll();
+        ASSERT_EQ(taken.size(), 1u);
+        EXPECT_EQ(taken.front().Text, "after");
+    }
 }
 
 TEST(LogQueueTest, TheInstalledSinkQueuesLogMessageWithTheClocksTime)

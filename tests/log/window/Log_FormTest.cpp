@@ -52,6 +52,25 @@ TEST(Log_FormTest, DrainWritesTheFileAndShowsTheListWithLevelsAndCuts)
     (void)form;
 }
 
+// Lines logged while the window thread is busy for longer than a drain's interval (the connect of
+// every agent of a list of 12,800 logs a line each in one stretch) all reach the daily file, in
+// order, at the next drain; the list keeps its newest rows.
+TEST(Log_FormTest, ALongBurstBetweenTwoDrainsReachesTheFileWhole)
+{
+    LogWindowFixture f("form_burst");
+    TLog_Form& form = f.open();
+    constexpr int lines = 12800;
+    for (int i = 0; i < lines; ++i)
+        form.EnqueueLog(QString("[aIdx:%1] connect").arg(i), 0, true, f.now);
+    form.Log_TimerTimer();
+    const QStringList file = QString::fromUtf8(readLogFile(f.dailyFile(f.now.date()))).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(file.size(), lines);
+    EXPECT_EQ(file.front(), "10:00:00,000 [sys] [aIdx:0] connect");
+    EXPECT_EQ(file.back(), QString("10:00:00,000 [sys] [aIdx:%1] connect").arg(lines - 1));
+    EXPECT_EQ(f.rows().size(), f.props.NoOfEntries);
+    EXPECT_EQ(f.rows().back(), file.back());
+}
+
 TEST(Log_FormTest, StopFreezesTheListOnlyAndClearEmptiesTheListOnly)
 {
     LogWindowFixture f("form_stop");
