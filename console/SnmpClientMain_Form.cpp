@@ -50,6 +50,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QThread>
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -72,6 +73,8 @@ constexpr int DEFAULT_WIDTH = 850;
 constexpr int DEFAULT_HEIGHT = 600;
 // Every caller of the wait window asks for the mode that shows its "... please wait ...".
 constexpr int WAIT_FORM_MODE = 1;
+// A frame of a 60 Hz screen.
+constexpr qint64 kSplashFrameMs = 16;
 
 } // namespace
 
@@ -200,11 +203,16 @@ void TSnmpClientMain_Form::FormCreate()
 void TSnmpClientMain_Form::ShowSession()
 {
     // The pool reports its progress straight to the splash handler: posting and pumping events
-    // here would run timers and queued calls in the middle of the console's creation.
-    m_views->CreatePool(Settings().General.MaxAgentCnt, [this](int position) {
+    // here would run timers and queued calls in the middle of the console's creation. The bar is
+    // drawn again at most once a frame: a tile takes microseconds, a drawing of the splash about
+    // a millisecond, and no screen shows more than one drawing a frame.
+    QElapsedTimer sinceDrawn;
+    m_views->CreatePool(Settings().General.MaxAgentCnt, [this, &sinceDrawn](int position) {
         Status().HandleStatusMessage(ST_SPLASH_PROGRESS, position);
-        if (m_splash && m_splash->isVisible())
-            m_splash->Load_Bar->repaint();
+        if (!m_splash || !m_splash->isVisible() || (sinceDrawn.isValid() && sinceDrawn.elapsed() < kSplashFrameMs))
+            return;
+        m_splash->Load_Bar->repaint();
+        sinceDrawn.start();
     });
     SetSplashProgress(0);
     if (m_splash && m_splash->isVisible())

@@ -187,6 +187,7 @@ void TStatus_Frame::FitCaptions()
     const QMargins ring = StatusColor_Frame->contentsMargins();
     const int least = StatusColor_Frame->layout()->minimumSize().width() + ring.left() + ring.right();
     const bool full = least + extra <= width();
+    m_fittedWhileVisible = m_fittedWhileVisible || isVisible();
     for (const TCaption& c : m_captions) {
         const QString& text = full ? c.Full : c.Short;
         if (c.Label->text() != text)
@@ -272,6 +273,10 @@ void TStatus_Frame::SetText(TStripLabel label, const QString& text)
     const int bevels = widget->LabelBevelOuter().bpWidth() + widget->LabelBevelInner().bpWidth();
     const QSize size(std::max(metrics.horizontalAdvance(text), metrics.horizontalAdvance(QLatin1Char('0'))) + 2 * bevels + 6,
                      metrics.height() + 2 * bevels + 2);
+    // The status timer sets its counts every second; one that stayed the same changes nothing
+    // the fit of the group names depends on.
+    if (widget->size() == size && widget->Caption() == text && (m_fittedWhileVisible || !isVisible()))
+        return;
     if (widget->size() != size)
         widget->setFixedSize(size);
     widget->setCaption(text);

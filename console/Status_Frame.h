@@ -74,6 +74,7 @@ private:
         QString Short;
     };
     std::vector<TCaption> m_captions;
+    bool m_fittedWhileVisible = false; // FitCaptions ran once the strip was shown
     std::map<TStripLed, ctl::TLedLabel*> m_leds;
     std::map<TStripLed, TLamp> m_lamps;
     std::map<TStripLabel, ctl::TBevelLabel*> m_labels;

@@ -24,10 +24,14 @@ struct TClusterEntry {
     // The cluster's agents as its two ticks found them last (the registry's), taken again only
     // when the tree's shape or AgentList changed since: every cluster ticks twice a second, and
     // finding its agents afresh each time was most of what the idle console did. Held weakly.
+    // Each tick notes the agents' work generation at which it found all of them at rest (0: not
+    // at rest); while the generation and the agents stay the same, the tick has nothing to do.
     struct TKnownAgents {
         std::uint64_t Shape = 0;
         std::uint64_t Listed = 0;
         std::vector<std::weak_ptr<TAgentEntry>> Agents;
+        std::uint64_t MonitorRestAt = 0;
+        std::uint64_t RepaintRestAt = 0;
     } KnownAgents;
 };
 

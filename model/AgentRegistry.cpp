@@ -80,6 +80,7 @@ TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
     // The entry owns the cluster, so it is there for every tick of it.
     object->OnTick = [this, owner = entry.get()](TVeskCluster*) { ClusterTick(*owner); };
     object->OnRepaint = [this](TVeskCluster* sender) { ClusterRepaintTick(sender); };
+    object->RepaintDue = [this, owner = entry.get()](TVeskCluster*) { return !AtRest(*owner, owner->KnownAgents.RepaintRestAt); };
     object->OnNotify = [this](TVeskCluster* sender, TVeskAgent* agent, int32_t code) { OnClusterNotify(sender, agent, code); };
     return entry.get();
 }
@@ -387,11 +388,28 @@ void TAgentRegistry::ClusterTick(TVeskCluster* cluster)
         ClusterTick(*entry);
 }
 
+bool TAgentRegistry::AtRest(const TClusterEntry& cluster, std::uint64_t restAt) const
+{
+    const TClusterEntry::TKnownAgents& known = cluster.KnownAgents;
+    return restAt != 0 && restAt == TVeskAgent::WorkGeneration() && m_tree && known.Shape == m_tree->ShapeVersion()
+        && known.Listed == m_listVersion.load();
+}
+
 void TAgentRegistry::ClusterTick(TClusterEntry& cluster)
 {
-    for (const TAgentEntryRef& entry : AgentsUnder(&cluster))
-        if (entry->Agent && entry->Agent->Data.PollMode && entry->Agent->Connected())
-            entry->Agent->MonitorTick();
+    if (AtRest(cluster, cluster.KnownAgents.MonitorRestAt))
+        return;
+    // Taken before the pass: work that comes up during it moves the generation past this.
+    const std::uint64_t generation = TVeskAgent::WorkGeneration();
+    bool rest = true;
+    for (const TAgentEntryRef& entry : AgentsUnder(&cluster)) {
+        TVeskAgent* agent = entry->Agent.get();
+        if (!agent || !agent->Data.PollMode || !agent->Connected())
+            continue;
+        agent->MonitorTick();
+        rest = rest && !agent->NeedsMonitorTick();
+    }
+    cluster.KnownAgents.MonitorRestAt = rest ? generation : 0;
 }
 
 void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
@@ -402,8 +420,10 @@ void TAgentRegistry::ClusterRepaintTick(TVeskCluster* cluster)
 
 void TAgentRegistry::ClusterRepaintTick(TClusterEntry& cluster)
 {
-    if (AppClosing.load())
+    if (AppClosing.load() || AtRest(cluster, cluster.KnownAgents.RepaintRestAt))
         return;
+    const std::uint64_t generation = TVeskAgent::WorkGeneration();
+    bool rest = true;
     for (const TAgentEntryRef& entry : AgentsUnder(&cluster)) {
         TVeskAgent* agent = entry->Agent.get();
         if (!agent)
@@ -418,7 +438,10 @@ void TAgentRegistry::ClusterRepaintTick(TClusterEntry& cluster)
                     ++state->Count;
             agent->CheckErrorDisconnect();
         }
+        // An active error state is counted every second.
+        rest = rest && !agent->Changed.load() && !(agent->Connected() && (agent->MsgQueueErr.Active || agent->SnmpErr.Active));
     }
+    cluster.KnownAgents.RepaintRestAt = rest ? generation : 0;
 }
 
 void TAgentRegistry::OnAgentAdded(TAgentEntry& entry, TClusterEntry* cluster)
@@ -809,6 +832,7 @@ TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAg
         to.ConfigValue = src.ConfigValue;
         to.TemplateIndex = src.TemplateIndex;
     }
+    TVeskAgent::NoteWork();
     if (entry->SiteTile)
         m_views->RelayoutSiteTile(*entry);
     if (d.Connect.AutoConnect && node) {

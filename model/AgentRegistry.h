@@ -137,10 +137,15 @@ public:
     // template stops being monitored, the request leaves its template.
     static void RemoveTemplateAssignment(TVeskAgent* agent, TNagiosTemplate* tmpl, TNagiosRequest* request);
 
+    // Moves with every change of AgentList made by the registry.
+    std::uint64_t ListVersion() const { return m_listVersion.load(); }
+
 private:
     // The agent's entry after its site tile and tree node were told the new connection state.
     TAgentEntryRef ShowConnected(TVeskAgent* agent, bool connected);
     std::vector<TAgentEntryRef> AgentsUnder(TClusterEntry* cluster) const;
+    // The cluster's agents are those its last tick saw, and no agent has had work since restAt.
+    bool AtRest(const TClusterEntry& cluster, std::uint64_t restAt) const;
     // The agent's active templates and requests start again from unknown.
     void PrepareAgentNagios(TAgentEntry& entry);
     // NagiosAgentList loses the entry; nothing when it does not hold it.

@@ -287,6 +287,7 @@ void TAgentTree::EndBuild()
 
 void TAgentTree::NotifyNodesChanged(const std::vector<TAgentTreeNode*>& nodes)
 {
+    ++m_rowsVersion;
     if (m_observer && !Building() && !nodes.empty())
         m_observer->NodeRowsChanged(nodes);
 }

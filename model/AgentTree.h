@@ -84,6 +84,8 @@ public:
     bool Empty() const { return m_top.Children.empty(); }
     // Counts every insertion and removal of nodes: equal values mean the same shape.
     std::uint64_t ShapeVersion() const { return m_shapeVersion; }
+    // Counts the calls of NotifyNodesChanged: whoever changes what a row shows tells the tree so.
+    std::uint64_t RowsVersion() const { return m_rowsVersion; }
 
     // Building. Between BeginBuild and EndBuild (they nest) the observer hears only that a build
     // runs, not of each node; the caller sets focus and expansion once at the end.
@@ -184,6 +186,7 @@ private:
     bool m_lastValid = true;
     int m_buildDepth = 0;
     std::uint64_t m_shapeVersion = 0;
+    std::uint64_t m_rowsVersion = 0;
 
     TAgentTreeNode m_top;
     TAgentTreeNode* m_focused = nullptr;

@@ -92,13 +92,22 @@ void TAgentTreeState::PropagateState(TAgentTreeNode* cluster)
     }
 }
 
+TAgentTreeState::TFoldKey TAgentTreeState::FoldKey() const
+{
+    return TFoldKey{m_tree.ShapeVersion(), m_tree.RowsVersion(), m_changes};
+}
+
 void TAgentTreeState::Paint_TimerTimer()
 {
-    if (AppClosing)
+    m_lastPassFolded = false;
+    if (AppClosing || m_folded == FoldKey())
         return;
     const std::vector<TAgentTreeNode*>& nodes = LightNodes();
-    if (nodes.empty())
+    if (nodes.empty()) {
+        m_folded = FoldKey();
         return;
+    }
+    m_lastPassFolded = true;
     TAgentTreeNode* root = nodes.front();
     // The root is recomputed on every pass, so that the global lights go grey once the last
     // cluster is gone instead of keeping its colour.
@@ -130,6 +139,8 @@ void TAgentTreeState::Paint_TimerTimer()
     }
     if (!changed.empty())
         m_tree.NotifyNodesChanged(changed);
+    // After the pass's own repaint notice, which changes nothing a pass reads.
+    m_folded = FoldKey();
 }
 
 void TAgentTreeState::SetAgentState(const TAgentEntry& entry, const TAgentStatusBlock& block)
@@ -139,6 +150,8 @@ void TAgentTreeState::SetAgentState(const TAgentEntry& entry, const TAgentStatus
         return;
     TAgentTreeNodeData& d = node->Data;
     if (!d.Checked) {
+        if (d.AgentState != asUnknown)
+            ++m_changes;
         d.AgentState = asUnknown;
         return;
     }
@@ -146,6 +159,7 @@ void TAgentTreeState::SetAgentState(const TAgentEntry& entry, const TAgentStatus
     if (state != d.AgentState) {
         d.AgentState = state;
         d.Dirty = true;
+        ++m_changes;
     }
 }
 
@@ -154,6 +168,7 @@ void TAgentTreeState::SetAgentConnected(const TAgentEntry& entry, bool connected
     TAgentTreeNode* node = m_tree.FindAgentNode(&entry);
     if (!node)
         return;
+    ++m_changes;
     TAgentTreeNodeData& d = node->Data;
     // A box that changes is repainted by the next pass even when the agent's folded state stays
     // the same, which is what a reconnect of an agent without results gives.
@@ -174,6 +189,7 @@ void TAgentTreeState::ResetAgentState(const TVeskAgent* agent)
     if (!node)
         return;
     m_host.ResetAgentRecords(agent);
+    ++m_changes;
     TAgentTreeNodeData& d = node->Data;
     // A reset row is grey (image 0, state unknown); image 4 would be the SNMP-error light. Post
     // only when the row was not reset already, so that a server that stays unavailable posts once.

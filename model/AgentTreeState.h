@@ -11,6 +11,7 @@
 #include "model/AgentTreeNode.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class TAgentTree;
@@ -64,6 +65,8 @@ public:
     TStateImageIndex GetAgentStateImage(const TVeskAgent* agent) const;
     void UpdateSiteViewMarker(const TAgentEntry& entry, bool hasSiteTile, bool inSingleView);
     void UpdateStatusViewMarker(const TAgentEntry& entry, bool statViewShow);
+    // True when the last Paint_TimerTimer folded (false: nothing had changed, or closing).
+    bool LastPassFolded() const { return m_lastPassFolded; }
 
 private:
     // The nodes that carry a light (root, regions, clusters, agents) in display order, made again
@@ -75,4 +78,15 @@ private:
     IStateHost& m_host;
     std::vector<TAgentTreeNode*> m_order;
     std::uint64_t m_orderShape = ~std::uint64_t(0);
+    // A pass folds the agents' states, check boxes and the shape of the tree; while none of them
+    // changed since the last pass (this object's own changes are counted in m_changes, everyone
+    // else's in the tree's versions), a pass would reach the same lights and repaint nothing.
+    struct TFoldKey {
+        std::uint64_t Shape = 0, Rows = 0, Changes = 0;
+        bool operator==(const TFoldKey&) const = default;
+    };
+    TFoldKey FoldKey() const;
+    std::uint64_t m_changes = 0;
+    std::optional<TFoldKey> m_folded;
+    bool m_lastPassFolded = false;
 };

@@ -4,6 +4,7 @@
 #include "model/NagiosServerLookup.h"
 #include "platform/TickCount.h"
 
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -99,6 +100,7 @@ void TVeskAgent::SetData(const TAgentData& data)
         Data = data;
         m_connected.store(Data.Connect.Connected);
     }
+    NoteWork(); // PollMode may have changed
     NagiosPlanChanged();
 }
 
@@ -322,6 +324,42 @@ void TVeskAgent::GetNagiosStatus(int32_t& flags)
     flags = (collected & 4) ? 4 : (collected & 2) ? 2 : (collected & 1) ? 1 : 0;
 }
 
+namespace {
+std::atomic<std::uint64_t> s_workGeneration{1};
+}
+
+void TChangedFlag::store(bool changed)
+{
+    m_value.store(changed);
+    if (changed)
+        TVeskAgent::NoteWork();
+}
+
+bool TChangedFlag::exchange(bool changed)
+{
+    const bool was = m_value.exchange(changed);
+    if (changed)
+        TVeskAgent::NoteWork();
+    return was;
+}
+
+std::uint64_t TVeskAgent::WorkGeneration()
+{
+    return s_workGeneration.load();
+}
+
+void TVeskAgent::NoteWork()
+{
+    s_workGeneration.fetch_add(1);
+}
+
+bool TVeskAgent::NeedsMonitorTick() const
+{
+    if (Destroying.load() || !Data.Connect.Connected || MsgQueueErr.Active)
+        return false;
+    return m_warmUp < 5 || std::any_of(MonitorSlots.begin(), MonitorSlots.end(), [](const TMonitorSlot& slot) { return slot.Active; });
+}
+
 void TVeskAgent::MonitorTick()
 {
     if (Destroying.load() || !Data.Connect.Connected || MsgQueueErr.Active)
@@ -350,6 +388,7 @@ void TVeskAgent::SetErrorState(bool active, TErrorState& state)
 {
     if (state.Active == active)
         return;
+    NoteWork();
     state.Active = active;
     state.Count = 0;
     state.Since = active ? NowDateTime() : DateTimeNever;

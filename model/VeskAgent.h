@@ -68,6 +68,18 @@ private:
     std::function<void()> m_wake;
 };
 
+// TVeskAgent::Changed. Setting it counts as new work for the agents' once-a-second ticks
+// (TVeskAgent::WorkGeneration), so that a cluster that found all its agents at rest looks again.
+class TChangedFlag {
+public:
+    bool load() const { return m_value.load(); }
+    void store(bool changed);
+    bool exchange(bool changed);
+
+private:
+    std::atomic<bool> m_value{false};
+};
+
 class TVeskAgent : public std::enable_shared_from_this<TVeskAgent> {
 public:
     using TAgentEvent = std::function<void(TVeskAgent* sender)>;
@@ -92,7 +104,7 @@ public:
     std::vector<TMonitorSlot> MonitorSlots;
     TErrorState MsgQueueErr;
     TErrorState SnmpErr;
-    std::atomic<bool> Changed{false}; // display must be refreshed
+    TChangedFlag Changed; // display must be refreshed
     std::atomic<bool> Destroying{false};
 
     void InitMonitoring();
@@ -108,6 +120,16 @@ public:
     void CheckErrorDisconnect();
 
     bool Connected() const { return Data.Connect.Connected; }
+
+    // The clusters' ticks visit every agent each second; while nothing changes they have nothing
+    // to do. The generation moves whenever an agent may have work again for either tick: it is
+    // connected, its display is to be refreshed (Changed), an error state switches, its record or
+    // its slots are replaced. A cluster that found all its agents at rest need not look again
+    // until it moves. Whoever changes MonitorSlots calls NoteWork.
+    static std::uint64_t WorkGeneration();
+    static void NoteWork();
+    // MonitorTick would change something: connected, warming up or with an active slot.
+    bool NeedsMonitorTick() const;
 
     // Replaces the record as a whole (agent creation, dialogs), under the Nagios lock.
     void SetData(const TAgentData& data);

@@ -22,6 +22,7 @@ TVeskCluster::~TVeskCluster()
     m_notifyTimer->Stop();
     m_repaintTimer->Stop();
     m_pending.Clear();
+    m_pendingCount.store(0);
 }
 
 void TVeskCluster::SetNotifyTimer(bool enabled)
@@ -54,13 +55,15 @@ void TVeskCluster::AddPending(TVeskAgent* agent, int32_t code)
             if (entry.Agent == agent && entry.Code == code)
                 return; // keeps the first time
         pending.push_back(TPendingNotify{agent, std::move(owner), NowDateTime(), Platform::TickCountMs(), code});
+        m_pendingCount.store(pending.size());
     });
 }
 
 void TVeskCluster::RemovePending(TVeskAgent* agent)
 {
-    m_pending.withLock([agent](std::vector<TPendingNotify>& pending) {
+    m_pending.withLock([this, agent](std::vector<TPendingNotify>& pending) {
         std::erase_if(pending, [agent](const TPendingNotify& entry) { return entry.Agent == agent; });
+        m_pendingCount.store(pending.size());
     });
 }
 
@@ -73,6 +76,9 @@ void TVeskCluster::NotifyTimerTick()
 {
     if (OnTick)
         OnTick(this);
+    // Most ticks find the list empty: they need neither the settings nor the list's lock.
+    if (m_pendingCount.load() == 0)
+        return;
     const int32_t reconnectTime = CurrentSettings()->Agent.ReconnectTime;
     if (reconnectTime <= 0)
         return;
@@ -90,6 +96,7 @@ void TVeskCluster::NotifyTimerTick()
             due.push_back(std::move(entry));
             return true;
         });
+        m_pendingCount.store(pending.size());
     });
     for (const TPendingNotify& entry : due) {
         const std::shared_ptr<TVeskAgent> agent = entry.Owner.lock();
@@ -100,6 +107,8 @@ void TVeskCluster::NotifyTimerTick()
 
 void TVeskCluster::RepaintTimerTick()
 {
+    if (RepaintDue && !RepaintDue(this))
+        return;
     if (m_sink)
         m_sink->Post(ST_CLUSTER_TICK, static_cast<TStatusValue>(Data.Index));
 }

@@ -7,6 +7,8 @@
 #include "model/ModelRecords.h"
 #include "common/ThreadList.h"
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +41,9 @@ public:
     TNotifyEvent OnNotify;
     TTickEvent OnTick;
     TTickEvent OnRepaint; // hooked by the main window; the repaint goes through ST_CLUSTER_TICK
+    // Asked by the repaint tick before it posts: false when the repaint would find nothing to do,
+    // so that an idle cluster posts nothing. Unset: the tick always posts.
+    std::function<bool(TVeskCluster* sender)> RepaintDue;
 
     TClusterData Data;
 
@@ -62,4 +67,5 @@ private:
     std::unique_ptr<TTickDuty> m_notifyTimer;
     std::unique_ptr<TTickDuty> m_repaintTimer;
     TThreadList<TPendingNotify> m_pending;
+    std::atomic<std::size_t> m_pendingCount{0}; // the list's size, as its last change left it
 };

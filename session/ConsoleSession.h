@@ -196,6 +196,14 @@ private:
     std::unique_ptr<TAgentRegistry> m_registry;
     TMapStateImages m_mapImages; // read by the map sender: outlives the threads
     std::unordered_map<int32_t, int32_t> m_imageRound; // the images of the next publication
+    // What the last publication was made from: while no fold changed a light, no record was
+    // replaced (a mark for the map is part of it) and the list stayed, it holds.
+    struct TPublished {
+        std::uint64_t Work = 0, Listed = 0;
+        std::size_t Agents = 0;
+        bool operator==(const TPublished&) const = default;
+    };
+    std::optional<TPublished> m_published;
     std::unique_ptr<TWorkerThreads> m_workers;
     std::unique_ptr<TAgentTree> m_tree;
     std::unique_ptr<TAgentTreeState> m_treeState;

@@ -126,7 +126,11 @@ void TConsoleSession::FoldTick()
     if (!m_treeState)
         return;
     m_treeState->Paint_TimerTimer();
+    const TPublished now{TVeskAgent::WorkGeneration(), m_registry->ListVersion(), AgentList.Count()};
+    if (!m_treeState->LastPassFolded() && m_published == now)
+        return;
     PublishMapStateImages();
+    m_published = now;
 }
 
 void TConsoleSession::PublishMapStateImages()

@@ -134,7 +134,9 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
                 m_host.RefreshAgent(*entry, force);
         }
         changed->clear();
-        m_queued.clear();
+        // Clearing the set wipes all its buckets, as many as the agents once queued together.
+        if (!m_queued.empty())
+            m_queued.clear();
     }
     if (force)
         m_view.RepaintMainWindow();

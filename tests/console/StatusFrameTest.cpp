@@ -97,6 +97,27 @@ TEST(Status_FrameTest, FieldsFitTheirTextsAndTheGroupNamesShortenOnlyWhenNarrow)
     EXPECT_TRUE(frame.FullCaptions());
 }
 
+// The status timer gives the strip its counts every second: a count that stays the same changes
+// nothing, one that changes is fitted again at once, the group names with it.
+TEST(Status_FrameTest, ACountThatChangesIsFittedAgainAndOneThatStaysTheSameKeepsTheStrip)
+{
+    TStatus_Frame frame;
+    frame.show();
+    frame.resize(1600, 24);
+    QCoreApplication::processEvents();
+    const QString wide(200, QLatin1Char('9'));
+    struct TStep {
+        QString Count;
+        bool Full;
+    };
+    for (const TStep& step : {TStep{"12", true}, TStep{"12", true}, TStep{wide, false}, TStep{wide, false},
+                              TStep{"12", true}, TStep{"13", true}}) {
+        frame.SetText(TStripLabel::AgentNo_Label, step.Count);
+        EXPECT_EQ(frame.Text(TStripLabel::AgentNo_Label), step.Count);
+        EXPECT_EQ(frame.FullCaptions(), step.Full) << step.Count.size();
+    }
+}
+
 namespace {
 
 QRgb At(const QImage& image, const QPoint& p)

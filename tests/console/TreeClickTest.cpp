@@ -428,3 +428,65 @@ TEST_F(NamelessAgentTest, ItsRowShowsTheNameItsFirstStatusGaveIt)
 }
 
 } // namespace
+
+// The fold of the lights runs only when some agent's state, box or the tree changed since the
+// last pass; every such change shows at the next pass, in the agent's own row and in its
+// cluster's, and passes with nothing changed leave the lights as they are.
+TEST_F(TreeClickTest, EveryChangedStateShowsAtTheNextPassAndAQuietPassKeepsTheLights)
+{
+    View()->scrollToTop();
+    const QStringList names{"a0", "a1", "a2", "a3"};
+    for (const QString& name : names) {
+        QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, CheckBox(Node(name)).center());
+        ASSERT_TRUE(Node(name)->Data.AgentEntry->Agent->Connected()) << name.toStdString();
+    }
+    // The connects' own refresh (cluster tick, then the 200 ms pass) is over before the states
+    // are set here.
+    QTest::qWait(1500);
+    const auto colour = [](int image) { return AmpelImages()[image].pixmap(16, 16).toImage().pixel(8, 8); };
+    // The light each row shows, read from the view: the state image whose face fills it.
+    const auto shown = [&](const QImage& image, const QString& caption) {
+        const QRect cell = View()->visualRect(Frame().Model().IndexOf(Node(caption)));
+        const QRect light(cell.left(), cell.top(), 60, cell.height());
+        for (int i : {0, 1, 2, 3})
+            if (LongestRun(image, light, colour(i), 4) >= 6)
+                return i;
+        return -1;
+    };
+    const auto setState = [&](const QString& name, int status) {
+        TAgentStatusBlock block;
+        block.Status = status;
+        form->TreeState().SetAgentState(*Node(name)->Data.AgentEntry, block);
+    };
+    const auto lights = [&] {
+        form->TreeState().Paint_TimerTimer();
+        const QImage image = View()->viewport()->grab().toImage();
+        QStringList seen;
+        for (const QString& caption : QStringList{"C0", "a0", "a1", "a2", "a3"})
+            seen << caption + "=" + QString::number(shown(image, caption));
+        return seen.join(' ');
+    };
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+        QString Lights; // 0 grey, 1 error, 2 warning, 3 ok
+    };
+    const std::vector<TCase> cases = {
+        {"four states at once", [&] { setState("a0", asOk); setState("a1", asWarning); setState("a2", asError); setState("a3", asUnknown); },
+         "C0=1 a0=3 a1=2 a2=1 a3=0"},
+        {"nothing changed", [] {}, "C0=1 a0=3 a1=2 a2=1 a3=0"},
+        {"nothing changed again", [] {}, "C0=1 a0=3 a1=2 a2=1 a3=0"},
+        {"the error mended", [&] { setState("a2", asOk); }, "C0=2 a0=3 a1=2 a2=3 a3=0"},
+        {"the same state again", [&] { setState("a2", asOk); }, "C0=2 a0=3 a1=2 a2=3 a3=0"},
+        {"the warning's box unticked by a click",
+         [&] { QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, CheckBox(Node("a1")).center()); },
+         "C0=3 a0=3 a1=0 a2=3 a3=0"},
+        {"a grey agent turns to error", [&] { setState("a3", asError); }, "C0=1 a0=3 a1=0 a2=3 a3=1"},
+        {"quiet", [] {}, "C0=1 a0=3 a1=0 a2=3 a3=1"},
+    };
+    for (const TCase& c : cases) {
+        c.Change();
+        EXPECT_EQ(lights(), c.Lights) << c.What;
+    }
+    View()->viewport()->grab().save(QString(ORVANTA_TEST_OUTPUT_DIR) + "/tree-lights-after-quiet-passes.png");
+}

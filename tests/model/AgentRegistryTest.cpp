@@ -5,6 +5,9 @@
 #include <QCoreApplication>
 #include <QObject>
 
+#include <functional>
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -425,4 +428,101 @@ TEST(AgentRegistryTest, AgentsDisconnectedTogetherLeaveTheNagiosListAsOneByOne)
     // Outside such a batch each disconnect leaves the list at once.
     m.Registry->DisconnectAgentById(index(1), 0, false);
     EXPECT_EQ(NagiosAgentList.Count(), 1u);
+}
+
+// A cluster whose agents were all at rest at its last tick skips its ticks (and posts no repaint)
+// until some agent has work again: every kind of work is seen at the very next tick, for the
+// agent it concerns and no other.
+TEST(AgentRegistryTest, AClusterAtRestTicksAgainAtTheNextTickForEveryKindOfWork)
+{
+    TRegistryModel m;
+    TClusterEntry* cluster = m.Cluster->Data.ClusterEntry;
+    TVeskCluster& object = *cluster->Cluster;
+    std::map<QString, TVeskAgent*> agents;
+    for (const QString name : {"A", "B", "C"}) {
+        TAgentData data = m.NewAgent(name);
+        data.PollMode = true;
+        TVeskAgent* agent = m.Add(data)->Agent.get();
+        agent->Connect();
+        agents[name] = agent;
+    }
+    const auto tick = [&] {
+        m.Views.Queued.clear();
+        const bool due = object.RepaintDue(&object);
+        object.NotifyTimerTick();
+        m.Registry->ClusterRepaintTick(*cluster);
+        return std::pair{due, m.Views.Queued};
+    };
+    // Connected agents warm up for five ticks; the first repaint queues the three.
+    EXPECT_EQ(tick(), std::pair(true, QStringList({"A", "B", "C"})));
+    for (int i = 0; i < 5; ++i)
+        tick();
+    ASSERT_EQ(tick(), std::pair(false, QStringList())) << "at rest";
+
+    struct TCase {
+        const char* What;
+        std::function<void()> Change;
+        bool Due; // the repaint tick posts
+        QStringList Queued; // at the first tick after the change
+        std::function<bool()> Seen; // after that tick
+    };
+    TMonitorSlot& slot = agents["A"]->MonitorSlots[0];
+    const std::vector<TCase> cases = {
+        {"a display to refresh", [&] { agents["B"]->Changed.store(true); }, true, {"B"}, [] { return true; }},
+        {"an active error state is counted each second",
+         [&] { agents["C"]->SetErrorState(true, agents["C"]->SnmpErr); }, true, {},
+         [&] { return agents["C"]->SnmpErr.Count == 1; }},
+        {"the error state's second count", [] {}, true, {}, [&] { return agents["C"]->SnmpErr.Count == 2; }},
+        {"the error state cleared", [&] { agents["C"]->SetErrorState(false, agents["C"]->SnmpErr); }, true, {},
+         [&] { return agents["C"]->SnmpErr.Count == 0; }},
+        {"a slot made active",
+         [&] {
+             slot.Active = true;
+             slot.Interval = 10;
+             TVeskAgent::NoteWork();
+         },
+         true, {}, [&] { return slot.TickCount == 1; }},
+        {"the active slot counts on", [] {}, false, {}, [&] { return slot.TickCount == 2; }},
+        {"the record replaced without poll mode",
+         [&] {
+             TAgentData data = agents["A"]->Data;
+             data.PollMode = false;
+             agents["A"]->SetData(data);
+         },
+         true, {}, [&] { return slot.TickCount == 2; }},
+        {"poll mode back", [&] {
+             TAgentData data = agents["A"]->Data;
+             data.PollMode = true;
+             agents["A"]->SetData(data);
+         }, true, {}, [&] { return slot.TickCount == 3; }},
+    };
+    for (const TCase& c : cases) {
+        c.Change();
+        EXPECT_EQ(tick(), std::pair(c.Due, c.Queued)) << c.What;
+        EXPECT_TRUE(c.Seen()) << c.What;
+    }
+    // With the slot active the monitor tick has work every second; the repaint has none.
+    EXPECT_EQ(tick(), std::pair(false, QStringList()));
+    EXPECT_EQ(slot.TickCount, 4);
+    slot.Active = false;
+    TVeskAgent::NoteWork();
+    tick();
+    ASSERT_EQ(tick(), std::pair(false, QStringList())) << "at rest again";
+
+    // A reconnect warms the agent up again: its slot counts from the fourth tick on.
+    agents["B"]->Disconnect(0, false);
+    agents["B"]->MonitorSlots[1].Active = true;
+    agents["B"]->MonitorSlots[1].Interval = 10;
+    agents["B"]->Connect();
+    std::vector<int> counts;
+    for (int i = 0; i < 5; ++i) {
+        tick();
+        counts.push_back(agents["B"]->MonitorSlots[1].TickCount);
+    }
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 1, 2}));
+
+    // A new agent in the cluster is seen at once.
+    TAgentData data = m.NewAgent("D");
+    m.Add(data)->Agent->Connect();
+    EXPECT_EQ(tick(), std::pair(true, QStringList{"D"}));
 }

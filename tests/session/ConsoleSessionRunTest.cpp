@@ -304,7 +304,13 @@ TEST_F(ConsoleSessionRunTest, EachFoldPublishesThePresentImagesOfTheAgentsMarked
     const TAgentEntry& entry = *entries.front();
     const int32_t index = entry.Agent->Data.Index;
     session->TreeState().SetAgentConnected(entry, true); // a box not ticked shows grey
-    entry.Agent->Data.Ipc.SendStatus = true;
+    // The mark is the agent dialog's: it replaces the agent's record.
+    const auto mark = [&](bool send) {
+        TAgentData data = entry.Agent->Data;
+        data.Ipc.SendStatus = send;
+        entry.Agent->SetData(data);
+    };
+    mark(true);
     // Three rounds with three states: the publication reuses the map of the round before last,
     // which must not show that round's image.
     for (const int32_t state : {asOk, asError, asWarning}) {
@@ -316,11 +322,19 @@ TEST_F(ConsoleSessionRunTest, EachFoldPublishesThePresentImagesOfTheAgentsMarked
         const TStateImageIndex shown = session->TreeState().GetAgentStateImage(entry.Agent.get());
         EXPECT_NE(shown, siGrey);
         EXPECT_EQ(session->MapImages().Get(index), shown);
+        // A fold with nothing changed keeps what was published.
+        QMetaObject::invokeMethod(session->Paint_Timer, "timeout");
+        EXPECT_EQ(session->MapImages().Get(index), shown);
     }
-    // The map sender sends only marked agents: one no longer marked leaves the publication.
-    entry.Agent->Data.Ipc.SendStatus = false;
+    // The map sender sends only marked agents: one no longer marked leaves the publication, also
+    // when no light changed.
+    mark(false);
     QMetaObject::invokeMethod(session->Paint_Timer, "timeout");
     EXPECT_EQ(session->MapImages().Get(index), siGrey);
+    mark(true);
+    QMetaObject::invokeMethod(session->Paint_Timer, "timeout");
+    EXPECT_EQ(session->MapImages().Get(index), session->TreeState().GetAgentStateImage(entry.Agent.get()));
+    EXPECT_NE(session->MapImages().Get(index), siGrey);
 }
 
 TEST_F(ConsoleSessionRunTest, TheShutdownSavesThenStopsTheThreadsThenReleasesTheTree)

@@ -531,6 +531,7 @@ void TSetupAgentNode_Form::WriteAgent()
     data.Connect.DisconnectReason = Agent->Data.Connect.DisconnectReason;
     Agent->SetData(data);
     Agent->MonitorSlots = MonitorSlots;
+    TVeskAgent::NoteWork();
 }
 
 void TSetupAgentNode_Form::showEvent(QShowEvent* event)
