@@ -20,7 +20,9 @@ QModelIndex TPageTree::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     QTreeWidgetItem* row = itemFromIndex(to);
     if (!row || row->childCount() == 0)
         return to;
-    if (action == MoveUp || action == MovePrevious || action == MovePageUp || action == MoveLeft)
+    // Left, where the style takes it to a row's parent, shows the parent's first page as a click
+    // on it does.
+    if (action == MoveUp || action == MovePrevious || action == MovePageUp)
         for (QTreeWidgetItem* above = itemAbove(row); above; above = itemAbove(above))
             if (above->childCount() == 0)
                 return indexFromItem(above);
