@@ -741,8 +741,8 @@ TEST_F(AgentDialogTest, PageTreeAlwaysHoldsTheNagiosBranch)
 // the key's direction: Down goes on to its first page, Up to the page above it, or to its first
 // page when there is none. A click on a branch shows its first page. No row holds the operator,
 // and the row highlighted (read from a grab of the tree) is the row of the page shown, its caption
-// above it. In the agent dialog PrevPage is
-// the page left, and reaching Templates without a host goes back to General after the message.
+// above it. In the agent dialog PrevPage is the page left, and reaching Templates without a host
+// goes back to General after the message.
 TEST_F(AgentDialogTest, TheKeysReachEveryPageOfThePageTreesAndHighlightThePageShown)
 {
     struct TPageRow {
