@@ -197,7 +197,7 @@ TSettings_Form::TSettings_Form(TReceiverAddr_Form* addrForm, TSetupNagiosSvr_For
     setWindowTitle(QStringLiteral("brakovel Orvanta - Main Settings"));
     resize(DialogWidth, 560);
 
-    Set_VST = Named(new QTreeWidget(this), "Set_VST");
+    Set_VST = Named(new TPageTree(this), "Set_VST");
     Set_VST->setHeaderHidden(true);
     Set_VST->setFixedWidth(181);
     QPalette cream = Set_VST->palette();

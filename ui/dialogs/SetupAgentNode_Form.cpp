@@ -154,7 +154,7 @@ TSetupAgentNode_Form::TSetupAgentNode_Form(TNagiosDialogs& dialogs, TAgentDialog
     setWindowTitle(QStringLiteral("brakovel Orvanta - Agent Configuration"));
     setFixedWidth(760);
 
-    Set_VST = Named(new QTreeWidget, "Set_VST");
+    Set_VST = Named(new TPageTree, "Set_VST");
     Set_VST->setHeaderHidden(true);
     Set_VST->setFixedWidth(180);
     Settings_PageControl = Named(new QStackedWidget, "Settings_PageControl");
@@ -467,8 +467,10 @@ int TSetupAgentNode_Form::ActivePage() const
 
 void TSetupAgentNode_Form::ActivatePage(int page)
 {
+    // Called from the page change of a click or key on another row too (CheckTemplatePage),
+    // which goes on to select its own row after the change.
     if (QTreeWidgetItem* item = PageNode(page))
-        Set_VST->setCurrentItem(item);
+        SelectPageRow(*Set_VST, item);
 }
 
 void TSetupAgentNode_Form::PageNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem*)

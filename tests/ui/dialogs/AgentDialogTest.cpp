@@ -37,6 +37,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +53,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -731,6 +733,180 @@ TEST_F(AgentDialogTest, PageTreeAlwaysHoldsTheNagiosBranch)
         f.Cancel_BitBtn->click();
     });
     EXPECT_EQ(mapStarts, 1);
+}
+
+// The page trees of the agent dialog and of the settings dialog under the keyboard, from the first
+// page: Down to the last row and on, Up to the first row and on, then End, Home, PageDown, PageUp.
+// A branch's row ("Agent Settings", "Nagios Monitoring", the settings dialog's root) is passed in
+// the key's direction: Down goes on to its first page, Up to the page above it, or to its first
+// page when there is none. A click on a branch shows its first page. No row holds the operator,
+// and the row highlighted (read from a grab of the tree) is the row of the page shown, its caption
+// above it. In the agent dialog PrevPage is the page left, and reaching Templates without a host
+// goes back to General after the message.
+TEST_F(AgentDialogTest, TheKeysReachEveryPageOfThePageTreesAndHighlightThePageShown)
+{
+    struct TPageRow {
+        const char* Row;
+        int Page;
+        const char* Caption;
+    };
+    struct TStep {
+        Qt::Key Key;
+        const char* Row; // the row of the page shown after the key or click
+        const char* Message = nullptr;
+        const char* Clicked = nullptr; // a click on this row instead of a key
+    };
+    const auto click = [](const char* clicked, const char* row, const char* message = nullptr) {
+        return TStep{Qt::Key_unknown, row, message, clicked};
+    };
+    struct TWalk {
+        const char* Name;
+        std::function<void()> Prepare;
+        bool Settings; // else the agent dialog
+        std::vector<TPageRow> Pages;
+        std::vector<TStep> Steps;
+    };
+    const std::vector<TPageRow> agentPages = {
+        {"Main Options", TSetupAgentNode_Form::pgGeneral, "Main Options"},
+        {"Contact / Info", TSetupAgentNode_Form::pgContact, "Contact Data"},
+        {"General", TSetupAgentNode_Form::pgNagios, "General"},
+        {"Templates", TSetupAgentNode_Form::pgTemplates, "Templates"},
+        {"Remote Access", TSetupAgentNode_Form::pgRemote, "Remote Access"},
+    };
+    const std::vector<TStep> agentWalk = {
+        {Qt::Key_Down, "Contact / Info"}, {Qt::Key_Down, "General"},      {Qt::Key_Down, "Templates"},
+        {Qt::Key_Down, "Remote Access"},  {Qt::Key_Down, "Remote Access"}, {Qt::Key_Up, "Templates"},
+        {Qt::Key_Up, "General"},          {Qt::Key_Up, "Contact / Info"},  {Qt::Key_Up, "Main Options"},
+        {Qt::Key_Up, "Main Options"},     {Qt::Key_End, "Remote Access"},  {Qt::Key_Home, "Main Options"},
+        {Qt::Key_PageDown, "Remote Access"}, {Qt::Key_Up, "Templates"},    {Qt::Key_PageUp, "Main Options"},
+        click("Nagios Monitoring", "General"), {Qt::Key_Up, "Contact / Info"},
+        click("Agent Settings", "Main Options"), {Qt::Key_Down, "Contact / Info"},
+    };
+    const std::vector<TWalk> walks = {
+        {"the agent dialog", [] {}, false, agentPages, agentWalk},
+        {"the agent dialog without a host", [this] { agent->Data.NagiosMon.Server.Host.clear(); }, false, agentPages,
+         {{Qt::Key_Down, "Contact / Info"},
+          {Qt::Key_Down, "General"},
+          {Qt::Key_Down, "General", "no Host selected"},
+          {Qt::Key_Down, "General", "no Host selected"},
+          {Qt::Key_Up, "Contact / Info"},
+          {Qt::Key_End, "Remote Access"},
+          {Qt::Key_Up, "General", "no Host selected"},
+          {Qt::Key_Up, "Contact / Info"},
+          click("Templates", "General", "no Host selected"),
+          {Qt::Key_Down, "General", "no Host selected"}}},
+        {"the settings dialog", [] {}, true,
+         {{"Main Options", 0, "Main Options"},
+          {"Nagios Server", 1, "Nagios Server"},
+          {"Agent Defaults", 2, "Agent Default Settings"},
+          {"Status-/SiteView", 3, "Status-/SiteView"},
+          {"Tools", 7, "Tools"}},
+         {{Qt::Key_Down, "Nagios Server"},
+          {Qt::Key_Down, "Agent Defaults"},
+          {Qt::Key_Down, "Status-/SiteView"},
+          {Qt::Key_Down, "Tools"},
+          {Qt::Key_Down, "Tools"},
+          {Qt::Key_Up, "Status-/SiteView"},
+          {Qt::Key_Up, "Agent Defaults"},
+          {Qt::Key_Up, "Nagios Server"},
+          {Qt::Key_Up, "Main Options"},
+          {Qt::Key_Up, "Main Options"},
+          {Qt::Key_End, "Tools"},
+          {Qt::Key_Home, "Main Options"},
+          {Qt::Key_PageDown, "Tools"},
+          {Qt::Key_PageUp, "Main Options"},
+          {Qt::Key_Down, "Nagios Server"},
+          click("brakovel-Orvanta", "Main Options"),
+          {Qt::Key_Down, "Nagios Server"}}},
+    };
+    for (const TWalk& w : walks) {
+        SCOPED_TRACE(w.Name);
+        DialogSeam::reset();
+        DialogSeam::setUnansweredResult(ctl::mrOk);
+        w.Prepare();
+        int steps = 0;
+        const auto walk = [&](QDialog& d) {
+            auto* tree = d.findChild<QTreeWidget*>(QStringLiteral("Set_VST"));
+            auto* stack = d.findChild<QStackedWidget*>(QStringLiteral("Settings_PageControl"));
+            auto* caption = d.findChild<QLabel*>(QStringLiteral("PageCaption_Label"));
+            ASSERT_TRUE(tree && stack && caption);
+            const auto row = [&](const char* text) {
+                const QList<QTreeWidgetItem*> found = tree->findItems(QString::fromLatin1(text), Qt::MatchExactly | Qt::MatchRecursive);
+                return found.size() == 1 ? found.front() : nullptr;
+            };
+            const auto pageOf = [&](const char* text) {
+                const auto it = std::find_if(w.Pages.begin(), w.Pages.end(), [&](const TPageRow& p) { return QString(p.Row) == text; });
+                return it == w.Pages.end() ? TPageRow{text, -1, ""} : *it;
+            };
+            // The highlight's colour, read at a row's right end clear of its text; the style
+            // shades the palette's colour a little.
+            const auto highlightedRows = [&] {
+                const QImage shot = tree->viewport()->grab().toImage();
+                const QColor mark =
+                    tree->palette().color(d.isActiveWindow() ? QPalette::Active : QPalette::Inactive, QPalette::Highlight);
+                QStringList rows;
+                for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                    const QRect r = tree->visualItemRect(*it);
+                    const QColor at = shot.pixelColor(r.right() - 3, r.center().y());
+                    if (std::abs(at.red() - mark.red()) <= 8 && std::abs(at.green() - mark.green()) <= 8
+                        && std::abs(at.blue() - mark.blue()) <= 8)
+                        rows << (*it)->text(0);
+                }
+                return rows;
+            };
+            auto* agentForm = qobject_cast<TSetupAgentNode_Form*>(&d);
+            // A click on the first page's row, and the keys go to the tree.
+            QTreeWidgetItem* first = row("Main Options");
+            ASSERT_TRUE(first);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(first).center());
+            QCoreApplication::processEvents();
+            QStringList reached;
+            const char* shown = "Main Options";
+            int prevPage = agentForm ? agentForm->PrevPage : -1;
+            for (const TStep& step : w.Steps) {
+                SCOPED_TRACE(std::string(shown) + ", then "
+                             + (step.Clicked ? std::string("a click on ") + step.Clicked : QKeySequence(step.Key).toString().toStdString()));
+                const int messages = int(Messages().size());
+                const int pageBefore = stack->currentIndex();
+                if (step.Clicked)
+                    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(row(step.Clicked)).center());
+                else
+                    QTest::keyClick(tree, step.Key);
+                QCoreApplication::processEvents();
+                ++steps;
+                const TPageRow page = pageOf(step.Row);
+                EXPECT_EQ(tree->currentItem(), row(step.Row))
+                    << (tree->currentItem() ? tree->currentItem()->text(0).toStdString() : std::string("no row"));
+                EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{row(step.Row)});
+                EXPECT_EQ(highlightedRows().join(", ").toStdString(), step.Row);
+                EXPECT_EQ(stack->currentIndex(), page.Page);
+                EXPECT_EQ(caption->text().toStdString(), page.Caption);
+                EXPECT_EQ(Messages().mid(messages).join(", ").toStdString(), step.Message ? step.Message : "");
+                if (agentForm) {
+                    // The page left when the page changed (the Templates page too, when the check
+                    // sent the operator back).
+                    if (step.Message || page.Page != pageBefore)
+                        prevPage = step.Message ? TSetupAgentNode_Form::pgTemplates : pageBefore;
+                    EXPECT_EQ(agentForm->PrevPage, prevPage);
+                }
+                reached << step.Row;
+                shown = step.Row;
+            }
+            // A walk that no message turns back shows every page.
+            if (std::none_of(w.Steps.begin(), w.Steps.end(), [](const TStep& s) { return s.Message; })) {
+                for (const TPageRow& p : w.Pages)
+                    EXPECT_TRUE(reached.contains(p.Row)) << p.Row;
+            }
+        };
+        if (w.Settings) {
+            TSettings settings = DefaultSettings(1, QString());
+            DialogSeam::setNextHandler([&](QDialog& d) { return RunShown(d, [&] { walk(d); }); });
+            set.Settings_Form->Execute(settings);
+        } else {
+            Run([&](TSetupAgentNode_Form& f) { walk(f); });
+        }
+        EXPECT_EQ(steps, int(w.Steps.size()));
+    }
 }
 
 } // namespace
