@@ -20,11 +20,12 @@ QModelIndex TPageTree::moveCursor(CursorAction action, Qt::KeyboardModifiers mod
     QTreeWidgetItem* row = itemFromIndex(to);
     if (!row || row->childCount() == 0)
         return to;
-    // Left, where the style takes it to a row's parent, shows the parent's first page as a click
-    // on it does.
+    // A branch has no page of its own: the keys that go up pass it to the page row above it.
     if (action == MoveUp || action == MovePrevious || action == MovePageUp)
         for (QTreeWidgetItem* above = itemAbove(row); above; above = itemAbove(above))
             if (above->childCount() == 0)
                 return indexFromItem(above);
+    // Every other key, and Left where the style takes it to a row's parent, shows the branch's
+    // first page, as a click on the branch does.
     return indexFromItem(FirstPageRow(row));
 }
