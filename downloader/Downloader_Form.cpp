@@ -160,8 +160,9 @@ void TDownloader_Form::FormCreate()
         return;
     }
     m_infoFile = m_privateDir->filePath(QString::number(Platform::TickCountMs()) + QStringLiteral("_fennup.xml"));
+    // The description's download shows no progress.
     m_downloader = std::make_unique<TDownloader>(m_config.AppName, m_config.UpdUrl, m_infoFile, m_config.CurrVersion,
-                                                 nullptr, m_privateDir->path());
+                                                 m_privateDir->path());
     connect(m_downloader.get(), &TDownloader::OnDownloaded, this, &TDownloader_Form::UpdateInfoReceived);
     connect(m_downloader.get(), &TDownloader::OnDownloadError, this, &TDownloader_Form::DownloadFailed);
     connect(m_downloader.get(), &TDownloader::OnStopped, this, &TDownloader_Form::DownloadStopped);
@@ -378,7 +379,10 @@ void TDownloader_Form::StartSetupDownload()
         return;
     }
     m_downloader = std::make_unique<TDownloader>(m_updateInfo.AppName, m_updateInfo.URL, m_updateInfo.FileName,
-                                                 QString(), this, m_privateDir->path());
+                                                 QString(), m_privateDir->path());
+    // Queued: the progress is shown after what the window is handling now, never inside it.
+    connect(m_downloader.get(), &TDownloader::OnDownloadProgress, this, &TDownloader_Form::WMDownloadProgress,
+            Qt::QueuedConnection);
     connect(m_downloader.get(), &TDownloader::OnDownloaded, this, &TDownloader_Form::SetupDownloaded);
     connect(m_downloader.get(), &TDownloader::OnDownloadError, this, &TDownloader_Form::DownloadFailed);
     connect(m_downloader.get(), &TDownloader::OnStopped, this, &TDownloader_Form::DownloadStopped);
@@ -504,16 +508,6 @@ void TDownloader_Form::ResetProgress()
     ProgressBar->setProperty("shift", 0);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-}
-
-void TDownloader_Form::customEvent(QEvent* event)
-{
-    if (event->type() == TDownloadProgressEvent::EventType()) {
-        const auto* progress = static_cast<const TDownloadProgressEvent*>(event);
-        WMDownloadProgress(progress->Kind(), progress->Value());
-        return;
-    }
-    QWidget::customEvent(event);
 }
 
 void TDownloader_Form::closeEvent(QCloseEvent* event)
