@@ -13,6 +13,7 @@
 #include "downloader/UpdateOrigin.h"
 #include "downloader/UserRights.h"
 #include "downloader/Versions.h"
+#include "net/Transfer.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
 #include "platform/ProgramStart.h"
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <limits>
@@ -45,14 +44,6 @@ constexpr TStateLook STATE_LOOKS[] = {
     {"Ready", 0xFFFF80, false},   {"Downloading", 0x80FFFF, true}, {"Failure", 0x8080FF, false},
     {"Success", 0x80FF00, false}, {"Installation", 0x80FF00, false},
 };
-
-bool TlsAvailable()
-{
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return false;
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    return info && info->ssl_version && (info->features & CURL_VERSION_SSL);
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w)
 {
@@ -143,7 +134,7 @@ void TDownloader_Form::FormCreate()
         Ask(QStringLiteral("read configuration failed"), false, static_cast<int>(ctl::TMsgDlgType::mtError));
         return;
     }
-    if (!TlsAvailable()) {
+    if (!TTransfer::TlsAvailable()) {
         Ask(QStringLiteral("SSL initialization failed"), false, static_cast<int>(ctl::TMsgDlgType::mtError));
         return;
     }
