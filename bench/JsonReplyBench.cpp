@@ -99,7 +99,7 @@ public:
 private:
     TNagiosServerRef m_server;
     Fuzz::TReplyClient m_client;
-    TNagiosServerCheckThread m_check{NagiosServerList, nullptr};
+    TNagiosServerCheckThread m_check{NagiosServerList, {}};
 };
 
 struct TReader {

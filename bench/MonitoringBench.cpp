@@ -180,7 +180,7 @@ public:
         }
         m_agent->Connect();
         m_agents = {m_agent};
-        m_monitor = std::make_unique<TNagiosMonitoringThread>([this] { return m_agents; }, &m_sink,
+        m_monitor = std::make_unique<TNagiosMonitoringThread>([this] { return m_agents; }, TStatusPost(&m_sink, 0),
                                                               TNagiosMonitoringThread::TResetHandOver{});
 
         const QString base = NormalizeNagiosBaseUrl(target.Url);

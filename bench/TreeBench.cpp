@@ -147,7 +147,7 @@ double IdleSchedulerPassUs(TAgentRegistry& registry)
     }
     NagiosServerList.Add(server);
     (void)registry;
-    TNagiosMonitoringThread monitor([&] { return agents; }, nullptr, {});
+    TNagiosMonitoringThread monitor([&] { return agents; }, {}, {});
     monitor.SetEvaluatorForTests([](TVeskAgent&, const TNagiosTemplateRef&) {});
     // Run everything once (100 per pass).
     for (std::size_t i = 0; i < agents.size() * kTemplates / TNagiosMonitoringThread::kMaxQueuedTemplates + 2; ++i)

@@ -6,6 +6,7 @@
 #include "model/AgentRegistry.h"
 #include "platform/ProgramStart.h"
 #include "platform/StatusSink.h"
+#include "session/StatusMessages.h"
 #include "session/ConsoleSession.h"
 #include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"

@@ -45,6 +45,7 @@
 #include "platform/InstanceMarker.h"
 #include "platform/ProgramPaths.h"
 #include "platform/StatusSink.h"
+#include "session/StatusMessages.h"
 #include "platform/TermSignals.h"
 
 #include <QApplication>

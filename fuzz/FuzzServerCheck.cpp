@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Setup();
     static TFirstServiceLists cgi;
     static Fuzz::TNoSink sink;
-    static TNagiosServerCheckThread check(NagiosServerList, &sink);
+    static TNagiosServerCheckThread check(NagiosServerList, {&sink, 0});
     static const TNagiosServerRef server = [] {
         TNagiosServerRef s = NewNagiosServer(NextServerId);
         s->Url = QStringLiteral("http://127.0.0.1:9/nagios/");

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return t;
     }();
     static Fuzz::TReplyClient client;
-    static TNagiosRequesThread evaluator(&sink, std::stop_token{});
+    static TNagiosRequesThread evaluator({&sink, 0}, std::stop_token{});
     // Every other input also logs the whole replies (the agent's Debug), which costs most on
     // long ones: both ways are fuzzed and the run keeps its pace.
     agent.Data.NagiosMon.Server.Debug = size % 2 == 1;

@@ -30,8 +30,8 @@ struct TTemplateCopy {
 
 } // namespace
 
-TAgentRegistry::TAgentRegistry(const TSettings& settings, int instanceNo, IStatusSink* sink)
-    : m_settings(settings), m_instanceNo(instanceNo), m_sink(sink)
+TAgentRegistry::TAgentRegistry(const TSettings& settings, int instanceNo, TStatusPost clusterRepaint)
+    : m_settings(settings), m_instanceNo(instanceNo), m_clusterRepaint(clusterRepaint)
 {
 }
 
@@ -71,7 +71,7 @@ TRegionData* TAgentRegistry::CreateRegion(const TRegionData& region)
 TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
 {
     auto entry = std::make_shared<TClusterEntry>();
-    entry->Cluster = std::make_unique<TVeskCluster>(cluster.Index, m_sink);
+    entry->Cluster = std::make_unique<TVeskCluster>(cluster.Index, m_clusterRepaint);
     entry->Cluster->Data = cluster;
     const QString idx = QString::number(cluster.Index);
     m_views->CreateClusterWindows(*entry, "ClusterForm_" + idx, "SiteViewForm_" + idx);

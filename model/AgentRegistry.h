@@ -15,6 +15,7 @@
 #include "model/AgentFactory.h"
 #include "model/ListIndex.h"
 #include "model/RegistryViews.h"
+#include "platform/StatusSink.h"
 
 #include <QObject>
 
@@ -26,7 +27,6 @@
 #include <unordered_set>
 #include <vector>
 
-class IStatusSink;
 class TAgentTree;
 struct TAgentTreeNode;
 
@@ -34,8 +34,9 @@ class TAgentRegistry : public IAgentFactory {
 public:
     static constexpr int MaxAgentCount() { return 200; }
 
-    // settings is the main window's working copy (borrowed); sink receives the clusters' ticks.
-    TAgentRegistry(const TSettings& settings, int instanceNo, IStatusSink* sink = nullptr);
+    // settings is the main window's working copy (borrowed); clusterRepaint is what the clusters'
+    // repaint ticks post.
+    TAgentRegistry(const TSettings& settings, int instanceNo, TStatusPost clusterRepaint = {});
     ~TAgentRegistry() override;
     TAgentRegistry(const TAgentRegistry&) = delete;
     TAgentRegistry& operator=(const TAgentRegistry&) = delete;
@@ -154,7 +155,7 @@ private:
 
     const TSettings& m_settings;
     int m_instanceNo;
-    IStatusSink* m_sink;
+    TStatusPost m_clusterRepaint;
     TAgentTree* m_tree = nullptr;
     TNoRegistryViews m_noViews;
     IRegistryViews* m_views = &m_noViews;

@@ -39,7 +39,7 @@ class IStateHost {
 public:
     virtual ~IStateHost() = default;
     virtual void SetGlobalLeds(TStateImageIndex image) = 0;
-    virtual void AgentChanged(const TVeskAgent* agent) = 0; // posts ST_AGENT_CHANGED
+    virtual void AgentChanged(const TVeskAgent* agent) = 0; // told to the window thread as a change of the agent
     // Sets the agent's status code and its templates' states to unknown, under the lock that
     // the monitoring thread takes for these fields.
     virtual void ResetAgentRecords(const TVeskAgent* agent) = 0;

@@ -2,15 +2,14 @@
 
 #include "common/Settings.h"
 #include "model/VeskAgent.h"
-#include "platform/StatusSink.h"
 #include "platform/TickCount.h"
 
 #include "model/SharedTicker.h"
 
 #include <vector>
 
-TVeskCluster::TVeskCluster(int32_t index, IStatusSink* sink)
-    : m_sink(sink),
+TVeskCluster::TVeskCluster(int32_t index, TStatusPost repaint)
+    : m_repaint(repaint),
       m_notifyTimer(std::make_unique<TTickDuty>(TSharedTicker::OfThisThread(), kTimerIntervalMs, [this] { NotifyTimerTick(); })),
       m_repaintTimer(std::make_unique<TTickDuty>(TSharedTicker::OfThisThread(), kTimerIntervalMs, [this] { RepaintTimerTick(); }))
 {
@@ -109,6 +108,5 @@ void TVeskCluster::RepaintTimerTick()
 {
     if (RepaintDue && !RepaintDue(this))
         return;
-    if (m_sink)
-        m_sink->Post(ST_CLUSTER_TICK, static_cast<TStatusValue>(Data.Index));
+    m_repaint.Post(static_cast<TStatusValue>(Data.Index));
 }

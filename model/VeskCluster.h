@@ -6,6 +6,7 @@
 
 #include "model/ModelRecords.h"
 #include "common/ThreadList.h"
+#include "platform/StatusSink.h"
 
 #include <atomic>
 #include <cstddef>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <memory>
 
-class IStatusSink;
 class TTickDuty;
 class TVeskAgent;
 
@@ -32,15 +32,16 @@ public:
 
     static constexpr int kTimerIntervalMs = 1000;
 
-    // The sink receives ST_CLUSTER_TICK; it is borrowed and must outlive the cluster's timers.
-    explicit TVeskCluster(int32_t index, IStatusSink* sink = nullptr);
+    // repaint posts the repaint tick (with the cluster's index) to the window thread; its sink is
+    // borrowed and must outlive the cluster's timers.
+    explicit TVeskCluster(int32_t index, TStatusPost repaint = {});
     ~TVeskCluster();
     TVeskCluster(const TVeskCluster&) = delete;
     TVeskCluster& operator=(const TVeskCluster&) = delete;
 
     TNotifyEvent OnNotify;
     TTickEvent OnTick;
-    TTickEvent OnRepaint; // hooked by the main window; the repaint goes through ST_CLUSTER_TICK
+    TTickEvent OnRepaint; // hooked by the main window; the repaint comes back through the repaint post
     // Asked by the repaint tick before it posts: false when the repaint would find nothing to do,
     // so that an idle cluster posts nothing. Unset: the tick always posts.
     std::function<bool(TVeskCluster* sender)> RepaintDue;
@@ -62,7 +63,7 @@ public:
     void RepaintTimerTick();
 
 private:
-    IStatusSink* m_sink;
+    TStatusPost m_repaint;
     // Both run on the window thread's shared ticker: a cluster's ticks cost no timer of their own.
     std::unique_ptr<TTickDuty> m_notifyTimer;
     std::unique_ptr<TTickDuty> m_repaintTimer;

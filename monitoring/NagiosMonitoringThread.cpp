@@ -12,10 +12,10 @@
 #include <algorithm>
 #include <optional>
 
-TNagiosMonitoringThread::TNagiosMonitoringThread(TAgentSource agents, IStatusSink* sink,
+TNagiosMonitoringThread::TNagiosMonitoringThread(TAgentSource agents, TStatusPost changed,
                                                  TResetHandOver resetAgentState)
-    : m_agents(std::move(agents)), m_sink(sink), m_resetAgentState(std::move(resetAgentState)),
-      m_worker([this] { return RunPass(); }), m_evaluator(sink, m_worker.Token())
+    : m_agents(std::move(agents)), m_resetAgentState(std::move(resetAgentState)),
+      m_worker([this] { return RunPass(); }), m_evaluator(changed, m_worker.Token())
 {
 }
 

@@ -32,7 +32,6 @@
 #include <unordered_map>
 #include <vector>
 
-class IStatusSink;
 class TNagiosHttpClient;
 
 class TNagiosMonitoringThread {
@@ -56,8 +55,9 @@ public:
         TNagiosTemplateRef Template;
     };
 
-    // The sink is borrowed and must outlive the thread.
-    TNagiosMonitoringThread(TAgentSource agents, IStatusSink* sink, TResetHandOver resetAgentState);
+    // changed: what an evaluation that changed an agent posts; its sink is borrowed and must
+    // outlive the thread.
+    TNagiosMonitoringThread(TAgentSource agents, TStatusPost changed, TResetHandOver resetAgentState);
     ~TNagiosMonitoringThread();
 
     void Start() { m_worker.Start(); }
@@ -105,7 +105,6 @@ private:
                                     std::vector<TQueuedTemplate>& due);
 
     TAgentSource m_agents;
-    IStatusSink* m_sink;
     TResetHandOver m_resetAgentState;
     TEvaluator m_testEvaluator;
 

@@ -123,8 +123,8 @@ struct TNagiosRequesThread::Outcome {
     bool Ok = false;                     // LastOk becomes now
 };
 
-TNagiosRequesThread::TNagiosRequesThread(IStatusSink* sink, std::stop_token stop)
-    : m_sink(sink), m_stop(std::move(stop))
+TNagiosRequesThread::TNagiosRequesThread(TStatusPost changed, std::stop_token stop)
+    : m_changed(changed), m_stop(std::move(stop))
 {
 }
 
@@ -170,8 +170,7 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
     if (!failure.isEmpty()) {
         LogMessage(in.TemplateLine(failure), LOG_ERROR);
         // The dispatch has already set the template to 4; let the display show it.
-        if (m_sink)
-            m_sink->Post(ST_AGENT_CHANGED, agentValue);
+        m_changed.Post(agentValue);
         return;
     }
     if (!m_urls || m_urls->ServerUrl != server->Url || m_urls->Host != in.Host)
@@ -214,8 +213,7 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
         state = tmpl->State;
     }
     LogMessage(in.TemplateLine(QStringLiteral("] template-state: ") % NagiosStateWord(state)), LOG_INFO);
-    if (m_sink)
-        m_sink->Post(ST_AGENT_CHANGED, agentValue);
+    m_changed.Post(agentValue);
 }
 
 bool TNagiosRequesThread::EvaluateRequest(const Input& in, TNagiosHttpClient& client,

@@ -1,12 +1,13 @@
 #pragma once
 // The evaluator of one Nagios template (named as the original's never-started thread class):
 // asks the agent's server for the service list of the agent's host and the plugin output of each
-// matched service, maps the states, folds them into the template and posts ST_AGENT_CHANGED
+// matched service, maps the states, folds them into the template and posts its changed message
 // with the agent's index.
 // It reads what it needs under the agent's Nagios lock, does its HTTP with no lock held, and
 // writes the results back under that lock. Owned by the monitoring thread; runs in its thread.
 
 #include "model/NagiosRecords.h"
+#include "platform/StatusSink.h"
 
 #include <QString>
 
@@ -16,7 +17,6 @@
 #include <stop_token>
 #include <string>
 
-class IStatusSink;
 class TNagiosHttpClient;
 class TVeskAgent;
 struct THttpReply;
@@ -33,7 +33,8 @@ QString NagiosStateWord(int state);
 
 class TNagiosRequesThread {
 public:
-    TNagiosRequesThread(IStatusSink* sink, std::stop_token stop);
+    // changed: what an evaluation that changed the agent posts (its sink borrowed).
+    TNagiosRequesThread(TStatusPost changed, std::stop_token stop);
     ~TNagiosRequesThread();
 
     // Evaluates the template, already marked as dispatched (LastRun, PrevState, State 4).
@@ -51,7 +52,7 @@ private:
                             TNagiosHttpClient& client, Outcome& out);
     static QString ReplyLogSuffix(bool debug, const std::string& body);
 
-    IStatusSink* m_sink;
+    TStatusPost m_changed;
     std::stop_token m_stop;
     std::unique_ptr<Urls> m_urls; // those of the last evaluation
 };

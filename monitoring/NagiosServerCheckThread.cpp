@@ -53,8 +53,8 @@ TJsonPathValue FetchJson(TNagiosHttpClient& client, const QString& url, const QS
 
 } // namespace
 
-TNagiosServerCheckThread::TNagiosServerCheckThread(TThreadList<TNagiosServerRef>& servers, IStatusSink* sink)
-    : m_servers(servers), m_sink(sink), m_worker([this] { RunPass(); }, kPassPause)
+TNagiosServerCheckThread::TNagiosServerCheckThread(TThreadList<TNagiosServerRef>& servers, TStatusPost checked)
+    : m_servers(servers), m_checked(checked), m_worker([this] { RunPass(); }, kPassPause)
 {
 }
 
@@ -81,8 +81,7 @@ void TNagiosServerCheckThread::RunPass(TNagiosHttpClient& client)
     }
     // Also after a pass that checked nothing: it may have switched an inactive server off.
     NagiosServersChanged();
-    if (m_sink)
-        m_sink->Post(ST_NAGIOS_CHECKED, 0);
+    m_checked.Post(0);
 }
 
 std::vector<TNagiosServerCheckThread::Job> TNagiosServerCheckThread::TakeDueJobs()

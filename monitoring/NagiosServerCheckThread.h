@@ -1,7 +1,7 @@
 #pragma once
 // Asks every active Nagios server, when its interval has passed, for its program status, its host
-// list and each host's services, and keeps the result in the server's record; posts
-// ST_NAGIOS_CHECKED after each pass and rests 10 s. The HTTP work runs on copies of the server
+// list and each host's services, and keeps the result in the server's record; posts its checked
+// message after each pass and rests 10 s. The HTTP work runs on copies of the server
 // parameters with the list unlocked; results are swapped in under the list's lock at the end of
 // each server's check, so readers never see a half-built host list and never wait on a server.
 // Owned by the main window; created suspended, Start() resumes it, Stop() ends and joins it.
@@ -9,6 +9,7 @@
 #include "model/NagiosRecords.h"
 #include "common/ThreadList.h"
 #include "net/WorkerThread.h"
+#include "platform/StatusSink.h"
 
 #include <QString>
 
@@ -18,15 +19,14 @@
 #include <set>
 #include <unordered_map>
 
-class IStatusSink;
 class TNagiosHttpClient;
 
 class TNagiosServerCheckThread {
 public:
     static constexpr std::chrono::milliseconds kPassPause{10'000};
 
-    // Both are borrowed and must outlive the thread.
-    TNagiosServerCheckThread(TThreadList<TNagiosServerRef>& servers, IStatusSink* sink);
+    // The list and the checked message's sink are borrowed and must outlive the thread.
+    TNagiosServerCheckThread(TThreadList<TNagiosServerRef>& servers, TStatusPost checked);
     ~TNagiosServerCheckThread();
 
     void Start() { m_worker.Start(); }
@@ -60,7 +60,7 @@ private:
     void Commit(const Job& job, Result result);
 
     TThreadList<TNagiosServerRef>& m_servers;
-    IStatusSink* m_sink;
+    TStatusPost m_checked;
     // Pass thread only: monotonic start of each server's last check, servers warned about http.
     std::unordered_map<int32_t, std::uint64_t> m_lastCheckTick;
     std::set<std::pair<int32_t, QString>> m_warnedPlainHttp;

@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
-TMainDistributionThread::TMainDistributionThread(IStatusSink* sink)
-    : m_sink(sink), m_worker([this] { return RunPass(); },
+TMainDistributionThread::TMainDistributionThread(TStatusPost released)
+    : m_released(released), m_worker([this] { return RunPass(); },
                              [](const std::stop_token& stop) {
                                  TrapQueue.WaitUntil(stop, [](const std::vector<TTrapEntry>& items) {
                                      return !items.empty() || QueueFull.load();
@@ -34,8 +34,7 @@ std::chrono::milliseconds TMainDistributionThread::RunPass()
     AgentEventList.withLock([&](std::vector<TVeskAgentRef>& items) {
         if (QueueFull.load() && static_cast<long long>(items.size()) < limit) {
             QueueFull.store(false);
-            if (m_sink)
-                m_sink->Post(ST_QUEUE_RELEASE, 0);
+            m_released.Post(0);
         }
     });
     return trapsLeft || QueueFull.load() ? kPause : TWorkerThread::kUntilWork;

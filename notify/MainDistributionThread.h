@@ -1,25 +1,25 @@
 #pragma once
 // Every 10 ms releases up to 100 entries from the front of the trap queue, and once the agent
 // event list has drained below half of [General] MainDistrCnt after a producer set QueueFull,
-// clears the flag and posts ST_QUEUE_RELEASE. While the trap queue is empty and the flag clear it
+// clears the flag and posts its release message. While the trap queue is empty and the flag clear it
 // sleeps until an entry is appended or the flag is set (or it is asked to stop), instead of
 // waking every 10 ms to find nothing. Takes TrapQueue and then AgentEventList, never both at once;
 // the released entries are freed after the lock is given back. Owned by the main window's thread
 // set; Start() resumes it, Stop() ends and joins it.
 
 #include "net/WorkerThread.h"
+#include "platform/StatusSink.h"
 
 #include <chrono>
-
-class IStatusSink;
 
 class TMainDistributionThread {
 public:
     static constexpr std::chrono::milliseconds kPause{10};
     static constexpr int kTrapsPerPass = 100;
 
-    // The sink is borrowed and must outlive the thread.
-    explicit TMainDistributionThread(IStatusSink* sink);
+    // released: what the clearing of QueueFull posts; its sink is borrowed and must outlive the
+    // thread.
+    explicit TMainDistributionThread(TStatusPost released);
 
     void Start() { m_worker.Start(); }
     void Stop() { m_worker.Stop(); }
@@ -30,6 +30,6 @@ public:
     std::chrono::milliseconds RunPass();
 
 private:
-    IStatusSink* m_sink;
+    TStatusPost m_released;
     TWorkerThread m_worker;
 };

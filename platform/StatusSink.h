@@ -36,6 +36,25 @@ private:
     TStatusValue m_value;
 };
 
+// One kind of message of one poster: the sink and the event code that the receiver chose for it.
+// The poster says only when, and with which value; without a sink it posts nothing. The sink is
+// borrowed.
+class TStatusPost {
+public:
+    TStatusPost() = default;
+    TStatusPost(IStatusSink* sink, int code) : m_sink(sink), m_code(code) {}
+    // Never blocks and never throws; callable from any thread.
+    void Post(TStatusValue value) const noexcept
+    {
+        if (m_sink)
+            m_sink->Post(m_code, value);
+    }
+
+private:
+    IStatusSink* m_sink = nullptr;
+    int m_code = 0;
+};
+
 // Posts TStatusEvent to a receiver living in the window thread. The messages wait in the sink's
 // queue, in the order posted, and one posted event delivers all that have come by then: each Qt
 // event posted wakes the window thread's loop with a system call, and the clusters alone post a

@@ -7,6 +7,7 @@
 #include "model/ModelInit.h"
 #include "session/AgentListBackup.h"
 #include "session/ConsoleWorkers.h"
+#include "session/StatusMessages.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
@@ -53,7 +54,7 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
     NextAgentIndex = 0;
     NextRegionIndex = 0;
     NextClusterIndex = 0;
-    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, m_sink.get());
+    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, TStatusPost(m_sink.get(), ST_CLUSTER_TICK));
     m_tree = std::make_unique<TAgentTree>();
     m_registry->SetTree(m_tree.get());
     m_tree->SetFactory(m_registry.get());

@@ -7,6 +7,7 @@
 #include "model/AgentRegistry.h"
 #include "model/VeskAgent.h"
 #include "platform/StatusSink.h"
+#include "session/StatusMessages.h"
 
 void TConsoleSession::customEvent(QEvent* event)
 {

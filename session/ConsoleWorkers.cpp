@@ -10,12 +10,13 @@
 #include "notify/MainDistributionThread.h"
 #include "notify/NotifyMsgThread.h"
 #include "notify/NotifySmsThread.h"
+#include "session/StatusMessages.h"
 
 TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
 {
     TWorkerFactory factory;
     factory.Make[static_cast<int>(TWorker::NagiosServerCheck)] = [](IStatusSink& sink) {
-        return std::make_unique<TJoiningWorker<TNagiosServerCheckThread>>(NagiosServerList, &sink);
+        return std::make_unique<TJoiningWorker<TNagiosServerCheckThread>>(NagiosServerList, TStatusPost(&sink, ST_NAGIOS_CHECKED));
     };
     factory.Make[static_cast<int>(TWorker::NagiosMonitoring)] = [reset = std::move(resetAgentState)](IStatusSink& sink) {
         auto agents = [] {
@@ -31,10 +32,10 @@ TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
             if (reset)
                 reset(agent.get());
         };
-        return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, &sink, handOver);
+        return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, TStatusPost(&sink, ST_AGENT_CHANGED), handOver);
     };
     factory.Make[static_cast<int>(TWorker::MainDistribution)] = [](IStatusSink& sink) {
-        return std::make_unique<TJoiningWorker<TMainDistributionThread>>(&sink);
+        return std::make_unique<TJoiningWorker<TMainDistributionThread>>(TStatusPost(&sink, ST_QUEUE_RELEASE));
     };
     factory.Make[static_cast<int>(TWorker::NotifyMsg)] = [](IStatusSink&) {
         return std::make_unique<TJoiningWorker<TNotifyMsgThread>>();

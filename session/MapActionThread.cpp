@@ -11,7 +11,7 @@
 #include "model/AgentEntries.h"
 #include "platform/StatusSink.h"
 #include "platform/TickCount.h"
-#include "platform/WindowMessages.h"
+#include "session/StatusMessages.h"
 
 #include <QLocale>
 

@@ -7,7 +7,7 @@
 
 #include "model/ModelGlobals.h"
 #include "session/StatusStrip.h"
-#include "platform/WindowMessages.h"
+#include "session/StatusMessages.h"
 
 #include <QObject>
 

@@ -10,6 +10,7 @@
 #include "console/ConsoleDialogs.h"
 #include "controls/DialogSeam.h"
 #include "session/StatusDispatcher.h"
+#include "session/StatusMessages.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"

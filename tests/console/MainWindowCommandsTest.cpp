@@ -16,7 +16,7 @@
 #include "model/AgentEntries.h"
 #include "model/AgentTree.h"
 #include "platform/RegistryStore.h"
-#include "platform/WindowMessages.h"
+#include "session/StatusMessages.h"
 #include "tests/console/AgentListXml.h"
 #include "tests/support/TestEnv.h"
 #include "ui/tree/AgentTreeHost.h"

@@ -27,6 +27,7 @@
 #include "ui/dialogs/SetupNagiosServer_Frame.h"
 #include "ui/dialogs/SetupNagiosSvr_Form.h"
 #include "ui/dialogs/Settings_Form.h"
+#include "session/StatusMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -11,6 +11,7 @@
 #include "common/VeskDataDefs.h"
 #include "platform/StatusSink.h"
 #include "session/StatusDispatcher.h"
+#include "session/StatusMessages.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 #include "ui/StateImages.h"

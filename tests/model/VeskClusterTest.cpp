@@ -13,6 +13,9 @@
 
 namespace {
 
+// The code of the repaint post: the receiver chooses it, any does here.
+constexpr int kRepaint = 1;
+
 class VeskClusterTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -36,7 +39,7 @@ protected:
     TSettings saved;
     TFakeTicks ticks;
     TRecordingStatusSink sink;
-    TVeskCluster cluster{4, &sink};
+    TVeskCluster cluster{4, {&sink, kRepaint}};
     std::shared_ptr<TVeskAgent> agent = std::make_shared<TVeskAgent>(1);
     std::vector<std::pair<TVeskAgent*, int32_t>> served;
     int tickEvents = 0;
@@ -106,7 +109,7 @@ TEST_F(VeskClusterTest, RemovedOrFreedAgentsAreNotServed)
 TEST_F(VeskClusterTest, RepaintTickPostsTheClusterByItsIndex)
 {
     cluster.RepaintTimerTick();
-    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK, static_cast<TStatusValue>(cluster.Data.Index)), 1);
+    EXPECT_EQ(sink.Count(kRepaint, static_cast<TStatusValue>(cluster.Data.Index)), 1);
 }
 
 TEST_F(VeskClusterTest, TimersStartOffAndStopTicking)
@@ -118,7 +121,7 @@ TEST_F(VeskClusterTest, TimersStartOffAndStopTicking)
     cluster.SetRepaintTimer(false);
     EXPECT_FALSE(cluster.RepaintTimerActive());
     QCoreApplication::processEvents();
-    EXPECT_EQ(sink.Count(ST_CLUSTER_TICK), 0);
+    EXPECT_EQ(sink.Count(kRepaint), 0);
     EXPECT_EQ(cluster.Data.Index, 4);
 }
 
@@ -147,7 +150,7 @@ TEST(ClusterTicksTest, ManyClustersTickOnTheirOwnAndAStoppedOrDeletedOneNoMore)
     std::vector<std::unique_ptr<TVeskCluster>> clusters;
     std::vector<int> ticks(kClusters, 0);
     for (int c = 0; c < kClusters; ++c) {
-        clusters.push_back(std::make_unique<TVeskCluster>(100 + c, &sink));
+        clusters.push_back(std::make_unique<TVeskCluster>(100 + c, TStatusPost(&sink, kRepaint)));
         clusters.back()->OnTick = [&ticks, c](TVeskCluster*) { ++ticks[c]; };
     }
     clusters[0]->OnTick = [&](TVeskCluster*) {
@@ -161,7 +164,7 @@ TEST(ClusterTicksTest, ManyClustersTickOnTheirOwnAndAStoppedOrDeletedOneNoMore)
         cluster->SetRepaintTimer(true);
     }
     EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 2u * kClusters);
-    const auto repaints = [&](int c) { return sink.Count(ST_CLUSTER_TICK, static_cast<TStatusValue>(100 + c)); };
+    const auto repaints = [&](int c) { return sink.Count(kRepaint, static_cast<TStatusValue>(100 + c)); };
     ASSERT_TRUE(RunEventsUntil([&] { return ticks.back() >= 3 && repaints(kClusters - 1) >= 3; }));
 
     EXPECT_EQ(ticks[2], 0);
@@ -182,7 +185,7 @@ TEST(ClusterTicksTest, ManyClustersTickOnTheirOwnAndAStoppedOrDeletedOneNoMore)
     EXPECT_EQ(TSharedTicker::OfThisThread().ActiveCount(), 0u);
 
     // The last cluster ticking stops itself in its own tick; started again, it ticks again.
-    TVeskCluster last{7, &sink};
+    TVeskCluster last{7, {&sink, kRepaint}};
     int lastTicks = 0;
     last.OnTick = [&](TVeskCluster* self) {
         ++lastTicks;

@@ -16,6 +16,9 @@
 
 namespace {
 
+// The code of the changed post: the receiver chooses it, any does here.
+constexpr int kChanged = 1;
+
 using TAgentRef = std::shared_ptr<TVeskAgent>;
 
 struct FoldCase {
@@ -131,7 +134,7 @@ protected:
     TRecordingStatusSink sink;
     std::vector<TAgentRef> resets;
     std::mutex resetMutex;
-    TNagiosMonitoringThread monitor{[this] { return agents.Snapshot(); }, &sink,
+    TNagiosMonitoringThread monitor{[this] { return agents.Snapshot(); }, {&sink, kChanged},
                                     [this](const TAgentRef& a) {
                                         std::lock_guard lock(resetMutex);
                                         resets.push_back(a);
@@ -164,7 +167,7 @@ TEST_F(NagiosMonitoringTest, EvaluatesStatesAndPluginOutputsOfRealReplies)
     EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|req:load] req-state: Wrn"), 1);
     EXPECT_EQ(log.Count("3 request thread [tmpl:template_00] template-state: Err"), 1);
     EXPECT_EQ(log.Count("3 monitoring thread [agent1 - add tmpl: template_00]"), 1);
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, Value(agent)), 1);
+    EXPECT_EQ(sink.Count(kChanged, Value(agent)), 1);
     // The three requests read the one service list of the pass: one GET, three request lines.
     EXPECT_EQ(fake.CountKey("query=servicelist&hostname=web+01"), 1);
     EXPECT_EQ(log.Count("3 request thread [tmpl:template_00|req:disk] get JSON servicelist"), 1);
@@ -200,7 +203,7 @@ TEST_F(NagiosMonitoringTest, PassesReuseTheirConnectionsAndSendEachServersOwnCre
     AddTemplate(onAnonymous, {{"queue", "Mail Queue"}});
 
     // Made after the second server, so that its connection is closed before that server stops.
-    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, &sink, {});
+    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, {&sink, kChanged}, {});
     for (int pass = 0; pass < 3; ++pass) {
         worker.RunPass();
         ticks.AdvanceMs(301'000); // every template is due again
@@ -254,7 +257,7 @@ TEST_F(NagiosMonitoringTest, HttpsPassesReuseTheConnectionOrResumeTheTlsSession)
     const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
 
     // Made after the server, so that its connection is closed before the server stops.
-    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, &sink, {});
+    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, {&sink, kChanged}, {});
     constexpr int kPasses = 3;
     for (int pass = 0; pass < kPasses; ++pass) {
         if (pass == 1)
@@ -277,7 +280,7 @@ TEST_F(NagiosMonitoringTest, MissingServiceStaysUnknownWithoutResultLine)
     EXPECT_EQ(Copy(tmpl).State, nsUnknown);
     EXPECT_EQ(Copy(tmpl).ResultText, "");
     EXPECT_EQ(log.Count("request thread [tmpl:template_00|req:gone] req-state: NA"), 1);
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+    EXPECT_EQ(sink.Count(kChanged), 1);
 }
 
 TEST_F(NagiosMonitoringTest, MissingHostPathIsLoggedWithThePath)
@@ -379,7 +382,7 @@ TEST_F(NagiosMonitoringTest, TheSleepingThreadWakesForAReadyServerAPlanChangeAnd
     while (resetCount() == 0) // it has seen the server not ready and sleeps for want of work
         std::this_thread::yield();
 
-    TNagiosServerCheckThread check(NagiosServerList, nullptr);
+    TNagiosServerCheckThread check(NagiosServerList, {});
     check.Start();
     while (evaluated.load() == 0)
         std::this_thread::yield();
@@ -526,7 +529,7 @@ TEST_F(NagiosMonitoringTest, AnIdlePassLooksAtNoAgent)
     for (int i = 0; i < 20; ++i)
         AddTemplate(agent, {{"load", "Current Load"}});
     int asked = 0;
-    TNagiosMonitoringThread counted([&] { ++asked; return agents.Snapshot(); }, &sink, {});
+    TNagiosMonitoringThread counted([&] { ++asked; return agents.Snapshot(); }, {&sink, kChanged}, {});
     int evaluated = 0;
     counted.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
     counted.RunPass();
@@ -557,7 +560,7 @@ TEST_F(NagiosMonitoringTest, ServerProblemsEndTheEvaluationEarly)
     EXPECT_EQ(Copy(tmpl).State, nsUnknown);
     EXPECT_EQ(log.Count("1 request thread [tmpl:template_00] nagios-server state not OK"), 1);
     EXPECT_EQ(fake.RequestCount(), 0);
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+    EXPECT_EQ(sink.Count(kChanged), 1);
 }
 
 TEST_F(NagiosMonitoringTest, HangingServerEndsTheEvaluationAfterItsTimeout)
@@ -570,7 +573,7 @@ TEST_F(NagiosMonitoringTest, HangingServerEndsTheEvaluationAfterItsTimeout)
     EXPECT_EQ(Copy(tmpl).State, nsUnknown);
     EXPECT_EQ(log.Count("1 request thread [tmpl:template_00|req:load] get request error: Operation timed out after "), 1)
         << log.Lines().join("\n").toStdString();
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 1);
+    EXPECT_EQ(sink.Count(kChanged), 1);
 }
 
 TEST_F(NagiosMonitoringTest, AFailedRequestSaysWhy)
@@ -620,7 +623,7 @@ TEST_F(NagiosMonitoringTest, StopDuringAnEvaluationEndsTheThread)
         std::this_thread::yield();
     monitor.Stop();
     fake.ReleaseHangs();
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
+    EXPECT_EQ(sink.Count(kChanged), 0);
 }
 
 // A shutdown that cuts the plugin's request short is no failure of the server: no error line.
@@ -636,7 +639,7 @@ TEST_F(NagiosMonitoringTest, StopDuringAPluginRequestLogsNoError)
     monitor.Stop();
     fake.ReleaseHangs();
     EXPECT_EQ(log.Count("error"), 0) << log.Lines().join("\n").toStdString();
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
+    EXPECT_EQ(sink.Count(kChanged), 0);
 }
 
 TEST_F(NagiosMonitoringTest, AgentDeletedDuringItsEvaluationIsLeftAlone)
@@ -654,7 +657,7 @@ TEST_F(NagiosMonitoringTest, AgentDeletedDuringItsEvaluationIsLeftAlone)
     while (tmpl.use_count() > 1) // the queue and the evaluation let go of the template
         std::this_thread::yield();
     monitor.Stop();
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED, gone), 0);
+    EXPECT_EQ(sink.Count(kChanged, gone), 0);
     EXPECT_EQ(tmpl->ResultText, "");
 }
 
@@ -669,7 +672,7 @@ TEST_F(NagiosMonitoringTest, DisconnectDuringAnEvaluationKeepsTheResetStates)
     monitor.RunPass();
     EXPECT_EQ(Copy(tmpl).State, nsUnknown);
     EXPECT_EQ(Copy(tmpl).ResultText, "");
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 0);
+    EXPECT_EQ(sink.Count(kChanged), 0);
 }
 
 TEST_F(NagiosMonitoringTest, WindowThreadReadsWhileTheThreadEvaluates)
@@ -691,5 +694,5 @@ TEST_F(NagiosMonitoringTest, WindowThreadReadsWhileTheThreadEvaluates)
     done = true;
     reader.join();
     EXPECT_EQ(Copy(tmpl).State, nsCritical);
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 5);
+    EXPECT_EQ(sink.Count(kChanged), 5);
 }

@@ -26,7 +26,7 @@ struct TPlanModel : TTreeModel {
                                             agents.push_back(e->Agent);
                                         return agents;
                                     },
-                                    nullptr, {}};
+                                    {}, {}};
 
     TPlanModel()
     {

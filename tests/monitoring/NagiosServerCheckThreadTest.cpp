@@ -18,6 +18,9 @@
 
 namespace {
 
+// The code of the checked post: the receiver chooses it, any does here.
+constexpr int kChecked = 1;
+
 const char* kEnvelope = R"({"format_version":0,"result":{"type_code":0},"data":%1})";
 
 std::string Reply(const QString& data)
@@ -56,7 +59,7 @@ protected:
     TFakeStatusServer fake;
     TNagiosServerRef server;
     TRecordingStatusSink sink;
-    TNagiosServerCheckThread check{NagiosServerList, &sink};
+    TNagiosServerCheckThread check{NagiosServerList, {&sink, kChecked}};
 };
 
 } // namespace
@@ -77,7 +80,7 @@ TEST_F(NagiosServerCheckTest, ReadsVersionHostsAndServicesOfARealReply)
     EXPECT_EQ(Host(s, "web 01")->Services, QStringList({"Current Load", "Disk /var", "HTTP"}));
     EXPECT_EQ(Host(s, "mail01")->Services.size(), 4);
     EXPECT_EQ(fake.CountKey("query=servicelist&hostname=web+01"), 1);
-    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED, 0), 1);
+    EXPECT_EQ(sink.Count(kChecked, 0), 1);
     EXPECT_EQ(log.Count("3 check Nagios-Server status: main - version: 4.4.6"), 1);
     EXPECT_EQ(log.Count("3 check Nagios-Server hostlist: main - host: router-edge state: 3"), 1);
     EXPECT_EQ(log.Count("3 check host services: web 01 - service: Disk /var"), 1);
@@ -124,7 +127,7 @@ TEST_P(NagiosServerCheckFailures, StateAndLine)
     check.RunPass();
     EXPECT_EQ(Copy().State, c.state);
     EXPECT_EQ(log.Count(c.line), 1) << log.Lines().join("\n").toStdString();
-    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 1);
+    EXPECT_EQ(sink.Count(kChecked), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NagiosServerCheckFailures,
@@ -255,7 +258,7 @@ TEST_F(NagiosServerCheckTest, WideRepliesHoldUpNoOtherServer)
         const TNagiosServer other = NagiosServerList.withLock([&](auto&) { return *next; });
         EXPECT_EQ(other.State, ssOk) << c.query;
         EXPECT_EQ(other.Hosts.size(), 5u) << c.query;
-        EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), &c - cases + 1);
+        EXPECT_EQ(sink.Count(kChecked), &c - cases + 1);
     }
 }
 
@@ -302,7 +305,7 @@ TEST_F(NagiosServerCheckTest, DueAfterMoreThanIntervalWholeSeconds)
     ticks.AdvanceMs(1);
     check.RunPass();
     EXPECT_EQ(fake.CountKey("query=programstatus"), after1 + 1);
-    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 3);
+    EXPECT_EQ(sink.Count(kChecked), 3);
 }
 
 TEST_F(NagiosServerCheckTest, InactiveServerIsEmptiedAndActiveAgainCheckedAtOnce)
@@ -361,7 +364,7 @@ TEST_F(NagiosServerCheckTest, HangingServerEndsThePassAfterItsTimeout)
     fake.ReleaseHangs();
     EXPECT_EQ(Copy().State, ssError);
     EXPECT_EQ(log.Count("1 check Nagios-Server status: main - get request error"), 1);
-    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 1);
+    EXPECT_EQ(sink.Count(kChecked), 1);
 }
 
 TEST_F(NagiosServerCheckTest, StopEndsAHangingPassAtOnce)
@@ -373,7 +376,7 @@ TEST_F(NagiosServerCheckTest, StopEndsAHangingPassAtOnce)
         std::this_thread::yield();
     check.Stop();
     fake.ReleaseHangs();
-    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 0);
+    EXPECT_EQ(sink.Count(kChecked), 0);
     // A shutdown is no failure of the server.
     EXPECT_EQ(log.Count("get request error"), 0) << log.Lines().join("\n").toStdString();
     for (const QString& line : log.Lines())

@@ -1,5 +1,5 @@
 // The distribution thread: releases at most 100 trap entries a pass and clears QueueFull, with
-// one ST_QUEUE_RELEASE, once the agent event list is below half of [General] MainDistrCnt.
+// one kReleased, once the agent event list is below half of [General] MainDistrCnt.
 #include "notify/MainDistributionThread.h"
 
 #include "model/ModelGlobals.h"
@@ -13,10 +13,13 @@
 
 namespace {
 
+// The code of the release post: the receiver chooses it, any does here.
+constexpr int kReleased = 1;
+
 TEST(MainDistributionThread, ReleasesAtMostAHundredTrapsAPass)
 {
     TRecordingStatusSink sink;
-    TMainDistributionThread thread(&sink);
+    TMainDistributionThread thread({&sink, kReleased});
     for (int i = 0; i < 250; ++i)
         TrapQueue.Add({QByteArray::number(i)});
     thread.RunPass();
@@ -50,10 +53,10 @@ TEST(MainDistributionThread, ClearsQueueFullOnceTheEventListIsBelowHalf)
         QueueFull = c.full;
         TRecordingStatusSink sink;
 
-        TMainDistributionThread(&sink).RunPass();
+        TMainDistributionThread({&sink, kReleased}).RunPass();
 
         EXPECT_EQ(QueueFull.load(), c.full && !c.cleared);
-        EXPECT_EQ(sink.Count(ST_QUEUE_RELEASE, 0), c.cleared ? 1 : 0);
+        EXPECT_EQ(sink.Count(kReleased, 0), c.cleared ? 1 : 0);
         EXPECT_EQ(sink.Messages().size(), c.cleared ? 1u : 0u);
     }
     AgentEventList.Clear();
@@ -66,7 +69,7 @@ TEST(MainDistributionThread, APassSleepsUntilThereIsWork)
     TNotifyEnvironment env;
     env.Settings.General.MainDistrCnt = 6;
     env.Publish();
-    TMainDistributionThread thread(nullptr);
+    TMainDistributionThread thread({});
     EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
     for (int i = 0; i < 150; ++i)
         TrapQueue.Add({QByteArray::number(i)});
@@ -89,7 +92,7 @@ TEST(MainDistributionThread, TheSleepingThreadWakesForATrapTheFlagAndTheStop)
     env.Publish();
     AgentEventList.Clear();
     TRecordingStatusSink sink;
-    TMainDistributionThread thread(&sink);
+    TMainDistributionThread thread({&sink, kReleased});
     thread.Start();
     TrapQueue.Add({"trap"});
     while (TrapQueue.Count() > 0)
@@ -98,7 +101,7 @@ TEST(MainDistributionThread, TheSleepingThreadWakesForATrapTheFlagAndTheStop)
     while (QueueFull.load())
         std::this_thread::yield();
     thread.Stop();
-    EXPECT_EQ(sink.Count(ST_QUEUE_RELEASE, 0), 1);
+    EXPECT_EQ(sink.Count(kReleased, 0), 1);
 }
 
 } // namespace

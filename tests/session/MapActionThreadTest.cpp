@@ -8,6 +8,7 @@
 #include "common/IpcLibBinding.h"
 #include "model/ModelGlobals.h"
 #include "session/MapStateImages.h"
+#include "session/StatusMessages.h"
 #include "model/AgentEntries.h"
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"

@@ -6,6 +6,7 @@
 #include "model/AgentTreeState.h"
 #include "model/VeskAgent.h"
 #include "model/VeskCluster.h"
+#include "session/StatusMessages.h"
 #include "tests/model/TreeTestSupport.h"
 
 #include <gtest/gtest.h>

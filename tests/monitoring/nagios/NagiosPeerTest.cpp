@@ -20,6 +20,10 @@
 
 namespace {
 
+// The codes of the checked and changed posts: the receiver chooses them, any do here.
+constexpr int kChecked = 1;
+constexpr int kChanged = 2;
+
 class NagiosPeerTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -58,7 +62,7 @@ const TNagiosHost* HostOf(const TNagiosServer& s, const QString& name)
 
 TEST_F(NagiosPeerTest, ServerCheckFindsVersionHostsAndServices)
 {
-    TNagiosServerCheckThread check(NagiosServerList, &sink);
+    TNagiosServerCheckThread check(NagiosServerList, {&sink, kChecked});
     check.RunPass();
     const TNagiosServer s = Copy();
     EXPECT_EQ(s.State, ssOk);
@@ -71,13 +75,13 @@ TEST_F(NagiosPeerTest, ServerCheckFindsVersionHostsAndServices)
     EXPECT_EQ(HostOf(s, "web 01")->State, hsUp);
     EXPECT_EQ(HostOf(s, "web 01")->Services, QStringList({"Current Load", "Disk /var", "HTTP"}));
     EXPECT_TRUE(HostOf(s, "mail01")->Services.contains("Rate a&b+c=d #1"));
-    EXPECT_EQ(sink.Count(ST_NAGIOS_CHECKED), 1);
+    EXPECT_EQ(sink.Count(kChecked), 1);
 }
 
 TEST_F(NagiosPeerTest, WrongPasswordFailsTheCheck)
 {
     NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; });
-    TNagiosServerCheckThread check(NagiosServerList, &sink);
+    TNagiosServerCheckThread check(NagiosServerList, {&sink, kChecked});
     check.RunPass();
     EXPECT_EQ(Copy().State, ssError);
     EXPECT_TRUE(Copy().Hosts.empty());
@@ -85,7 +89,7 @@ TEST_F(NagiosPeerTest, WrongPasswordFailsTheCheck)
 
 TEST_F(NagiosPeerTest, TemplatesGetTheConfiguredStatesAndOutputs)
 {
-    TNagiosServerCheckThread check(NagiosServerList, &sink);
+    TNagiosServerCheckThread check(NagiosServerList, {&sink, kChecked});
     check.RunPass();
     ASSERT_EQ(Copy().State, ssOk);
 
@@ -130,7 +134,7 @@ TEST_F(NagiosPeerTest, TemplatesGetTheConfiguredStatesAndOutputs)
         agents.push_back(agent);
         templates.push_back(tmpl);
     }
-    TNagiosMonitoringThread monitor([&] { return agents; }, &sink, {});
+    TNagiosMonitoringThread monitor([&] { return agents; }, {&sink, kChanged}, {});
     monitor.RunPass();
 
     for (std::size_t i = 0; i < wants.size(); ++i) {
@@ -147,5 +151,5 @@ TEST_F(NagiosPeerTest, TemplatesGetTheConfiguredStatesAndOutputs)
         }
         EXPECT_EQ(templates[i]->ResultText, resultText);
     }
-    EXPECT_EQ(sink.Count(ST_AGENT_CHANGED), 3);
+    EXPECT_EQ(sink.Count(kChanged), 3);
 }

@@ -4,7 +4,6 @@
 
 #include "model/ModelGlobals.h"
 #include "monitoring/NagiosServerCheckThread.h"
-#include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
 
@@ -14,8 +13,7 @@ inline TNagiosServerRef AddCheckedServer(TServerListScope& servers, const TFakeS
     s->User = "nagiosadmin";
     s->Password = "s3cret";
     s->Timeout = 10;
-    TRecordingStatusSink sink;
-    TNagiosServerCheckThread check{NagiosServerList, &sink};
+    TNagiosServerCheckThread check{NagiosServerList, {}}; // it posts nothing
     check.RunPass();
     return s;
 }
