@@ -1,5 +1,5 @@
 #pragma once
-// The main window's registry of run-time agents and clusters: it creates regions, clusters and
+// The console's registry of run-time agents and clusters: it creates regions, clusters and
 // agents for the agent tree, finds them again, reacts to their events, keeps NagiosAgentList in
 // step with the Nagios agents' connections and carries the agent commands. It works on the
 // program-wide lists of ModelGlobals.h, which the monitoring threads share. The console session
@@ -34,8 +34,8 @@ class TAgentRegistry : public IAgentFactory {
 public:
     static constexpr int MaxAgentCount() { return 200; }
 
-    // settings is the main window's working copy (borrowed); clusterRepaint is what the clusters'
-    // repaint ticks post.
+    // settings is the console session's working copy (borrowed); clusterRepaint is what the
+    // clusters' repaint ticks post.
     TAgentRegistry(const TSettings& settings, int instanceNo, TStatusPost clusterRepaint = {});
     ~TAgentRegistry() override;
     TAgentRegistry(const TAgentRegistry&) = delete;

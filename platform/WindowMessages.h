@@ -1,7 +1,8 @@
 #pragma once
-// The console main window's private messages and the value that UM_STATUS carries beside its
-// event code. Worker threads, frames and timers reach the window thread only through these (see
-// StatusSink.h); the event codes are the receiver's own.
+// The console's private messages and the value that UM_STATUS carries beside its event code:
+// UM_STATUS reaches the console session, UM_LOG_BUTTON its status dispatcher, UM_CLOSE_FOR_UPDATE
+// the main window. Worker threads, frames and timers reach the window thread only through these
+// (see StatusSink.h); the event codes are the receiver's own.
 
 #include <cstdint>
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
+// The console's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
 // 200 ms refresh, the one-second status strip update and the three global lights. Runs in the
 // window thread only. The console session owns it and hands it the registry, the tree and the
 // state fold it works on; the window answers the view; the lists it reads are the program-wide

@@ -17,7 +17,7 @@
 #include "model/AgentTree.h"
 #include "platform/RegistryStore.h"
 #include "session/StatusMessages.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/support/TestEnv.h"
 #include "ui/tree/AgentTreeHost.h"
 #include "ui/tree/AgentTreeModel.h"

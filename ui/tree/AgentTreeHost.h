@@ -1,7 +1,8 @@
 #pragma once
-// What the agent tree frame asks of the main window: the model, views, dialogs and files its
-// editing commands work on, and the window's own commands behind the frame's buttons and menus.
-// The main window implements it and hands itself to the frame once at creation; window thread.
+// What the agent tree frame asks of the console: the model, views, dialogs and files its editing
+// commands work on, and the window's own commands behind the frame's buttons and menus.
+// TConsoleTreeHost (console/ConsoleTreeHost.h) implements it; the main window makes that host and
+// hands it to the frame once at creation. Window thread.
 
 #include <QString>
 #include <QStringList>
@@ -14,7 +15,7 @@ class TConsoleViews;
 class TNagiosDialogs;
 struct TDialogSet;
 
-// The entries of the tree's drop-down menus that the main window handles.
+// The entries of the tree's drop-down menus that the host handles.
 enum class TTreeMenuCommand {
     // Tree menu
     ImportAgentList,

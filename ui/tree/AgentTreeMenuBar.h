@@ -1,7 +1,8 @@
 #pragma once
 // The agent tree's menu bar (Menu_Panel): five painted items, "Tree", "Region", "Cluster",
 // "Agent" and the hidden "Tools", each opening its drop-down menu below itself. Every entry hands
-// its command to the main window through the command its constructor was given. Owned by the agent tree frame; window thread.
+// its command to the frame's host through the command its constructor was given. Owned by the
+// agent tree frame; window thread.
 
 #include "controls/CanvasPanelEx.h"
 #include "ui/tree/AgentTreeHost.h"
@@ -19,7 +20,7 @@ public:
     static constexpr int ItemWidth = 97;
     enum TItem { AgentTree_Menu, Region_Menu, Cluster_Menu, Agent_Menu, Tools_Menu, ItemCount };
 
-    // command: what an entry's choice does (the main window's TreeMenuCommand).
+    // command: what an entry's choice does (the host's TreeMenuCommand, IAgentTreeHost).
     TAgentTreeMenuBar(std::function<void(TTreeMenuCommand)> command, QWidget* parent);
 
     ctl::TCanvasPanelEx* Item(TItem item) const { return m_items[item]; }
