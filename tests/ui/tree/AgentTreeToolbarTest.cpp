@@ -370,6 +370,13 @@ TEST(AgentTreeActions, MenuEntriesButtonsAndKeysReachTheSameAction)
             EXPECT_EQ(triggered, once) << c.Key.toString().toStdString();
         }
     }
+    // A double click on a row (the root's: the tree is collapsed now) is the edit command as well.
+    triggered.clear();
+    const QRect row = f.Frame.Agent_VST->visualRect(f.Frame.Model().IndexOf(f.Frame.Tree().FirstNode()).siblingAtColumn(3));
+    ASSERT_FALSE(row.isEmpty());
+    // Through the window, so that the press, release, press and double click come as a hand makes them.
+    QTest::mouseDClick(f.Frame.windowHandle(), Qt::LeftButton, {}, f.Frame.Agent_VST->viewport()->mapTo(&f.Frame, row.center()));
+    EXPECT_EQ(triggered, QStringList{"Edit_TBClick"});
     named.sort();
     handlers.sort();
     EXPECT_EQ(named, handlers);
