@@ -1,7 +1,7 @@
 #pragma once
 // The console's one log call. Any thread and any object logs through LogMessage(text, level);
-// the main window routes the lines into the log queue by setting the sink at start-up. Before
-// a sink is set (and in tests that set none) lines are dropped.
+// the console's start-up routes the lines into the log queue by setting the sink early on.
+// Before a sink is set (and in tests that set none) lines are dropped.
 
 #include <QString>
 

@@ -5,25 +5,16 @@
 #include "downloader/Versions.h"
 #include "platform/PostToThread.h"
 #include "platform/TickCount.h"
-#include "platform/WindowMessages.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <fcntl.h>
 
-QEvent::Type TDownloadProgressEvent::EventType()
-{
-    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType(QEvent::User + 0x0B90));
-    return type;
-}
-
-TDownloader::TDownloader(QString appName, QString url, QString dest, QString currVersion, QObject* progressTarget,
-                         QString privateDir)
+TDownloader::TDownloader(QString appName, QString url, QString dest, QString currVersion, QString privateDir)
     : m_appName(std::move(appName)), m_url(std::move(url)), m_dest(std::move(dest)),
-      m_currVersion(std::move(currVersion)), m_progressTarget(progressTarget), m_privateDir(std::move(privateDir))
+      m_currVersion(std::move(currVersion)), m_privateDir(std::move(privateDir))
 {
     if (!m_privateDir.isEmpty() && !m_privateDir.endsWith('/'))
         m_privateDir += '/';
@@ -110,8 +101,7 @@ void TDownloader::WorkerProgress(int kind, int64_t value)
     if (!m_running)
         return;
     m_progressTick = Platform::TickCountMs();
-    if (m_progressTarget)
-        QCoreApplication::postEvent(m_progressTarget, new TDownloadProgressEvent(kind, value));
+    emit OnDownloadProgress(kind, value);
 }
 
 void TDownloader::WaitTick()

@@ -8,35 +8,19 @@
 #include "downloader/HttpSendThread.h"
 #include "downloader/UpdateInfo.h"
 
-#include <QEvent>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 
 #include <cstdint>
 #include <memory>
 
-// The event that carries UM_DOWNLOAD_PROGRESS to the progress window.
-class TDownloadProgressEvent : public QEvent {
-public:
-    static QEvent::Type EventType();
-    TDownloadProgressEvent(int kind, int64_t value) : QEvent(EventType()), m_kind(kind), m_value(value) {}
-    int Kind() const { return m_kind; }
-    int64_t Value() const { return m_value; }
-
-private:
-    int m_kind;
-    int64_t m_value;
-};
-
 class TDownloader : public QObject {
     Q_OBJECT
 public:
     // dest: the description's local path, or the setup's file name below url. The setup is
     // always written into privateDir under the plain name part of dest.
-    TDownloader(QString appName, QString url, QString dest, QString currVersion, QObject* progressTarget,
-                QString privateDir);
+    TDownloader(QString appName, QString url, QString dest, QString currVersion, QString privateDir);
     ~TDownloader() override;
 
     bool DownloadInfo();
@@ -63,6 +47,9 @@ signals:
     void OnDownloaded(TDownloader* sender);
     void OnDownloadError(TDownloader* sender, int code);
     void OnStopped(TDownloader* sender);
+    // The worker's progress while the download runs: the announced length (PROGRESS_MAXIMUM) or
+    // the bytes so far (PROGRESS_POSITION). The window connects it queued.
+    void OnDownloadProgress(int kind, qint64 value);
 
 public slots:
     // The 1000 ms tick of the wait: break and time limits.
@@ -78,7 +65,6 @@ private:
     QString m_url;
     QString m_dest;
     QString m_currVersion;
-    QPointer<QObject> m_progressTarget;
     QString m_privateDir;
     QString m_requested;
     QString m_localFile;

@@ -13,6 +13,7 @@
 #include "downloader/UpdateOrigin.h"
 #include "downloader/UserRights.h"
 #include "downloader/Versions.h"
+#include "net/Transfer.h"
 #include "platform/ConsoleEndpoint.h"
 #include "platform/InstanceMarker.h"
 #include "platform/ProgramStart.h"
@@ -26,8 +27,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QTimer>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <limits>
@@ -45,14 +44,6 @@ constexpr TStateLook STATE_LOOKS[] = {
     {"Ready", 0xFFFF80, false},   {"Downloading", 0x80FFFF, true}, {"Failure", 0x8080FF, false},
     {"Success", 0x80FF00, false}, {"Installation", 0x80FF00, false},
 };
-
-bool TlsAvailable()
-{
-    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-        return false;
-    const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    return info && info->ssl_version && (info->features & CURL_VERSION_SSL);
-}
 
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w)
 {
@@ -143,7 +134,7 @@ void TDownloader_Form::FormCreate()
         Ask(QStringLiteral("read configuration failed"), false, static_cast<int>(ctl::TMsgDlgType::mtError));
         return;
     }
-    if (!TlsAvailable()) {
+    if (!TTransfer::TlsAvailable()) {
         Ask(QStringLiteral("SSL initialization failed"), false, static_cast<int>(ctl::TMsgDlgType::mtError));
         return;
     }
@@ -160,8 +151,9 @@ void TDownloader_Form::FormCreate()
         return;
     }
     m_infoFile = m_privateDir->filePath(QString::number(Platform::TickCountMs()) + QStringLiteral("_fennup.xml"));
+    // The description's download shows no progress.
     m_downloader = std::make_unique<TDownloader>(m_config.AppName, m_config.UpdUrl, m_infoFile, m_config.CurrVersion,
-                                                 nullptr, m_privateDir->path());
+                                                 m_privateDir->path());
     connect(m_downloader.get(), &TDownloader::OnDownloaded, this, &TDownloader_Form::UpdateInfoReceived);
     connect(m_downloader.get(), &TDownloader::OnDownloadError, this, &TDownloader_Form::DownloadFailed);
     connect(m_downloader.get(), &TDownloader::OnStopped, this, &TDownloader_Form::DownloadStopped);
@@ -378,7 +370,10 @@ void TDownloader_Form::StartSetupDownload()
         return;
     }
     m_downloader = std::make_unique<TDownloader>(m_updateInfo.AppName, m_updateInfo.URL, m_updateInfo.FileName,
-                                                 QString(), this, m_privateDir->path());
+                                                 QString(), m_privateDir->path());
+    // Queued: the progress is shown after what the window is handling now, never inside it.
+    connect(m_downloader.get(), &TDownloader::OnDownloadProgress, this, &TDownloader_Form::WMDownloadProgress,
+            Qt::QueuedConnection);
     connect(m_downloader.get(), &TDownloader::OnDownloaded, this, &TDownloader_Form::SetupDownloaded);
     connect(m_downloader.get(), &TDownloader::OnDownloadError, this, &TDownloader_Form::DownloadFailed);
     connect(m_downloader.get(), &TDownloader::OnStopped, this, &TDownloader_Form::DownloadStopped);
@@ -504,16 +499,6 @@ void TDownloader_Form::ResetProgress()
     ProgressBar->setProperty("shift", 0);
     ProgressBar->setRange(0, 100);
     ProgressBar->setValue(0);
-}
-
-void TDownloader_Form::customEvent(QEvent* event)
-{
-    if (event->type() == TDownloadProgressEvent::EventType()) {
-        const auto* progress = static_cast<const TDownloadProgressEvent*>(event);
-        WMDownloadProgress(progress->Kind(), progress->Value());
-        return;
-    }
-    QWidget::customEvent(event);
 }
 
 void TDownloader_Form::closeEvent(QCloseEvent* event)

@@ -80,7 +80,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void customEvent(QEvent* event) override;
 
 private:
     void FormCreate();

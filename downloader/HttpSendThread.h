@@ -23,7 +23,7 @@ struct TDownloadResult {
     std::atomic<bool> Finished{false};
 };
 
-// Progress kinds, as UM_DOWNLOAD_PROGRESS carries them in wParam.
+// Progress kinds, as TDownloader::OnDownloadProgress carries them.
 inline constexpr int PROGRESS_POSITION = 1;
 inline constexpr int PROGRESS_MAXIMUM = 2;
 

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's run-time records per agent and per cluster: they tie the agent or cluster
+// The console's run-time records per agent and per cluster: they tie the agent or cluster
 // object (owned here) to its tiles and windows. The registry (TAgentRegistry) makes and frees them;
 // the agent tree and the views borrow them. Tiles and windows are widgets made by the window layer
 // through the registry's view hooks; the engine only keeps guarded references to them.

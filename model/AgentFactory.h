@@ -1,6 +1,7 @@
 #pragma once
-// How the agent tree makes the model objects behind its nodes: through the main window's registry
-// (TAgentRegistry implements it). The objects belong to the registry; the tree borrows them.
+// How the agent tree makes the model objects behind its nodes: through the console session's
+// registry (TAgentRegistry implements it). The objects belong to the registry; the tree borrows
+// them.
 
 #include "model/ModelRecords.h"
 

@@ -12,7 +12,7 @@
 // whose bytes are those of the file already there writes nothing. Characters that XML cannot hold
 // are left out of a save (logged) rather than failing it. Stored passwords that do not decipher
 // are written back as they were, and so is the stored text of a password that did not change.
-// Used by the main window in the window thread.
+// Used by the console session (open, save) and the main window's import, in the window thread.
 
 #include "model/ModelRecords.h"
 #include "model/NagiosRecords.h"

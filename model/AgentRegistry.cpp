@@ -16,17 +16,40 @@ std::shared_ptr<TAddrList> CopyReceivers(const std::shared_ptr<TAddrList>& sourc
     return std::make_shared<TAddrList>(source ? *source : TAddrList{});
 }
 
-// What a copied template takes from its source, read under the source's lock.
+// A template of the duplicate's source as the copy takes it, read under the source's lock: the
+// whole record and its requests by value.
 struct TTemplateCopy {
-    bool Active = false;
-    int32_t Index = 0;
-    int32_t Interval = 300;
-    QString Name;
-    QString Info;
-    QString ShortName;
-    bool ListRequestsInTree = true;
+    TNagiosTemplate Template;
     std::vector<TNagiosRequest> Requests;
 };
+
+// The copy's template made from its source's: the whole record, but its run-time state starts
+// anew, its request records are its own and it belongs to agent.
+TNagiosTemplateRef CopyTemplate(const TTemplateCopy& from, TVeskAgent* agent)
+{
+    const TNagiosTemplate fresh;
+    auto t = std::make_shared<TNagiosTemplate>(from.Template);
+    t->State = fresh.State;
+    t->PrevState = fresh.PrevState;
+    t->LastOk = fresh.LastOk;
+    t->LastRun = fresh.LastRun;
+    t->ResultText = fresh.ResultText;
+    t->DispatchTick = fresh.DispatchTick;
+    t->AddLogged = fresh.AddLogged;
+    t->Agent = agent;
+    t->Requests = std::make_shared<TNagiosRequestList>();
+    const TNagiosRequest freshRequest;
+    for (const TNagiosRequest& r : from.Requests) {
+        auto request = std::make_shared<TNagiosRequest>(r);
+        request->State = freshRequest.State;
+        request->PrevState = freshRequest.PrevState;
+        request->LastOk = freshRequest.LastOk;
+        request->PluginOutput = freshRequest.PluginOutput;
+        request->Template = t.get();
+        t->Requests->push_back(request);
+    }
+    return t;
+}
 
 } // namespace
 
@@ -741,7 +764,7 @@ TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAg
         for (const TNagiosTemplateRef& t : *source->Data.NagiosMon.Templates) {
             TTemplateCopy c;
             if (t) {
-                c = {t->Active, t->Index, t->Interval, t->Name, t->Info, t->ShortName.str(), t->ListRequestsInTree, {}};
+                c.Template = *t;
                 for (const TNagiosRequestRef& r : *t->Requests)
                     if (r)
                         c.Requests.push_back(*r);
@@ -750,42 +773,21 @@ TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAg
         }
     }
 
-    TAgentData d = copy.Data;
-    d.Info.Description = from.Info.Description;
-    d.Info.Info = from.Info.Info;
-    d.Info.Tag = from.Info.Tag;
-    d.Info.Link = from.Info.Link;
-    d.Info.ShortName = from.Info.ShortName;
-    d.Contact = from.Contact;
-    d.Connect.AutoConnect = from.Connect.AutoConnect;
-    d.SignMode = from.SignMode;
-    d.PollMode = from.PollMode;
-    d.ResetErrManually = from.ResetErrManually;
-    d.StartDelay = from.StartDelay;
-    d.Latitude = from.Latitude;
-    d.Longitude = from.Longitude;
-    d.RdpActive = from.RdpActive;
-    d.RdpFile = from.RdpFile;
-    d.RdpUseIp = from.RdpUseIp;
-    d.RdpIpAddress = from.RdpIpAddress;
-    d.MailActive = from.MailActive;
+    // The source's whole record, but for what the new agent has of its own: its index and name,
+    // the versions its connection reports, its run-time state, the kept text of a stored
+    // password, the MIB block and the map link's last send; its receiver lists are copies.
+    const TAgentData& own = copy.Data;
+    TAgentData d = from;
+    d.Index = own.Index;
+    d.Info.Name = own.Info.Name;
+    d.Info.Version = own.Info.Version;
+    d.Info.MibVersion = own.Info.MibVersion;
+    d.Status = own.Status;
+    d.TvPasswordKept = own.TvPasswordKept;
+    d.Mib = own.Mib;
+    d.Ipc.LastSendTime = own.Ipc.LastSendTime;
     d.MailReceivers = CopyReceivers(from.MailReceivers);
-    d.MailCaption = from.MailCaption;
-    d.SmsActive = from.SmsActive;
     d.SmsReceivers = CopyReceivers(from.SmsReceivers);
-    d.SmsTime = from.SmsTime;
-    d.SmsCount = from.SmsCount;
-    d.SmsCaption = from.SmsCaption;
-    d.NotifyMode = from.NotifyMode;
-    d.NotifyTime = from.NotifyTime;
-    d.TvActive = from.TvActive;
-    d.TvId = from.TvId;
-    d.TvPassword = from.TvPassword;
-    d.Ipc.SendStatus = from.Ipc.SendStatus;
-    d.Ipc.IpcName = from.Ipc.IpcName;
-    d.Ipc.SendInterval = from.Ipc.SendInterval;
-    d.Protocol = from.Protocol;
-    d.NagiosMon.Server = from.NagiosMon.Server;
     d.Connect.IpAddress = "127.0.0.1";
     d.Connect.Connected = false;
     d.Connect.DisconnectReason = 0;
@@ -794,26 +796,9 @@ TAgentEntry* TAgentRegistry::DuplicateAgent(TAgentTreeNode* clusterNode, TVeskAg
 
     // Position by position; a source with more templates than the copy has gives the copy the
     // extra ones too, instead of writing past its list.
-    auto list = std::make_shared<TNagiosTemplateList>(*d.NagiosMon.Templates);
+    auto list = std::make_shared<TNagiosTemplateList>(*own.NagiosMon.Templates);
     for (std::size_t i = 0; i < templates.size(); ++i) {
-        const TTemplateCopy& c = templates[i];
-        TNagiosTemplateRef t = NewNagiosTemplate(static_cast<int32_t>(i));
-        t->Active = c.Active;
-        t->Index = c.Index;
-        t->Interval = c.Interval;
-        t->Name = c.Name;
-        t->Info = c.Info;
-        t->ShortName = c.ShortName;
-        t->ListRequestsInTree = c.ListRequestsInTree;
-        t->Agent = &copy;
-        for (const TNagiosRequest& r : c.Requests) {
-            TNagiosRequestRef request = NewNagiosRequest(t.get());
-            request->Active = r.Active;
-            request->Service = r.Service;
-            request->Name = r.Name;
-            request->Info = r.Info;
-            t->Requests->push_back(request);
-        }
+        TNagiosTemplateRef t = CopyTemplate(templates[i], &copy);
         if (i < list->size())
             (*list)[i] = t;
         else

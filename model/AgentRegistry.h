@@ -1,5 +1,5 @@
 #pragma once
-// The main window's registry of run-time agents and clusters: it creates regions, clusters and
+// The console's registry of run-time agents and clusters: it creates regions, clusters and
 // agents for the agent tree, finds them again, reacts to their events, keeps NagiosAgentList in
 // step with the Nagios agents' connections and carries the agent commands. It works on the
 // program-wide lists of ModelGlobals.h, which the monitoring threads share. The console session
@@ -34,7 +34,7 @@ class TAgentRegistry : public IAgentFactory {
 public:
     static constexpr int MaxAgentCount() { return 200; }
 
-    // settings is the main window's working copy (borrowed); sink receives the clusters' ticks.
+    // settings is the console session's working copy (borrowed); sink receives the clusters' ticks.
     TAgentRegistry(const TSettings& settings, int instanceNo, IStatusSink* sink = nullptr);
     ~TAgentRegistry() override;
     TAgentRegistry(const TAgentRegistry&) = delete;

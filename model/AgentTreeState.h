@@ -3,8 +3,8 @@
 // the folding of agent states into cluster, region and root images once a second, and the root's
 // image handed to the global lights. A pass tells the tree's listener once, at its end, of the rows
 // whose images or boxes changed, and of no others. Agent nodes are found
-// through the tree's agent index, at the same cost at any size. Owned by the main window; window
-// thread only; no widgets.
+// through the tree's agent index, at the same cost at any size. Owned by the console session
+// (session/ConsoleSession.h); window thread only; no widgets.
 
 #include "model/ModelGlobals.h"
 #include "model/ModelRecords.h"

@@ -1,7 +1,8 @@
 #pragma once
-// The program-wide lists and counters of the network model. The main window fills the lists at
-// start and empties them at shutdown; the records they reference are kept alive by the lists'
-// shared pointers, so a reference taken out of a list stays valid while it is held.
+// The program-wide lists and counters of the network model. The console session fills the lists
+// as it loads the agent list (through its registry and the agent list file) and empties them at
+// shutdown; the records they reference are kept alive by the lists' shared pointers, so a
+// reference taken out of a list stays valid while it is held.
 // RegionList and ClusterList are used by the window thread only; the others are thread-safe lists,
 // each locked for a whole pass. Lock order: NagiosAgentList before NagiosServerList,
 // ChangedAgentList before NagiosServerList, any list before the log queue.
@@ -18,7 +19,7 @@
 #include <memory>
 #include <vector>
 
-// Run-time records made by the main window's registry and the agent object.
+// Run-time records made by the registry (AgentRegistry.h) and the agent object.
 struct TAgentEntry;
 struct TClusterEntry;
 class TVeskAgent;

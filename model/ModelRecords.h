@@ -189,7 +189,7 @@ struct TAgentTrapEntry {
     QStringList Values;
 };
 
-// Entries of the main window's response list.
+// Entries of a response list (nothing keeps one).
 struct TSendResponseData {
     QString Agent;
     QString Result;

@@ -1,5 +1,5 @@
 #pragma once
-// The main window's lookups in NagiosServerList, callable from any thread. The server check
+// The console's lookups in NagiosServerList, callable from any thread. The server check
 // thread writes a server's run-time fields (State, LastCheck, Hosts, Version) only while it holds
 // the list's lock, so every lookup here that reads them does so under the lock and hands out
 // copies; a caller that holds a TNagiosServerRef reads those fields only inside

@@ -1,7 +1,7 @@
 #pragma once
-// How a Nagios server's base URL and its status CGI queries are written. Shared by the lookups of
-// the main window (service URL shown in dialogs) and the Nagios threads, so that both ask the
-// same thing for the same host and service.
+// How a Nagios server's base URL and its status CGI queries are written. Shared by the lookups
+// (NagiosServerLookup.h), the dialogs (service URL shown) and the Nagios threads, so that all ask
+// the same thing for the same host and service.
 
 #include <QString>
 

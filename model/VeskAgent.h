@@ -92,7 +92,7 @@ public:
     TVeskAgent(const TVeskAgent&) = delete;
     TVeskAgent& operator=(const TVeskAgent&) = delete;
 
-    TAgentEvent OnAgentEvent; // hooked by the main window; never raised here
+    TAgentEvent OnAgentEvent; // hooked by the registry; never raised here
     TAgentEvent OnConnect;
     TAgentEvent OnDisconnect;
     TAgentEvent OnErrorDisconnect;

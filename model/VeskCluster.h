@@ -2,7 +2,7 @@
 // One cluster at run time: its record, the two once-a-second duties of its agents (the monitor
 // tick through OnTick, the repaint tick through a UM_STATUS message) and the pending list through
 // which an agent disconnected by an error is connected again after [Agent] ReconnectTime. Owned
-// by the main window through the cluster's entry; lives in the window thread.
+// by the registry through the cluster's entry; lives in the window thread.
 
 #include "model/ModelRecords.h"
 #include "common/ThreadList.h"
@@ -40,7 +40,7 @@ public:
 
     TNotifyEvent OnNotify;
     TTickEvent OnTick;
-    TTickEvent OnRepaint; // hooked by the main window; the repaint goes through ST_CLUSTER_TICK
+    TTickEvent OnRepaint; // hooked by the registry; the repaint goes through ST_CLUSTER_TICK
     // Asked by the repaint tick before it posts: false when the repaint would find nothing to do,
     // so that an idle cluster posts nothing. Unset: the tick always posts.
     std::function<bool(TVeskCluster* sender)> RepaintDue;

@@ -1,5 +1,5 @@
 #pragma once
-// A thread-safe pool of empty XML documents, made by the main window at its creation (20 of
+// A thread-safe pool of empty XML documents, made by the console session at its creation (20 of
 // them) and freed by its shutdown. Nothing takes a document from it yet; entries keep their place
 // number and an in-use mark for the code that will. Created and freed by the window thread.
 

@@ -15,8 +15,8 @@
 // and an idle console does not wake 100 times a second. The queue is locked only to append, trim and take one
 // template; no lock is held during HTTP. The plan and the queue hold agents only weakly and keep
 // the template alive, so an agent deleted meanwhile is skipped (or, mid-evaluation, kept alive
-// until it ends). Owned by the main window; created suspended, Start() resumes it, Stop() ends
-// and joins it.
+// until it ends). Owned by the console session's thread set; created suspended, Start() resumes
+// it, Stop() ends and joins it.
 
 #include "model/NagiosRecords.h"
 #include "model/VeskAgent.h"

@@ -10,6 +10,8 @@
 #include "platform/StatusSink.h"
 #include "platform/TickCount.h"
 
+#include <functional>
+
 namespace {
 
 const QString kStatusPrefix = QStringLiteral("check Nagios-Server status: ");
@@ -49,6 +51,43 @@ TJsonPathValue FetchJson(TNagiosHttpClient& client, const QString& url, const QS
     if (!doc.Valid)
         LogMessage(prefix + name + QStringLiteral(" - jData-error"), LOG_ERROR);
     return doc;
+}
+
+// How a query ended.
+enum class TQueryEnd {
+    Done,      // the member is an object and was read
+    NotObject, // the member is there but no object (logged)
+    Failed,    // the request, the reply or the member failed, or reading it threw (logged)
+    Aborted,   // the thread was stopped (no line)
+};
+
+// One query of the check: FetchJson, then the member at the path must be there and be an object,
+// which read then takes in. Every failure is logged, notObject naming a member that is no object,
+// and so is an exception anywhere in it ("JSON general error").
+TQueryEnd QueryObject(TNagiosHttpClient& client, const QString& url, const QString& prefix, const QString& name,
+                      const std::stop_token& stop, std::initializer_list<std::string> path,
+                      const QString& notObject, const std::function<void(const TJson&)>& read)
+{
+    try {
+        const TJsonPathValue doc = FetchJson(client, url, prefix, name, stop, path);
+        if (stop.stop_requested())
+            return TQueryEnd::Aborted;
+        if (!doc.Valid)
+            return TQueryEnd::Failed;
+        if (!doc.Value) {
+            LogMessage(prefix + name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
+            return TQueryEnd::Failed;
+        }
+        if (!doc.Value->is_object()) {
+            LogMessage(prefix + name + QStringLiteral(" - ") + notObject, LOG_ERROR);
+            return TQueryEnd::NotObject;
+        }
+        read(*doc.Value);
+        return TQueryEnd::Done;
+    } catch (...) {
+        LogMessage(prefix + name + QStringLiteral(" - JSON general error"), LOG_ERROR);
+        return TQueryEnd::Failed;
+    }
 }
 
 } // namespace
@@ -127,73 +166,44 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
         LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - password sent without TLS (http)"), LOG_WARNING);
     client.SetCredentials(job.User, job.Password);
     client.SetTimeoutSeconds(job.Timeout);
-    const auto aborted = [&] { return m_worker.StopRequested(); };
+    const Result aborted{true, {}, {}, {}};
 
     // Program status.
-    try {
-        const TJsonPathValue doc = FetchJson(client, NagiosProgramStatusUrl(base), kStatusPrefix, job.Name,
-                                             m_worker.Token(), {"data", "programstatus"});
-        if (aborted())
-            return Result{true, {}, {}, {}};
-        if (!doc.Valid) {
-            result.State = ssError;
-            return result;
-        }
-        const TJson* status = doc.Value ? &*doc.Value : nullptr;
-        if (!status) {
-            LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
-            result.State = ssError;
-            return result;
-        }
-        if (!status->is_object()) {
-            LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - jOject-error"), LOG_ERROR);
-            result.State = ssError;
-            return result;
-        }
-        const auto version = status->find("version");
-        if (version != status->end()) {
+    const TQueryEnd status = QueryObject(client, NagiosProgramStatusUrl(base), kStatusPrefix, job.Name,
+                                         m_worker.Token(), {"data", "programstatus"}, QStringLiteral("jOject-error"),
+                                         [&](const TJson& object) {
+        const auto version = object.find("version");
+        if (version != object.end()) {
             const std::optional<QString> plain = JsonValueText(*version);
             const QString text = plain ? *plain : QString::fromStdString(version->dump());
             result.Version = text;
             LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - version: ") + text, LOG_INFO);
         }
-    } catch (...) {
-        LogMessage(kStatusPrefix + job.Name + QStringLiteral(" - JSON general error"), LOG_ERROR);
+    });
+    if (status == TQueryEnd::Aborted)
+        return aborted;
+    if (status != TQueryEnd::Done) {
         result.State = ssError;
         return result;
     }
 
-    // Host list.
-    try {
-        const TJsonPathValue doc = FetchJson(client, NagiosHostListUrl(base), kHostListPrefix, job.Name,
-                                             m_worker.Token(), {"data", "hostlist"});
-        if (aborted())
-            return Result{true, {}, {}, {}};
-        if (!doc.Valid) {
-            result.State = ssError;
-            return result;
+    // Host list; a list that is no object counts as empty.
+    const TQueryEnd hosts = QueryObject(client, NagiosHostListUrl(base), kHostListPrefix, job.Name,
+                                        m_worker.Token(), {"data", "hostlist"}, QStringLiteral("jObject-error"),
+                                        [&](const TJson& list) {
+        for (const auto& [name, value] : list.items()) {
+            TNagiosHost host;
+            host.Name = QString::fromStdString(name);
+            host.State = MapHostStatus(value);
+            LogMessage(kHostListPrefix + job.Name + QStringLiteral(" - host: ") + host.Name
+                           + QStringLiteral(" state: ") + QString::number(host.State),
+                       LOG_INFO);
+            result.Hosts.push_back(std::move(host));
         }
-        const TJson* list = doc.Value ? &*doc.Value : nullptr;
-        if (!list) {
-            LogMessage(kHostListPrefix + job.Name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
-            result.State = ssError;
-            return result;
-        }
-        if (!list->is_object()) {
-            LogMessage(kHostListPrefix + job.Name + QStringLiteral(" - jObject-error"), LOG_ERROR);
-        } else {
-            for (const auto& [name, value] : list->items()) {
-                TNagiosHost host;
-                host.Name = QString::fromStdString(name);
-                host.State = MapHostStatus(value);
-                LogMessage(kHostListPrefix + job.Name + QStringLiteral(" - host: ") + host.Name
-                               + QStringLiteral(" state: ") + QString::number(host.State),
-                           LOG_INFO);
-                result.Hosts.push_back(std::move(host));
-            }
-        }
-    } catch (...) {
-        LogMessage(kHostListPrefix + job.Name + QStringLiteral(" - JSON general error"), LOG_ERROR);
+    });
+    if (hosts == TQueryEnd::Aborted)
+        return aborted;
+    if (hosts == TQueryEnd::Failed) {
         result.Hosts.clear();
         result.State = ssError;
         return result;
@@ -207,37 +217,24 @@ TNagiosServerCheckThread::Result TNagiosServerCheckThread::CheckServer(TNagiosHt
 
     // Services of each host; failures here change no state.
     for (TNagiosHost& host : result.Hosts) {
-        try {
-            const TJsonPathValue doc = FetchJson(client, NagiosServiceListUrl(base, host.Name), kServicesPrefix,
-                                                 host.Name, m_worker.Token(),
-                                                 {"data", "servicelist", host.Name.toStdString()});
-            if (aborted())
-                return Result{true, {}, {}, {}};
-            if (!doc.Valid)
-                continue;
-            const TJson* services = doc.Value ? &*doc.Value : nullptr;
-            if (!services) {
-                LogMessage(kServicesPrefix + host.Name + QStringLiteral(" - JSON path not found"), LOG_ERROR);
-                continue;
-            }
-            if (!services->is_object()) {
-                LogMessage(kServicesPrefix + host.Name + QStringLiteral(" - jObject-error"), LOG_ERROR);
-                continue;
-            }
-            if (services->empty()) {
+        const TQueryEnd services = QueryObject(client, NagiosServiceListUrl(base, host.Name), kServicesPrefix,
+                                               host.Name, m_worker.Token(),
+                                               {"data", "servicelist", host.Name.toStdString()},
+                                               QStringLiteral("jObject-error"), [&](const TJson& list) {
+            if (list.empty()) {
                 LogMessage(kServicesPrefix + host.Name + QStringLiteral(" - servicelist empty"), LOG_ERROR);
-                continue;
+                return;
             }
-            for (const auto& [name, value] : services->items()) {
+            for (const auto& [name, value] : list.items()) {
                 if (name.empty())
                     continue;
                 const QString service = QString::fromStdString(name);
                 host.Services.append(service);
                 LogMessage(kServicesPrefix + host.Name + QStringLiteral(" - service: ") + service, LOG_INFO);
             }
-        } catch (...) {
-            LogMessage(kServicesPrefix + host.Name + QStringLiteral(" - JSON general error"), LOG_ERROR);
-        }
+        });
+        if (services == TQueryEnd::Aborted)
+            return aborted;
     }
     return result;
 }

@@ -4,7 +4,8 @@
 // ST_NAGIOS_CHECKED after each pass and rests 10 s. The HTTP work runs on copies of the server
 // parameters with the list unlocked; results are swapped in under the list's lock at the end of
 // each server's check, so readers never see a half-built host list and never wait on a server.
-// Owned by the main window; created suspended, Start() resumes it, Stop() ends and joins it.
+// Owned by the console session's thread set; created suspended, Start() resumes it, Stop() ends
+// and joins it.
 
 #include "model/NagiosRecords.h"
 #include "common/ThreadList.h"

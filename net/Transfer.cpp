@@ -9,15 +9,15 @@
 
 #include <algorithm>
 #include <cstring>
-#include <mutex>
 #include <vector>
 
 namespace {
 
-void GlobalInitOnce()
+// libcurl's global state (the TLS library loaded with it), made once; false when it could not be.
+bool GlobalInitOnce()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static const bool made = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    return made;
 }
 
 // A chain that verified but was refused all the same was refused for its name: libcurl checks
@@ -342,6 +342,8 @@ TTransferResult TTransfer::Run(Calls& calls)
 
 bool TTransfer::TlsAvailable()
 {
+    if (!GlobalInitOnce())
+        return false;
     const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
-    return info && (info->features & CURL_VERSION_SSL);
+    return info && info->ssl_version && (info->features & CURL_VERSION_SSL);
 }

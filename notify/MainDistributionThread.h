@@ -4,8 +4,8 @@
 // clears the flag and posts ST_QUEUE_RELEASE. While the trap queue is empty and the flag clear it
 // sleeps until an entry is appended or the flag is set (or it is asked to stop), instead of
 // waking every 10 ms to find nothing. Takes TrapQueue and then AgentEventList, never both at once;
-// the released entries are freed after the lock is given back. Owned by the main window's thread
-// set; Start() resumes it, Stop() ends and joins it.
+// the released entries are freed after the lock is given back. Owned by the console session's
+// thread set; Start() resumes it, Stop() ends and joins it.
 
 #include "net/WorkerThread.h"
 

@@ -3,8 +3,8 @@
 // transfer per receiver, and then rests 100 ms. A receiver that cannot be reached is logged and
 // the next one follows; the entry is done once every receiver has had its try. Takes the queue's
 // lock only to take the entries out (see NotifyQueueDrain.h) and the agent's Nagios lock to copy
-// its name and receivers. Owned by the main window's thread set; Start() resumes it, Stop() ends
-// and joins it, also in the middle of a transfer.
+// its name and receivers. Owned by the console session's thread set; Start() resumes it, Stop()
+// ends and joins it, also in the middle of a transfer.
 
 #include "notify/NotifyQueueThread.h"
 

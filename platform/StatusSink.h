@@ -1,8 +1,8 @@
 #pragma once
 // The notification path from any thread to the window thread: UM_STATUS with an event code and a
-// value. The real sink posts a Qt event to the main window and returns at once; tests use the
-// recording sink. Whoever posts borrows the sink; the main window owns it and outlives every
-// thread that posts (the shutdown joins them first).
+// value. The real sink posts a Qt event to the object it was made for (the console session) and
+// returns at once; tests use the recording sink. Whoever posts borrows the sink; the session owns
+// it and outlives every thread that posts (the shutdown joins them first).
 
 #include "platform/WindowMessages.h"
 

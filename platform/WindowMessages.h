@@ -1,6 +1,7 @@
 #pragma once
-// The console main window's private messages and the event codes of UM_STATUS. Worker threads,
-// frames and timers reach the window thread only through these (see StatusSink.h).
+// The console's private messages and the event codes of UM_STATUS: UM_STATUS reaches the console
+// session, UM_LOG_BUTTON its status dispatcher, UM_CLOSE_FOR_UPDATE the main window. Worker
+// threads, frames and timers reach the window thread only through these (see StatusSink.h).
 
 #include <cstdint>
 

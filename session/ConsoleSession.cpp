@@ -107,7 +107,7 @@ void TConsoleSession::DetachWindow()
 void TConsoleSession::AttachWindow(IConsoleWindow& window, IStatusStrip& strip)
 {
     m_window = &window;
-    m_status = std::make_unique<TStatusDispatcher>(static_cast<IStatusHost&>(*this), window, strip, [this] {
+    m_status = std::make_unique<TStatusDispatcher>(*m_registry, *m_tree, *m_treeState, window, strip, [this] {
         TStatusSettings s;
         s.ForceRepaint = m_settings.General.ForceRepaint;
         s.BindClient = m_settings.General.BindClient;

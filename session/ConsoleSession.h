@@ -63,12 +63,9 @@ public:
     virtual void FlushLog() = 0;
     // The third start phase's update check: the downloader asked whether a newer version exists.
     virtual void StartUpdateCheck() = 0;
-
-    // A changed agent's tiles and single-agent view (its tree row the session has refreshed).
-    virtual void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) = 0;
 };
 
-class TConsoleSession : public QObject, private IStateHost, private IStatusHost, private IRegistryStates {
+class TConsoleSession : public QObject, private IStateHost, private IRegistryStates {
     Q_OBJECT
 public:
     static inline const QString APP_TITLE = QStringLiteral("brakovel-Orvanta");
@@ -156,17 +153,6 @@ private:
     void SetGlobalLeds(TStateImageIndex image) override;
     void AgentChanged(const TVeskAgent* agent) override;
     void ResetAgentRecords(const TVeskAgent* agent) override;
-
-    // IStatusHost: agents and clusters by the index the threads name them by; what is shown is the
-    // window's (IStatusView).
-    TAgentEntryRef FindAgentEntry(TStatusValue agent) override;
-    TAgentEntryRef FindAgentEntryById(TStatusValue index) override;
-    bool AgentConnected(const TAgentEntry& entry) override;
-    void ClusterRepaintTick(TStatusValue cluster) override;
-    void ClearAgentMark(TStatusValue agent) override;
-    void RefreshAgentNode(TStatusValue index) override;
-    void RefreshAgent(TAgentEntry& entry, bool forceRepaint) override;
-    void CountNagiosServers(int& active, int& failed) override;
 
     // IRegistryStates: the fold's lights and the dispatcher's refresh queue.
     void SetAgentConnected(TAgentEntry& entry, bool connected) override;

@@ -1,5 +1,5 @@
 #pragma once
-// The worker threads this console has, as the main window's thread set makes them.
+// The worker threads this console has, as the console session's thread set makes them.
 
 #include "session/WorkerThreads.h"
 

@@ -2,8 +2,8 @@
 // The map sender: a worker thread that connects to the map application's message server through
 // the IPC library's client entry points and sends every agent marked for the map its geodata
 // message at the agent's own interval, at most 21 a pass. It reports the link to the window thread
-// through UM_STATUS 807-809. Owned by the main window's thread set; it reads the agent list under
-// its lock only to copy what is due and sends after unlocking.
+// through UM_STATUS 807-809. Owned by the console session's thread set; it reads the agent list
+// under its lock only to copy what is due and sends after unlocking.
 
 #include "net/WorkerThread.h"
 

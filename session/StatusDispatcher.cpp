@@ -1,16 +1,31 @@
 #include "session/StatusDispatcher.h"
 
 #include "common/RequiredHook.h"
+#include "model/AgentEntries.h"
+#include "model/AgentRegistry.h"
+#include "model/AgentTree.h"
+#include "model/AgentTreeState.h"
+#include "model/VeskAgent.h"
+
+#include <optional>
 
 namespace {
 // How long the data LEDs stay lit after a report.
 constexpr int DATA_LED_MS = 300;
 constexpr int LOG_WINDOW_CLOSED = 103;
+
+// The index of an agent or cluster as a message carries it; none when no index can be that value.
+std::optional<int32_t> IndexOf(TStatusValue value)
+{
+    if (value < INT32_MIN || value > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(value);
+}
 } // namespace
 
-TStatusDispatcher::TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip,
-                                     TSettingsSource settings, TLater later)
-    : m_host(host), m_view(view), m_strip(strip),
+TStatusDispatcher::TStatusDispatcher(TAgentRegistry& registry, TAgentTree& tree, TAgentTreeState& fold,
+                                     IStatusView& view, IStatusStrip& strip, TSettingsSource settings, TLater later)
+    : m_registry(registry), m_tree(tree), m_fold(fold), m_view(view), m_strip(strip),
       m_settings(Required(std::move(settings), "the status dispatcher's settings")),
       m_later(Required(std::move(later), "the status dispatcher's later"))
 {
@@ -40,23 +55,30 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
         m_receptionPaused = false;
         break;
     case ST_AGENT_CHANGED:
-        if (TAgentEntryRef entry = m_host.FindAgentEntry(value); entry && m_host.AgentConnected(*entry))
+        if (TAgentEntryRef entry = FindAgentEntryById(value); entry && entry->Agent && entry->Agent->Connected())
             QueueAgentUpdate(entry);
         break;
     case ST_AGENT_DATA:
-        if (TAgentEntryRef entry = m_host.FindAgentEntry(value)) {
+        if (TAgentEntryRef entry = FindAgentEntryById(value)) {
             QueueAgentUpdate(entry);
             m_view.LightSiteTileData(*entry);
         }
         break;
     case ST_AGENT_MARK:
-        m_host.ClearAgentMark(value);
+        // The agent's mark went: the network label again; an agent no longer listed: nothing.
+        if (const auto index = IndexOf(value))
+            m_registry.ClearAgentMark(*index);
         break;
     case ST_AGENT_NODE:
-        m_host.RefreshAgentNode(value);
+        // The agent's node and status tile take their texts from it again.
+        if (const auto index = IndexOf(value))
+            m_registry.RefreshAgentNode(*index);
         break;
     case ST_CLUSTER_TICK:
-        m_host.ClusterRepaintTick(value);
+        // By the cluster's index: a cluster deleted meanwhile is not found, and nothing happens.
+        if (const auto index = IndexOf(value))
+            if (TClusterEntry* cluster = m_registry.FindClusterEntryById(*index))
+                m_registry.ClusterRepaintTick(*cluster);
         break;
     case ST_SPLASH_PROGRESS:
         m_view.SplashProgress(value);
@@ -67,7 +89,7 @@ void TStatusDispatcher::HandleStatusMessage(int code, TStatusValue value)
         UpdateNagiosLeds();
         break;
     case ST_AGENT_CHANGED_ID:
-        if (TAgentEntryRef entry = m_host.FindAgentEntryById(value))
+        if (TAgentEntryRef entry = FindAgentEntryById(value))
             QueueAgentUpdate(entry);
         break;
     case ST_SETUP_REFRESH:
@@ -105,6 +127,12 @@ void TStatusDispatcher::HandleLogButtonMessage(int wParam, TStatusValue)
         m_view.ResetLogButton();
 }
 
+TAgentEntryRef TStatusDispatcher::FindAgentEntryById(TStatusValue index) const
+{
+    const auto id = IndexOf(index);
+    return id ? m_registry.FindAgentEntryById(*id) : nullptr;
+}
+
 void TStatusDispatcher::QueueAgentUpdate(const TAgentEntryRef& entry)
 {
     if (!entry)
@@ -131,7 +159,7 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
         auto changed = ChangedAgentList.LockList();
         for (const TAgentEntryRef& entry : *changed) {
             if (entry)
-                m_host.RefreshAgent(*entry, force);
+                RefreshAgent(*entry, force);
         }
         changed->clear();
         // Clearing the set wipes all its buckets, as many as the agents once queued together.
@@ -140,6 +168,34 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
     }
     if (force)
         m_view.RepaintMainWindow();
+}
+
+void TStatusDispatcher::RefreshAgent(TAgentEntry& entry, bool forceRepaint)
+{
+    if (!entry.Agent)
+        return;
+    TAgentStatusBlock block;
+    const TInfoData& info = entry.Agent->Data.Info;
+    const bool unnamed = info.Name.isEmpty() || info.ShortName.isEmpty();
+    entry.Agent->GetStatus(block);
+    // The status request names an agent that has no name; its row and tile caption are cached
+    // and would stay blank until the next structural change.
+    if (unnamed && !info.Name.isEmpty() && !info.ShortName.isEmpty())
+        m_registry.RefreshAgentNode(entry.Agent->Data.Index);
+    // The monitoring thread resets an agent whose server is not ready only once; until the
+    // server is ready again its row stays reset, whatever error its status block shows. The
+    // tiles still show the block.
+    TAgentStatusBlock shown = block;
+    if (entry.Agent->NotReadyResetDone()) {
+        shown.Status = asUnknown;
+        shown.SnmpError = false;
+    }
+    m_fold.SetAgentState(entry, shown);
+    // The agent's template and request rows show their results as the threads left them; the
+    // view repaints them when it hears that they changed.
+    if (TAgentTreeNode* node = m_tree.FindAgentNode(&entry))
+        m_tree.NotifyNodesChanged(TAgentTreeState::ResultRows(*node));
+    m_view.RefreshAgentViews(entry, block, forceRepaint);
 }
 
 void TStatusDispatcher::Status_TimerTimer()
@@ -155,9 +211,17 @@ void TStatusDispatcher::Status_TimerTimer()
 
 void TStatusDispatcher::UpdateNagiosLeds()
 {
+    // Active and failed Nagios servers.
     int active = 0;
     int failed = 0;
-    m_host.CountNagiosServers(active, failed);
+    NagiosServerList.withLock([&](auto& servers) {
+        for (const auto& server : servers) {
+            if (!server)
+                continue;
+            active += server->Active ? 1 : 0;
+            failed += server->State == ssError ? 1 : 0;
+        }
+    });
     SetLed(TStripLed::NagiosOn_Led, active > 0);
     SetLed(TStripLed::NagiosErr_Led, failed > 0);
     m_strip.SetText(TStripLabel::NagiosServers_Label, QString::number(active));

@@ -1,8 +1,9 @@
 #pragma once
-// The main window's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
+// The console's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
 // 200 ms refresh, the one-second status strip update and the three global lights. Runs in the
-// window thread only. The console session owns it and answers the host; the window answers the
-// view; the lists it reads are the program-wide ones of model/ModelGlobals.h.
+// window thread only. The console session owns it and hands it the registry, the tree and the
+// state fold it works on; the window answers the view; the lists it reads are the program-wide
+// ones of model/ModelGlobals.h.
 
 #include "model/ModelGlobals.h"
 #include "session/StatusStrip.h"
@@ -13,27 +14,10 @@
 #include <functional>
 #include <unordered_set>
 
-// What the status handling asks of the session: agents and clusters by index, the refresh.
-class IStatusHost {
-public:
-    virtual ~IStatusHost() = default;
-    // The entry of the agent with that index (threads name agents by index, so a message about
-    // an agent deleted meanwhile finds nothing); empty when the agent is gone.
-    virtual TAgentEntryRef FindAgentEntry(TStatusValue agent) = 0;
-    virtual TAgentEntryRef FindAgentEntryById(TStatusValue index) = 0;
-    virtual bool AgentConnected(const TAgentEntry& entry) = 0;
-    // The repaint tick of the cluster with that index; a cluster no longer in the list is ignored.
-    virtual void ClusterRepaintTick(TStatusValue cluster) = 0;
-    // The agent's mark went: the network label again. The agent's node and status tile take their
-    // texts from it again. An agent no longer listed: nothing.
-    virtual void ClearAgentMark(TStatusValue agent) = 0;
-    virtual void RefreshAgentNode(TStatusValue index) = 0;
-    // The refresh of one changed agent: status into the tree, status tile, site tile,
-    // single-agent view (each where it exists and shows the agent).
-    virtual void RefreshAgent(TAgentEntry& entry, bool forceRepaint) = 0;
-    // Active and failed Nagios servers.
-    virtual void CountNagiosServers(int& active, int& failed) = 0;
-};
+class TAgentRegistry;
+class TAgentTree;
+class TAgentTreeState;
+struct TAgentStatusBlock;
 
 // What the status handling asks of the window that shows it.
 class IStatusView {
@@ -47,6 +31,8 @@ public:
     virtual void ResetToolButton(TStatusValue buttonVariable) = 0;
     virtual void ResetLogButton() = 0;
     virtual void RepaintMainWindow() = 0;
+    // A changed agent's tiles and single-agent view (its tree row the dispatcher has refreshed).
+    virtual void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& block, bool forceRepaint) = 0;
 };
 
 // The settings the status handling reads, taken fresh on each pass.
@@ -63,9 +49,11 @@ public:
     using TLater = std::function<void(int ms, QObject& context, std::function<void()> action)>;
     using TSettingsSource = std::function<TStatusSettings()>;
 
-    // Both callables are required (checked here).
-    TStatusDispatcher(IStatusHost& host, IStatusView& view, IStatusStrip& strip, TSettingsSource settings,
-                      TLater later);
+    // The registry finds the agents and clusters that the threads name by index; the fold takes
+    // a changed agent's state into its tree row. All borrowed. Both callables are required
+    // (checked here).
+    TStatusDispatcher(TAgentRegistry& registry, TAgentTree& tree, TAgentTreeState& fold, IStatusView& view,
+                      IStatusStrip& strip, TSettingsSource settings, TLater later);
 
     void HandleStatusMessage(int code, TStatusValue value);
     void HandleLogButtonMessage(int wParam, TStatusValue lParam);
@@ -82,8 +70,16 @@ public:
 private:
     void SetLed(TStripLed led, bool on);
     void LightBriefly(TStripLed led);
+    // The entry of the agent with that index (threads name agents by index, so a message about
+    // an agent deleted meanwhile finds nothing); empty when the agent is gone.
+    TAgentEntryRef FindAgentEntryById(TStatusValue index) const;
+    // The refresh of one changed agent: status into the tree, status tile, site tile,
+    // single-agent view (each where it exists and shows the agent).
+    void RefreshAgent(TAgentEntry& entry, bool forceRepaint);
 
-    IStatusHost& m_host;
+    TAgentRegistry& m_registry;
+    TAgentTree& m_tree;
+    TAgentTreeState& m_fold;
     IStatusView& m_view;
     IStatusStrip& m_strip;
     TSettingsSource m_settings;

@@ -1,6 +1,6 @@
 #pragma once
-// The main window's worker threads as the start-up and the shutdown handle them: each is created
-// stopped, started once, asked to stop and joined. The main window owns the set; a thread's own
+// The console's worker threads as the start-up and the shutdown handle them: each is created
+// stopped, started once, asked to stop and joined. The console session owns the set; a thread's own
 // class (Nagios checks, distribution, notifiers, map sender) implements IWorkerThread.
 
 #include <array>
@@ -30,7 +30,7 @@ enum class TWorker : int {
 };
 inline constexpr int WORKER_COUNT = 6;
 
-// Makes each kind of thread, handing it the main window's message sink; an empty maker means
+// Makes each kind of thread, handing it the session's message sink; an empty maker means
 // the console runs without that thread.
 struct TWorkerFactory {
     using TMaker = std::function<std::unique_ptr<IWorkerThread>(IStatusSink& sink)>;

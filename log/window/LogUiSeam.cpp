@@ -1,18 +1,10 @@
 #include "log/window/LogUiSeam.h"
 
 #include "controls/CommonDialogs.h"
+#include "controls/DialogSeam.h"
 
 #include <QFileDialog>
-
-namespace {
-
-std::function<QString(const QString&)>& directoryHandler()
-{
-    static std::function<QString(const QString&)> handler;
-    return handler;
-}
-
-} // namespace
+#include <QUrl>
 
 void ShowLogError(const QString& text)
 {
@@ -28,12 +20,11 @@ bool AskLogQuestion(const QString& text)
 
 QString SelectLogDirectory(QWidget* parent, const QString& start)
 {
-    if (directoryHandler())
-        return directoryHandler()(start);
-    return QFileDialog::getExistingDirectory(parent, QString(), start);
-}
-
-void SetLogDirectoryHandler(std::function<QString(const QString&)> handler)
-{
-    directoryHandler() = std::move(handler);
+    // The folder dialog as QFileDialog::getExistingDirectory makes it.
+    QFileDialog dialog(parent, QString(), start);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (ctl::DialogSeam::exec(dialog) != QDialog::Accepted || dialog.selectedUrls().isEmpty())
+        return {};
+    return dialog.selectedUrls().constFirst().toLocalFile();
 }

@@ -1,11 +1,9 @@
 #pragma once
 // What the log windows ask the operator besides their own dialogs: messages go through the
-// console's message dialog routine (and so through its dialog seam, which tests answer), the
-// folder choice through a hook of its own that tests replace.
+// console's message dialog routine, the folder choice through a folder dialog; both are shown
+// through the one dialog seam (controls/DialogSeam.h), which tests answer.
 
 #include <QString>
-
-#include <functional>
 
 class QWidget;
 
@@ -17,6 +15,3 @@ bool AskLogQuestion(const QString& text);
 
 // A folder chosen by the operator, starting at start; empty when cancelled.
 QString SelectLogDirectory(QWidget* parent, const QString& start);
-
-// Test hook; an empty function restores the folder dialog.
-void SetLogDirectoryHandler(std::function<QString(const QString& start)> handler);

@@ -2,7 +2,7 @@
 // The log window: drains the log queue every half second into the instance's daily file and
 // a colour-coded list with a display filter, watches the log folder's free space, starts the
 // folder housekeeping when a new daily file begins, opens the folder and the outside viewer.
-// Created once before the main window, which installs the queue as the console's log sink.
+// Created once by the start-up before the console, after it installed the queue as the log sink.
 
 #include "log/DailyLogWriter.h"
 #include "log/LogDirThread.h"

@@ -15,21 +15,6 @@
 
 namespace {
 
-// Collects the progress events a window would get.
-class ProgressSink : public QObject {
-public:
-    std::vector<std::pair<int, int64_t>> events;
-
-protected:
-    void customEvent(QEvent* e) override
-    {
-        if (e->type() == TDownloadProgressEvent::EventType()) {
-            const auto* p = static_cast<TDownloadProgressEvent*>(e);
-            events.emplace_back(p->Kind(), p->Value());
-        }
-    }
-};
-
 struct Outcome {
     bool downloaded = false;
     int error = 0;
@@ -61,9 +46,9 @@ protected:
     }
     void TearDown() override { Platform::SetTickSource({}); }
 
-    std::unique_ptr<TDownloader> SetupDownload(const QString& base, const QString& fn, QObject* sink = nullptr)
+    std::unique_ptr<TDownloader> SetupDownload(const QString& base, const QString& fn)
     {
-        return std::make_unique<TDownloader>("A", base, fn, "", sink, dir);
+        return std::make_unique<TDownloader>("A", base, fn, "", dir);
     }
 
     TTrustTestCa trust;
@@ -77,8 +62,12 @@ TEST_F(DownloadClient, ASetupArrivesWholeWithItsProgress)
 {
     const QByteArray body(300 * 1024, 'x');
     server.Serve("/files/setup.sh", body);
-    ProgressSink sink;
-    auto d = SetupDownload(server.Base() + "/files/", "setup.sh", &sink);
+    auto d = SetupDownload(server.Base() + "/files/", "setup.sh");
+    // What a window connected queued gets.
+    std::vector<std::pair<int, int64_t>> progress;
+    QObject window;
+    QObject::connect(d.get(), &TDownloader::OnDownloadProgress, &window,
+                     [&](int kind, qint64 value) { progress.emplace_back(kind, value); }, Qt::QueuedConnection);
     d->DownloadSetup();
     const Outcome o = Await(*d);
     ASSERT_TRUE(o.downloaded) << o.error;
@@ -87,11 +76,11 @@ TEST_F(DownloadClient, ASetupArrivesWholeWithItsProgress)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), body);
     EXPECT_EQ(d->GetUpdateInfo().Size, body.size());
-    QCoreApplication::sendPostedEvents(&sink);
-    ASSERT_FALSE(sink.events.empty());
-    EXPECT_EQ(sink.events.front(), std::make_pair(2, int64_t(body.size())));
-    EXPECT_EQ(sink.events.back(), std::make_pair(1, int64_t(body.size())));
-    for (const auto& [kind, value] : sink.events)
+    QCoreApplication::sendPostedEvents(&window);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(), std::make_pair(2, int64_t(body.size())));
+    EXPECT_EQ(progress.back(), std::make_pair(1, int64_t(body.size())));
+    for (const auto& [kind, value] : progress)
         EXPECT_LE(value, body.size()) << "only body bytes are counted";
 }
 
@@ -193,7 +182,7 @@ TEST_F(DownloadClient, ADescriptionWithoutALengthIsRead)
               "<brakovel_download><download_entry><appname>A</appname><ver>4.2.0.0</ver><fn>s.sh</fn>"
               "<url>https://x/</url></download_entry></brakovel_download>",
               -1);
-    TDownloader info("A", raw.Base() + "/d.xml", dir + "1_fennup.xml", "4.1.0.0", nullptr, dir);
+    TDownloader info("A", raw.Base() + "/d.xml", dir + "1_fennup.xml", "4.1.0.0", dir);
     info.DownloadInfo();
     ASSERT_TRUE(Await(info).downloaded) << info.Reason().toStdString();
     EXPECT_TRUE(info.CheckNewVersion());
@@ -213,7 +202,7 @@ TEST_F(DownloadClient, TheDescriptionIsReadAndTimesOutOnce)
     server.Serve("/Download/download_orvanta.xml",
                  "<brakovel_download><download_entry><appname>A</appname><ver>4.2.0.0</ver><fn>s.sh</fn>"
                  "<url>https://x/</url></download_entry></brakovel_download>");
-    TDownloader info("A", server.Base() + "/Download/download_orvanta.xml", dir + "1_fennup.xml", "4.1.0.0", nullptr, dir);
+    TDownloader info("A", server.Base() + "/Download/download_orvanta.xml", dir + "1_fennup.xml", "4.1.0.0", dir);
     info.DownloadInfo();
     ASSERT_TRUE(Await(info).downloaded);
     EXPECT_TRUE(info.CheckNewVersion());
@@ -223,7 +212,7 @@ TEST_F(DownloadClient, TheDescriptionIsReadAndTimesOutOnce)
     server.Stall("/stall.xml");
     uint64_t now = 1000;
     Platform::SetTickSource([&now] { return now; });
-    TDownloader late("A", server.Base() + "/stall.xml", dir + "2_fennup.xml", "4.1.0.0", nullptr, dir);
+    TDownloader late("A", server.Base() + "/stall.xml", dir + "2_fennup.xml", "4.1.0.0", dir);
     QSignalSpy failed(&late, &TDownloader::OnDownloadError);
     QSignalSpy ok(&late, &TDownloader::OnDownloaded);
     late.DownloadInfo();

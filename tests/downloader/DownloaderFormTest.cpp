@@ -357,6 +357,31 @@ TEST_F(DownloaderForm, TheWindowShowsTheVersionsAndTheSizeAndAFailedDownloadEmpt
     }
 }
 
+// The setup download's progress reaches the window: the bar, empty while the window waits, is
+// painted full once the setup has arrived, and the size reads as the server announced it.
+TEST_F(DownloaderForm, TheSetupsProgressFillsTheBar)
+{
+    const QByteArray big(300 * 1024, 'x');
+    server.Serve("/files/big.sh", big);
+    Offer(server.Base() + "/files/", "big.sh", "4.2.0.0");
+    launcher.SetAutoStart(false);
+    DialogSeam::setNextAnswer(1); // install
+    auto form = Open();
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_LT(Shown(*form).Filled, 0.05);
+    DialogSeam::setNextAnswer(1); // the box that says where the setup is kept
+    auto* start = form->findChild<ctl::TCanvasPanelEx*>("Start_TB");
+    QTest::mouseClick(start, Qt::LeftButton, {}, start->rect().center());
+    ASSERT_TRUE(RunUntil([&] {
+        return form->DownloadState() == dsSuccess && form->ProgressValue() == form->ProgressMaximum();
+    }));
+    EXPECT_EQ(form->ProgressMaximum(), big.size());
+    EXPECT_EQ(Value(*form, "Size_Label")->Caption(), "307.200");
+    EXPECT_GT(Shown(*form).Filled, 0.95);
+    EXPECT_TRUE(form->grab().save(TestEnv::outputDir() + "downloader_arrived.png"));
+    form->close();
+}
+
 // A setup whose answer announces no length, or whose connection ends before that length (with
 // or without the TLS close_notify), is a failed download: its file is gone, nothing runs, the
 // console is left alone and the operator is told why.

@@ -7,6 +7,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
+#include <tuple>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +64,14 @@ struct TRegistryModel : TTreeModel {
         Registry->SetStates(nullptr);
     }
     TAgentEntry* Add(TAgentData a) { return AddAgent(Cluster, std::move(a))->Data.AgentEntry; }
+    // A duplicate, made as the tree frame makes it: the record's agent, its node, the announcement.
+    TAgentEntry* Duplicate(TAgentTreeNode* clusterNode, TVeskAgent* source)
+    {
+        return Registry->DuplicateAgent(clusterNode, source, 3, [this](TAgentTreeNode* node, TAgentData& record, TAgentEntry*& entry) {
+            entry = &Registry->CreateAgent(record, node->Data.ClusterEntry);
+            return Tree.AddAgentNode(node, *entry, 1);
+        });
+    }
 };
 
 TEST(AgentRegistryTest, CreateAgentGivesTwentyDefaultTemplates)
@@ -201,12 +212,7 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
         a.NagiosMon.Templates->push_back(MakeTemplate(i, i == 0, true, {{true, "disk"}}));
     TAgentEntry* source = m.Add(a);
 
-    // What the tree frame does with the record: the agent, its node, the announcement.
-    const auto addToCluster = [&m](TAgentTreeNode* clusterNode, TAgentData& record, TAgentEntry*& entry) {
-        entry = &m.Registry->CreateAgent(record, clusterNode->Data.ClusterEntry);
-        return m.Tree.AddAgentNode(clusterNode, *entry, 1);
-    };
-    TAgentEntry* copy = m.Registry->DuplicateAgent(m.Cluster, source->Agent.get(), 3, addToCluster);
+    TAgentEntry* copy = m.Duplicate(m.Cluster, source->Agent.get());
     ASSERT_NE(copy, nullptr);
     const TAgentData& d = copy->Agent->Data;
     EXPECT_EQ(d.Info.Name, "Agent_" + QString::number(d.Index));
@@ -221,8 +227,152 @@ TEST(AgentRegistryTest, DuplicateCopiesDeeplyAndKeepsExtraTemplates)
     EXPECT_EQ(source->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Service, "disk");
     EXPECT_EQ(source->Agent->Data.MailReceivers->at(0).Name, "Ops");
     EXPECT_EQ(m.Tree.FindAgentNode(copy)->Children.size(), 1u) << "template nodes rebuilt";
-    EXPECT_EQ(m.Registry->DuplicateAgent(nullptr, source->Agent.get(), 3, addToCluster), nullptr);
+    EXPECT_EQ(m.Duplicate(nullptr, source->Agent.get()), nullptr);
 }
+
+// A field of the agent record: set on a duplicate's source, read back as text.
+struct TFieldCase {
+    const char* Field;
+    std::function<void(TAgentData&)> Set;
+    std::function<QString(const TAgentData&)> Read;
+};
+
+template <class T>
+    requires std::is_arithmetic_v<T>
+QString Text(T value)
+{
+    if constexpr (std::is_same_v<T, bool>)
+        return value ? "true" : "false";
+    else
+        return QString::number(value);
+}
+QString Text(const QString& value) { return value; }
+template <int N>
+QString Text(const TBoundedString<N>& value) { return value.str(); }
+QString Text(const std::shared_ptr<TAddrList>& list)
+{
+    QStringList lines;
+    for (const TAddrEntry& e : *list)
+        lines << e.Address + "/" + e.Name;
+    return lines.join(',');
+}
+
+#define AGENT_FIELD(path, value) \
+    TFieldCase { #path, [](TAgentData& a) { a.path = value; }, [](const TAgentData& a) { return Text(a.path); } }
+
+TEST(AgentRegistryTest, DuplicateTakesTheWholeRecordButWhatANewAgentHasOfItsOwn)
+{
+    TRegistryModel m;
+    m.Settings.General.AgentAutoConnect = true; // a new agent is marked to connect; this source is not
+    // Each set to what a new agent does not have, so that a copy shows it was carried.
+    const std::vector<TFieldCase> carried = {
+        AGENT_FIELD(Info.ShortName, "SN"), AGENT_FIELD(Info.Description, "two\nlines"),
+        AGENT_FIELD(Info.Info, "info"), AGENT_FIELD(Info.Tag, 7), AGENT_FIELD(Info.Link, "http://site"),
+        AGENT_FIELD(Contact.Name, "Ann"), AGENT_FIELD(Contact.EMail, "ann@site"),
+        AGENT_FIELD(Contact.Phone, "123"), AGENT_FIELD(Connect.AutoConnect, false),
+        AGENT_FIELD(SignMode, false), AGENT_FIELD(PollMode, false), AGENT_FIELD(ResetErrManually, true),
+        AGENT_FIELD(StartDelay, 9), AGENT_FIELD(Latitude, 48.5f), AGENT_FIELD(Longitude, 9.25f),
+        AGENT_FIELD(RdpActive, true), AGENT_FIELD(RdpFile, "a.rdp"), AGENT_FIELD(RdpUseIp, false),
+        AGENT_FIELD(RdpIpAddress, 0x0A000001u), AGENT_FIELD(MailActive, true),
+        AGENT_FIELD(MailCaption, "mail"), AGENT_FIELD(SmsActive, true), AGENT_FIELD(SmsTime, 11),
+        AGENT_FIELD(SmsCount, 3), AGENT_FIELD(SmsCaption, "sms"), AGENT_FIELD(NotifyMode, 2),
+        AGENT_FIELD(NotifyTime, 30), AGENT_FIELD(TvActive, true), AGENT_FIELD(TvId, "tv-id"),
+        AGENT_FIELD(TvPassword, "tv-pw"), AGENT_FIELD(Protocol, apSnmp), AGENT_FIELD(Ipc.SendStatus, true),
+        AGENT_FIELD(Ipc.IpcName, "map_9"), AGENT_FIELD(Ipc.SendInterval, 17),
+        AGENT_FIELD(NagiosMon.Server.ServerIndex, 4), AGENT_FIELD(NagiosMon.Server.State, nsCritical),
+        AGENT_FIELD(NagiosMon.Server.Interval, 120), AGENT_FIELD(NagiosMon.Server.Timeout, 8),
+        AGENT_FIELD(NagiosMon.Server.Debug, true), AGENT_FIELD(NagiosMon.Server.Name, "srv"),
+        AGENT_FIELD(NagiosMon.Server.Info, "srv info"), AGENT_FIELD(NagiosMon.Server.Host, "host-1"),
+        {"SmsReceivers", [](TAgentData& a) { a.SmsReceivers->push_back({"555", "Bob"}); },
+         [](const TAgentData& a) { return Text(a.SmsReceivers); }},
+    };
+    // What the new agent keeps of its own, and its value there.
+    struct TOwnCase {
+        TFieldCase Field;
+        QString Own;
+    };
+    const std::vector<TOwnCase> own = {
+        {AGENT_FIELD(Info.Version, "7"), ""},
+        {AGENT_FIELD(Info.MibVersion, "0"), ""},
+        {AGENT_FIELD(Status.Status, asError), "4"},
+        {AGENT_FIELD(Status.HostError, true), "false"},
+        {AGENT_FIELD(Connect.IpAddress, "10.0.0.1"), "127.0.0.1"},
+        {AGENT_FIELD(Connect.DisconnectReason, 2), "0"},
+        {AGENT_FIELD(SiteViewShow, false), "true"},
+        {AGENT_FIELD(StatViewShow, false), "true"},
+        {AGENT_FIELD(TvPasswordKept, "stored text"), ""}, // an undecipherable stored text stays with its source
+        {AGENT_FIELD(Mib.Oid, "1.3.6"), ""},
+        {AGENT_FIELD(Mib.FileName, "a.mib"), ""},
+        {AGENT_FIELD(Ipc.LastSendTime, 45000.5), "0"},
+    };
+
+    TAgentData a = m.NewAgent("Source");
+    TNagiosTemplateRef tmpl = MakeTemplate(7, true, false, {{true, "disk"}});
+    tmpl->Interval = 60;
+    tmpl->Name = "checks";
+    tmpl->Info = "template info";
+    tmpl->ShortName = "CHK";
+    tmpl->State = tmpl->PrevState = nsCritical;
+    tmpl->LastOk = tmpl->LastRun = 45000.0;
+    tmpl->ResultText = "result";
+    tmpl->DispatchTick = 99;
+    tmpl->AddLogged = true;
+    TNagiosRequest& request = *tmpl->Requests->at(0);
+    request.Info = "request info";
+    request.State = request.PrevState = nsWarning;
+    request.LastOk = 45000.0;
+    request.PluginOutput = "output";
+    a.NagiosMon.Templates->push_back(tmpl);
+    TAgentEntry* source = m.Add(a);
+    // Set on the agent itself: its creation starts the run-time parts anew.
+    TAgentData set = source->Agent->Data;
+    for (const TFieldCase& c : carried)
+        c.Set(set);
+    for (const TOwnCase& c : own)
+        c.Field.Set(set);
+    source->Agent->SetData(set);
+    TMonitorSlot& slot = source->Agent->MonitorSlots[0];
+    slot = {true, {}, 5, 4, 6, asError, 2, true, true, 99, 3};
+    const TAgentData fresh = m.Add(m.NewAgent("Fresh"))->Agent->Data;
+
+    TAgentEntry* copy = m.Duplicate(m.Cluster, source->Agent.get());
+    ASSERT_NE(copy, nullptr);
+    const TAgentData& d = copy->Agent->Data;
+    for (const TFieldCase& c : carried) {
+        EXPECT_NE(c.Read(set), c.Read(fresh)) << c.Field << ": the case shows nothing";
+        EXPECT_EQ(c.Read(d), c.Read(set)) << c.Field;
+    }
+    for (const TOwnCase& c : own) {
+        EXPECT_NE(c.Field.Read(set), c.Own) << c.Field.Field << ": the case shows nothing";
+        EXPECT_EQ(c.Field.Read(d), c.Own) << c.Field.Field;
+    }
+    EXPECT_NE(d.Index, source->Agent->Data.Index);
+    EXPECT_EQ(d.Info.Name, "Agent_" + QString::number(d.Index));
+    EXPECT_FALSE(d.Connect.Connected);
+
+    // The template: its settings carried, its run-time state anew, its own requests.
+    const TNagiosTemplate& t = *d.NagiosMon.Templates->at(0);
+    EXPECT_NE(&t, tmpl.get());
+    EXPECT_EQ(std::tuple(t.Active, t.Index, t.Interval, t.Name, t.Info, t.ShortName.str(), t.ListRequestsInTree),
+              std::tuple(true, 7, 60, QString("checks"), QString("template info"), QString("CHK"), false));
+    EXPECT_EQ(std::tuple(t.State, t.PrevState, t.LastOk, t.LastRun, t.ResultText, t.DispatchTick, t.AddLogged),
+              std::tuple(nsUnknown, nsUnknown, DateTimeNever, DateTimeNever, QString(), std::optional<std::uint64_t>(), false));
+    EXPECT_EQ(t.Agent, copy->Agent.get());
+    ASSERT_EQ(t.Requests->size(), 1u);
+    const TNagiosRequest& r = *t.Requests->at(0);
+    EXPECT_EQ(std::tuple(r.Active, r.Service, r.Name, r.Info), std::tuple(true, QString("disk"), QString("disk"), QString("request info")));
+    EXPECT_EQ(std::tuple(r.State, r.PrevState, r.LastOk, r.PluginOutput, r.Template),
+              std::tuple(nsUnknown, nsUnknown, DateTimeNever, QString(), &t));
+    EXPECT_EQ(d.NagiosMon.Templates->at(1)->Name, "template_01") << "the copy's own template beyond the source's";
+
+    // A monitoring slot: its settings carried, the rest the copy's own.
+    const TMonitorSlot& s = copy->Agent->MonitorSlots[0];
+    EXPECT_EQ(std::tuple(s.Active, s.Interval, s.ConfigValue, s.TemplateIndex), std::tuple(true, 5, 6, 2));
+    EXPECT_EQ(std::tuple(s.TickCount, s.Status, s.NotifyMail, s.NotifySms, s.Threshold, s.GlobalState),
+              std::tuple(0, asUnknown, false, false, 15, 1));
+}
+
+#undef AGENT_FIELD
 
 TEST(AgentRegistryTest, TheRepaintTickFindsTheClustersAgentsAfterEveryAddMoveAndDelete)
 {

@@ -1,31 +1,18 @@
-// The status messages reach the strip, the changed-agent queue and the host as they should, and
-// nothing gets through once the console closes.
+// The status messages reach the strip, the changed-agent queue, the registry and the view as they
+// should, and nothing gets through once the console closes.
 #include "session/StatusDispatcher.h"
 
 #include "model/AgentEntries.h"
+#include "model/AgentTreeState.h"
+#include "model/VeskAgent.h"
+#include "model/VeskCluster.h"
+#include "tests/model/TreeTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 namespace {
-
-// The status handling only passes entries on: a test entry is an empty record, its agent index
-// kept beside it.
-std::map<const TAgentEntry*, int> EntryIds;
-
-TAgentEntryRef MakeEntry(int id)
-{
-    auto entry = std::make_shared<TAgentEntry>();
-    EntryIds[entry.get()] = id;
-    return entry;
-}
-
-int IdOf(const TAgentEntry& entry)
-{
-    return EntryIds.at(&entry);
-}
 
 class FakeStrip : public IStatusStrip {
 public:
@@ -46,76 +33,70 @@ public:
     int switches = 0;
 };
 
-class FakeHost : public IStatusHost, public IStatusView {
+// The window as the dispatcher and the registry see it: what they ask of it is counted.
+class FakeWindow : public IStatusView, public TNoRegistryWindow, public TNoRegistryViews {
 public:
-    TAgentEntryRef FindAgentEntry(TStatusValue agent) override
-    {
-        auto it = agents.find(agent);
-        return it == agents.end() ? nullptr : it->second;
-    }
-    TAgentEntryRef FindAgentEntryById(TStatusValue index) override
-    {
-        for (auto& [key, entry] : agents)
-            if (IdOf(*entry) == index)
-                return entry;
-        return nullptr;
-    }
-    bool AgentConnected(const TAgentEntry& entry) override { return connected.count(&entry) > 0; }
     void LightSiteTileData(TAgentEntry&) override { ++calls["site-data"]; }
-    void ClusterRepaintTick(TStatusValue) override { ++calls["cluster"]; }
-    void ClearAgentMark(TStatusValue) override { ++calls["mark"]; }
-    void RefreshAgentNode(TStatusValue) override { ++calls["node"]; }
     void SplashProgress(TStatusValue) override { ++calls["splash"]; }
     void NagiosServersChecked() override { ++calls["checked"]; }
     void ShowSetupAgentDialog() override { ++calls["setup"]; }
     void ResetToolButton(TStatusValue) override { ++calls["button"]; }
     void ResetLogButton() override { ++calls["log-button"]; }
-    void RefreshAgent(TAgentEntry& entry, bool force) override
+    void RepaintMainWindow() override { ++calls["repaint"]; }
+    void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock&, bool force) override
     {
-        refreshed.push_back(IdOf(entry));
+        refreshed.push_back(entry.Agent->Data.Index);
         lastForce = force;
     }
-    void RepaintMainWindow() override { ++calls["repaint"]; }
-    void CountNagiosServers(int& a, int& f) override
-    {
-        a = active;
-        f = failed;
-    }
+    void RefreshNetworkLabel() override { ++calls["mark"]; }
+    void RefreshStatusTileCaption(TAgentEntry&) override { ++calls["node"]; }
 
-    std::map<TStatusValue, TAgentEntryRef> agents;
-    std::set<const TAgentEntry*> connected;
     std::map<std::string, int> calls;
     std::vector<int> refreshed;
     bool lastForce = false;
-    int active = 0;
-    int failed = 0;
+};
+
+class NoStateHost : public IStateHost {
+public:
+    void SetGlobalLeds(TStateImageIndex) override {}
+    void AgentChanged(const TVeskAgent*) override {}
+    void ResetAgentRecords(const TVeskAgent*) override {}
 };
 
 class StatusDispatcherTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    StatusDispatcherTest()
+        : cluster(model.AddCluster(model.AddRegion(model.Root(), "North"), "Plant"))
     {
-        AppClosing = false;
-        ChangedAgentList.withLock([](auto& items) { items.clear(); });
+        model.Registry->SetWindow(&window);
+        model.Registry->SetViews(&window);
     }
-    void TearDown() override
+    ~StatusDispatcherTest() override
     {
-        AppClosing = false;
-        ChangedAgentList.withLock([](auto& items) { items.clear(); });
+        model.Registry->SetWindow(nullptr);
+        model.Registry->SetViews(nullptr);
     }
-    TAgentEntryRef AddAgent(TStatusValue ref, int id, bool isConnected)
+    // An agent of the tree, named by its index as the threads name it.
+    TStatusValue AddAgent(bool isConnected, const QString& name = QStringLiteral("agent"))
     {
-        TAgentEntryRef entry = MakeEntry(id);
-        host.agents[ref] = entry;
-        if (isConnected)
-            host.connected.insert(entry.get());
-        return entry;
+        TAgentData record = model.NewAgent(name);
+        record.Info.ShortName = name;
+        TAgentTreeNode* node = model.AddAgent(cluster, record);
+        TVeskAgent& agent = *node->Data.AgentEntry->Agent;
+        agent.Data.Connect.Connected = isConnected;
+        return agent.Data.Index;
     }
+    TVeskAgent& AgentOf(TStatusValue index) { return *model.Registry->FindAgentEntryById(static_cast<int32_t>(index))->Agent; }
+    TStatusValue ClusterIndex() const { return cluster->Data.ClusterEntry->Cluster->Data.Index; }
 
+    TTreeModel model;
+    TAgentTreeNode* cluster;
+    NoStateHost stateHost;
+    TAgentTreeState fold{model.Tree, stateHost};
     FakeStrip strip;
-    FakeHost host;
+    FakeWindow window;
     TStatusSettings settings;
-    TStatusDispatcher dispatcher{host, host, strip, [this] { return settings; },
+    TStatusDispatcher dispatcher{*model.Registry, model.Tree, fold, window, strip, [this] { return settings; },
                                  [this](int ms, QObject&, std::function<void()> action) {
                                      EXPECT_EQ(ms, 300);
                                      later.push_back(std::move(action));
@@ -127,76 +108,112 @@ protected:
 
 TEST_F(StatusDispatcherTest, ManyChangesOfOneAgentRefreshItOnce)
 {
-    AddAgent(0x1000, 7, true);
+    const TStatusValue agent = AddAgent(true);
     for (int i = 0; i < 50; ++i)
-        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
+        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent);
     dispatcher.AgentStateUpdate_TimerTimer();
-    EXPECT_EQ(host.refreshed, (std::vector<int>{7}));
+    EXPECT_EQ(window.refreshed, (std::vector<int>{int(agent)}));
     EXPECT_EQ(ChangedAgentList.Count(), 0u);
     dispatcher.AgentStateUpdate_TimerTimer();
-    EXPECT_EQ(host.refreshed.size(), 1u);
-    EXPECT_EQ(host.calls["repaint"], 0);
+    EXPECT_EQ(window.refreshed.size(), 1u);
+    EXPECT_EQ(window.calls["repaint"], 0);
 }
 
 // The queue is emptied elsewhere too (the agents freed, the shutdown): an agent queued before
 // is queued again afterwards, once.
 TEST_F(StatusDispatcherTest, AnAgentIsQueuedAgainAfterTheQueueWasEmptiedElsewhere)
 {
-    AddAgent(0x1000, 7, true);
-    AddAgent(0x2000, 8, true);
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x2000);
+    const TStatusValue first = AddAgent(true);
+    const TStatusValue second = AddAgent(true);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, first);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, second);
     ChangedAgentList.Clear();
     for (int i = 0; i < 3; ++i) {
-        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x2000);
-        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
+        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, second);
+        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, first);
     }
     EXPECT_EQ(ChangedAgentList.Count(), 2u);
     dispatcher.AgentStateUpdate_TimerTimer();
-    EXPECT_EQ(host.refreshed, (std::vector<int>{8, 7}));
+    EXPECT_EQ(window.refreshed, (std::vector<int>{int(second), int(first)}));
 }
 
 TEST_F(StatusDispatcherTest, DisconnectedOrDeletedAgentsAreNotQueued)
 {
-    AddAgent(0x1000, 1, false);
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x2000); // deleted meanwhile
-    dispatcher.HandleStatusMessage(ST_AGENT_DATA, 0x2000);
+    const TStatusValue agent = AddAgent(false);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent + 1); // deleted meanwhile
+    dispatcher.HandleStatusMessage(ST_AGENT_DATA, agent + 1);
     dispatcher.HandleStatusMessage(ST_AGENT_CHANGED_ID, 99);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED_ID, TStatusValue(INT32_MAX) + 1 + agent); // no index
     EXPECT_EQ(ChangedAgentList.Count(), 0u);
-    EXPECT_EQ(host.calls["site-data"], 0);
+    EXPECT_EQ(window.calls["site-data"], 0);
 }
 
 TEST_F(StatusDispatcherTest, DataAndIdEventsQueueTheAgentAndForceRepaintRepaints)
 {
-    AddAgent(0x1000, 1, false);
-    AddAgent(0x3000, 3, true);
-    dispatcher.HandleStatusMessage(ST_AGENT_DATA, 0x1000);
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED_ID, 3);
-    EXPECT_EQ(host.calls["site-data"], 1);
+    const TStatusValue data = AddAgent(false);
+    const TStatusValue byId = AddAgent(true);
+    dispatcher.HandleStatusMessage(ST_AGENT_DATA, data);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED_ID, byId);
+    EXPECT_EQ(window.calls["site-data"], 1);
     settings.ForceRepaint = true;
     dispatcher.AgentStateUpdate_TimerTimer();
-    EXPECT_EQ(host.refreshed, (std::vector<int>{1, 3}));
-    EXPECT_TRUE(host.lastForce);
-    EXPECT_EQ(host.calls["repaint"], 1);
+    EXPECT_EQ(window.refreshed, (std::vector<int>{int(data), int(byId)}));
+    EXPECT_TRUE(window.lastForce);
+    EXPECT_EQ(window.calls["repaint"], 1);
 }
 
-TEST_F(StatusDispatcherTest, EventsHandedToTheHost)
+// The refresh takes the agent's status into its tree row; an agent that had no name is named by
+// it, and its row and status tile take the name at once.
+TEST_F(StatusDispatcherTest, TheRefreshShowsTheStatusInTheRowAndTheNameOfAnUnnamedAgent)
 {
+    const TStatusValue named = AddAgent(true);
+    const TStatusValue unnamed = AddAgent(true, QString());
+    TAgentTreeNode* row = model.Tree.FindAgentNodeByAgent(&AgentOf(named));
+    row->Data.AgentState = asError;
+    for (TStatusValue agent : {named, unnamed})
+        dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent);
+    dispatcher.AgentStateUpdate_TimerTimer();
+    EXPECT_EQ(window.refreshed, (std::vector<int>{int(named), int(unnamed)}));
+    EXPECT_EQ(AgentOf(unnamed).Data.Info.Name, QStringLiteral("Agent_%1").arg(unnamed));
+    EXPECT_EQ(window.calls["node"], 1);
+    // A Nagios agent without templates is unknown, whatever its row showed before.
+    EXPECT_EQ(row->Data.AgentState, asUnknown);
+}
+
+TEST_F(StatusDispatcherTest, EventsHandedToTheRegistryAndTheWindow)
+{
+    const TStatusValue agent = AddAgent(true);
     const std::pair<int, std::string> cases[] = {
-        {ST_AGENT_MARK, "mark"}, {ST_AGENT_NODE, "node"}, {ST_CLUSTER_TICK, "cluster"},
-        {ST_SPLASH_PROGRESS, "splash"}, {ST_SETUP_REFRESH, "setup"}, {ST_BUTTON_RESET, "button"},
-        {ST_NAGIOS_CHECKED, "checked"},
+        {ST_AGENT_MARK, "mark"}, {ST_AGENT_NODE, "node"}, {ST_SPLASH_PROGRESS, "splash"},
+        {ST_SETUP_REFRESH, "setup"}, {ST_BUTTON_RESET, "button"}, {ST_NAGIOS_CHECKED, "checked"},
     };
     for (const auto& [code, call] : cases) {
-        dispatcher.HandleStatusMessage(code, 1);
-        EXPECT_EQ(host.calls[call], 1) << code;
+        dispatcher.HandleStatusMessage(code, agent);
+        EXPECT_EQ(window.calls[call], 1) << code;
     }
+    // A mark or node of an agent gone meanwhile finds nothing to refresh.
+    dispatcher.HandleStatusMessage(ST_AGENT_MARK, agent + 1);
+    dispatcher.HandleStatusMessage(ST_AGENT_NODE, agent + 1);
+    EXPECT_EQ(window.calls["mark"], 1);
+    EXPECT_EQ(window.calls["node"], 1);
     dispatcher.HandleStatusMessage(771, 1); // not ours
     dispatcher.HandleLogButtonMessage(101, 1);
-    EXPECT_EQ(host.calls["log-button"], 0);
+    EXPECT_EQ(window.calls["log-button"], 0);
     dispatcher.HandleLogButtonMessage(103, 0);
-    EXPECT_EQ(host.calls["log-button"], 1);
+    EXPECT_EQ(window.calls["log-button"], 1);
+}
+
+// The cluster's repaint tick, by the cluster's index, takes its changed agents' flags; a cluster
+// gone meanwhile is not found.
+TEST_F(StatusDispatcherTest, TheClusterTickReachesTheClusterByItsIndex)
+{
+    TVeskAgent& agent = AgentOf(AddAgent(true));
+    agent.Changed.store(true);
+    dispatcher.HandleStatusMessage(ST_CLUSTER_TICK, ClusterIndex() + 1);
+    EXPECT_TRUE(agent.Changed.load());
+    dispatcher.HandleStatusMessage(ST_CLUSTER_TICK, ClusterIndex());
+    EXPECT_FALSE(agent.Changed.load());
 }
 
 TEST_F(StatusDispatcherTest, MapLeds)
@@ -229,14 +246,18 @@ TEST_F(StatusDispatcherTest, MapLeds)
 
 TEST_F(StatusDispatcherTest, NagiosCheckLightsTheDataLedBrieflyAndCounts)
 {
-    host.active = 2;
-    host.failed = 1;
+    for (const auto& [active, state] : {std::pair{true, ssError}, {true, ssOk}, {false, ssError}}) {
+        TNagiosServerRef server = NewNagiosServer(NextServerId);
+        server->Active = active;
+        server->State = state;
+        NagiosServerList.Add(server);
+    }
     dispatcher.HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
     EXPECT_TRUE(strip.LedOn(TStripLed::NagiosData_Led));
     EXPECT_TRUE(strip.LedOn(TStripLed::NagiosOn_Led));
     EXPECT_TRUE(strip.LedOn(TStripLed::NagiosErr_Led));
     EXPECT_EQ(strip.texts[TStripLabel::NagiosServers_Label], "2");
-    EXPECT_EQ(strip.texts[TStripLabel::NagiosServersErr_Label], "1");
+    EXPECT_EQ(strip.texts[TStripLabel::NagiosServersErr_Label], "2");
     ASSERT_EQ(later.size(), 1u);
     later[0]();
     EXPECT_FALSE(strip.LedOn(TStripLed::NagiosData_Led));
@@ -244,10 +265,12 @@ TEST_F(StatusDispatcherTest, NagiosCheckLightsTheDataLedBrieflyAndCounts)
 
 TEST_F(StatusDispatcherTest, StatusTimerShowsCountsAndBinding)
 {
+    AddAgent(false);
+    AddAgent(true);
     settings.BindClient = true;
     settings.ClientIpAddr = "10.1.2.3";
     dispatcher.Status_TimerTimer();
-    EXPECT_EQ(strip.texts[TStripLabel::AgentNo_Label], QString::number(AgentList.Count()));
+    EXPECT_EQ(strip.texts[TStripLabel::AgentNo_Label], "2");
     EXPECT_TRUE(strip.LedOn(TStripLed::Bind_Led));
     EXPECT_EQ(strip.texts[TStripLabel::IpAddr_Label], "10.1.2.3");
     EXPECT_FALSE(strip.LedOn(TStripLed::NagiosOn_Led));
@@ -279,18 +302,19 @@ TEST_F(StatusDispatcherTest, GlobalLightsByStateImage)
 
 TEST_F(StatusDispatcherTest, NothingOnceClosing)
 {
-    AddAgent(0x1000, 1, true);
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
+    const TStatusValue agent = AddAgent(true);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent);
+    AgentOf(agent).Changed.store(true);
     AppClosing = true;
-    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, 0x1000);
+    dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent);
     dispatcher.HandleStatusMessage(ST_MAP_CONNECTED, 1);
-    dispatcher.HandleStatusMessage(ST_CLUSTER_TICK, 1);
+    dispatcher.HandleStatusMessage(ST_CLUSTER_TICK, ClusterIndex());
     dispatcher.AgentStateUpdate_TimerTimer();
     dispatcher.Status_TimerTimer();
-    EXPECT_TRUE(host.refreshed.empty());
+    EXPECT_TRUE(window.refreshed.empty());
     EXPECT_TRUE(strip.leds.empty());
     EXPECT_TRUE(strip.texts.empty());
-    EXPECT_EQ(host.calls["cluster"], 0);
+    EXPECT_TRUE(AgentOf(agent).Changed.load());
 }
 
 TEST_F(StatusDispatcherTest, QueueReleaseClearsThePause)
@@ -299,13 +323,14 @@ TEST_F(StatusDispatcherTest, QueueReleaseClearsThePause)
     EXPECT_FALSE(dispatcher.ReceptionPaused());
 }
 
-TEST(StatusDispatcherCreation, TheSettingsAndTheLaterAreRequired)
+TEST_F(StatusDispatcherTest, TheSettingsAndTheLaterAreRequired)
 {
-    FakeHost host;
-    FakeStrip strip;
-    const auto settings = [] { return TStatusSettings{}; };
-    const auto later = [](int, QObject&, std::function<void()>) {};
-    EXPECT_THROW(TStatusDispatcher(host, host, strip, settings, {}), std::invalid_argument);
-    EXPECT_THROW(TStatusDispatcher(host, host, strip, {}, later), std::invalid_argument);
-    EXPECT_NO_THROW(TStatusDispatcher(host, host, strip, settings, later));
+    const auto source = [] { return TStatusSettings{}; };
+    const auto soon = [](int, QObject&, std::function<void()>) {};
+    const auto make = [&](TStatusDispatcher::TSettingsSource s, TStatusDispatcher::TLater l) {
+        TStatusDispatcher(*model.Registry, model.Tree, fold, window, strip, std::move(s), std::move(l));
+    };
+    EXPECT_THROW(make(source, {}), std::invalid_argument);
+    EXPECT_THROW(make({}, soon), std::invalid_argument);
+    EXPECT_NO_THROW(make(source, soon));
 }

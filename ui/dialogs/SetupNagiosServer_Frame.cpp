@@ -6,6 +6,7 @@
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/NagiosConnectionCheck.h"
 #include "ui/dialogs/StoredSpinValue.h"
+#include "ui/dialogs/WorkingCopy.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,11 @@ namespace {
 // The ranges offered for editing; a stored value outside them is shown and kept as it is.
 constexpr int TimeoutLow = 1, TimeoutHigh = 60;
 constexpr int IntervalLow = 30, IntervalHigh = 6000;
+
+// The fields of a server that the frame edits.
+constexpr auto ServerFields = std::tuple(&TNagiosServer::Name, &TNagiosServer::Active, &TNagiosServer::Url,
+                                         &TNagiosServer::User, &TNagiosServer::Password, &TNagiosServer::Timeout,
+                                         &TNagiosServer::Interval, &TNagiosServer::Info);
 } // namespace
 
 TSetupNagiosServer_Frame::TSetupNagiosServer_Frame(QWidget* parent) : QWidget(parent)
@@ -87,8 +93,8 @@ TSetupNagiosServer_Frame::TSetupNagiosServer_Frame(QWidget* parent) : QWidget(pa
 
 void TSetupNagiosServer_Frame::SetData(const TNagiosServer& server)
 {
-    m_copy = {server.Name, server.Active, server.Url, server.User, server.Password, server.Timeout,
-              server.Interval, server.Info};
+    m_copy = TNagiosServer{};
+    ui::WriteWorkingCopy(m_copy, server, ServerFields);
     // Each server the dialog shows starts with its password masked.
     ShowPw_TB->setChecked(false);
     ShowCopy();
@@ -96,7 +102,7 @@ void TSetupNagiosServer_Frame::SetData(const TNagiosServer& server)
 
 void TSetupNagiosServer_Frame::ShowCopy()
 {
-    const TWorkingCopy copy = m_copy; // the change handlers write into m_copy while it is shown
+    const TNagiosServer copy = m_copy; // the change handlers write into m_copy while it is shown
     ServerName_Edit->setText(copy.Name);
     Act_CB->setChecked(copy.Active);
     ServerUrl_Edit->setText(copy.Url);
@@ -111,14 +117,7 @@ void TSetupNagiosServer_Frame::ShowCopy()
 
 void TSetupNagiosServer_Frame::GetData(TNagiosServer& server) const
 {
-    server.Name = m_copy.Name;
-    server.Active = m_copy.Active;
-    server.Url = m_copy.Url;
-    server.User = m_copy.User;
-    server.Password = m_copy.Password;
-    server.Timeout = m_copy.Timeout;
-    server.Interval = m_copy.Interval;
-    server.Info = m_copy.Info;
+    ui::WriteWorkingCopy(server, m_copy, ServerFields);
 }
 
 void TSetupNagiosServer_Frame::TestUrlClick()

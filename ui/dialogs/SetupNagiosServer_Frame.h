@@ -36,19 +36,9 @@ public:
     QLineEdit* ServerInfo_Edit = nullptr;
 
 private:
-    struct TWorkingCopy {
-        QString Name;
-        bool Active = true;
-        QString Url;
-        QString User;
-        QString Password;
-        int Timeout = 60;
-        int Interval = 60;
-        QString Info;
-    };
     void ShowCopy();
 
-    TWorkingCopy m_copy;
+    TNagiosServer m_copy; // the edited fields only (ServerFields in the source)
 };
 
 // Opens a server's base URL in the desktop's browser when it is an http or https address;

@@ -3,6 +3,7 @@
 #include "model/ModelGlobals.h"
 #include "ui/dialogs/HostList_Form.h"
 #include "ui/dialogs/StoredSpinValue.h"
+#include "ui/dialogs/WorkingCopy.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -12,6 +13,12 @@ namespace {
 // The ranges offered for editing; a stored value outside them is shown and kept as it is.
 constexpr int TimeoutLow = 1, TimeoutHigh = 60;
 constexpr int IntervalLow = 30, IntervalHigh = 6000;
+
+// The fields of a binding that the frame edits; its server state is the monitoring's.
+constexpr auto BindingFields = std::tuple(&TAgentNagiosServer::ServerIndex, &TAgentNagiosServer::Interval,
+                                          &TAgentNagiosServer::Timeout, &TAgentNagiosServer::Debug,
+                                          &TAgentNagiosServer::Name, &TAgentNagiosServer::Info,
+                                          &TAgentNagiosServer::Host);
 } // namespace
 
 TSetupNagios_Frame::TSetupNagios_Frame(THostList_Form* hostPicker, QWidget* parent)
@@ -111,13 +118,7 @@ void TSetupNagios_Frame::SetData(const TAgentNagiosServer& binding)
 
 void TSetupNagios_Frame::GetData(TAgentNagiosServer& binding) const
 {
-    binding.ServerIndex = m_copy.ServerIndex;
-    binding.Interval = m_copy.Interval;
-    binding.Timeout = m_copy.Timeout;
-    binding.Debug = m_copy.Debug;
-    binding.Name = m_copy.Name;
-    binding.Info = m_copy.Info;
-    binding.Host = m_copy.Host;
+    ui::WriteWorkingCopy(binding, m_copy, BindingFields);
 }
 
 void TSetupNagios_Frame::PickHost()

@@ -1,8 +1,9 @@
 #pragma once
-// What the agent tree frame asks of the main window: the model, views, dialogs and files its
-// editing commands work on, and the window's own commands behind the frame's buttons; the
-// window's menu and view commands come as its actions instead (AgentTreeActions.h).
-// The main window implements it and hands itself to the frame once at creation; window thread.
+// What the agent tree frame asks of the console: the model, views, dialogs and files its editing
+// commands work on, and the window's own commands behind the frame's buttons; the window's menu
+// and view commands come as its actions instead (AgentTreeActions.h). TConsoleTreeHost
+// (console/ConsoleTreeHost.h) implements it; the main window makes that host and hands it to the
+// frame once at creation. Window thread.
 
 #include <QString>
 #include <QStringList>

@@ -77,7 +77,8 @@ public:
     void ClearTree();
     void FinalizeTree();
 
-    // The main window, set once at its creation; without it the commands do nothing.
+    // The host (IAgentTreeHost), set once by the main window at its creation; without it the
+    // commands do nothing.
     void SetHost(IAgentTreeHost* host) { m_host = host; }
     IAgentTreeHost* Host() const { return m_host; }
 

@@ -1,5 +1,5 @@
 // The agent tree frame's editing commands: add, edit, delete, duplicate, move, drag and drop and
-// sort, on the focused node. They work on what the main window hands over (IAgentTreeHost) and
+// sort, on the focused node. They work on what the frame's host hands over (IAgentTreeHost) and
 // show its dialogs through the dialog seam; without a host they do nothing.
 #include "ui/tree/AgentTree_Frame.h"
 

@@ -1,11 +1,12 @@
 #include "log/LogFileNames.h"
 #include "log/window/LogSetting_Frame.h"
-#include "log/window/LogUiSeam.h"
+#include "controls/DialogSeam.h"
 
 #include "tests/support/TestEnv.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -99,9 +100,19 @@ TEST(LogSetting_FrameTest, TheFolderDialogSetsThePathAndTheViewerName)
 {
     const QString viewer = TestEnv::freshDir("frame_viewer");
     TLogSetting_Frame frame;
-    SetLogDirectoryHandler([&](const QString&) { return viewer.chopped(1); });
+    ctl::DialogSeam::reset();
+    // A folder dialog that is cancelled changes nothing.
+    ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
     frame.QuenmarkPath_TBClick();
-    SetLogDirectoryHandler({});
+    EXPECT_EQ(frame.LogProperties().QuenmarkPath, TLogSetting_Frame().LogProperties().QuenmarkPath);
+    ctl::DialogSeam::setNextHandler([&](QDialog& d) {
+        auto& dialog = static_cast<QFileDialog&>(d);
+        EXPECT_EQ(dialog.fileMode(), QFileDialog::Directory);
+        dialog.selectFile(viewer.chopped(1));
+        return int(QDialog::Accepted);
+    });
+    frame.QuenmarkPath_TBClick();
+    EXPECT_EQ(ctl::DialogSeam::pendingAnswers(), 0);
     QString shown;
     QObject::connect(&frame, &TLogSetting_Frame::viewerChanged, [&](const QString& exe) { shown = exe; });
     frame.ApplyLogSetting();
