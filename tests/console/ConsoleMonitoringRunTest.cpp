@@ -3,7 +3,7 @@
 // log, the console closes by itself and writes back files that a second run reads again, with the
 // server's password enciphered and in no log file.
 #include "common/SettingsFile.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/console/ConsoleProcess.h"
 #include "tests/monitoring/FakeStatusServer.h"
 

@@ -1,6 +1,6 @@
 // The real console program ended by a signal, as a logout or a service manager ends it, and the
 // core files it must not leave.
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/console/ConsoleProcess.h"
 
 #include "log/LogProperties.h"

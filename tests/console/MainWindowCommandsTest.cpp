@@ -18,7 +18,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/TickCount.h"
 #include "platform/WindowMessages.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TreeMenuClick.h"

@@ -12,7 +12,7 @@
 #include "controls/DialogSeam.h"
 #include "model/AgentTree.h"
 #include "platform/ConsoleEndpoint.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
 

@@ -15,7 +15,7 @@
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"
 #include "log/window/Log_Form.h"
-#include "tests/console/TextFit.h"
+#include "tests/ui/tree/TextFit.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/notify/SmtpTestServer.h"
 #include "tests/support/TestEnv.h"

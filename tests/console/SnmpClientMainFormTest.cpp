@@ -25,7 +25,7 @@
 #include "platform/DesktopOpen.h"
 #include "platform/InstanceMarker.h"
 #include "platform/StatusSink.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/support/SmallDisk.h"
 #include "tests/support/TestEnv.h"
 #include "ui/dialogs/NagiosDialogs.h"

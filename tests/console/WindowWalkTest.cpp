@@ -10,7 +10,7 @@
 #include "log/window/Log_Form.h"
 #include "console/Status_Frame.h"
 #include "tests/console/RunningConsole.h"
-#include "tests/console/TextFit.h"
+#include "tests/ui/tree/TextFit.h"
 #include "tests/support/TestEnv.h"
 #include "platform/Screens.h"
 #include "ui/views/ClusterSiteView_Form.h"

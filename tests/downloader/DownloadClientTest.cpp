@@ -2,7 +2,7 @@
 #include "downloader/DownloadErrors.h"
 #include "downloader/Downloader.h"
 #include "platform/TickCount.h"
-#include "tests/downloader/HttpsTestServer.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>

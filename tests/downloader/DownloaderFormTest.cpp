@@ -11,7 +11,7 @@
 #include "platform/ConsoleEndpoint.h"
 #include "platform/WindowMessages.h"
 #include "tests/downloader/EventLoopWait.h"
-#include "tests/downloader/HttpsTestServer.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/console/ConsoleProcess.h"
 #include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"

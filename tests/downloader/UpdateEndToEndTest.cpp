@@ -10,7 +10,7 @@
 #include "platform/RegistryStore.h"
 #include "tests/console/ConsoleProcess.h"
 #include "tests/downloader/EventLoopWait.h"
-#include "tests/downloader/HttpsTestServer.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "monitoring/NagiosHttpClient.h"
 #include "monitoring/NagiosServerCheckThread.h"
 #include "platform/StatusSink.h"
-#include "tests/downloader/HttpsTestServer.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"
 

@@ -5,7 +5,7 @@
 #include "monitoring/NagiosHttpClient.h"
 #include "platform/StatusSink.h"
 #include "tests/model/ModelTestSupport.h"
-#include "tests/downloader/HttpsTestServer.h"
+#include "tests/support/HttpsTestServer.h"
 #include "tests/monitoring/FakeStatusServer.h"
 #include "tests/monitoring/WideReply.h"
 

@@ -12,7 +12,7 @@
 #include "model/AgentTree.h"
 #include "session/DataPaths.h"
 #include "session/StatusStrip.h"
-#include "tests/console/AgentListXml.h"
+#include "tests/session/AgentListXml.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>

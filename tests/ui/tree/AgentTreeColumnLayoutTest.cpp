@@ -8,7 +8,7 @@
 #include "platform/RegistryStore.h"
 #include "tests/support/TestEnv.h"
 #include "tests/ui/tree/TreeFrameTestSupport.h"
-#include "tests/console/TextFit.h"
+#include "tests/ui/tree/TextFit.h"
 #include "common/DateTime.h"
 #include "model/AgentEntries.h"
 

@@ -1,4 +1,4 @@
-#include "tests/downloader/HttpsTestServer.h"
+#include "tests/support/HttpsTestServer.h"
 
 #include "tests/support/TestEnv.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// A local HTTPS server on 127.0.0.1 for the update tests, with certificates made by the openssl
-// command at test time: a test CA, a server certificate for 127.0.0.1 signed by it, one for
-// another host name, and one that nobody signed. Files are served from a table the test fills;
-// a few routes misbehave on purpose (truncated body, redirect to http, a stall).
+// A local HTTPS server on 127.0.0.1 for the update and Nagios tests, with certificates made by
+// the openssl command at test time: a test CA, a server certificate for 127.0.0.1 signed by it,
+// one for another host name, and one that nobody signed. Files are served from a table the test
+// fills; a few routes misbehave on purpose (truncated body, redirect to http, a stall).
 
 #include <QByteArray>
 #include <QString>

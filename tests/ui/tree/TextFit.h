@@ -4,7 +4,8 @@
 // lies inside its parent and does not lie over another such control beside it; every column
 // header and every cell of an item view in sight (tree captions with their indentation, check
 // box and pictures) shows its text whole; every text a site tile paints straight on itself fits
-// the place it is painted in. Used by the tests that walk the console's windows.
+// the place it is painted in. Used by the tests that walk the console's windows and the tree's
+// column layout test.
 
 #include "controls/BevelLabel.h"
 #include "controls/CanvasPanelEx.h"

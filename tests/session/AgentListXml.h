@@ -1,7 +1,7 @@
 #pragma once
-// Agent list files for the console's end-to-end tests: one region, one cluster and one Nagios agent
-// bound to server 0 on host "web 01", connected at start-up, whose template asks two services of
-// that host.
+// Agent list files for the session's and the console's end-to-end tests: one region, one cluster
+// and one Nagios agent bound to server 0 on host "web 01", connected at start-up, whose template
+// asks two services of that host.
 
 #include <QFile>
 #include <QString>
