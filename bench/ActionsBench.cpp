@@ -20,7 +20,9 @@
 #include "console/ConsoleStart.h"
 #include "console/SnmpClientMain_Form.h"
 #include "model/AgentTree.h"
+#include "tests/support/TreeMenuClick.h"
 #include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 
@@ -28,7 +30,6 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMenu>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -61,21 +62,10 @@ int AgentNodes(TAgentTree& tree)
 }
 
 // A click on the tree menu bar's item, then on the entry of the menu it opened.
-void MenuCommand(TAgentTree_Frame& frame, const char* item, const char* menuName, const QString& entry)
+void MenuCommand(TAgentTree_Frame& frame, TAgentTreeMenuBar::TItem item, const QString& entry)
 {
-    auto* bar = frame.findChild<ctl::TCanvasPanelEx*>(QString::fromLatin1(item));
-    auto* menu = frame.findChild<QMenu*>(QString::fromLatin1(menuName));
-    if (!bar || !menu) {
-        std::fprintf(stderr, "no menu %s\n", menuName);
-        return;
-    }
-    QTest::mouseClick(bar, Qt::LeftButton);
-    for (QAction* action : menu->actions())
-        if (action->text() == entry) {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
-            return;
-        }
-    std::fprintf(stderr, "no entry %s\n", qPrintable(entry));
+    if (!TreeMenuClick::Choose(*frame.Menu_Panel, item, entry))
+        std::fprintf(stderr, "no entry %s\n", qPrintable(entry));
 }
 
 // What an action opened, on stderr, so that a run shows it did what it names.
@@ -120,9 +110,9 @@ void RunActions(TSnmpClientMain_Form& form)
         Pause(500);
     };
     // The tree is open from the list; each action starts from the state the one before left.
-    Timed("collapse", [&] { MenuCommand(frame, "AgentTree_Menu", "AgentTree_PopupMenu", "Collapse Tree"); });
+    Timed("collapse", [&] { MenuCommand(frame, TAgentTreeMenuBar::AgentTree_Menu, "Collapse Tree"); });
     Pause(1000);
-    Timed("expand", [&] { MenuCommand(frame, "AgentTree_Menu", "AgentTree_PopupMenu", "Expand Tree"); });
+    Timed("expand", [&] { MenuCommand(frame, TAgentTreeMenuBar::AgentTree_Menu, "Expand Tree"); });
     Pause(1000);
     std::fprintf(stderr, "scroll range after Expand Tree: %d rows\n", frame.Agent_VST->verticalScrollBar()->maximum());
     TAgentTreeNode* root = tree.FirstNode();

@@ -23,6 +23,7 @@
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "tests/model/TreeTestSupport.h"
+#include "tests/ui/tree/StandInWindowActions.h"
 #include "ui/tree/AgentTree_Frame.h"
 
 #include <QApplication>
@@ -205,6 +206,8 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     links.InfoPanelShown = [](bool) {};
     links.Info.AgentListFileName = [&path] { return path; };
     links.Info.NodeInfoShown = [] {};
+    QObject windowActions;
+    links.Actions = StandInWindowActions(windowActions);
     auto frame = std::make_unique<TAgentTree_Frame>(tree, std::move(links));
     TAgentListFile file(tree, settings, 1, QStringLiteral("Abcdefghijk1"));
     const auto load = [&] {

@@ -8,106 +8,11 @@
 #include "platform/StatusSink.h"
 #include "session/StatusMessages.h"
 #include "session/ConsoleSession.h"
-#include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"
-#include "ui/views/TreeViewCommands.h"
 
 TConsoleTreeHost::TConsoleTreeHost(TConsoleSession& session, TSnmpClientMain_Form& window)
     : m_session(session), m_window(window)
 {
-}
-
-void TConsoleTreeHost::TreeMenuCommand(TTreeMenuCommand command)
-{
-    TTreeViewCommands& views = m_window.Views().Commands();
-    TAgentTree_Frame& frame = m_window.TreeFrame();
-    switch (command) {
-    case TTreeMenuCommand::ImportAgentList:
-        m_window.Import1Click();
-        break;
-    case TTreeMenuCommand::ExportAgentList:
-        m_window.Export1Click();
-        break;
-    case TTreeMenuCommand::ExpandTree:
-        m_window.ExpandTree1Click();
-        break;
-    case TTreeMenuCommand::CollapseTree:
-        m_window.CollapseTree1Click();
-        break;
-    case TTreeMenuCommand::ExpandNode:
-        m_window.ExpandNode1Click();
-        break;
-    case TTreeMenuCommand::CollapseNode:
-        m_window.CollapseNode1Click();
-        break;
-    case TTreeMenuCommand::MoveNodeUp:
-        frame.MoveFocusedNode(true);
-        break;
-    case TTreeMenuCommand::MoveNodeDown:
-        frame.MoveFocusedNode(false);
-        break;
-    case TTreeMenuCommand::RegionAdd:
-    case TTreeMenuCommand::ClusterAdd:
-    case TTreeMenuCommand::AgentAdd:
-        frame.Add_TBClick();
-        break;
-    case TTreeMenuCommand::RegionDelete:
-    case TTreeMenuCommand::ClusterDelete:
-    case TTreeMenuCommand::AgentDelete:
-        frame.Del_TBClick();
-        break;
-    case TTreeMenuCommand::RegionEdit:
-    case TTreeMenuCommand::ClusterEdit:
-    case TTreeMenuCommand::AgentConfigure:
-        frame.Edit_TBClick();
-        break;
-    case TTreeMenuCommand::RegionAddSiteView:
-        m_window.pmiRegionAddSiteViewClick();
-        break;
-    case TTreeMenuCommand::RegionRemoveSiteView:
-        m_window.pmiRegionRemoveSiteViewClick();
-        break;
-    case TTreeMenuCommand::ClusterAddSiteView:
-    case TTreeMenuCommand::AgentAddSiteView:
-        views.AddFocusedToSiteView();
-        break;
-    case TTreeMenuCommand::ClusterRemoveSiteView:
-    case TTreeMenuCommand::AgentRemoveSiteView:
-        views.RemoveFocusedFromSiteView();
-        break;
-    case TTreeMenuCommand::RegionAddStatusView:
-        m_window.pmiRegionAddStatusViewClick();
-        break;
-    case TTreeMenuCommand::RegionRemoveStatusView:
-        m_window.pmiRegionRemoveStatusViewClick();
-        break;
-    case TTreeMenuCommand::ClusterAddStatusView:
-        m_window.pmiClusterAddStatusViewClick();
-        break;
-    case TTreeMenuCommand::ClusterRemoveStatusView:
-        m_window.pmiClusterRemoveStatusViewClick();
-        break;
-    case TTreeMenuCommand::AgentAddStatusView:
-        views.AddFocusedAgentToStatusView();
-        break;
-    case TTreeMenuCommand::AgentRemoveStatusView:
-        views.RemoveFocusedAgentFromStatusView();
-        break;
-    case TTreeMenuCommand::RegionSort:
-        m_window.pmiRegionSortClick();
-        break;
-    case TTreeMenuCommand::RegionSortAgents:
-        m_window.pmiRegionSortClusterClick();
-        break;
-    case TTreeMenuCommand::ClusterSortAgents:
-        m_window.pmiClusterSortClick();
-        break;
-    case TTreeMenuCommand::AgentCollectionMib:
-    case TTreeMenuCommand::AgentCollection:
-    case TTreeMenuCommand::MonitoringTemplates:
-        // The console has no agent collection and edits templates in the agent dialog.
-        break;
-    }
 }
 
 // What the editing commands work on, and the saves they order.
@@ -180,11 +85,6 @@ void TConsoleTreeHost::ConnectAgentById(int32_t index)
 void TConsoleTreeHost::DisconnectAgentById(int32_t index)
 {
     m_session.Registry().DisconnectAgentById(index, 0, true);
-}
-
-TTreeViewCommands& TConsoleTreeHost::ViewCommands()
-{
-    return m_window.Views().Commands();
 }
 
 void TConsoleTreeHost::StartMapApp()

@@ -1,7 +1,7 @@
 #pragma once
-// The agent tree frame's host in the console: the frame's menu entries, what its editing
-// commands work on (the session's registry, the window's views and dialogs), the saves they
-// order and the commands behind its tool buttons and side menu. The main window makes it before
+// The agent tree frame's host in the console: what its editing commands work on (the session's
+// registry, the window's views and dialogs), the saves they order and the commands behind its
+// tool buttons and side menu. The main window makes it before
 // its tree frame and keeps it until the frame is gone; it borrows the session and the window.
 // Window thread only.
 
@@ -16,8 +16,6 @@ public:
     TConsoleTreeHost(const TConsoleTreeHost&) = delete;
     TConsoleTreeHost& operator=(const TConsoleTreeHost&) = delete;
 
-    void TreeMenuCommand(TTreeMenuCommand command) override;
-
     TAgentRegistry& EditRegistry() override;
     TConsoleViews& EditViews() override;
     const TDialogSet& EditDialogs() override;
@@ -29,7 +27,6 @@ public:
     void ResetFocusedAgentResults() override;
     void ConnectAgentById(int32_t index) override;
     void DisconnectAgentById(int32_t index) override;
-    TTreeViewCommands& ViewCommands() override;
     void StartMapApp() override;
     void ShowLogWindow(bool show) override;
     void ShowSettingsDialog() override;

@@ -1,5 +1,5 @@
-// The main window's commands on the whole network: the tree's menu entries, import and export of
-// agent lists, the status popup, compact mode.
+// The main window's commands on the whole network: its actions in the tree's menus and title bar,
+// import and export of agent lists, the status popup, compact mode.
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/AppEnv.h"
@@ -15,7 +15,9 @@
 #include "platform/AtomicFile.h"
 #include "platform/TickCount.h"
 #include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTreeActions.h"
 #include "ui/tree/AgentTree_Frame.h"
+#include "ui/tree/NamedAction.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/dialogs/SetupAgentNode_Form.h"
 #include "ui/views/StaticSiteView_Form.h"
@@ -27,6 +29,9 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -86,6 +91,34 @@ void TSnmpClientMain_Form::WithWaitForm(Work&& work)
     HideWaitForm();
 }
 
+TAgentTreeWindowActions TSnmpClientMain_Form::CreateTreeActions()
+{
+    // Each command's slot by its handler's name; the title bar's view buttons have the view
+    // commands' own handlers.
+    const std::map<QString, std::function<void()>> handlers = {
+        {QStringLiteral("Import1Click"), [this] { Import1Click(); }},
+        {QStringLiteral("Export1Click"), [this] { Export1Click(); }},
+        {QStringLiteral("pmiRegionAddSiteViewClick"), [this] { pmiRegionAddSiteViewClick(); }},
+        {QStringLiteral("pmiRegionRemoveSiteViewClick"), [this] { pmiRegionRemoveSiteViewClick(); }},
+        {QStringLiteral("pmiRegionAddStatusViewClick"), [this] { pmiRegionAddStatusViewClick(); }},
+        {QStringLiteral("pmiRegionRemoveStatusViewClick"), [this] { pmiRegionRemoveStatusViewClick(); }},
+        {QStringLiteral("pmiClusterAddSiteViewClick"), [this] { pmiClusterAddSiteViewClick(); }},
+        {QStringLiteral("pmiClusterRemoveSiteViewClick"), [this] { pmiClusterRemoveSiteViewClick(); }},
+        {QStringLiteral("pmiClusterAddStatusViewClick"), [this] { pmiClusterAddStatusViewClick(); }},
+        {QStringLiteral("pmiClusterRemoveStatusViewClick"), [this] { pmiClusterRemoveStatusViewClick(); }},
+        {QStringLiteral("pmiAgentAddStatusViewClick"), [this] { pmiAgentAddStatusViewClick(); }},
+        {QStringLiteral("pmiAgentRemoveStatusViewClick"), [this] { pmiAgentRemoveStatusViewClick(); }},
+        {QStringLiteral("Cluster_TBClick"), [this] { m_views->Commands().Cluster_TBClick(); }},
+        {QStringLiteral("SiteView_TBClick"), [this] { m_views->Commands().SiteView_TBClick(); }},
+    };
+    TAgentTreeWindowActions actions;
+    for (const TAgentTreeWindowAction& member : AgentTreeWindowActionList) {
+        const QString handler = QString::fromLatin1(member.Handler);
+        actions.*member.Member = MakeNamedAction(this, handler, QString::fromLatin1(member.Text), handlers.at(handler));
+    }
+    return actions;
+}
+
 void TSnmpClientMain_Form::pmiRegionAddSiteViewClick()
 {
     if (ConfirmNetworkWide(QStringLiteral("Add SiteView to all Regions and Clusters?")))
@@ -122,43 +155,25 @@ void TSnmpClientMain_Form::pmiClusterRemoveStatusViewClick()
     WithWaitForm([this] { m_views->Commands().RemoveFocusedFromStatusView(); });
 }
 
-void TSnmpClientMain_Form::pmiRegionSortClick()
+// A cluster's or an agent's site view entries: no question and no wait window.
+void TSnmpClientMain_Form::pmiClusterAddSiteViewClick()
 {
-    WithWaitForm([this] { m_treeFrame->SortFocusedNode(); });
+    m_views->Commands().AddFocusedToSiteView();
 }
 
-void TSnmpClientMain_Form::pmiRegionSortClusterClick()
+void TSnmpClientMain_Form::pmiClusterRemoveSiteViewClick()
 {
-    WithWaitForm([this] { m_treeFrame->SortRegionAgents(); });
+    m_views->Commands().RemoveFocusedFromSiteView();
 }
 
-void TSnmpClientMain_Form::pmiClusterSortClick()
+void TSnmpClientMain_Form::pmiAgentAddStatusViewClick()
 {
-    WithWaitForm([this] { m_treeFrame->SortClusterAgents(); });
+    m_views->Commands().AddFocusedAgentToStatusView();
 }
 
-void TSnmpClientMain_Form::ExpandTree1Click()
+void TSnmpClientMain_Form::pmiAgentRemoveStatusViewClick()
 {
-    if (TAgentTreeNode* root = m_tree->Empty() ? nullptr : m_tree->FirstNode())
-        m_treeFrame->SetSubtreeExpanded(root, true);
-}
-
-void TSnmpClientMain_Form::CollapseTree1Click()
-{
-    if (TAgentTreeNode* root = m_tree->Empty() ? nullptr : m_tree->FirstNode())
-        m_treeFrame->SetSubtreeExpanded(root, false);
-}
-
-void TSnmpClientMain_Form::ExpandNode1Click()
-{
-    if (TAgentTreeNode* node = m_tree->Focused())
-        m_treeFrame->SetSubtreeExpanded(node, true);
-}
-
-void TSnmpClientMain_Form::CollapseNode1Click()
-{
-    if (TAgentTreeNode* node = m_tree->Focused())
-        m_treeFrame->SetSubtreeExpanded(node, false);
+    m_views->Commands().RemoveFocusedAgentFromStatusView();
 }
 
 // Status popup.

@@ -41,6 +41,7 @@ class TConsoleTreeHost;
 class TConsoleViews;
 struct TConsoleViewLinks;
 class TNagiosDialogs;
+struct TAgentTreeWindowActions;
 
 class IStatusSink;
 class TAgentRegistry;
@@ -177,20 +178,17 @@ private:
 
     // Main window commands.
 public:
-    // The tree's menu entries, by the names of their handlers.
+    // The tree's menu entries that are the window's, the slots of its actions (CreateTreeActions).
     void pmiRegionAddSiteViewClick();
     void pmiRegionRemoveSiteViewClick();
     void pmiRegionAddStatusViewClick();
     void pmiRegionRemoveStatusViewClick();
+    void pmiClusterAddSiteViewClick();
+    void pmiClusterRemoveSiteViewClick();
     void pmiClusterAddStatusViewClick();
     void pmiClusterRemoveStatusViewClick();
-    void pmiRegionSortClick();
-    void pmiRegionSortClusterClick();
-    void pmiClusterSortClick();
-    void ExpandTree1Click();
-    void CollapseTree1Click();
-    void ExpandNode1Click();
-    void CollapseNode1Click();
+    void pmiAgentAddStatusViewClick();
+    void pmiAgentRemoveStatusViewClick();
     // Replaces the network by an agent list file the operator chooses; a file that cannot be
     // read changes nothing.
     void Import1Click();
@@ -207,6 +205,8 @@ public:
     bool CompactMode() const;
 
 private:
+    // The window's commands that the tree frame offers, made before the frame.
+    TAgentTreeWindowActions CreateTreeActions();
     // Questions and the wait window of the commands.
     bool ConfirmNetworkWide(const QString& text);
     template <typename Work>

@@ -16,16 +16,20 @@
 #include "model/AgentEntries.h"
 #include "model/AgentTree.h"
 #include "platform/RegistryStore.h"
+#include "platform/TickCount.h"
 #include "session/StatusMessages.h"
 #include "tests/session/AgentListXml.h"
+#include "tests/support/TestClocks.h"
 #include "tests/support/TestEnv.h"
-#include "ui/tree/AgentTreeHost.h"
+#include "tests/support/TreeMenuClick.h"
+#include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/dialogs/SetupAgentNode_Form.h"
 #include "ui/views/ViewGlobals.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -42,6 +46,8 @@ using ctl::DialogSeam;
 using WindowTest::ShownDialogs;
 
 namespace {
+
+using M = TAgentTreeMenuBar;
 
 const QString Caption = QStringLiteral("brakovel-Orvanta");
 const QString ImportQuestion = Caption + "|Loading a complete new Agent List! Are you sure?";
@@ -126,14 +132,18 @@ protected:
         ResetDialogs();
     }
 
-    void Menu(TTreeMenuCommand command) { form->TreeFrame().Host()->TreeMenuCommand(command); }
+    // The operator's choice of the entry in the tree's menu bar.
+    void Menu(M::TItem item, const char* caption)
+    {
+        ASSERT_TRUE(TreeMenuClick::Choose(*form->TreeFrame().Menu_Panel, item, QString::fromLatin1(caption))) << caption;
+    }
 
     // Answers the import's question with Yes and its open dialog with file.
     void Import(const QString& file)
     {
         DialogSeam::setNextAnswer(1);
         ChooseInDialog(file);
-        Menu(TTreeMenuCommand::ImportAgentList);
+        Menu(M::AgentTree_Menu, "Import Agent List");
     }
 
     QStringList FilesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
@@ -253,10 +263,10 @@ TEST_F(MainWindowCommandsTest, CancellingTheQuestionOrTheDialogChangesNothing)
 
     // The question's Cancel, then the dialog's.
     DialogSeam::setNextAnswer(2);
-    Menu(TTreeMenuCommand::ImportAgentList);
+    Menu(M::AgentTree_Menu, "Import Agent List");
     DialogSeam::setNextAnswer(1);
     ChooseInDialog(QString());
-    Menu(TTreeMenuCommand::ImportAgentList);
+    Menu(M::AgentTree_Menu, "Import Agent List");
 
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{ImportQuestion, ImportQuestion, "Open|"}));
     EXPECT_EQ(ReadAll(paths.AgentListFile), before);
@@ -270,20 +280,20 @@ TEST_F(MainWindowCommandsTest, ExportProposesAFreshNameAndReadsBackAsTheSameNetw
     Start();
     QString first;
     ChooseInDialog(QString(), &first);
-    Menu(TTreeMenuCommand::ExportAgentList);
+    Menu(M::AgentTree_Menu, "Export Agent Listt");
     EXPECT_TRUE(FilesIn(paths.AgentListsDir).isEmpty()); // cancelled: nothing written
     EXPECT_TRUE(QRegularExpression("/AgentLists/\\d+_AgentList\\.xml$").match(first).hasMatch()) << first.toStdString();
 
     QString proposed;
     ChooseInDialog(first, &proposed);
-    Menu(TTreeMenuCommand::ExportAgentList);
+    Menu(M::AgentTree_Menu, "Export Agent Listt");
     ASSERT_TRUE(QFileInfo::exists(first));
     EXPECT_TRUE(ReadAll(first).contains("<NAME>web-agent</NAME>"));
 
     // The next proposal never names the file just written.
     QString next;
     ChooseInDialog(QString(), &next);
-    Menu(TTreeMenuCommand::ExportAgentList);
+    Menu(M::AgentTree_Menu, "Export Agent Listt");
     EXPECT_NE(next, first);
     EXPECT_FALSE(QFileInfo::exists(next));
 
@@ -304,10 +314,10 @@ TEST_F(MainWindowCommandsTest, RootWideViewCommandsAskFirstAndClusterOnesDoNot)
     tree.SetFocused(tree.FirstNode());
 
     DialogSeam::setNextAnswer(2);
-    Menu(TTreeMenuCommand::RegionAddSiteView);
+    Menu(M::Region_Menu, "Add SiteView");
     EXPECT_FALSE(entry->SiteTile);
     DialogSeam::setNextAnswer(1);
-    Menu(TTreeMenuCommand::RegionAddSiteView);
+    Menu(M::Region_Menu, "Add SiteView");
     EXPECT_TRUE(entry->SiteTile);
     const QString question = Caption + "|Add SiteView to all Regions and Clusters?";
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{question, question}));
@@ -315,24 +325,32 @@ TEST_F(MainWindowCommandsTest, RootWideViewCommandsAskFirstAndClusterOnesDoNot)
     // The same on a cluster: no question.
     ResetDialogs();
     tree.SetFocused(NodeOfKind(nkCluster));
-    Menu(TTreeMenuCommand::ClusterRemoveSiteView);
+    Menu(M::Cluster_Menu, "Remove SiteView");
     EXPECT_FALSE(entry->SiteTile);
-    Menu(TTreeMenuCommand::ClusterAddStatusView);
+    Menu(M::Cluster_Menu, "Add StatusView");
     EXPECT_TRUE(entry->Agent->Data.StatViewShow);
     EXPECT_TRUE(ShownDialogs().empty());
 
     // The sort runs under the wait window, which is closing again when it returns.
     ctl::TWait_Form waitForm;
     ctl::Wait_Form = &waitForm;
-    Menu(TTreeMenuCommand::ClusterSortAgents);
+    Menu(M::Cluster_Menu, "Sort Agents");
     EXPECT_TRUE(waitForm.closePending() || !waitForm.isVisible());
     EXPECT_EQ(waitForm.Mode, 1);
     EXPECT_TRUE(waitForm.closePending());
+    EXPECT_FALSE(form->isEnabled());
+    // Its 400 ms over, the wait window goes and the window is the operator's again.
+    {
+        const std::uint64_t later = Platform::TickCountMs() + ctl::TWait_Form::MinimumShowMs;
+        const TTestTicks ticks([later] { return later; });
+        waitForm.CloseTimer();
+    }
+    EXPECT_TRUE(form->isEnabled());
     ctl::Wait_Form = nullptr;
 
     tree.SetFocused(tree.FirstNode());
     DialogSeam::setNextAnswer(1);
-    Menu(TTreeMenuCommand::RegionRemoveStatusView);
+    Menu(M::Region_Menu, "Remove StatusView");
     EXPECT_FALSE(entry->Agent->Data.StatViewShow);
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{Caption + "|Remove StatusView from all Regions and Clusters?"}));
 }
@@ -351,27 +369,27 @@ TEST_F(MainWindowCommandsTest, ExpandAndCollapseReachEveryNodeOfTheirScope)
     auto expanded = [&](TAgentTreeNode* node) { return view.isExpanded(model.IndexOf(node)) && node->Data.Expanded == 1; };
     auto collapsed = [&](TAgentTreeNode* node) { return !view.isExpanded(model.IndexOf(node)) && node->Data.Expanded == 0; };
 
-    Menu(TTreeMenuCommand::CollapseTree);
+    Menu(M::AgentTree_Menu, "Collapse Tree");
     for (TAgentTreeNode* node : parents)
         EXPECT_TRUE(collapsed(node));
-    Menu(TTreeMenuCommand::ExpandTree);
+    Menu(M::AgentTree_Menu, "Expand Tree");
     for (TAgentTreeNode* node : parents)
         EXPECT_TRUE(expanded(node));
 
     TAgentTreeNode* cluster = NodeOfKind(nkCluster);
     tree.SetFocused(cluster);
-    Menu(TTreeMenuCommand::CollapseNode);
+    Menu(M::AgentTree_Menu, "Collapse Node");
     EXPECT_TRUE(expanded(tree.FirstNode()));
     EXPECT_TRUE(collapsed(cluster));
     for (const auto& agent : cluster->Children)
         if (!agent->Children.empty())
             EXPECT_TRUE(collapsed(agent.get()));
-    Menu(TTreeMenuCommand::ExpandNode);
+    Menu(M::AgentTree_Menu, "Expand Node");
     EXPECT_TRUE(expanded(cluster));
 
     // Without a focused node nothing happens.
     tree.SetFocused(nullptr);
-    Menu(TTreeMenuCommand::CollapseNode);
+    Menu(M::AgentTree_Menu, "Collapse Node");
     EXPECT_TRUE(expanded(cluster));
 }
 
@@ -444,7 +462,10 @@ TEST_F(MainWindowCommandsTest, AnImportInCompactModeKeepsTheWindowCompact)
     form->ToggleCompactMode();
     const QString chosen = dir + "new_list.xml";
     ASSERT_TRUE(AgentListXml::Write(chosen, ListText("yard-agent")));
-    Import(chosen);
+    // The tree's menus are hidden with the tree: the import's action is triggered by its name.
+    DialogSeam::setNextAnswer(1);
+    ChooseInDialog(chosen);
+    form->TreeFrame().Action("Import1Click")->trigger();
     EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
     EXPECT_TRUE(form->CompactMode());
     EXPECT_EQ(form->width(), 850);

@@ -10,8 +10,10 @@
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TreeMenuClick.h"
 #include "controls/CanvasPanelEx.h"
 #include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeView.h"
 #include "ui/tree/AgentTree_Frame.h"
@@ -26,6 +28,7 @@
 #include "ui/dialogs/SetupRegionNode_Form.h"
 #include "ui/views/SiteViewPool.h"
 
+#include <QApplication>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -37,6 +40,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <optional>
 
 using WindowTest::ShownDialogs;
 
@@ -138,14 +143,41 @@ protected:
         ASSERT_EQ(Tree().Focused(), node);
     }
 
+    // What a hand does: a tool button's click, an entry chosen in the tree's menu bar, a key in
+    // the tree.
+    void Click(TTreeButton button)
+    {
+        QTest::mouseClick(form->TreeFrame().ToolButton(static_cast<int>(button)), Qt::LeftButton);
+    }
+    void Choose(TAgentTreeMenuBar::TItem item, const char* caption)
+    {
+        ASSERT_TRUE(TreeMenuClick::Choose(*form->TreeFrame().Menu_Panel, item, QString::fromLatin1(caption))) << caption;
+    }
+    void Press(const QKeySequence& key)
+    {
+        QApplication::setActiveWindow(form.get());
+        form->TreeFrame().Agent_VST->setFocus();
+        QTest::keySequence(form->TreeFrame().Agent_VST, key);
+    }
+
     TDataPaths paths;
     WindowTest::TConsoleRef form;
 };
 
+// One of the hand's three ways to a command.
+struct THand {
+    std::optional<TTreeButton> Button;
+    std::optional<std::pair<TAgentTreeMenuBar::TItem, const char*>> Entry;
+    QKeySequence Key;
+};
+THand Button(TTreeButton button) { return {button, {}, {}}; }
+THand Entry(TAgentTreeMenuBar::TItem item, const char* caption) { return {{}, std::pair(item, caption), {}}; }
+THand Key(QKeyCombination key) { return {{}, {}, QKeySequence(key)}; }
+
 struct TEditCase {
     const char* Name;
     const char* Focus;
-    std::function<void(TAgentTree_Frame&)> Command;
+    THand Command;
     std::vector<int> Answers; // of the dialogs, in turn
     const char* Shape;        // afterwards
     bool Saved;
@@ -157,40 +189,42 @@ const char* const Unchanged = "Net|-North|--A|---beta|---Alpha|---gamma|--B|---d
 
 TEST_F(TreeEditTest, EditOperationsOnASmallTree)
 {
+    using B = TTreeButton;
+    using M = TAgentTreeMenuBar;
     const std::vector<TEditCase> cases = {
-        {"the root is kept", "Net", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {}, Unchanged, false,
+        {"the root is kept", "Net", Button(B::Del), {}, Unchanged, false,
          {Box + "The Root cannot be deleted!"}},
-        {"an empty cluster goes unsaved", "E", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {1},
+        {"an empty cluster goes unsaved", "E", Entry(M::Cluster_Menu, "Delete"), {1},
          "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta", false, {Box + "Delete Cluster ?"}},
-        {"a cluster with agents goes and is saved", "B", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {1},
+        {"a cluster with agents goes and is saved", "B", Button(B::Del), {1},
          "Net|-North|--A|---beta|---Alpha|---gamma|--E", true,
          {Box + "All related Agents of the selected Cluster are deleted! Are you sure ?"}},
-        {"an agent kept on Cancel", "gamma", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {2}, Unchanged, false,
+        {"an agent kept on Cancel", "gamma", Entry(M::Agent_Menu, "Delete"), {2}, Unchanged, false,
          {Box + "The selected Agent gets deleted! Are you sure ?"}},
-        {"an agent deleted", "gamma", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {1},
+        {"an agent deleted", "gamma", Button(B::Del), {1},
          "Net|-North|--A|---beta|---Alpha|--B|---delta|--E", true, {Box + "The selected Agent gets deleted! Are you sure ?"}},
-        {"the region with every agent is kept", "North", [](TAgentTree_Frame& f) { f.Del_TBClick(); }, {}, Unchanged,
+        {"the region with every agent is kept", "North", Entry(M::Region_Menu, "Delete"), {}, Unchanged,
          false, {Box + "The current selection contains all defined Agents. It cannot be deleted!"}},
-        {"the first child does not move up", "beta", [](TAgentTree_Frame& f) { f.MoveFocusedNode(true); }, {}, Unchanged,
+        {"the first child does not move up", "beta", Key(Qt::CTRL | Qt::Key_U), {}, Unchanged,
          false, {}},
-        {"moving down", "beta", [](TAgentTree_Frame& f) { f.MoveFocusedNode(false); }, {},
+        {"moving down", "beta", Entry(M::AgentTree_Menu, "Move Node Down"), {},
          "Net|-North|--A|---Alpha|---beta|---gamma|--B|---delta|--E", false, {}},
-        {"the last child does not move down", "E", [](TAgentTree_Frame& f) { f.MoveFocusedNode(false); }, {}, Unchanged,
+        {"the last child does not move down", "E", Key(Qt::CTRL | Qt::Key_D), {}, Unchanged,
          false, {}},
-        {"sorting a cluster", "A", [](TAgentTree_Frame& f) { f.SortClusterAgents(); }, {},
+        {"sorting a cluster", "A", Entry(M::Cluster_Menu, "Sort Agents"), {},
          "Net|-North|--A|---Alpha|---beta|---gamma|--B|---delta|--E", false, {}},
-        {"sorting the region's clusters", "North", [](TAgentTree_Frame& f) { f.SortRegionAgents(); }, {},
+        {"sorting the region's clusters", "North", Entry(M::Region_Menu, "Sort Agents"), {},
          "Net|-North|--A|---Alpha|---beta|---gamma|--B|---delta|--E", false, {}},
-        {"sorting the region's children", "North", [](TAgentTree_Frame& f) { f.SortFocusedNode(); }, {}, Unchanged, false, {}},
-        {"duplicating", "beta", [](TAgentTree_Frame& f) { f.Duplicate_TBClick(); }, {},
+        {"sorting the region's children", "North", Entry(M::Region_Menu, "Sort"), {}, Unchanged, false, {}},
+        {"duplicating", "beta", Button(B::Duplicate), {},
          "Net|-North|--A|---beta|---Alpha|---gamma|---Agent_4|--B|---delta|--E", false, {}},
-        {"adding an agent", "B", [](TAgentTree_Frame& f) { f.Add_TBClick(); }, {1},
+        {"adding an agent", "B", Button(B::Add), {1},
          "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|---Agent_4|--E", false, {}},
-        {"adding a cluster", "North", [](TAgentTree_Frame& f) { f.Add_TBClick(); }, {1},
+        {"adding a cluster", "North", Entry(M::Region_Menu, "Add"), {1},
          "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E|--Cluster_3", false, {}},
-        {"adding a region", "Net", [](TAgentTree_Frame& f) { f.Add_TBClick(); }, {1},
+        {"adding a region", "Net", Button(B::Add), {1},
          "Net|-North|--A|---beta|---Alpha|---gamma|--B|---delta|--E|-Region_1", false, {}},
-        {"editing a cluster saves after Cancel too", "A", [](TAgentTree_Frame& f) { f.Edit_TBClick(); }, {0}, Unchanged,
+        {"editing a cluster saves after Cancel too", "A", Entry(M::Cluster_Menu, "Edit"), {0}, Unchanged,
          true, {}},
     };
     for (const TEditCase& c : cases) {
@@ -198,7 +232,12 @@ TEST_F(TreeEditTest, EditOperationsOnASmallTree)
         Focus(c.Focus);
         for (int answer : c.Answers)
             ctl::DialogSeam::setNextAnswer(answer);
-        c.Command(form->TreeFrame());
+        if (c.Command.Button)
+            Click(*c.Command.Button);
+        else if (c.Command.Entry)
+            Choose(c.Command.Entry->first, c.Command.Entry->second);
+        else
+            Press(c.Command.Key);
         EXPECT_EQ(Shape(), c.Shape);
         EXPECT_EQ(Saved(), c.Saved);
         std::vector<QString> messages;
@@ -229,10 +268,10 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     const QPointer<QObject> fullWindow = full->StatusForm;
     Focus("E");
     ctl::DialogSeam::setNextAnswer(1);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     Focus("B");
     ctl::DialogSeam::setNextAnswer(1);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_EQ(ClusterList.size(), clusters - 2);
     EXPECT_EQ(AgentList.Count(), agents - 1);
     EXPECT_TRUE(emptyWindow.isNull());
@@ -256,7 +295,7 @@ TEST_F(TreeEditTest, DeletingANestedRegionTakesOnlyItsOwnClusters)
     const std::size_t clusters = ClusterList.size();
     Focus("Sub");
     ctl::DialogSeam::setNextAnswer(1);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_EQ(ClusterList.size(), clusters - 1);
     EXPECT_NE(registry.FindClusterEntryById(far->Cluster->Data.Index), nullptr);
     EXPECT_EQ(AgentList.Count(), 4u);
@@ -286,7 +325,7 @@ TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeAsksAndGivesTheAssignmentUp)
     // Cancel changes nothing.
     focus(templateNode->Children.front().get());
     answer(ctl::mrCancel);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "The selected Request gets deleted! Are you sure ?"});
     EXPECT_FALSE(Saved());
     EXPECT_EQ(tmpl->Requests->size(), 2u);
@@ -296,7 +335,7 @@ TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeAsksAndGivesTheAssignmentUp)
     ctl::DialogSeam::reset();
     focus(agentNode->Children.front()->Children.front().get());
     answer(ctl::mrOk);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_TRUE(Saved());
     ASSERT_EQ(tmpl->Requests->size(), 1u);
     EXPECT_EQ(tmpl->Requests->front()->Name, "disk");
@@ -307,11 +346,11 @@ TEST_F(TreeEditTest, DeletingATemplateOrRequestNodeAsksAndGivesTheAssignmentUp)
     QFile::remove(paths.AgentListFile);
     focus(agentNode->Children.front().get());
     answer(ctl::mrCancel);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_FALSE(Saved());
     EXPECT_TRUE(tmpl->Active);
     answer(ctl::mrOk);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_TRUE(Saved());
     EXPECT_FALSE(tmpl->Active);
     Tree().AddTemplateNodes(agentNode, agent);
@@ -326,7 +365,7 @@ TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
     for (const char* name : {"beta", "Alpha", "gamma"}) {
         Focus(name);
         ctl::DialogSeam::setNextAnswer(1);
-        form->TreeFrame().DeleteSelected();
+        Click(TTreeButton::Del);
     }
     ASSERT_EQ(AgentList.Count(), 1u);
     TAgentTreeNode* agentNode = Node("delta");
@@ -334,13 +373,13 @@ TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
     ctl::DialogSeam::setNextAnswer(1);
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_TRUE(agentNode->Children.empty());
     EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "The selected Template gets deleted! Are you sure ?"});
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
     Focus("delta");
-    form->TreeFrame().DeleteSelected();
+    Click(TTreeButton::Del);
     EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "Currently there is only one Agent defined. It cannot be deleted!"});
 }
 
@@ -354,7 +393,7 @@ TEST_F(TreeEditTest, ACancelledAddGivesEverythingBack)
         EXPECT_EQ(qobject_cast<TSetupAgentNode_Form*>(&d)->AgentData.Info.Name, "Agent_4");
         return int(QDialog::Rejected);
     });
-    form->TreeFrame().Add_TBClick();
+    Click(TTreeButton::Add);
     EXPECT_EQ(Shape(), Unchanged);
     EXPECT_EQ(NextAgentIndex, nextAgent);
     EXPECT_EQ(AgentList.Count(), agents);
@@ -369,7 +408,7 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
     // The last edited cluster stays in the dialog's record.
     Focus("B");
     ctl::DialogSeam::setNextAnswer(QDialog::Accepted);
-    form->TreeFrame().Edit_TBClick();
+    Click(TTreeButton::Edit);
 
     Focus("Net");
     ctl::DialogSeam::setNextHandler([&](QDialog& d) {
@@ -382,7 +421,7 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
         f.Cluster_RB->click();
         return int(QDialog::Rejected);
     });
-    form->TreeFrame().Add_TBClick();
+    Click(TTreeButton::Add);
     EXPECT_EQ(NextRegionIndex, regions);
     EXPECT_EQ(NextClusterIndex, clusters);
 
@@ -392,7 +431,7 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
         f.OK_BitBtnClick();
         return d.result();
     });
-    form->TreeFrame().Add_TBClick();
+    Click(TTreeButton::Add);
     TAgentTreeNode* added = Node("Cluster_" + QString::number(clusters));
     ASSERT_NE(added, nullptr);
     EXPECT_EQ(added->Parent, Tree().FirstNode());
@@ -413,7 +452,7 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
         f.OK_BitBtnClick();
         return d.result();
     });
-    form->TreeFrame().Edit_TBClick();
+    Click(TTreeButton::Edit);
     EXPECT_EQ(Tree().FirstNode()->Data.Caption, "Plant");
     EXPECT_TRUE(Saved());
 
@@ -427,7 +466,7 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
         f.OK_BitBtnClick();
         return d.result();
     });
-    form->TreeFrame().Edit_TBClick();
+    Click(TTreeButton::Edit);
     EXPECT_EQ(Node("North")->Data.Region->Info.ShortName.str(), "Nd");
 }
 
@@ -478,7 +517,7 @@ TEST_F(TreeEditTest, CancellingAnAgentsDialogLeavesItConnected)
     ASSERT_TRUE(agent->Connected());
     Focus("beta");
     ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
-    form->TreeFrame().Edit_TBClick();
+    Click(TTreeButton::Edit);
     EXPECT_TRUE(agent->Connected());
     EXPECT_TRUE(Saved());
 
@@ -503,11 +542,11 @@ TEST_F(TreeEditTest, AnAgentsEditGivesItsSiteTileBackOrTakesOne)
     };
     Focus("beta");
     answerWithSiteView(false);
-    form->TreeFrame().Edit_TBClick();
+    Click(TTreeButton::Edit);
     EXPECT_EQ(entry->SiteTile, nullptr);
     EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles - 1);
     answerWithSiteView(true);
-    form->TreeFrame().Edit_TBClick();
+    Click(TTreeButton::Edit);
     EXPECT_NE(entry->SiteTile, nullptr);
     EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles);
 }
@@ -516,8 +555,8 @@ TEST_F(TreeEditTest, SortingWithIndexPrefixesOrdersByName)
 {
     Tree().SetShowIdx(true);
     Tree().RefreshCaptions();
-    Focus("[0] beta");
-    form->TreeFrame().SortClusterAgents(Node("[0] beta")->Parent);
+    Focus("A");
+    Choose(TAgentTreeMenuBar::Cluster_Menu, "Sort Agents");
     EXPECT_EQ(Shape(), "Net|-North|--A|---[1] Alpha|---[0] beta|---[2] gamma|--B|---[3] delta|--E");
     Tree().SetShowIdx(false);
 }
@@ -530,15 +569,15 @@ TEST_F(TreeEditTest, TheAgentLimit)
         AgentList.Add(standIns.back());
     }
     Focus("A");
-    form->TreeFrame().Add_TBClick();
+    Click(TTreeButton::Add);
     Focus("beta");
-    form->TreeFrame().Duplicate_TBClick();
+    Click(TTreeButton::Duplicate);
     EXPECT_EQ(ShownDialogs(), std::vector<QString>(2, Box + "Maximum number of agents reached!"));
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
     Focus("Net");
     ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
-    form->TreeFrame().Add_TBClick();
+    Click(TTreeButton::Add);
     ASSERT_EQ(ctl::DialogSeam::shown().size(), 1);
     EXPECT_EQ(ctl::DialogSeam::shown().front().className, "TSetupRegionNode_Form");
     for (const TAgentEntryRef& e : standIns)

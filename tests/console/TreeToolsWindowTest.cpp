@@ -16,6 +16,7 @@
 #include "tests/console/WindowTestSupport.h"
 #include "tests/model/TreeTestSupport.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TreeMenuClick.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
@@ -337,18 +338,13 @@ TEST_F(TreeToolsWindow, LaunchesHandEachValueOverAsOneArgument)
 
 } // namespace
 
-// The menu bar's entries and the editing buttons in the running window reach the commands they
-// name: the main window's handlers and the frame's editing commands, with their dialogs.
+// The menu bar's entries, clicked in their open menus, and the editing buttons in the running
+// window reach the commands they name: the main window's and the frame's, with their dialogs.
 TEST_F(TreeToolsWindow, MenusAndEditingButtonsReachTheirCommands)
 {
     TAgentTreeMenuBar* bar = Frame().Menu_Panel;
-    const auto trigger = [&](TAgentTreeMenuBar::TItem item, const QString& caption) {
-        for (QAction* a : bar->Menu(item)->actions())
-            if (a->text() == caption) {
-                a->trigger();
-                return true;
-            }
-        return false;
+    const auto choose = [&](TAgentTreeMenuBar::TItem item, const QString& caption) {
+        return TreeMenuClick::Choose(*bar, item, caption);
     };
     TAgentTree& tree = form->Tree();
     TAgentTreeNode* root = tree.FirstNode();
@@ -358,21 +354,21 @@ TEST_F(TreeToolsWindow, MenusAndEditingButtonsReachTheirCommands)
     Focus(root);
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
-    ASSERT_TRUE(trigger(TAgentTreeMenuBar::Region_Menu, "Add"));
+    ASSERT_TRUE(choose(TAgentTreeMenuBar::Region_Menu, "Add"));
     ASSERT_EQ(ctl::DialogSeam::shown().size(), 1);
     EXPECT_EQ(ctl::DialogSeam::shown().front().className, "TSetupRegionNode_Form");
     EXPECT_EQ(root->Children.size(), 1u);
 
     // Tree "Collapse Tree" and "Expand Tree" act on the view.
-    ASSERT_TRUE(trigger(TAgentTreeMenuBar::AgentTree_Menu, "Collapse Tree"));
+    ASSERT_TRUE(choose(TAgentTreeMenuBar::AgentTree_Menu, "Collapse Tree"));
     EXPECT_FALSE(Frame().Agent_VST->isExpanded(Frame().Model().IndexOf(root)));
-    ASSERT_TRUE(trigger(TAgentTreeMenuBar::AgentTree_Menu, "Expand Tree"));
+    ASSERT_TRUE(choose(TAgentTreeMenuBar::AgentTree_Menu, "Expand Tree"));
     EXPECT_TRUE(Frame().Agent_VST->isExpanded(Frame().Model().IndexOf(region)));
 
     // "Export Agent Listt" asks for the file to write (cancelled: nothing written).
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(QDialog::Rejected);
-    ASSERT_TRUE(trigger(TAgentTreeMenuBar::AgentTree_Menu, "Export Agent Listt"));
+    ASSERT_TRUE(choose(TAgentTreeMenuBar::AgentTree_Menu, "Export Agent Listt"));
     EXPECT_FALSE(ctl::DialogSeam::shown().isEmpty());
     EXPECT_TRUE(QDir(dir + "AgentLists").entryList(QDir::Files).isEmpty());
 

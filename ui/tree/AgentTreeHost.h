@@ -1,8 +1,9 @@
 #pragma once
 // What the agent tree frame asks of the console: the model, views, dialogs and files its editing
-// commands work on, and the window's own commands behind the frame's buttons and menus.
-// TConsoleTreeHost (console/ConsoleTreeHost.h) implements it; the main window makes that host and
-// hands it to the frame once at creation. Window thread.
+// commands work on, and the window's own commands behind the frame's buttons; the window's menu
+// and view commands come as its actions instead (AgentTreeActions.h). TConsoleTreeHost
+// (console/ConsoleTreeHost.h) implements it; the main window makes that host and hands it to the
+// frame once at creation. Window thread.
 
 #include <QString>
 #include <QStringList>
@@ -10,61 +11,13 @@
 #include <cstdint>
 
 class TAgentRegistry;
-class TTreeViewCommands;
 class TConsoleViews;
 class TNagiosDialogs;
 struct TDialogSet;
 
-// The entries of the tree's drop-down menus that the host handles.
-enum class TTreeMenuCommand {
-    // Tree menu
-    ImportAgentList,
-    ExportAgentList,
-    ExpandTree,
-    CollapseTree,
-    ExpandNode,
-    CollapseNode,
-    MoveNodeUp,
-    MoveNodeDown,
-    // Region menu
-    RegionAdd,
-    RegionDelete,
-    RegionEdit,
-    RegionAddSiteView,
-    RegionRemoveSiteView,
-    RegionAddStatusView,
-    RegionRemoveStatusView,
-    RegionSort,
-    RegionSortAgents,
-    // Cluster menu
-    ClusterAdd,
-    ClusterDelete,
-    ClusterEdit,
-    ClusterAddSiteView,
-    ClusterRemoveSiteView,
-    ClusterAddStatusView,
-    ClusterRemoveStatusView,
-    ClusterSortAgents,
-    // Agent menu
-    AgentAdd,
-    AgentDelete,
-    AgentConfigure,
-    AgentAddSiteView,
-    AgentRemoveSiteView,
-    AgentAddStatusView,
-    AgentRemoveStatusView,
-    // Tools menu
-    AgentCollectionMib,
-    AgentCollection,
-    MonitoringTemplates,
-};
-
 class IAgentTreeHost {
 public:
     virtual ~IAgentTreeHost() = default;
-
-    // The menu entries above.
-    virtual void TreeMenuCommand(TTreeMenuCommand command) = 0;
 
     // What the editing commands work on.
     virtual TAgentRegistry& EditRegistry() = 0;
@@ -84,7 +37,6 @@ public:
     // One agent by its index, with the wait window; a disconnect gives reason 0.
     virtual void ConnectAgentById(int32_t index) = 0;
     virtual void DisconnectAgentById(int32_t index) = 0;
-    virtual TTreeViewCommands& ViewCommands() = 0;
     virtual void StartMapApp() = 0;
     virtual void ShowLogWindow(bool show) = 0;
     virtual void ShowSettingsDialog() = 0;

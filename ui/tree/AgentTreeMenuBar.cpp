@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include <optional>
 #include <vector>
 
 namespace {
@@ -20,10 +19,12 @@ void SetItemLook(ctl::TCanvasPanelEx* item, bool hover)
     item->setFontColor(hover ? HoverCaption : NormalCaption);
 }
 
-// One entry of a drop-down menu: a null caption is a separator, an empty command does nothing.
+// One entry of a drop-down menu: the command's action by its handler, shown with the action's
+// text unless the menu names it otherwise; no handler: a separator, or with a caption an entry
+// with no command behind it.
 struct TEntry {
-    const char* Caption;
-    std::optional<TTreeMenuCommand> Command;
+    const char* Handler;
+    const char* Caption = nullptr;
 };
 
 struct TMenuDef {
@@ -32,38 +33,53 @@ struct TMenuDef {
     std::vector<TEntry> Entries;
 };
 
-using C = TTreeMenuCommand;
 using M = TAgentTreeMenuBar;
+const TEntry Separator{nullptr};
 
 const TMenuDef MenuDefs[] = {
     {M::AgentTree_Menu, "AgentTree_PopupMenu",
-     {{"Import Agent List", C::ImportAgentList}, {"Export Agent Listt", C::ExportAgentList}, {nullptr, {}},
-      {"Expand Tree", C::ExpandTree}, {"Collapse Tree", C::CollapseTree}, {nullptr, {}},
-      {"Expand Node", C::ExpandNode}, {"Collapse Node", C::CollapseNode}, {nullptr, {}},
-      {"Move Node Up", C::MoveNodeUp}, {"Move Node Down", C::MoveNodeDown}}},
+     {{"Import1Click"}, {"Export1Click"}, Separator, {"ExpandTree1Click"}, {"CollapseTree1Click"}, Separator,
+      {"ExpandNode1Click"}, {"CollapseNode1Click"}, Separator, {"MoveNodeUP1Click"}, {"MoveNodeDown1Click"}}},
     {M::Region_Menu, "Region_PopupMenu",
-     {{"Add", C::RegionAdd}, {"Delete", C::RegionDelete}, {"Edit", C::RegionEdit},
-      {"Add SiteView", C::RegionAddSiteView}, {"Remove SiteView", C::RegionRemoveSiteView},
-      {"Add StatusView", C::RegionAddStatusView}, {"Remove StatusView", C::RegionRemoveStatusView},
-      {"Sort", C::RegionSort}, {"Sort Agents", C::RegionSortAgents}}},
+     {{"Add_TBClick"}, {"Del_TBClick"}, {"Edit_TBClick"}, {"pmiRegionAddSiteViewClick"}, {"pmiRegionRemoveSiteViewClick"},
+      {"pmiRegionAddStatusViewClick"}, {"pmiRegionRemoveStatusViewClick"}, {"pmiRegionSortClick"},
+      {"pmiRegionSortClusterClick"}}},
     {M::Cluster_Menu, "Cluster_PopupMenu",
-     {{"Add", C::ClusterAdd}, {"Delete", C::ClusterDelete}, {"Edit", C::ClusterEdit},
-      {"Add SiteView", C::ClusterAddSiteView}, {"Remove SiteView", C::ClusterRemoveSiteView},
-      {"Add StatusView", C::ClusterAddStatusView}, {"Remove StatusView", C::ClusterRemoveStatusView},
-      {"Sort Agents", C::ClusterSortAgents}}},
+     {{"Add_TBClick"}, {"Del_TBClick"}, {"Edit_TBClick"}, {"pmiClusterAddSiteViewClick"}, {"pmiClusterRemoveSiteViewClick"},
+      {"pmiClusterAddStatusViewClick"}, {"pmiClusterRemoveStatusViewClick"}, {"pmiClusterSortClick"}}},
+    // An agent's site view entries are the cluster's commands.
     {M::Agent_Menu, "Agent_PopupMenu",
-     {{"Add", C::AgentAdd}, {"Delete", C::AgentDelete}, {"Configure", C::AgentConfigure},
-      {"Add SiteView", C::AgentAddSiteView}, {"Remove SiteView", C::AgentRemoveSiteView},
-      {"Add StatusView", C::AgentAddStatusView}, {"Remove StatusView", C::AgentRemoveStatusView}}},
+     {{"Add_TBClick"}, {"Del_TBClick"}, {"Edit_TBClick", "Configure"}, {"pmiClusterAddSiteViewClick"},
+      {"pmiClusterRemoveSiteViewClick"}, {"pmiAgentAddStatusViewClick"}, {"pmiAgentRemoveStatusViewClick"}}},
+    // The console has no agent collection: no entry here has a command.
     {M::Tools_Menu, "Tools_PopupMenu",
-     {{"Agent Collection Configuration MIB", C::AgentCollectionMib}, {"Agent Collection Configuration", {}},
-      {"Monitoring Templates", {}}}},
+     {{nullptr, "Agent Collection Configuration MIB"}, {nullptr, "Agent Collection Configuration"},
+      {nullptr, "Monitoring Templates"}}},
 };
+
+void AddEntry(QMenu* menu, const TEntry& entry, const std::function<QAction*(const char*)>& actionOf)
+{
+    if (!entry.Handler) {
+        if (entry.Caption)
+            menu->addAction(QString::fromLatin1(entry.Caption));
+        else
+            menu->addSeparator();
+        return;
+    }
+    QAction* action = actionOf(entry.Handler);
+    if (!entry.Caption) {
+        menu->addAction(action);
+        return;
+    }
+    // The menu's own name for the command: an entry of that caption that triggers its action.
+    QAction* alias = menu->addAction(QString::fromLatin1(entry.Caption));
+    QObject::connect(alias, &QAction::triggered, action, [action] { action->trigger(); });
+}
 
 } // namespace
 
-TAgentTreeMenuBar::TAgentTreeMenuBar(std::function<void(TTreeMenuCommand)> command, QWidget* parent)
-    : ctl::TCanvasPanelEx(parent), m_command(std::move(command))
+TAgentTreeMenuBar::TAgentTreeMenuBar(const std::function<QAction*(const char* handler)>& action, QWidget* parent)
+    : ctl::TCanvasPanelEx(parent)
 {
     setObjectName(QStringLiteral("Menu_Panel"));
     setFixedHeight(BarHeight);
@@ -85,46 +101,12 @@ TAgentTreeMenuBar::TAgentTreeMenuBar(std::function<void(TTreeMenuCommand)> comma
     m_items[Tools_Menu]->hide();
 
     for (const TMenuDef& def : MenuDefs) {
-        QMenu* menu = BuildMenu(def.Item, QString::fromLatin1(def.Name));
-        for (const TEntry& entry : def.Entries) {
-            if (!entry.Caption)
-                menu->addSeparator();
-            else if (entry.Command)
-                AddEntry(menu, QString::fromLatin1(entry.Caption), *entry.Command);
-            else
-                menu->addAction(QString::fromLatin1(entry.Caption)); // no command behind it
-        }
+        auto* menu = new QMenu(this);
+        menu->setObjectName(QString::fromLatin1(def.Name));
+        m_menus[def.Item] = menu;
+        for (const TEntry& entry : def.Entries)
+            AddEntry(menu, entry, action);
     }
-    // The shortcuts act anywhere in the main window: the actions belong to the bar, which is
-    // always on it, as well as to the menu, which is shown only while open.
-    using C = TTreeMenuCommand;
-    for (C command : {C::MoveNodeUp, C::MoveNodeDown}) {
-        QAction* action = m_actions.at(command);
-        action->setShortcut(command == C::MoveNodeUp ? QKeySequence(Qt::CTRL | Qt::Key_U) : QKeySequence(Qt::CTRL | Qt::Key_D));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-    }
-}
-
-QMenu* TAgentTreeMenuBar::BuildMenu(TItem item, const QString& name)
-{
-    auto* menu = new QMenu(this);
-    menu->setObjectName(name);
-    m_menus[item] = menu;
-    return menu;
-}
-
-void TAgentTreeMenuBar::AddEntry(QMenu* menu, const QString& caption, TTreeMenuCommand command)
-{
-    QAction* action = menu->addAction(caption);
-    connect(action, &QAction::triggered, this, [this, command] { m_command(command); });
-    m_actions[command] = action;
-}
-
-QAction* TAgentTreeMenuBar::Action(TTreeMenuCommand command) const
-{
-    const auto it = m_actions.find(command);
-    return it == m_actions.end() ? nullptr : it->second;
 }
 
 QPoint TAgentTreeMenuBar::MenuPosition(TItem item) const

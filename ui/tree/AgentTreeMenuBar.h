@@ -1,14 +1,12 @@
 #pragma once
 // The agent tree's menu bar (Menu_Panel): five painted items, "Tree", "Region", "Cluster",
-// "Agent" and the hidden "Tools", each opening its drop-down menu below itself. Every entry hands
-// its command to the frame's host through the command its constructor was given. Owned by the
-// agent tree frame; window thread.
+// "Agent" and the hidden "Tools", each opening its drop-down menu below itself. The entries are
+// the commands' own actions (the tree frame's and the main window's), looked up by the names of
+// their handlers; the bar owns only the menus. Owned by the agent tree frame; window thread.
 
 #include "controls/CanvasPanelEx.h"
-#include "ui/tree/AgentTreeHost.h"
 
 #include <functional>
-#include <map>
 
 class QAction;
 class QMenu;
@@ -20,13 +18,11 @@ public:
     static constexpr int ItemWidth = 97;
     enum TItem { AgentTree_Menu, Region_Menu, Cluster_Menu, Agent_Menu, Tools_Menu, ItemCount };
 
-    // command: what an entry's choice does (the host's TreeMenuCommand, IAgentTreeHost).
-    TAgentTreeMenuBar(std::function<void(TTreeMenuCommand)> command, QWidget* parent);
+    // action: the command's action by its handler's name (the tree frame's Action), never null.
+    TAgentTreeMenuBar(const std::function<QAction*(const char* handler)>& action, QWidget* parent);
 
     ctl::TCanvasPanelEx* Item(TItem item) const { return m_items[item]; }
     QMenu* Menu(TItem item) const { return m_menus[item]; }
-    // The entry that sends command; null for none.
-    QAction* Action(TTreeMenuCommand command) const;
 
     // Opens the item's drop-down menu at its left edge, below the bar.
     void ItemClick(TItem item);
@@ -34,12 +30,6 @@ public:
     QPoint MenuPosition(TItem item) const;
 
 private:
-    QMenu* BuildMenu(TItem item, const QString& name);
-    void AddEntry(QMenu* menu, const QString& caption, TTreeMenuCommand command);
-
-    std::function<void(TTreeMenuCommand)> m_command;
-
     ctl::TCanvasPanelEx* m_items[ItemCount] = {};
     QMenu* m_menus[ItemCount] = {};
-    std::map<TTreeMenuCommand, QAction*> m_actions;
 };

@@ -97,6 +97,7 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links,
     };
     connect(Agent_VST, &QTreeView::expanded, this, [remember](const QModelIndex& i) { remember(i, 1); });
     connect(Agent_VST, &QTreeView::collapsed, this, [remember](const QModelIndex& i) { remember(i, 0); });
+    CreateActions(links.Actions);
     // After the focus handling above, which the side menu follows.
     CreateToolbar();
 }

@@ -6,13 +6,16 @@
 // shutdown. Created once by the main window, with the links below; window thread only.
 
 #include "model/AgentTree.h"
+#include "ui/tree/AgentTreeActions.h"
 #include "ui/tree/AgentTreeInfo_Panel.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
+class QAction;
 class QTreeView;
 class TAgentTreeView;
 enum class TDropMode;
@@ -40,6 +43,8 @@ struct TAgentTreeFrameLinks {
     // The info panel's visibility is a setting, stored by the window at every change.
     std::function<void(bool shown)> InfoPanelShown;
     TAgentTreeInfoLinks Info;
+    // The window's commands that the menus and the title bar offer.
+    TAgentTreeWindowActions Actions;
 };
 
 class TAgentTree_Frame : public QWidget {
@@ -64,7 +69,6 @@ public:
     QSplitter* Info_Splitter = nullptr;
     void SetInfoPanelVisible(bool show);
     bool InfoPanelVisible() const { return m_infoShown; }
-    void ShowInfo_TBClick() { SetInfoPanelVisible(!m_infoShown); }
     // The view's side of a build that someone else runs over the tree (RebuildAgentTree): the
     // operator's expanding ignored during it, then the stored expansion, the root focused and
     // the clusters' automatic views opened.
@@ -79,17 +83,12 @@ public:
     IAgentTreeHost* Host() const { return m_host; }
 
     // Editing commands, all on the focused node.
-    // False when the agent limit refused the add.
-    bool Add_TBClick();
     void AddNode();
-    void Edit_TBClick();
     void EditAgent(TVeskAgent& agent);
     void EditNode(TAgentTreeNode* node, int pageIndex);
     void EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node);
-    void Del_TBClick();
     void DeleteSelected();
     void DeleteSubtree(TAgentTreeNode* node);
-    void Duplicate_TBClick();
     // madeOrNone: the entry made; none when nothing was made (no host, or no cluster at the node).
     TAgentTreeNode* AddAgentToCluster(TAgentTreeNode* clusterNode, TAgentData& agent, TAgentEntry*& madeOrNone);
     void MoveFocusedNode(bool up);
@@ -115,21 +114,8 @@ public:
     void ResetToolButton(int button);
     // Log_TB follows the log window: Tag 1 and the down look while it shows.
     void SetLogButtonDown(bool down);
+    // A tool button's click: it triggers the button's action; a hidden button has none.
     void ToolButtonClick(TTreeButton button);
-    void Expand_TBClick();
-    void Collapse_TBClick();
-    void Connect_TBClick();
-    void Disconnect_TBClick();
-    void ResetError_TBClick();
-    void Cluster_TBClick();
-    void SiteView_TBClick();
-    void Map_TBClick();
-    void Log_TBClick();
-    void Settings_TBClick();
-    void Help_TBClick();
-    void Info_TBClick();
-    void Exit_TBClick();
-    void Minimize_TBClick();
     void ShowSideMenu(bool show);
     bool SideMenuShown() const;
     void Sensor_LabelMouseEnter();
@@ -140,10 +126,47 @@ public:
     void Agent_VSTChecked(TAgentTreeNode* node, bool tick);
     // The check handler for the agent's node, for a site tile's connect button.
     void ToggleAgentCheck(TAgentEntry& entry);
-    void Rdp_TBClick();
     void OpenRdpSession(TAgentTreeNode* node);
-    void Tv_TBClick();
     void OpenTeamViewerSession(TAgentTreeNode* node);
+
+    // The command behind a tool button, a menu entry or a key: the frame's own or the window's
+    // (TAgentTreeWindowActions), by the name of the handler that is its slot; null for none.
+    QAction* Action(const QString& handler) const;
+
+public slots:
+    // The frame's commands, each the slot of its action (Action). A tool button's command posts
+    // its button-reset message where the title bar's table says so.
+    void Expand_TBClick();
+    void Collapse_TBClick();
+    void Connect_TBClick();
+    void Disconnect_TBClick();
+    void ResetError_TBClick();
+    // False when the agent limit refused the add; then no button reset follows.
+    bool Add_TBClick();
+    void Edit_TBClick();
+    void Del_TBClick();
+    void Map_TBClick();
+    void ShowInfo_TBClick();
+    void Log_TBClick();
+    void Settings_TBClick();
+    void Help_TBClick();
+    void Info_TBClick();
+    void Exit_TBClick();
+    void Minimize_TBClick();
+    void Rdp_TBClick();
+    void Tv_TBClick();
+    void Duplicate_TBClick();
+    // The "Tree" menu's view and move commands; Ctrl+U and Ctrl+D move too.
+    void ExpandTree1Click();
+    void CollapseTree1Click();
+    void ExpandNode1Click();
+    void CollapseNode1Click();
+    void MoveNodeUP1Click();
+    void MoveNodeDown1Click();
+    // The sorts of the "Region" and "Cluster" menus, under the wait window.
+    void pmiRegionSortClick();
+    void pmiRegionSortClusterClick();
+    void pmiClusterSortClick();
 
 private:
     IAgentTreeHost* m_host = nullptr;
@@ -159,6 +182,12 @@ private:
     void EditAgentNode(TAgentTreeNode* node, int pageIndex);
     // The captions of node's agent children: bare names, or with the index prefix.
     void ShowAgentCaptions(TAgentTreeNode* node, bool withIndex);
+
+    // The commands' actions: the frame's own, made here, and the window's, borrowed.
+    void CreateActions(const TAgentTreeWindowActions& window);
+    // The action, which the bars cannot do without: throws std::invalid_argument naming it.
+    QAction* RequiredAction(const char* handler) const;
+    std::map<QString, QAction*> m_actions;
 
     // Toolbar state.
     void CreateToolbar();

@@ -8,6 +8,7 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/NodeCaptionOrder.h"
+#include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeHost.h"
 #include "ui/tree/AgentTreeInfo_Panel.h"
 #include "ui/tree/AgentTreeView.h"
@@ -79,7 +80,7 @@ void TAgentTree_Frame::SetupEditing()
 {
     // A double click opens the row's dialog, every kind of row has one; it folds nothing.
     Agent_VST->setExpandsOnDoubleClick(false);
-    connect(Agent_VST, &QTreeView::doubleClicked, this, [this] { Edit_TBClick(); });
+    connect(Agent_VST, &QTreeView::doubleClicked, this, [this] { RequiredAction("Edit_TBClick")->trigger(); });
 }
 
 bool TAgentTree_Frame::AgentLimitReached()
@@ -101,6 +102,7 @@ bool TAgentTree_Frame::Add_TBClick()
     if (addsAgent && AgentLimitReached())
         return false;
     AddNode();
+    PostButtonReset(TTreeButton::Add);
     return true;
 }
 
@@ -226,6 +228,7 @@ void TAgentTree_Frame::AddGroupNode(TAgentTreeNode* target)
 void TAgentTree_Frame::Edit_TBClick()
 {
     EditNode(m_tree->Focused(), -1);
+    PostButtonReset(TTreeButton::Edit);
 }
 
 void TAgentTree_Frame::EditAgent(TVeskAgent& agent)
@@ -400,6 +403,7 @@ void TAgentTree_Frame::EditTemplate(TNagiosTemplate* tmpl, TAgentTreeNode* node)
 void TAgentTree_Frame::Del_TBClick()
 {
     DeleteSelected();
+    PostButtonReset(TTreeButton::Del);
 }
 
 void TAgentTree_Frame::DeleteSelected()

@@ -17,7 +17,6 @@
 #include "ui/dialogs/DialogMessages.h"
 #include "ui/dialogs/RdpFile.h"
 #include "ui/tree/RemoteLaunch.h"
-#include "ui/views/TreeViewCommands.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -48,10 +47,7 @@ void TAgentTree_Frame::CreateToolbar()
 {
     const auto click = [this](TTreeButton button) { ToolButtonClick(button); };
     Top_Panel = new TAgentTreeToolbar(click, this);
-    Menu_Panel = new TAgentTreeMenuBar([this](TTreeMenuCommand command) {
-        if (m_host)
-            m_host->TreeMenuCommand(command);
-    }, this);
+    Menu_Panel = new TAgentTreeMenuBar([this](const char* handler) { return RequiredAction(handler); }, this);
     SideMenu = new TAgentTreeSideMenu(click, [this] { Sensor_LabelMouseEnter(); }, this);
     SideMenu_Timer = new QTimer(this);
     SideMenu_Timer->setObjectName(QStringLiteral("SideMenu_Timer"));
@@ -124,41 +120,6 @@ void TAgentTree_Frame::PostButtonReset(TTreeButton button)
         m_host->PostToolButtonReset(static_cast<int>(button));
 }
 
-void TAgentTree_Frame::ToolButtonClick(TTreeButton button)
-{
-    using B = TTreeButton;
-    switch (button) {
-    case B::Expand: Expand_TBClick(); return;
-    case B::Collapse: Collapse_TBClick(); return;
-    case B::Connect: Connect_TBClick(); break;
-    case B::Disconnect: Disconnect_TBClick(); break;
-    case B::ResetError: ResetError_TBClick(); return;
-    case B::Add:
-        // A refused add leaves the button as the operator's press left it.
-        if (!Add_TBClick())
-            return;
-        break;
-    case B::Edit: Edit_TBClick(); break;
-    case B::Del: Del_TBClick(); break;
-    // The view commands post their own button reset.
-    case B::Cluster: Cluster_TBClick(); return;
-    case B::SiteView: SiteView_TBClick(); return;
-    case B::Map: Map_TBClick(); break;
-    case B::ShowInfo: ShowInfo_TBClick(); break;
-    case B::Log: Log_TBClick(); break;
-    case B::Settings: Settings_TBClick(); break;
-    case B::Help: Help_TBClick(); break;
-    case B::Info: Info_TBClick(); break;
-    case B::Exit: Exit_TBClick(); return;
-    case B::Minimize: Minimize_TBClick(); break;
-    case B::Rdp: Rdp_TBClick(); return;
-    case B::Tv: Tv_TBClick(); return;
-    case B::Duplicate: Duplicate_TBClick(); return;
-    default: return;
-    }
-    PostButtonReset(button);
-}
-
 void TAgentTree_Frame::ExpandFocused(bool expand)
 {
     if (!m_tree->Loaded())
@@ -209,12 +170,14 @@ void TAgentTree_Frame::Connect_TBClick()
 {
     if (m_host)
         m_host->ConnectFocusedAgents(true);
+    PostButtonReset(TTreeButton::Connect);
 }
 
 void TAgentTree_Frame::Disconnect_TBClick()
 {
     if (m_host)
         m_host->ConnectFocusedAgents(false);
+    PostButtonReset(TTreeButton::Disconnect);
 }
 
 void TAgentTree_Frame::ResetError_TBClick()
@@ -223,46 +186,45 @@ void TAgentTree_Frame::ResetError_TBClick()
         m_host->ResetFocusedAgentResults();
 }
 
-void TAgentTree_Frame::Cluster_TBClick()
-{
-    if (m_host)
-        m_host->ViewCommands().Cluster_TBClick();
-}
-
-void TAgentTree_Frame::SiteView_TBClick()
-{
-    if (m_host)
-        m_host->ViewCommands().SiteView_TBClick();
-}
-
 void TAgentTree_Frame::Map_TBClick()
 {
     if (m_host)
         m_host->StartMapApp();
+    PostButtonReset(TTreeButton::Map);
+}
+
+void TAgentTree_Frame::ShowInfo_TBClick()
+{
+    SetInfoPanelVisible(!m_infoShown);
+    PostButtonReset(TTreeButton::ShowInfo);
 }
 
 void TAgentTree_Frame::Log_TBClick()
 {
     if (m_host)
         m_host->ShowLogWindow(Top_Panel->Button(TTreeButton::Log)->Tag() == 0);
+    PostButtonReset(TTreeButton::Log);
 }
 
 void TAgentTree_Frame::Settings_TBClick()
 {
     if (m_host)
         m_host->ShowSettingsDialog();
+    PostButtonReset(TTreeButton::Settings);
 }
 
 void TAgentTree_Frame::Help_TBClick()
 {
     if (m_host)
         m_host->ShowHelpIndex();
+    PostButtonReset(TTreeButton::Help);
 }
 
 void TAgentTree_Frame::Info_TBClick()
 {
     if (m_host)
         m_host->ShowAboutBox();
+    PostButtonReset(TTreeButton::Info);
 }
 
 void TAgentTree_Frame::Exit_TBClick()
@@ -275,6 +237,7 @@ void TAgentTree_Frame::Minimize_TBClick()
 {
     if (m_host)
         m_host->MinimizeMainWindow();
+    PostButtonReset(TTreeButton::Minimize);
 }
 
 void TAgentTree_Frame::ShowSideMenu(bool show)

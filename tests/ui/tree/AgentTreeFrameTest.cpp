@@ -314,8 +314,8 @@ TEST(AgentTreeFrameTest, DeletingARequestInTheTemplateDialogRebuildsTheAgentsNod
 
 } // namespace
 
-// A link the window forgot stops the frame's creation with its name, instead of a tree whose
-// automatic views, stored panel setting or network label silently never happen.
+// A link or action the window forgot stops the frame's creation with its name, instead of a tree
+// whose automatic views, stored panel setting, network label or menu entry silently never happen.
 TEST(AgentTreeFrameTest, EveryLinkIsRequiredAtCreation)
 {
     const std::vector<std::pair<const char*, std::function<void(TAgentTreeFrameLinks&)>>> cases = {
@@ -324,8 +324,13 @@ TEST(AgentTreeFrameTest, EveryLinkIsRequiredAtCreation)
         {"InfoPanelShown", [](TAgentTreeFrameLinks& l) { l.InfoPanelShown = nullptr; }},
         {"AgentListFileName", [](TAgentTreeFrameLinks& l) { l.Info.AgentListFileName = nullptr; }},
         {"NodeInfoShown", [](TAgentTreeFrameLinks& l) { l.Info.NodeInfoShown = nullptr; }},
+        {"Import1Click", [](TAgentTreeFrameLinks& l) { l.Actions.Import1Click = nullptr; }},
+        {"SiteView_TBClick", [](TAgentTreeFrameLinks& l) { l.Actions.SiteView_TBClick = nullptr; }},
+        // An action in the wrong place is refused as well: the menus would offer another command.
+        {"Export1Click", [](TAgentTreeFrameLinks& l) { l.Actions.Export1Click = l.Actions.Import1Click; }},
     };
     TTreeModel model;
+    QObject owner;
     for (const auto& [name, drop] : cases) {
         TAgentTreeFrameLinks links;
         links.ToggleClusterSiteView = [](TClusterEntry*) {};
@@ -333,6 +338,7 @@ TEST(AgentTreeFrameTest, EveryLinkIsRequiredAtCreation)
         links.InfoPanelShown = [](bool) {};
         links.Info.AgentListFileName = [] { return QString(); };
         links.Info.NodeInfoShown = [] {};
+        links.Actions = StandInWindowActions(owner);
         drop(links);
         try {
             TAgentTree_Frame frame(model.Tree, std::move(links));

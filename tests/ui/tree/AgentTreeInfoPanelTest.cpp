@@ -4,8 +4,10 @@
 #include "tests/ui/tree/TreeFrameTestSupport.h"
 
 #include "model/ModelGlobals.h"
+#include "controls/CanvasPanelEx.h"
 #include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
+#include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeInfo_Panel.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
@@ -151,10 +153,11 @@ TEST(AgentTreeInfoPanelTest, TogglingThePanelTwiceStoresTheSettingEachTime)
     TInfoFixture f;
     f.Frame.show();
     f.Frame.SetInfoPanelVisible(true);
-    f.Frame.ShowInfo_TBClick();
+    ctl::TCanvasPanelEx* button = f.Frame.ToolButton(static_cast<int>(TTreeButton::ShowInfo));
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_FALSE(f.Frame.InfoPanelVisible());
     EXPECT_FALSE(f.Frame.Info_Panel->isVisible());
-    f.Frame.ShowInfo_TBClick();
+    QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_TRUE(f.Frame.InfoPanelVisible());
     EXPECT_TRUE(f.Frame.Info_Panel->isVisible());
     EXPECT_EQ(f.InfoStored, (std::vector<bool> { true, false, true }));

@@ -7,6 +7,7 @@
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
 #include "tests/support/TestEnv.h"
+#include "tests/support/TreeMenuClick.h"
 #include "ui/tree/AgentTreeHost.h"
 #include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
@@ -29,16 +30,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <optional>
 
 namespace {
 
 struct TRecordingHost : IAgentTreeHost {
-    std::vector<TTreeMenuCommand> Commands;
     std::vector<QString> Calls;
     std::vector<int> Resets;
     QString RdpDir;
 
-    void TreeMenuCommand(TTreeMenuCommand command) override { Commands.push_back(command); }
     // The editing commands run in the real main window's tests; nothing here reaches them.
     TAgentRegistry& EditRegistry() override { std::abort(); }
     TConsoleViews& EditViews() override { std::abort(); }
@@ -50,8 +51,6 @@ struct TRecordingHost : IAgentTreeHost {
     void ResetFocusedAgentResults() override { Calls.push_back("reset results"); }
     void ConnectAgentById(int32_t index) override { Calls.push_back("connect " + QString::number(index)); }
     void DisconnectAgentById(int32_t index) override { Calls.push_back("disconnect " + QString::number(index)); }
-    // The view buttons are driven through the real main window's views.
-    TTreeViewCommands& ViewCommands() override { std::abort(); }
     void StartMapApp() override { Calls.push_back("map"); }
     void ShowLogWindow(bool show) override { Calls.push_back(show ? "log on" : "log off"); }
     void ShowSettingsDialog() override { Calls.push_back("settings"); }
@@ -241,96 +240,158 @@ TEST(AgentTreeToolbar, ExpandAndCollapseWorkOnTheFocusedSubtree)
     EXPECT_TRUE(view->isExpanded(model.IndexOf(f.Region)));
 }
 
-TEST(AgentTreeMenuBar, EveryEntryCallsTheCommandItNames)
+// What the menus show, entry by entry ("-" a separator), the same as ever.
+TEST(AgentTreeMenuBar, MenusShowTheirEntriesInTheirOrder)
 {
-    using C = TTreeMenuCommand;
     using M = TAgentTreeMenuBar;
-    struct Case {
-        M::TItem Item;
-        const char* Caption;
-        C Command;
-    };
-    const Case cases[] = {
-        {M::AgentTree_Menu, "Import Agent List", C::ImportAgentList},
-        {M::AgentTree_Menu, "Export Agent Listt", C::ExportAgentList},
-        {M::AgentTree_Menu, "Expand Tree", C::ExpandTree},
-        {M::AgentTree_Menu, "Collapse Tree", C::CollapseTree},
-        {M::AgentTree_Menu, "Expand Node", C::ExpandNode},
-        {M::AgentTree_Menu, "Collapse Node", C::CollapseNode},
-        {M::AgentTree_Menu, "Move Node Up", C::MoveNodeUp},
-        {M::AgentTree_Menu, "Move Node Down", C::MoveNodeDown},
-        {M::Region_Menu, "Add", C::RegionAdd},
-        {M::Region_Menu, "Delete", C::RegionDelete},
-        {M::Region_Menu, "Edit", C::RegionEdit},
-        {M::Region_Menu, "Add SiteView", C::RegionAddSiteView},
-        {M::Region_Menu, "Remove SiteView", C::RegionRemoveSiteView},
-        {M::Region_Menu, "Add StatusView", C::RegionAddStatusView},
-        {M::Region_Menu, "Remove StatusView", C::RegionRemoveStatusView},
-        {M::Region_Menu, "Sort", C::RegionSort},
-        {M::Region_Menu, "Sort Agents", C::RegionSortAgents},
-        {M::Cluster_Menu, "Add", C::ClusterAdd},
-        {M::Cluster_Menu, "Delete", C::ClusterDelete},
-        {M::Cluster_Menu, "Edit", C::ClusterEdit},
-        {M::Cluster_Menu, "Add SiteView", C::ClusterAddSiteView},
-        {M::Cluster_Menu, "Remove SiteView", C::ClusterRemoveSiteView},
-        {M::Cluster_Menu, "Add StatusView", C::ClusterAddStatusView},
-        {M::Cluster_Menu, "Remove StatusView", C::ClusterRemoveStatusView},
-        {M::Cluster_Menu, "Sort Agents", C::ClusterSortAgents},
-        {M::Agent_Menu, "Add", C::AgentAdd},
-        {M::Agent_Menu, "Delete", C::AgentDelete},
-        {M::Agent_Menu, "Configure", C::AgentConfigure},
-        {M::Agent_Menu, "Add SiteView", C::AgentAddSiteView},
-        {M::Agent_Menu, "Remove SiteView", C::AgentRemoveSiteView},
-        {M::Agent_Menu, "Add StatusView", C::AgentAddStatusView},
-        {M::Agent_Menu, "Remove StatusView", C::AgentRemoveStatusView},
-        {M::Tools_Menu, "Agent Collection Configuration MIB", C::AgentCollectionMib},
+    const std::pair<M::TItem, QStringList> menus[] = {
+        {M::AgentTree_Menu, {"Import Agent List", "Export Agent Listt", "-", "Expand Tree", "Collapse Tree", "-", "Expand Node",
+                             "Collapse Node", "-", "Move Node Up", "Move Node Down"}},
+        {M::Region_Menu, {"Add", "Delete", "Edit", "Add SiteView", "Remove SiteView", "Add StatusView", "Remove StatusView",
+                          "Sort", "Sort Agents"}},
+        {M::Cluster_Menu, {"Add", "Delete", "Edit", "Add SiteView", "Remove SiteView", "Add StatusView", "Remove StatusView",
+                           "Sort Agents"}},
+        {M::Agent_Menu, {"Add", "Delete", "Configure", "Add SiteView", "Remove SiteView", "Add StatusView", "Remove StatusView"}},
+        {M::Tools_Menu, {"Agent Collection Configuration MIB", "Agent Collection Configuration", "Monitoring Templates"}},
     };
     TToolFrame f;
-    TAgentTreeMenuBar* bar = f.Frame.Menu_Panel;
-    std::map<M::TItem, int> entries;
-    for (const Case& c : cases) {
-        QAction* found = nullptr;
-        for (QAction* a : bar->Menu(c.Item)->actions())
-            if (a->text() == c.Caption)
-                found = a;
-        ASSERT_TRUE(found) << c.Caption;
-        ++entries[c.Item];
-        f.Host.Commands.clear();
-        found->trigger();
-        EXPECT_EQ(f.Host.Commands, std::vector<C>{c.Command}) << c.Caption;
+    for (const auto& [item, captions] : menus) {
+        QStringList shown;
+        for (const QAction* a : f.Frame.Menu_Panel->Menu(item)->actions()) {
+            shown << (a->isSeparator() ? QStringLiteral("-") : a->text());
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+            EXPECT_TRUE(a->icon().isNull()) << a->text().toStdString();
+            EXPECT_FALSE(a->isCheckable()) << a->text().toStdString();
+        }
+        EXPECT_EQ(shown, captions);
     }
-    // Nothing else but the separators and the two Tools entries without command.
-    const auto count = [&](M::TItem item) {
-        int n = 0;
-        for (QAction* a : bar->Menu(item)->actions())
-            n += a->isSeparator() ? 0 : 1;
-        return n;
-    };
-    EXPECT_EQ(count(M::AgentTree_Menu), entries[M::AgentTree_Menu]);
-    EXPECT_EQ(bar->Menu(M::AgentTree_Menu)->actions().size(), entries[M::AgentTree_Menu] + 3);
-    EXPECT_EQ(count(M::Region_Menu), entries[M::Region_Menu]);
-    EXPECT_EQ(count(M::Cluster_Menu), entries[M::Cluster_Menu]);
-    EXPECT_EQ(count(M::Agent_Menu), entries[M::Agent_Menu]);
-    EXPECT_EQ(count(M::Tools_Menu), 3);
-    f.Host.Commands.clear();
-    for (QAction* a : bar->Menu(M::Tools_Menu)->actions())
-        if (a->text() != "Agent Collection Configuration MIB")
-            a->trigger();
-    EXPECT_TRUE(f.Host.Commands.empty());
+    const auto entry = [&](M::TItem item, const char* caption) { return TreeMenuClick::Entry(*f.Frame.Menu_Panel, item, caption); };
+    EXPECT_EQ(entry(M::AgentTree_Menu, "Move Node Up")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
+    EXPECT_EQ(entry(M::AgentTree_Menu, "Move Node Down")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
+    EXPECT_TRUE(entry(M::Region_Menu, "Add")->shortcut().isEmpty());
+}
 
-    QAction* up = bar->Action(C::MoveNodeUp);
-    QAction* down = bar->Action(C::MoveNodeDown);
-    EXPECT_EQ(up->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_U));
-    EXPECT_EQ(down->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_D));
-    EXPECT_TRUE(bar->actions().contains(up));
-    EXPECT_TRUE(bar->actions().contains(down));
-    // The keys work in the tree, with no menu open.
+// Every command is one action: its menu entries, its tool button and its key all trigger that
+// action and nothing else, and no action is left without a way to reach it.
+TEST(AgentTreeActions, MenuEntriesButtonsAndKeysReachTheSameAction)
+{
+    using M = TAgentTreeMenuBar;
+    using B = TTreeButton;
+    struct Case {
+        const char* Handler;
+        std::vector<std::pair<M::TItem, const char*>> Entries;
+        std::optional<TTreeButton> Button;
+        QKeySequence Key;
+    };
+    const Case cases[] = {
+        {"Import1Click", {{M::AgentTree_Menu, "Import Agent List"}}, {}, {}},
+        {"Export1Click", {{M::AgentTree_Menu, "Export Agent Listt"}}, {}, {}},
+        {"ExpandTree1Click", {{M::AgentTree_Menu, "Expand Tree"}}, {}, {}},
+        {"CollapseTree1Click", {{M::AgentTree_Menu, "Collapse Tree"}}, {}, {}},
+        {"ExpandNode1Click", {{M::AgentTree_Menu, "Expand Node"}}, {}, {}},
+        {"CollapseNode1Click", {{M::AgentTree_Menu, "Collapse Node"}}, {}, {}},
+        {"MoveNodeUP1Click", {{M::AgentTree_Menu, "Move Node Up"}}, {}, QKeySequence(Qt::CTRL | Qt::Key_U)},
+        {"MoveNodeDown1Click", {{M::AgentTree_Menu, "Move Node Down"}}, {}, QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"Add_TBClick", {{M::Region_Menu, "Add"}, {M::Cluster_Menu, "Add"}, {M::Agent_Menu, "Add"}}, B::Add, {}},
+        {"Del_TBClick", {{M::Region_Menu, "Delete"}, {M::Cluster_Menu, "Delete"}, {M::Agent_Menu, "Delete"}}, B::Del, {}},
+        {"Edit_TBClick", {{M::Region_Menu, "Edit"}, {M::Cluster_Menu, "Edit"}, {M::Agent_Menu, "Configure"}}, B::Edit, {}},
+        {"pmiRegionAddSiteViewClick", {{M::Region_Menu, "Add SiteView"}}, {}, {}},
+        {"pmiRegionRemoveSiteViewClick", {{M::Region_Menu, "Remove SiteView"}}, {}, {}},
+        {"pmiRegionAddStatusViewClick", {{M::Region_Menu, "Add StatusView"}}, {}, {}},
+        {"pmiRegionRemoveStatusViewClick", {{M::Region_Menu, "Remove StatusView"}}, {}, {}},
+        {"pmiRegionSortClick", {{M::Region_Menu, "Sort"}}, {}, {}},
+        {"pmiRegionSortClusterClick", {{M::Region_Menu, "Sort Agents"}}, {}, {}},
+        {"pmiClusterAddSiteViewClick", {{M::Cluster_Menu, "Add SiteView"}, {M::Agent_Menu, "Add SiteView"}}, {}, {}},
+        {"pmiClusterRemoveSiteViewClick", {{M::Cluster_Menu, "Remove SiteView"}, {M::Agent_Menu, "Remove SiteView"}}, {}, {}},
+        {"pmiClusterAddStatusViewClick", {{M::Cluster_Menu, "Add StatusView"}}, {}, {}},
+        {"pmiClusterRemoveStatusViewClick", {{M::Cluster_Menu, "Remove StatusView"}}, {}, {}},
+        {"pmiClusterSortClick", {{M::Cluster_Menu, "Sort Agents"}}, {}, {}},
+        {"pmiAgentAddStatusViewClick", {{M::Agent_Menu, "Add StatusView"}}, {}, {}},
+        {"pmiAgentRemoveStatusViewClick", {{M::Agent_Menu, "Remove StatusView"}}, {}, {}},
+        {"Expand_TBClick", {}, B::Expand, {}},
+        {"Collapse_TBClick", {}, B::Collapse, {}},
+        {"Connect_TBClick", {}, B::Connect, {}},
+        {"Disconnect_TBClick", {}, B::Disconnect, {}},
+        {"ResetError_TBClick", {}, B::ResetError, {}},
+        {"Cluster_TBClick", {}, B::Cluster, {}},
+        {"SiteView_TBClick", {}, B::SiteView, {}},
+        {"Map_TBClick", {}, B::Map, {}},
+        {"ShowInfo_TBClick", {}, B::ShowInfo, {}},
+        {"Log_TBClick", {}, B::Log, {}},
+        {"Settings_TBClick", {}, B::Settings, {}},
+        {"Help_TBClick", {}, B::Help, {}},
+        {"Info_TBClick", {}, B::Info, {}},
+        {"Exit_TBClick", {}, B::Exit, {}},
+        {"Minimize_TBClick", {}, B::Minimize, {}},
+        {"Rdp_TBClick", {}, B::Rdp, {}},
+        {"Tv_TBClick", {}, B::Tv, {}},
+        {"Duplicate_TBClick", {}, B::Duplicate, {}},
+    };
+    TToolFrame f;
+    // The actions run with no main window behind them: only which action a hand reaches counts.
+    f.Frame.SetHost(nullptr);
+    f.AgentOf(f.Monitored).Data.RdpActive = true;
+    f.AgentOf(f.Monitored).Data.TvActive = true;
+    f.Focus(f.Monitored);
+    ASSERT_TRUE(f.Frame.SideMenuShown());
+    // The commands' actions: the frame's own and the window's; the menus' own entries are not.
+    QStringList triggered;
+    QList<QAction*> actions = f.Frame.findChildren<QAction*>(Qt::FindDirectChildrenOnly);
+    actions += f.WindowActionOwner.findChildren<QAction*>();
+    QStringList named;
+    for (QAction* a : actions) {
+        named << a->objectName();
+        QObject::connect(a, &QAction::triggered, a, [&triggered, a] { triggered << a->objectName(); });
+    }
     QApplication::setActiveWindow(&f.Frame);
-    f.Frame.Agent_VST->setFocus();
-    f.Host.Commands.clear();
-    QTest::keyClick(f.Frame.Agent_VST, Qt::Key_U, Qt::ControlModifier);
-    QTest::keyClick(f.Frame.Agent_VST, Qt::Key_D, Qt::ControlModifier);
-    EXPECT_EQ(f.Host.Commands, (std::vector<C>{C::MoveNodeUp, C::MoveNodeDown}));
+    std::map<M::TItem, int> entries;
+    QStringList handlers;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Handler);
+        handlers << c.Handler;
+        EXPECT_EQ(f.Frame.Action(c.Handler)->objectName(), c.Handler);
+        const QStringList once{c.Handler};
+        for (const auto& [item, caption] : c.Entries) {
+            triggered.clear();
+            ASSERT_TRUE(TreeMenuClick::Choose(*f.Frame.Menu_Panel, item, caption)) << caption;
+            EXPECT_EQ(triggered, once) << caption;
+            ++entries[item];
+        }
+        if (c.Button) {
+            triggered.clear();
+            f.Click(*c.Button);
+            EXPECT_EQ(triggered, once) << "button";
+        }
+        if (!c.Key.isEmpty()) {
+            triggered.clear();
+            f.Focus(f.Monitored);
+            f.Frame.Agent_VST->setFocus();
+            QTest::keySequence(f.Frame.Agent_VST, c.Key);
+            EXPECT_EQ(triggered, once) << c.Key.toString().toStdString();
+        }
+    }
+    // A double click on a row (the root's: the tree is collapsed now) is the edit command as well.
+    triggered.clear();
+    const QRect row = f.Frame.Agent_VST->visualRect(f.Frame.Model().IndexOf(f.Frame.Tree().FirstNode()).siblingAtColumn(3));
+    ASSERT_FALSE(row.isEmpty());
+    // Through the window, so that the press, release, press and double click come as a hand makes them.
+    QTest::mouseDClick(f.Frame.windowHandle(), Qt::LeftButton, {}, f.Frame.Agent_VST->viewport()->mapTo(&f.Frame, row.center()));
+    EXPECT_EQ(triggered, QStringList{"Edit_TBClick"});
+    named.sort();
+    handlers.sort();
+    EXPECT_EQ(named, handlers);
+    for (M::TItem item : {M::AgentTree_Menu, M::Region_Menu, M::Cluster_Menu, M::Agent_Menu}) {
+        int commands = 0;
+        for (const QAction* a : f.Frame.Menu_Panel->Menu(item)->actions())
+            commands += a->isSeparator() ? 0 : 1;
+        EXPECT_EQ(entries[item], commands) << item;
+    }
+    // The hidden Tools menu's entries have no command behind them.
+    triggered.clear();
+    for (QAction* a : f.Frame.Menu_Panel->Menu(M::Tools_Menu)->actions())
+        a->trigger();
+    EXPECT_TRUE(triggered.isEmpty());
+    EXPECT_FALSE(TreeMenuClick::Choose(*f.Frame.Menu_Panel, M::Tools_Menu, "Monitoring Templates"));
 }
 
 TEST(AgentTreeMenuBar, ItemsOpenTheirMenuBelowThemselvesAndPaintTheHover)

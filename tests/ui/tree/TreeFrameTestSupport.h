@@ -1,15 +1,17 @@
 #pragma once
 // The agent tree frame as the console makes it: over the tree of a model it does not own, with
-// every link of the main window wired (here to recorders), and the builds run the way the
-// session runs them (BeginReload, the rebuild, EndReload).
+// every link and action of the main window wired (here to recorders), and the builds run the way
+// the session runs them (BeginReload, the rebuild, EndReload).
 
 #include "tests/model/TreeTestSupport.h"
 
 #include "model/AgentEntries.h"
 #include "model/AgentTreeRebuild.h"
+#include "tests/ui/tree/StandInWindowActions.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 
+#include <QObject>
 #include <QStringList>
 #include <QTest>
 #include <QTreeView>
@@ -22,6 +24,9 @@ struct TTreeFrame : TTreeModel {
     std::vector<bool> InfoStored;
     QString AgentListFile = QStringLiteral("/data/CurrAgentList.xml");
     int NodeInfoShown = 0;
+    // The window's commands triggered, by their handlers' names.
+    QStringList WindowCommands;
+    QObject WindowActionOwner;
     TAgentTree_Frame Frame{Tree, Links()};
 
     ~TTreeFrame() { Frame.ClearTree(); }
@@ -52,6 +57,7 @@ private:
         links.InfoPanelShown = [this](bool shown) { InfoStored.push_back(shown); };
         links.Info.AgentListFileName = [this] { return AgentListFile; };
         links.Info.NodeInfoShown = [this] { ++NodeInfoShown; };
+        links.Actions = StandInWindowActions(WindowActionOwner, [this](const QString& name) { WindowCommands << name; });
         return links;
     }
 };
