@@ -8,6 +8,7 @@
 #include "model/VeskAgent.h"
 #include "model/VeskCluster.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 
@@ -18,8 +19,15 @@
 struct TAgentEntry;
 
 struct TClusterEntry {
+    // Its two windows, made by the window layer when they are first needed; none until then.
     QPointer<QObject> SiteViewForm; // "SiteViewForm_" + cluster index
     QPointer<QObject> StatusForm; // "ClusterForm_" + cluster index
+    // What the windows are made with: the names the registry gave them (none: the cluster has no
+    // windows, or no longer), and the agents given a site tile while the site window is not made
+    // yet, in the order that window takes them. Only an agent of this cluster waits here.
+    QString StatusFormName;
+    QString SiteViewFormName;
+    QList<TAgentEntry*> WaitingSiteViews;
     std::unique_ptr<TVeskCluster> Cluster;
     // The cluster's agents as its two ticks found them last (the registry's), taken again only
     // when the tree's shape or AgentList changed since: every cluster ticks twice a second, and

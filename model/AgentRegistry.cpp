@@ -97,7 +97,7 @@ TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
     entry->Cluster = std::make_unique<TVeskCluster>(cluster.Index, m_clusterRepaint);
     entry->Cluster->Data = cluster;
     const QString idx = QString::number(cluster.Index);
-    m_views->CreateClusterWindows(*entry, "ClusterForm_" + idx, "SiteViewForm_" + idx);
+    m_views->PrepareClusterWindows(*entry, "ClusterForm_" + idx, "SiteViewForm_" + idx);
     ClusterList.push_back(entry);
     TVeskCluster* object = entry->Cluster.get();
     // The entry owns the cluster, so it is there for every tick of it.

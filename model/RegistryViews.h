@@ -23,8 +23,9 @@ public:
 
     // The agent's status tile, named name; the implementer owns it.
     virtual QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) = 0;
-    // The cluster's status view and site view windows, named statusName and siteName.
-    virtual void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) = 0;
+    // The cluster's status view and site view windows are to be named statusName and siteName;
+    // the implementer may make them only when they are first needed.
+    virtual void PrepareClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) = 0;
     virtual void SetStatusTileState(TAgentEntry& entry, int state) = 0;
     // The caption of the agent's status tile from the agent's name again.
     virtual void RefreshStatusTileCaption(TAgentEntry& entry) = 0;
@@ -72,7 +73,7 @@ public:
 class TNoRegistryViews : public IRegistryViews {
 public:
     QObject* CreateStatusTile(TAgentEntry&, const QString&) override { return nullptr; }
-    void CreateClusterWindows(TClusterEntry&, const QString&, const QString&) override {}
+    void PrepareClusterWindows(TClusterEntry&, const QString&, const QString&) override {}
     void SetStatusTileState(TAgentEntry&, int) override {}
     void RefreshStatusTileCaption(TAgentEntry&) override {}
     void AddToShownViews(TAgentEntry&, TClusterEntry&) override {}

@@ -69,7 +69,7 @@ int TClusterStatus_Form::TopPanelHeight() const
     return StatusViewTop_Panel->height();
 }
 
-TStatusView_Frame* TClusterStatus_Form::TileOf(const TAgentEntry& entry) const
+TStatusView_Frame* TClusterStatus_Form::TileOf(const TAgentEntry& entry)
 {
     return qobject_cast<TStatusView_Frame*>(entry.StatusTile.data());
 }
@@ -166,9 +166,9 @@ void TClusterStatus_Form::ResetStates()
     }
 }
 
-void TClusterStatus_Form::SetTileCaption(int agentIndex)
+void TClusterStatus_Form::SetTileCaption(IViewHost& host, int agentIndex)
 {
-    const TAgentEntryRef entry = m_host.FindAgentEntryById(agentIndex);
+    const TAgentEntryRef entry = host.FindAgentEntryById(agentIndex);
     if (!entry || !entry->Agent)
         return;
     if (TStatusView_Frame* tile = TileOf(*entry))

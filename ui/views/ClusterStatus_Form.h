@@ -29,7 +29,10 @@ public:
     void SetTileState(TStatusView_Frame* tile, int colour, bool off, int nameColour);
     void ResetStates();
     int CountShownTiles() const;
-    void SetTileCaption(int agentIndex);
+    // The caption of the agent's status tile from its name: the tile's own, so that a window
+    // not made yet need not be there for it.
+    static void SetTileCaption(IViewHost& host, int agentIndex);
+    void SetTileCaption(int agentIndex) { SetTileCaption(m_host, agentIndex); }
 
     int TopPanelHeight() const;
     ctl::TCanvasPanelEx* StatusViewTop_Panel = nullptr;
@@ -48,5 +51,5 @@ protected:
 
 private:
     void PlaceButtons();
-    TStatusView_Frame* TileOf(const TAgentEntry& entry) const;
+    static TStatusView_Frame* TileOf(const TAgentEntry& entry);
 };

@@ -19,6 +19,7 @@
 #include <QMenu>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,14 @@ void RequireLinks(const TConsoleViewLinks& links)
     Required(links.RevealAgentNode, "the views' node reveal");
     Required(links.ShowError, "the views' error box");
     Required(links.ResetButton, "the views' button reset");
+}
+
+// Every cluster's agents waiting for a site window not made yet: their tiles go back all at once.
+void ForgetWaitingSiteViews()
+{
+    for (const TClusterEntryRef& cluster : ClusterList)
+        if (cluster)
+            cluster->WaitingSiteViews.clear();
 }
 
 } // namespace
@@ -99,6 +108,7 @@ void TConsoleViews::FreePool()
         return;
     for (auto& form : m_siteForms)
         form->SiteViews.clear();
+    ForgetWaitingSiteViews();
     m_pool->ReleaseAll();
     m_pool.reset();
 }
@@ -123,6 +133,22 @@ TClusterSiteView_Form* TConsoleViews::SiteFormOf(const TClusterEntry* cluster)
     return cluster ? qobject_cast<TClusterSiteView_Form*>(cluster->SiteViewForm.data()) : nullptr;
 }
 
+QList<TAgentEntry*>& TConsoleViews::SiteViewsOf(TClusterEntry& cluster)
+{
+    TClusterSiteView_Form* site = SiteFormOf(&cluster);
+    return site ? site->SiteViews : cluster.WaitingSiteViews;
+}
+
+TClusterStatus_Form* TConsoleViews::EnsureStatusForm(TClusterEntry* cluster)
+{
+    return cluster && EnsureClusterWindows(*cluster) ? StatusFormOf(cluster) : nullptr;
+}
+
+TClusterSiteView_Form* TConsoleViews::EnsureSiteForm(TClusterEntry* cluster)
+{
+    return cluster && EnsureClusterWindows(*cluster) ? SiteFormOf(cluster) : nullptr;
+}
+
 TAgentEntryRef TConsoleViews::Listed(int32_t index) const
 {
     return index == NoPopupAgent ? nullptr : m_registry.FindAgentEntryById(index);
@@ -138,12 +164,25 @@ QObject* TConsoleViews::CreateStatusTile(TAgentEntry& entry, const QString& name
     return result;
 }
 
-void TConsoleViews::CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName)
+void TConsoleViews::PrepareClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName)
 {
+    entry.StatusFormName = statusName;
+    entry.SiteViewFormName = siteName;
+}
+
+bool TConsoleViews::EnsureClusterWindows(TClusterEntry& entry)
+{
+    if (entry.StatusForm && entry.SiteViewForm)
+        return true;
+    if (entry.StatusFormName.isEmpty() || entry.SiteViewFormName.isEmpty())
+        return false;
+    // What the windows would have been given since the cluster was made: the columns and the
+    // tile size every change writes to the cluster as well, and the site tiles handed out for
+    // the site window. The status window holds no agent before its first show.
     auto status = std::make_unique<TClusterStatus_Form>(*this);
-    status->setObjectName(statusName);
+    status->setObjectName(entry.StatusFormName);
     auto site = std::make_unique<TClusterSiteView_Form>(*this);
-    site->setObjectName(siteName);
+    site->setObjectName(entry.SiteViewFormName);
     if (entry.Cluster) {
         status->SetColumns(entry.Cluster->Data.StatCols);
         status->SetTileSize(entry.Cluster->Data.StatSize);
@@ -151,10 +190,12 @@ void TConsoleViews::CreateClusterWindows(TClusterEntry& entry, const QString& st
         site->ClusterIndex = entry.Cluster->Data.Index;
         site->SetMaxColumns(entry.Cluster->Data.SiteCols);
     }
+    site->SiteViews = std::exchange(entry.WaitingSiteViews, {});
     entry.StatusForm = status.get();
     entry.SiteViewForm = site.get();
     m_statusForms.push_back(std::move(status));
     m_siteForms.push_back(std::move(site));
+    return true;
 }
 
 void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
@@ -165,8 +206,9 @@ void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
 
 void TConsoleViews::RefreshStatusTileCaption(TAgentEntry& entry)
 {
-    if (TClusterStatus_Form* status = StatusFormOf(entry.ClusterEntry); status && entry.Agent)
-        status->SetTileCaption(entry.Agent->Data.Index);
+    // The caption is the tile's own, also while the cluster's window is not made.
+    if (entry.ClusterEntry && !entry.ClusterEntry->StatusFormName.isEmpty() && entry.Agent)
+        TClusterStatus_Form::SetTileCaption(*this, entry.Agent->Data.Index);
 }
 
 void TConsoleViews::AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster)
@@ -189,12 +231,10 @@ void TConsoleViews::RemoveFromShownViews(TAgentEntry& entry, TClusterEntry& clus
         else
             status->Agents.removeAll(&entry);
     }
-    if (TClusterSiteView_Form* site = SiteFormOf(&cluster)) {
-        if (site->isVisible())
-            site->RemoveSiteView(entry);
-        else
-            site->SiteViews.removeAll(&entry);
-    }
+    if (TClusterSiteView_Form* site = SiteFormOf(&cluster); site && site->isVisible())
+        site->RemoveSiteView(entry);
+    else
+        SiteViewsOf(cluster).removeAll(&entry);
 }
 
 void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
@@ -204,6 +244,8 @@ void TConsoleViews::ReleaseAgentViews(TAgentEntry& entry)
     if (m_static->AgentEntry == &entry)
         m_commands->CloseStaticSiteView(entry);
     RemoveSiteView(entry);
+    if (entry.ClusterEntry)
+        entry.ClusterEntry->WaitingSiteViews.removeAll(&entry);
     // A shown window left without agents closes like one emptied by hand.
     for (auto& form : m_statusForms)
         if (form->Agents.removeAll(&entry) > 0 && form->Agents.isEmpty())
@@ -233,6 +275,7 @@ void TConsoleViews::ReleaseAllAgentViews(const std::vector<std::shared_ptr<TAgen
             form->SiteViews.clear();
             form->CloseView();
         }
+    ForgetWaitingSiteViews();
     for (const auto& entry : entries) {
         if (!entry)
             continue;
@@ -297,6 +340,9 @@ void TConsoleViews::ReleaseClusterViews(TClusterEntry& cluster)
     TClusterSiteView_Form* site = SiteFormOf(&cluster);
     cluster.StatusForm = nullptr;
     cluster.SiteViewForm = nullptr;
+    cluster.StatusFormName.clear();
+    cluster.SiteViewFormName.clear();
+    cluster.WaitingSiteViews.clear();
     std::erase_if(m_statusForms, [status](const auto& form) { return form.get() == status; });
     std::erase_if(m_siteForms, [site](const auto& form) { return form.get() == site; });
 }
@@ -311,20 +357,22 @@ void TConsoleViews::ShowClusterViews(TClusterEntry& cluster, int shown)
 
 bool TConsoleViews::AddSiteView(TAgentEntry& entry, bool showError, int position)
 {
-    TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
-    if (!entry.Agent || entry.SiteTile || !window)
+    // The site window need not be made: a hidden one only lists the agent.
+    TClusterEntry* cluster = entry.ClusterEntry;
+    if (!entry.Agent || entry.SiteTile || !cluster || cluster->SiteViewFormName.isEmpty())
         return false;
     TSNMPClient_Frame* tile = m_pool ? m_pool->Acquire() : nullptr;
     if (tile) {
-        if (position < 0 || position > window->SiteViews.size())
-            window->SiteViews.append(&entry);
+        QList<TAgentEntry*>& views = SiteViewsOf(*cluster);
+        if (position < 0 || position > views.size())
+            views.append(&entry);
         else
-            window->SiteViews.insert(position, &entry);
+            views.insert(position, &entry);
         entry.SiteTile = tile;
         tile->Agent = entry.Agent;
         entry.Agent->Data.SiteViewShow = true;
         tile->AttachSite();
-        if (window->isVisible())
+        if (TClusterSiteView_Form* window = SiteFormOf(cluster); window && window->isVisible())
             window->ArrangeSiteViews();
     } else {
         entry.Agent->Data.SiteViewShow = false;
@@ -341,14 +389,18 @@ bool TConsoleViews::AddSiteView(TAgentEntry& entry, bool showError, int position
 int TConsoleViews::RemoveSiteView(TAgentEntry& entry)
 {
     TSNMPClient_Frame* tile = SiteTileOf(entry);
-    TClusterSiteView_Form* window = SiteFormOf(entry.ClusterEntry);
+    TClusterEntry* cluster = entry.ClusterEntry;
+    TClusterSiteView_Form* window = SiteFormOf(cluster);
     if (!tile || tile == m_static->SNMPClient_Frame1)
         return -1;
-    const int position = window ? static_cast<int>(window->SiteViews.indexOf(&entry)) : -1;
+    const int position = cluster ? static_cast<int>(SiteViewsOf(*cluster).indexOf(&entry)) : -1;
     ReturnSiteTile(entry, tile);
-    // Every window forgets the entry, also one it was left in after a move.
+    // Every window forgets the entry, also one it was left in after a move; of the lists of
+    // windows not made, only its own cluster's can hold it.
     for (auto& form : m_siteForms)
         form->SiteViews.removeAll(&entry);
+    if (cluster)
+        cluster->WaitingSiteViews.removeAll(&entry);
     if (window && window->isVisible()) {
         if (window->SiteViews.isEmpty())
             window->CloseView();

@@ -1,6 +1,6 @@
 #pragma once
-// The console's status and site views: it owns every status tile, both windows of every cluster,
-// the site tile pool and the single-agent view, answers the registry's calls about them
+// The console's status and site views: it owns every status tile, both windows of every cluster
+// (made when first needed: most of a large network's windows are never opened), the site tile pool and the single-agent view, answers the registry's calls about them
 // (IRegistryViews: the start-up hands it to the registry), carries the main window's site-view
 // add and remove and the 200 ms refresh of an agent's tiles, and answers the tiles' and windows'
 // requests (IViewHost). The main window owns it. Window thread only. Destroyed before the registry's lists are released: windows go first and hand
@@ -10,6 +10,7 @@
 #include "model/RegistryViews.h"
 #include "ui/views/ViewHost.h"
 
+#include <QList>
 #include <QPointer>
 
 #include <functional>
@@ -68,7 +69,7 @@ public:
 
     // IRegistryViews
     QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override;
-    void CreateClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
+    void PrepareClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) override;
     void SetStatusTileState(TAgentEntry& entry, int state) override;
     void RefreshStatusTileCaption(TAgentEntry& entry) override;
     void AddToShownViews(TAgentEntry& entry, TClusterEntry& cluster) override;
@@ -98,8 +99,18 @@ public:
 
     static TStatusView_Frame* StatusTileOf(const TAgentEntry& entry);
     static TSNMPClient_Frame* SiteTileOf(const TAgentEntry& entry);
+    // The cluster's windows where they are made; these make nothing, for the paths that only ask
+    // after a window (is it shown, does it hold the agent).
     static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
     static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
+    // The cluster's windows, both made first where they are not yet, with everything they would
+    // have held since the cluster was made: for every path that shows a window or lays tiles into
+    // it. None for no cluster or one without windows.
+    TClusterStatus_Form* EnsureStatusForm(TClusterEntry* cluster);
+    TClusterSiteView_Form* EnsureSiteForm(TClusterEntry* cluster);
+    // The site window's list of the cluster; while that window is not made, the one its agents
+    // wait in.
+    static QList<TAgentEntry*>& SiteViewsOf(TClusterEntry& cluster);
 
     // The main window's side (TConsoleViewLinks).
     void UpdateSiteViewMarker(TAgentEntry& entry) const { m_links.UpdateSiteViewMarker(entry); }
@@ -130,6 +141,9 @@ private:
     // The site tile back to the pool; the windows' lists are the caller's.
     void ReturnSiteTile(TAgentEntry& entry, TSNMPClient_Frame* tile);
     TAgentEntryRef Listed(int32_t index) const;
+    // Makes both windows of a cluster that has windows and has them not yet; returns whether the
+    // cluster has its windows now.
+    bool EnsureClusterWindows(TClusterEntry& cluster);
 
     TAgentRegistry& m_registry;
     TConsoleViewLinks m_links;

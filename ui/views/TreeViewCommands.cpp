@@ -93,14 +93,16 @@ bool TTreeViewCommands::AnyStatViewShown(const TAgentTreeNode* clusterNode) cons
 
 TClusterView* TTreeViewCommands::ToggleClusterStatusView(TClusterEntry* cluster)
 {
-    TClusterStatus_Form* window = TConsoleViews::StatusFormOf(cluster);
-    const TAgentTreeNode* node = m_tree.FindClusterNode(cluster);
-    if (!window || !node || !cluster->Cluster || !AnyStatViewShown(node))
+    const TAgentTreeNode* node = cluster ? m_tree.FindClusterNode(cluster) : nullptr;
+    if (!node || !cluster->Cluster || !AnyStatViewShown(node))
         return nullptr;
-    if (window->isVisible()) {
-        window->CloseView();
+    if (TClusterStatus_Form* shown = TConsoleViews::StatusFormOf(cluster); shown && shown->isVisible()) {
+        shown->CloseView();
         return nullptr;
     }
+    TClusterStatus_Form* window = m_views.EnsureStatusForm(cluster);
+    if (!window)
+        return nullptr;
     window->SetTitle(cluster->Cluster->Data.Info.ShortName.str());
     window->ClusterIndex = cluster->Cluster->Data.Index;
     TAgentEntryList agents;
@@ -114,14 +116,13 @@ TClusterView* TTreeViewCommands::ToggleClusterStatusView(TClusterEntry* cluster)
 
 TClusterView* TTreeViewCommands::ToggleClusterSiteView(TClusterEntry* cluster)
 {
-    TClusterSiteView_Form* window = TConsoleViews::SiteFormOf(cluster);
-    const TAgentTreeNode* node = m_tree.FindClusterNode(cluster);
+    const TAgentTreeNode* node = cluster ? m_tree.FindClusterNode(cluster) : nullptr;
     // A cluster with no agent in its status view opens neither of its windows, whatever site
     // tiles its agents hold.
-    if (!window || !node || !cluster->Cluster || !AnyStatViewShown(node))
+    if (!node || !cluster->Cluster || !AnyStatViewShown(node))
         return nullptr;
-    if (window->isVisible()) {
-        window->CloseView();
+    if (TClusterSiteView_Form* open = TConsoleViews::SiteFormOf(cluster); open && open->isVisible()) {
+        open->CloseView();
         return nullptr;
     }
     // Its rows are the agents that hold a site tile.
@@ -131,7 +132,8 @@ TClusterView* TTreeViewCommands::ToggleClusterSiteView(TClusterEntry* cluster)
     for (TAgentEntry* entry : agents)
         if (entry && entry->SiteTile && entry->Agent && entry->Agent->Data.SiteViewShow)
             shown.append(entry);
-    if (shown.isEmpty())
+    TClusterSiteView_Form* window = shown.isEmpty() ? nullptr : m_views.EnsureSiteForm(cluster);
+    if (!window)
         return nullptr;
     window->SetTitle(cluster->Cluster->Data.Info.ShortName.str());
     window->ClusterIndex = cluster->Cluster->Data.Index;
@@ -326,7 +328,8 @@ void TTreeViewCommands::ApplyClusterViewSettings(int tileSize, int statusColumns
             continue;
         cluster->Cluster->Data.StatSize = tileSize;
         cluster->Cluster->Data.StatCols = statusColumns;
-        // Kept in the cluster too, so that a reopened window and the saved list keep the change.
+        // Kept in the cluster too, so that a reopened window, one made later and the saved list
+        // keep the change.
         cluster->Cluster->Data.SiteCols = TClusterSiteView_Form::ClampColumns(siteColumns);
         if (TClusterStatus_Form* status = TConsoleViews::StatusFormOf(cluster)) {
             status->SetColumns(statusColumns);

@@ -25,7 +25,7 @@ TEST_P(SiteColumns, DealsTheTilesColumnByColumn)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Deal", 7);
     cluster->Data.ClusterEntry->Cluster->Data.SiteCols = c.MaxColumns;
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     ASSERT_TRUE(form->isVisible());
     // Columns wider than the work area scroll sideways in a window as wide as the work area.
     const bool tooWide = c.Width > m.Work.width();
@@ -68,7 +68,7 @@ TEST(ClusterSiteView, ExpandingATileExpandsItsRowInEveryColumn)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Rows", 7);
     cluster->Data.ClusterEntry->Cluster->Data.SiteCols = 3;
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     const int before = form->height();
     std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
     TConsoleViews::SiteTileOf(*agents[1])->Minimize_TBClick(); // second tile of column 0
@@ -88,7 +88,7 @@ TEST(ClusterSiteView, MinimizeAllAndMaximizeAllLeaveTheOperatorsFlag)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Bulk", 3);
     cluster->Data.ClusterEntry->Cluster->Data.SiteCols = 3;
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     form->CollapseAll();
     form->ExpandAll();
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, cluster)) {
@@ -116,7 +116,7 @@ TEST(ClusterSiteView, AColumnTallerThanTheWorkAreaGetsAScrollBar)
     TViewModel m;
     m.Work = QRect(0, 0, 1920, 200);
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Tall", 7);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
     EXPECT_TRUE(form->VerticalBarShown());
     EXPECT_EQ(form->width(), 460 + form->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
@@ -132,7 +132,7 @@ TEST(ClusterSiteView, ConnectResetAndRemoval)
     for (TAgentEntry* e : agents)
         TViewModel::Bind(*e, 5, "h");
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     form->ConnectAll();
     for (TAgentEntry* e : agents)
         EXPECT_TRUE(e->Agent->Connected());

@@ -37,7 +37,7 @@ TEST_P(StatusTileStates, ShowColourLightAndName)
     EXPECT_FALSE(tile->Lamp().On);
 
     m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
-    ASSERT_TRUE(TViewModel::StatusForm(cluster)->isVisible());
+    ASSERT_TRUE(m.StatusForm(cluster)->isVisible());
     const TStateCase c = GetParam();
     tile->SetState(c.State);
     EXPECT_EQ(tile->Lamp().Color, c.Colour);
@@ -69,7 +69,7 @@ TEST_P(StatusLayout, PacksShownTilesRowByRow)
     TViewModel m;
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "West", c.Shown + 1);
     cluster->Data.ClusterEntry->Cluster->Data.StatCols = c.Columns;
-    TClusterStatus_Form* form = TViewModel::StatusForm(cluster);
+    TClusterStatus_Form* form = m.StatusForm(cluster);
     form->SetColumns(c.Columns);
     form->SetTileSize(c.Size);
     // The first agent is out of the status view: it keeps its entry but takes no cell.
@@ -108,7 +108,7 @@ TEST(StatusView, BadColumnsAndSizesAreHeld)
 {
     TViewModel m;
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Odd", 3);
-    TClusterStatus_Form* form = TViewModel::StatusForm(cluster);
+    TClusterStatus_Form* form = m.StatusForm(cluster);
     form->SetColumns(-2);
     form->SetTileSize(7);
     EXPECT_EQ(form->Columns, 1);
@@ -127,13 +127,13 @@ TEST(StatusView, ClosingBringsTheMainWindowBackOnlyFromAShownWindow)
     TAgentTreeNode* north = m.ClusterWith(m.Root(), "North", 2);
     TAgentTreeNode* south = m.ClusterWith(m.Root(), "South", 1);
     m.Views->Commands().ToggleClusterStatusView(north->Data.ClusterEntry);
-    TClusterStatus_Form* form = TViewModel::StatusForm(north);
+    TClusterStatus_Form* form = m.StatusForm(north);
     form->ShowAgentTree(false);
     EXPECT_TRUE(MainWindowHidden);
     EXPECT_FALSE(m.Main.isVisible());
 
     // A hidden window that loses its agents leaves the main window hidden.
-    TClusterStatus_Form* other = TViewModel::StatusForm(south);
+    TClusterStatus_Form* other = m.StatusForm(south);
     other->Agents.append(TViewModel::Agents(m.Tree, south)[0]);
     other->RemoveAgent(*other->Agents[0]);
     EXPECT_TRUE(MainWindowHidden);
@@ -180,9 +180,9 @@ TEST(StatusView, MouseOnTheTile)
     EXPECT_EQ(m.Views->StaticView().AgentEntry, entry);
 
     // The node refresh's caption is the name's first four characters; the layout the short name.
-    TViewModel::StatusForm(cluster)->SetTileCaption(entry->Agent->Data.Index);
+    m.StatusForm(cluster)->SetTileCaption(entry->Agent->Data.Index);
     EXPECT_EQ(tile->Caption(), "Harb");
-    TViewModel::StatusForm(cluster)->UpdateLayout();
+    m.StatusForm(cluster)->UpdateLayout();
     EXPECT_EQ(tile->Caption(), entry->Agent->Data.Info.ShortName.str());
 }
 

@@ -56,13 +56,13 @@ TEST(TreeViewCommands, CoverageByFocusKind)
     m.Views->Commands().Cluster_TBClick();
     EXPECT_EQ(m.StatusShown(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(m.ButtonResets - resetsBefore, 1);
-    EXPECT_EQ(TViewModel::StatusForm(m.C1)->Agents.size(), 2);
-    EXPECT_EQ(TViewModel::StatusForm(m.C1)->Title(), "C1");
+    EXPECT_EQ(m.StatusForm(m.C1)->Agents.size(), 2);
+    EXPECT_EQ(m.StatusForm(m.C1)->Title(), "C1");
 
     m.Tree.SetFocused(m.RegionB);
     m.Views->Commands().SiteView_TBClick();
-    EXPECT_TRUE(TViewModel::SiteForm(m.C3)->isVisible());
-    EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
+    EXPECT_TRUE(m.SiteForm(m.C3)->isVisible());
+    EXPECT_FALSE(m.SiteForm(m.C1)->isVisible());
     EXPECT_EQ(m.ButtonResets - resetsBefore, 2);
 }
 
@@ -78,19 +78,19 @@ TEST(TreeViewCommands, AClusterWithoutStatusViewAgentsOpensNeitherWindowAlsoWith
     m.Tree.SetFocused(m.C1);
     m.Views->Commands().Cluster_TBClick();
     m.Views->Commands().SiteView_TBClick();
-    EXPECT_FALSE(TViewModel::StatusForm(m.C1)->isVisible());
-    EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
+    EXPECT_FALSE(m.StatusForm(m.C1)->isVisible());
+    EXPECT_FALSE(m.SiteForm(m.C1)->isVisible());
 
     c1[1]->Agent->Data.StatViewShow = true;
     m.Views->Commands().SiteView_TBClick();
-    EXPECT_TRUE(TViewModel::SiteForm(m.C1)->isVisible());
-    EXPECT_EQ(TViewModel::SiteForm(m.C1)->SiteViews.size(), 2);
+    EXPECT_TRUE(m.SiteForm(m.C1)->isVisible());
+    EXPECT_EQ(m.SiteForm(m.C1)->SiteViews.size(), 2);
 
     // Without any site tile it stays shut.
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C2))
         m.Views->RemoveSiteView(*e);
     m.Views->Commands().ToggleClusterSiteView(m.C2->Data.ClusterEntry);
-    EXPECT_FALSE(TViewModel::SiteForm(m.C2)->isVisible());
+    EXPECT_FALSE(m.SiteForm(m.C2)->isVisible());
 }
 
 TEST(TreeViewCommands, RemovingFromTheStatusViewHidesAndRestoresTheWindows)
@@ -104,8 +104,8 @@ TEST(TreeViewCommands, RemovingFromTheStatusViewHidesAndRestoresTheWindows)
     m.Views->Commands().RemoveFocusedAgentFromStatusView();
     EXPECT_FALSE(agent->Data.AgentEntry->Agent->Data.StatViewShow);
     EXPECT_EQ(m.StatusShown(), (std::vector<bool>{true, true, true}));
-    EXPECT_EQ(TViewModel::StatusForm(m.C1)->CountShownTiles(), 1);
-    EXPECT_FALSE(TViewModel::StatusForm(m.C1)->HiddenByTree);
+    EXPECT_EQ(m.StatusForm(m.C1)->CountShownTiles(), 1);
+    EXPECT_FALSE(m.StatusForm(m.C1)->HiddenByTree);
 
     // The second one too: the window left without agents closes.
     m.Tree.SetFocused(m.AgentNode(m.C1, 1));
@@ -120,7 +120,7 @@ TEST(TreeViewCommands, RemovingFromTheStatusViewHidesAndRestoresTheWindows)
     m.Tree.SetFocused(m.AgentNode(m.C2, 0));
     m.Views->Commands().StatViewAdd_TBClick();
     EXPECT_FALSE(TViewModel::Agents(m.Tree, m.C2)[0]->Agent->Data.StatViewShow);
-    EXPECT_EQ(TViewModel::StatusForm(m.C2)->CountShownTiles(), 1);
+    EXPECT_EQ(m.StatusForm(m.C2)->CountShownTiles(), 1);
 }
 
 TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
@@ -136,7 +136,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     EXPECT_EQ(a->SiteTile.data(), view.SNMPClient_Frame1);
     EXPECT_EQ(view.SavedSitePosition, 0);
     EXPECT_TRUE(view.SavedSiteViewShow);
-    EXPECT_EQ(TViewModel::SiteForm(m.C1)->SiteViews, (QList<TAgentEntry*>{c1[1]}));
+    EXPECT_EQ(m.SiteForm(m.C1)->SiteViews, (QList<TAgentEntry*>{c1[1]}));
     EXPECT_EQ(view.SNMPClient_Frame1->Title(), a->Agent->Data.Info.Name);
 
     // Showing B gives A's tile back at A's former place.
@@ -145,7 +145,7 @@ TEST(TreeViewCommands, TheSingleViewBorrowsAndGivesBackTheSiteTilePlace)
     EXPECT_NE(a->SiteTile.data(), nullptr);
     EXPECT_NE(a->SiteTile.data(), view.SNMPClient_Frame1);
     EXPECT_TRUE(a->Agent->Data.SiteViewShow);
-    EXPECT_EQ(TViewModel::SiteForm(m.C1)->SiteViews, (QList<TAgentEntry*>{a, c1[1]}));
+    EXPECT_EQ(m.SiteForm(m.C1)->SiteViews, (QList<TAgentEntry*>{a, c1[1]}));
     EXPECT_EQ(TConsoleViews::SiteTileOf(*a)->Agent, a->Agent);
 
     // The same agent again while minimised: restored, not rebound.
@@ -182,7 +182,7 @@ TEST(TreeViewCommands, SiteViewAddAndRemoveOnTheFocus)
     EXPECT_FALSE(agent->Data.AgentEntry->SiteTile);
     m.Views->Commands().SiteViewAdd_TBClick();
     EXPECT_TRUE(agent->Data.AgentEntry->SiteTile);
-    EXPECT_EQ(TViewModel::SiteForm(m.C2)->SiteViews.indexOf(agent->Data.AgentEntry), 1);
+    EXPECT_EQ(m.SiteForm(m.C2)->SiteViews.indexOf(agent->Data.AgentEntry), 1);
 
     m.Tree.SetFocused(m.RegionA);
     m.Views->Commands().RemoveFocusedFromSiteView();
@@ -199,7 +199,7 @@ TEST(TreeViewCommands, ApplyClusterViewSettingsSurvivesAReopen)
     TNetwork m;
     m.Views->Commands().ToggleClusterStatusView(m.C1->Data.ClusterEntry);
     m.Views->Commands().ApplyClusterViewSettings(2, 1, 4);
-    TClusterStatus_Form* status = TViewModel::StatusForm(m.C1);
+    TClusterStatus_Form* status = m.StatusForm(m.C1);
     EXPECT_EQ(status->Columns, 1);
     EXPECT_EQ(status->TileSize, 2);
     EXPECT_EQ(status->size(), QSize(200, 2 * 96 + status->TopPanelHeight()));
@@ -207,7 +207,7 @@ TEST(TreeViewCommands, ApplyClusterViewSettingsSurvivesAReopen)
     EXPECT_EQ(m.C3->Data.ClusterEntry->Cluster->Data.StatCols, 1);
 
     m.Views->Commands().ToggleClusterSiteView(m.C3->Data.ClusterEntry);
-    EXPECT_EQ(TViewModel::SiteForm(m.C3)->MaxColumns, 4);
+    EXPECT_EQ(m.SiteForm(m.C3)->MaxColumns, 4);
     EXPECT_EQ(m.C3->Data.ClusterEntry->Cluster->Data.SiteCols, 4);
 }
 
@@ -243,9 +243,9 @@ TEST(TreeViewCommands, OpenCloseCyclesAndDeletionsLeaveNothingBehind)
     m.Views->Commands().ToggleClusterStatusView(m.C1->Data.ClusterEntry);
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C1))
         m.Registry->OnAgentDeleted(*e, m.C1->Data.ClusterEntry);
-    EXPECT_TRUE(TViewModel::SiteForm(m.C1)->SiteViews.isEmpty());
-    EXPECT_TRUE(TViewModel::StatusForm(m.C1)->Agents.isEmpty());
-    EXPECT_FALSE(TViewModel::SiteForm(m.C1)->isVisible());
+    EXPECT_TRUE(m.SiteForm(m.C1)->SiteViews.isEmpty());
+    EXPECT_TRUE(m.StatusForm(m.C1)->Agents.isEmpty());
+    EXPECT_FALSE(m.SiteForm(m.C1)->isVisible());
 }
 
 } // namespace
@@ -259,8 +259,8 @@ TEST(TreeViewCommands, FreeingEveryAgentClosesTheShownWindows)
     m.Views->Commands().ToggleClusterSiteView(m.C2->Data.ClusterEntry);
     m.Views->Commands().ShowStaticSiteView(*TViewModel::Agents(m.Tree, m.C3)[0]);
     m.Registry->FreeAllAgents();
-    EXPECT_FALSE(TViewModel::StatusForm(m.C2)->isVisible());
-    EXPECT_FALSE(TViewModel::SiteForm(m.C2)->isVisible());
+    EXPECT_FALSE(m.StatusForm(m.C2)->isVisible());
+    EXPECT_FALSE(m.SiteForm(m.C2)->isVisible());
     EXPECT_FALSE(m.Views->StaticView().isVisible());
     EXPECT_EQ(m.Views->Pool()->InUseCount(), 0);
 }

@@ -55,7 +55,7 @@ TEST_F(ViewPlacement, ASiteWindowOfNinetyAgentsOpensCentredWithItsArrangedSize)
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Big", 90);
     cluster->Data.ClusterEntry->Cluster->Data.SiteCols = 3;
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(m.Work.contains(form->frameGeometry()))
         << form->x() << "," << form->y() << " " << form->width() << "x" << form->height();
@@ -71,7 +71,7 @@ TEST_F(ViewPlacement, AStatusWindowStaysWhereTheOperatorDraggedItThroughHideAndR
     TViewModel m;
     m.Work = QRect(0, 0, 1280, 720);
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Keep", 12);
-    TClusterStatus_Form* form = TViewModel::StatusForm(cluster);
+    TClusterStatus_Form* form = m.StatusForm(cluster);
     form->Columns = 6;
     m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
     ASSERT_TRUE(form->isVisible());
@@ -124,7 +124,7 @@ TEST_F(ViewPlacement, ASiteWindowTallerAndWiderThanTheWorkAreaIsCutToItAndScroll
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Huge", 100);
     cluster->Data.ClusterEntry->Cluster->Data.SiteCols = 4;
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);
-    TClusterSiteView_Form* form = TViewModel::SiteForm(cluster);
+    TClusterSiteView_Form* form = m.SiteForm(cluster);
     ASSERT_TRUE(form->isVisible());
     EXPECT_TRUE(m.Work.contains(form->frameGeometry()))
         << form->x() << "," << form->y() << " " << form->width() << "x" << form->height();
@@ -143,7 +143,7 @@ TEST_F(ViewPlacement, WindowsOfOneClickCascadeAndStartAgainAtTheWorkAreasCorner)
     m.Work = QRect(100, 50, 700, 300);
     std::vector<TClusterSiteView_Form*> forms;
     for (int i = 0; i < 6; ++i)
-        forms.push_back(TViewModel::SiteForm(m.ClusterWith(m.Root(), QString("S%1").arg(i).toUtf8().constData(), 1)));
+        forms.push_back(m.SiteForm(m.ClusterWith(m.Root(), QString("S%1").arg(i).toUtf8().constData(), 1)));
     m.Tree.SetFocused(m.Tree.FirstNode());
     m.Views->Commands().SiteView_TBClick();
     const int step = TViewCascade::CascadeStep;

@@ -105,8 +105,9 @@ struct TViewModel : TTreeModel {
         tree.CollectAgents(cluster, &list, false);
         return list;
     }
-    static TClusterStatus_Form* StatusForm(TAgentTreeNode* cluster) { return TConsoleViews::StatusFormOf(cluster->Data.ClusterEntry); }
-    static TClusterSiteView_Form* SiteForm(TAgentTreeNode* cluster) { return TConsoleViews::SiteFormOf(cluster->Data.ClusterEntry); }
+    // The cluster's windows, made here where no command has needed them yet.
+    TClusterStatus_Form* StatusForm(TAgentTreeNode* cluster) const { return Views->EnsureStatusForm(cluster->Data.ClusterEntry); }
+    TClusterSiteView_Form* SiteForm(TAgentTreeNode* cluster) const { return Views->EnsureSiteForm(cluster->Data.ClusterEntry); }
 
     // A Nagios server with one host, as the server check leaves it.
     static void AddServer(int32_t idx, uint8_t state, const QString& host, int32_t hostState)
