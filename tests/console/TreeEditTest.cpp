@@ -261,7 +261,8 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     form->Views().Commands().ToggleClusterStatusView(full);
     ASSERT_TRUE(TConsoleViews::StatusFormOf(full)->isVisible());
     ASSERT_TRUE(empty->Cluster->RepaintTimerActive());
-    ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
+    // E has no agent to open its windows with: they are made as a command would make them.
+    ASSERT_TRUE(form->Views().EnsureSiteForm(empty) && empty->StatusForm && empty->SiteViewForm);
     const std::size_t clusters = ClusterList.size();
     const std::size_t agents = AgentList.Count();
     const QPointer<QObject> emptyWindow = empty->SiteViewForm;
@@ -640,16 +641,16 @@ void TreeDropTest::ExpectAnExpandedTileDroppedIntoATakesItsRowsHeight(bool openB
     TClusterEntry* b = Node("B")->Data.ClusterEntry;
     TSnmpClientMain_Form& form = *this->form;
     a->Cluster->Data.SiteCols = 2;
-    TClusterSiteView_Form* siteA = TConsoleViews::SiteFormOf(a);
-    TClusterSiteView_Form* siteB = TConsoleViews::SiteFormOf(b);
     // A shown once, so that its tiles are its own; closed again unless it stays open.
     form.Views().Commands().ToggleClusterSiteView(a);
-    ASSERT_TRUE(siteA->isVisible());
+    TClusterSiteView_Form* siteA = TConsoleViews::SiteFormOf(a);
+    ASSERT_TRUE(siteA && siteA->isVisible());
     if (!openBefore)
         form.Views().Commands().ToggleClusterSiteView(a);
     form.Views().Commands().ToggleClusterSiteView(b);
+    TClusterSiteView_Form* siteB = TConsoleViews::SiteFormOf(b);
     ASSERT_EQ(siteA->isVisible(), openBefore);
-    ASSERT_TRUE(siteB->isVisible());
+    ASSERT_TRUE(siteB && siteB->isVisible());
     TSNMPClient_Frame* delta = TConsoleViews::SiteTileOf(*Node("delta")->Data.AgentEntry);
     const QPoint minimize = delta->ButtonRect(TSNMPClient_Frame::Minimize_TB).center();
     QTest::mouseClick(delta, Qt::LeftButton, Qt::NoModifier, minimize);

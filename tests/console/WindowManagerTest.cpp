@@ -207,13 +207,12 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItIsWhenItIsArrangedAgain)
     Start();
     ASSERT_TRUE(WindowTest::RunUntil([&] { return form->isVisible(); }));
     TClusterEntry* entry = NodeOfKind(nkCluster)->Data.ClusterEntry;
-    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
-    ASSERT_TRUE(site);
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "first opening" : "opened again");
-        if (!site->isVisible())
+        if (const TClusterSiteView_Form* shown = TConsoleViews::SiteFormOf(entry); !shown || !shown->isVisible())
             form->Views().Commands().ToggleClusterSiteView(entry);
-        ASSERT_TRUE(site->isVisible());
+        TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
+        ASSERT_TRUE(site && site->isVisible());
         const QPoint opened = WindowManagerRun::WaitForTheWindowManager(*site).Frame().topLeft();
         EXPECT_NE(opened, QPoint(0, 0));
         ctl::TCanvasPanelEx* plus = site->ClientTop_Frame1->MaximizeAll_TB;
@@ -247,8 +246,8 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWa
             continue;
         SCOPED_TRACE(node->Data.Caption.toStdString());
         ++opened;
-        TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(node->Data.ClusterEntry);
-        ASSERT_TRUE(site && !site->isVisible());
+        // Made by V for the first time: the start made none.
+        ASSERT_FALSE(TConsoleViews::SiteFormOf(node->Data.ClusterEntry));
         const QRect row = view->visualRect(form->TreeFrame().Model().IndexOf(node));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 20, row.center().y()));
         ASSERT_EQ(form->Tree().Focused(), node);
@@ -259,7 +258,8 @@ TEST_F(WindowManagerChild, TheSiteWindowStaysWhereItOpenedWhenTheWindowManagerWa
             WindowManagerRun::RunEvents([] { return false; }, 300);
         }
         WindowManagerRun::RunEvents([] { return false; }, 300);
-        ASSERT_TRUE(site->isVisible());
+        TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(node->Data.ClusterEntry);
+        ASSERT_TRUE(site && site->isVisible());
         // No place was stored: it opened centred on the work area, as the window manager shows
         // it, and the window knows that place (it stores it when it closes).
         const WindowManagerRun::TXFrame opening = WindowManagerRun::WaitForTheWindowManager(*site);

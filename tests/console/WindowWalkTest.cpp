@@ -164,13 +164,13 @@ TEST_F(WindowWalk, LongShortNamesStayWholeAndClearOfTheButtons)
     TAgentTreeNode* cluster = NodeOfKind(nkCluster);
     ASSERT_TRUE(cluster && cluster->Data.ClusterEntry);
     TClusterEntry* entry = cluster->Data.ClusterEntry;
+    if (const TClusterStatus_Form* shown = TConsoleViews::StatusFormOf(entry); !shown || !shown->isVisible())
+        form->Views().Commands().ToggleClusterStatusView(entry);
+    if (const TClusterSiteView_Form* shown = TConsoleViews::SiteFormOf(entry); !shown || !shown->isVisible())
+        form->Views().Commands().ToggleClusterSiteView(entry);
     TClusterStatus_Form* status = TConsoleViews::StatusFormOf(entry);
     TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
     ASSERT_TRUE(status && site);
-    if (!status->isVisible())
-        form->Views().Commands().ToggleClusterStatusView(entry);
-    if (!site->isVisible())
-        form->Views().Commands().ToggleClusterSiteView(entry);
     ASSERT_TRUE(status->isVisible() && site->isVisible());
     QCoreApplication::processEvents();
     Save(*status, "status_window_long_name");
@@ -282,11 +282,10 @@ TEST_F(WindowWalk, TheNamesAndCaptionsASiteTilePaintsCanBeRead)
     };
 
     TClusterEntry* cluster = NodeOfKind(nkCluster)->Data.ClusterEntry;
-    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(cluster);
-    ASSERT_TRUE(site);
-    if (!site->isVisible())
+    if (const TClusterSiteView_Form* shown = TConsoleViews::SiteFormOf(cluster); !shown || !shown->isVisible())
         form->Views().Commands().ToggleClusterSiteView(cluster);
-    ASSERT_TRUE(site->isVisible());
+    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(cluster);
+    ASSERT_TRUE(site && site->isVisible());
     QList<TSNMPClient_Frame*> tiles;
     for (TAgentEntry* entry : site->SiteViews)
         tiles << TConsoleViews::SiteTileOf(*entry);
@@ -327,10 +326,10 @@ TEST_F(WindowWalk, AViewWindowsButtonsShowTheirHoverAndPressedLooks)
     WriteAgentList();
     Start();
     TClusterEntry* entry = NodeOfKind(nkCluster)->Data.ClusterEntry;
-    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
-    ASSERT_TRUE(site);
-    if (!site->isVisible())
+    if (const TClusterSiteView_Form* shown = TConsoleViews::SiteFormOf(entry); !shown || !shown->isVisible())
         form->Views().Commands().ToggleClusterSiteView(entry);
+    TClusterSiteView_Form* site = TConsoleViews::SiteFormOf(entry);
+    ASSERT_TRUE(site && site->isVisible());
     ctl::TCanvasPanelEx* exit = nullptr;
     for (ctl::TCanvasPanelEx* panel : site->findChildren<ctl::TCanvasPanelEx*>())
         if (panel->toolTip() == "Exit")
