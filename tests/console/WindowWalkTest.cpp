@@ -67,10 +67,13 @@ protected:
         EXPECT_TRUE(window.grab().save(TestEnv::outputDir() + name + ".png")) << name.toStdString();
     }
 
-    // The windows of the console besides the main window: made by the start-up, hidden.
+    // The windows of the console besides the main window: made by the start-up, hidden, and the
+    // first cluster's two windows, which are made when first needed (made here for the walk).
     // One of each kind: a pool of equal windows (the site tiles) is walked by its first.
     std::vector<QWidget*> OtherWindows()
     {
+        TAgentTreeNode* cluster = NodeOfKind(nkCluster);
+        EXPECT_TRUE(cluster && form->Views().EnsureStatusForm(cluster->Data.ClusterEntry));
         std::vector<QWidget*> windows;
         QSet<QString> kinds;
         for (QWidget* w : QApplication::topLevelWidgets())
