@@ -1,10 +1,11 @@
 #pragma once
 // The console's status and site views: it owns every status tile, both windows of every cluster
-// (made when first needed: most of a large network's windows are never opened), the site tile pool and the single-agent view, answers the registry's calls about them
-// (IRegistryViews: the start-up hands it to the registry), carries the main window's site-view
-// add and remove and the 200 ms refresh of an agent's tiles, and answers the tiles' and windows'
-// requests (IViewHost). The main window owns it. Window thread only. Destroyed before the registry's lists are released: windows go first and hand
-// their tiles back, then the tiles, then the pool.
+// (made when first needed: most windows of a large network are never opened), the site tile pool
+// and the single-agent view, answers the registry's calls about them (IRegistryViews: the
+// start-up hands it to the registry), carries the main window's site-view add and remove and the
+// 200 ms refresh of an agent's tiles, and answers the tiles' and windows' requests (IViewHost).
+// The main window owns it. Window thread only. Destroyed before the registry's lists are
+// released: windows go first and hand their tiles back, then the tiles, then the pool.
 
 #include "model/ModelGlobals.h"
 #include "model/RegistryViews.h"
