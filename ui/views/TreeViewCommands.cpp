@@ -96,8 +96,8 @@ TClusterView* TTreeViewCommands::ToggleClusterStatusView(TClusterEntry* cluster)
     const TAgentTreeNode* node = cluster ? m_tree.FindClusterNode(cluster) : nullptr;
     if (!node || !cluster->Cluster || !AnyStatViewShown(node))
         return nullptr;
-    if (TClusterStatus_Form* shown = TConsoleViews::StatusFormOf(cluster); shown && shown->isVisible()) {
-        shown->CloseView();
+    if (TClusterStatus_Form* open = TConsoleViews::StatusFormOf(cluster); open && open->isVisible()) {
+        open->CloseView();
         return nullptr;
     }
     TClusterStatus_Form* window = m_views.EnsureStatusForm(cluster);
