@@ -78,6 +78,9 @@ TEST(TreeViewCommands, AClusterWithoutStatusViewAgentsOpensNeitherWindowAlsoWith
     m.Tree.SetFocused(m.C1);
     m.Views->Commands().Cluster_TBClick();
     m.Views->Commands().SiteView_TBClick();
+    // Nothing to open: neither window is even made.
+    EXPECT_FALSE(TConsoleViews::StatusFormOf(m.C1->Data.ClusterEntry));
+    EXPECT_FALSE(TConsoleViews::SiteFormOf(m.C1->Data.ClusterEntry));
     EXPECT_FALSE(m.StatusForm(m.C1)->isVisible());
     EXPECT_FALSE(m.SiteForm(m.C1)->isVisible());
 
@@ -90,6 +93,7 @@ TEST(TreeViewCommands, AClusterWithoutStatusViewAgentsOpensNeitherWindowAlsoWith
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C2))
         m.Views->RemoveSiteView(*e);
     m.Views->Commands().ToggleClusterSiteView(m.C2->Data.ClusterEntry);
+    EXPECT_FALSE(TConsoleViews::SiteFormOf(m.C2->Data.ClusterEntry));
     EXPECT_FALSE(m.SiteForm(m.C2)->isVisible());
 }
 
