@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <unordered_set>
+
 namespace {
 
 // Colour numbers are blue in the high byte ($00BBGGRR).
@@ -255,11 +257,19 @@ void TAgentTreeModel::NodesChanged()
 
 void TAgentTreeModel::NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes)
 {
-    for (const TAgentTreeNode* node : nodes) {
-        const QModelIndex first = IndexOf(node);
+    const auto tell = [this](const QModelIndex& first) {
         if (first.isValid())
             emit dataChanged(first, first.siblingAtColumn(TAgentTree::ColumnCount - 1));
+    };
+    if (nodes.size() <= kRowsToldOneByOne || !m_shownRows) {
+        for (const TAgentTreeNode* node : nodes)
+            tell(IndexOf(node));
+        return;
     }
+    const std::unordered_set<const TAgentTreeNode*> changed(nodes.begin(), nodes.end());
+    for (const QModelIndex& row : m_shownRows())
+        if (changed.contains(NodeOf(row)))
+            tell(row);
 }
 
 void TAgentTreeModel::BuildStarted()
