@@ -656,6 +656,7 @@ void TAgentRegistry::DisconnectAgentById(int32_t index, uint8_t reason, bool sho
 void TAgentRegistry::ConnectFocusedAgents(bool connect)
 {
     m_window->ShowWaitForm();
+    const TNagiosPlanBatch plan;
     TAgentEntryList entries;
     if (m_tree)
         m_tree->CollectFocusedAgents(&entries);

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPixmap>
 
-#include <unordered_set>
+#include <algorithm>
 
 namespace {
 
@@ -266,10 +266,22 @@ void TAgentTreeModel::NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes)
             tell(IndexOf(node));
         return;
     }
-    const std::unordered_set<const TAgentTreeNode*> changed(nodes.begin(), nodes.end());
-    for (const QModelIndex& row : m_shownRows())
-        if (changed.contains(NodeOf(row)))
-            tell(row);
+    // The shown rows are few: each changed node is looked for among them.
+    const std::vector<QModelIndex> shownRows = m_shownRows();
+    std::vector<std::pair<const TAgentTreeNode*, std::size_t>> shown;
+    shown.reserve(shownRows.size());
+    for (std::size_t i = 0; i < shownRows.size(); ++i)
+        shown.push_back({NodeOf(shownRows[i]), i});
+    std::sort(shown.begin(), shown.end());
+    std::vector<char> changed(shownRows.size(), 0);
+    for (const TAgentTreeNode* node : nodes) {
+        const auto at = std::lower_bound(shown.begin(), shown.end(), std::make_pair(node, std::size_t{0}));
+        if (at != shown.end() && at->first == node)
+            changed[at->second] = 1;
+    }
+    for (std::size_t i = 0; i < shownRows.size(); ++i)
+        if (changed[i])
+            tell(shownRows[i]);
 }
 
 void TAgentTreeModel::BuildStarted()
