@@ -328,21 +328,19 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
     TVeskAgent& agent = *entry.Agent;
     {
         auto lock = agent.LockNagios();
-        for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
-            if (!tmpl)
-                continue;
-            tmpl->Active = TemplateHasActiveRequest(tmpl.get());
-            if (!tmpl->Active)
-                continue;
-            tmpl->State = tmpl->PrevState = nsUnknown;
-            tmpl->LastRun = tmpl->LastOk = DateTimeNever;
-            for (const TNagiosRequestRef& request : *tmpl->Requests) {
+        VisitTemplates(*agent.Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+            tmpl.Active = TemplateHasActiveRequest(&tmpl);
+            if (!tmpl.Active)
+                return;
+            tmpl.State = tmpl.PrevState = nsUnknown;
+            tmpl.LastRun = tmpl.LastOk = DateTimeNever;
+            for (const TNagiosRequestRef& request : *tmpl.Requests) {
                 if (!request || !request->Active)
                     continue;
                 request->State = request->PrevState = nsUnknown;
                 request->LastOk = DateTimeNever;
             }
-        }
+        });
     }
     NagiosPlanChanged();
 }

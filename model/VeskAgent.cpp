@@ -190,15 +190,13 @@ void TVeskAgent::ResetNagiosStates()
     auto lock = LockNagios();
     // Written only where it differs: a disconnect of every agent passes all their records, and
     // most of them are unknown already (a record left as it was is not made dirty in the cache).
-    for (const TNagiosTemplateRef& tmpl : *Data.NagiosMon.Templates) {
-        if (!tmpl)
-            continue;
-        if (tmpl->State != nsUnknown)
-            tmpl->State = nsUnknown;
-        for (const TNagiosRequestRef& request : *tmpl->Requests)
+    VisitTemplates(*Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+        if (tmpl.State != nsUnknown)
+            tmpl.State = nsUnknown;
+        for (const TNagiosRequestRef& request : *tmpl.Requests)
             if (request && request->State != nsUnknown)
                 request->State = nsUnknown;
-    }
+    });
     // The agent's state is folded from these: it is shown again at the next cluster tick, also
     // when no template runs afterwards to report a result.
     Changed.store(true);
