@@ -7,19 +7,19 @@ std::vector<TLogLine> DrainLogQueue(TLogQueue& queue, TDailyLogWriter& writer, b
     // kept the window thread busy far longer than the formatting.
     std::vector<TLogLine> lines;
     std::vector<std::pair<std::size_t, int>> entryEnds; // per entry: where its lines end, its level
-    QByteArray text;
+    QString text;
     const bool fileActive = writer.FileActive();
     const std::deque<TLogListEntry> entries = queue.TakeAll();
     for (const TLogListEntry& entry : entries) {
         const bool toFile = fileActive || TDailyLogWriter::MustReachFile(entry.Level);
         for (TLogLine& line : FormatLogEntry(entry, withDate, writer.Now())) {
             if (toFile)
-                text += line.FileLine();
+                line.AppendFileLine(text);
             lines.push_back(std::move(line));
         }
         entryEnds.push_back({lines.size(), entry.Level});
     }
-    if (entries.empty() || writer.WriteText(text))
+    if (entries.empty() || writer.WriteText(text.toUtf8()))
         return lines;
     // The file failed: line by line, where a failure drops the rest of its entry (from the file
     // and the list) and the next entry tries again.

@@ -58,7 +58,17 @@ QStringList SplitLogLines(const QString& text)
 
 QByteArray TLogLine::FileLine() const
 {
-    return (Line() + QStringLiteral("\r\n")).toUtf8();
+    QString line;
+    AppendFileLine(line);
+    return line.toUtf8();
+}
+
+void TLogLine::AppendFileLine(QString& to) const
+{
+    to += Prefix;
+    to += QLatin1Char(' ');
+    to += Text;
+    to += QLatin1String("\r\n");
 }
 
 QString TLogLine::DisplayLine(int entryLen) const
