@@ -45,14 +45,19 @@ bool TDailyLogWriter::MustReachFile(int level)
 
 bool TDailyLogWriter::WriteLine(const QByteArray& fileLine, bool mustReach)
 {
+    return WriteText(!m_fileActive && !mustReach ? QByteArray() : fileLine);
+}
+
+bool TDailyLogWriter::WriteText(const QByteArray& text)
+{
     const QString name = DailyLogFileName(m_logPath, m_instance, Now().date());
     if (name != m_logFileName)
         m_file.reset();
     if (!m_file && !openFor(name))
         return false;
-    if (!m_fileActive && !mustReach)
+    if (text.isEmpty())
         return true;
-    if (m_file->write(fileLine) != fileLine.size() || !m_file->flush()) {
+    if (m_file->write(text) != text.size() || !m_file->flush()) {
         m_file.reset();
         return false;
     }

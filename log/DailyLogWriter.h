@@ -33,6 +33,10 @@ public:
     // file cannot be created or written. While the file output is off for want of space, only a
     // line that must leave a trace (mustReach) is written.
     bool WriteLine(const QByteArray& fileLine, bool mustReach = false);
+    // Appends the text (whole lines with their line ends) in one write, whatever the file output's
+    // state: the caller has left out what must not go in. An empty text opens the day's file
+    // only. False when the file cannot be created or written.
+    bool WriteText(const QByteArray& text);
     // The lines of this level leave a trace in the file even while the disk is nearly full.
     static bool MustReachFile(int level);
 

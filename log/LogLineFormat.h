@@ -29,6 +29,8 @@ struct TLogLine {
     QString Line() const { return Prefix + QLatin1Char(' ') + Text; }
     // The file's form, ending with CR LF.
     QByteArray FileLine() const;
+    // Appends the file's form, before its conversion (a drain converts all its lines at once).
+    void AppendFileLine(QString& to) const;
     // The list's form: cut after entryLen characters of text and marked with "...".
     QString DisplayLine(int entryLen) const;
 };

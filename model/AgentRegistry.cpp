@@ -289,9 +289,14 @@ void TAgentRegistry::RemoveAgentEvent(TVeskAgent* agent)
         AgentEventList.Remove(ref);
 }
 
+TAgentEntryRef TAgentRegistry::EntryOf(const TVeskAgent* agent) const
+{
+    return m_commanded && agent && m_commanded->Agent.get() == agent ? m_commanded : FindAgentEntry(agent);
+}
+
 TAgentEntryRef TAgentRegistry::ShowConnected(TVeskAgent* agent, bool connected)
 {
-    const TAgentEntryRef entry = FindAgentEntry(agent);
+    const TAgentEntryRef entry = EntryOf(agent);
     if (!entry)
         return nullptr;
     if (entry->SiteTile)
@@ -323,21 +328,19 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
     TVeskAgent& agent = *entry.Agent;
     {
         auto lock = agent.LockNagios();
-        for (const TNagiosTemplateRef& tmpl : *agent.Data.NagiosMon.Templates) {
-            if (!tmpl)
-                continue;
-            tmpl->Active = TemplateHasActiveRequest(tmpl.get());
-            if (!tmpl->Active)
-                continue;
-            tmpl->State = tmpl->PrevState = nsUnknown;
-            tmpl->LastRun = tmpl->LastOk = DateTimeNever;
-            for (const TNagiosRequestRef& request : *tmpl->Requests) {
+        VisitTemplates(*agent.Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+            tmpl.Active = TemplateHasActiveRequest(&tmpl);
+            if (!tmpl.Active)
+                return;
+            tmpl.State = tmpl.PrevState = nsUnknown;
+            tmpl.LastRun = tmpl.LastOk = DateTimeNever;
+            for (const TNagiosRequestRef& request : *tmpl.Requests) {
                 if (!request || !request->Active)
                     continue;
                 request->State = request->PrevState = nsUnknown;
                 request->LastOk = DateTimeNever;
             }
-        }
+        });
     }
     NagiosPlanChanged();
 }
@@ -591,7 +594,7 @@ void TAgentRegistry::UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatus
 {
     if (!agent)
         return;
-    const TAgentEntryRef entry = FindAgentEntry(agent);
+    const TAgentEntryRef entry = EntryOf(agent);
     if (!entry || !entry->StatusTile)
         return;
     int state = asUnknown;
@@ -656,6 +659,7 @@ void TAgentRegistry::DisconnectAgentById(int32_t index, uint8_t reason, bool sho
 void TAgentRegistry::ConnectFocusedAgents(bool connect)
 {
     m_window->ShowWaitForm();
+    const TNagiosPlanBatch plan;
     TAgentEntryList entries;
     if (m_tree)
         m_tree->CollectFocusedAgents(&entries);
@@ -663,14 +667,18 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
         for (TAgentEntry* entry : entries) {
             if (!entry->Agent)
                 continue;
-            const int32_t index = entry->Agent->Data.Index;
-            if (connect) {
-                ConnectAgentById(index, false);
-            } else {
-                DisconnectAgentById(index, 0, false);
-                if (entry->ClusterEntry && entry->ClusterEntry->Cluster)
-                    entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
+            // Looked up once, under the list's lock; connected after it (the events look up
+            // again, but find the entry here).
+            m_commanded = FindAgentEntryById(entry->Agent->Data.Index);
+            if (m_commanded && m_commanded->Agent) {
+                if (connect)
+                    m_commanded->Agent->Connect();
+                else
+                    m_commanded->Agent->Disconnect(0, true);
             }
+            m_commanded.reset();
+            if (!connect && entry->ClusterEntry && entry->ClusterEntry->Cluster)
+                entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
         }
     };
     // Disconnected one by one, every agent would take a pass of the Nagios list to leave it.

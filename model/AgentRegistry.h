@@ -144,6 +144,9 @@ public:
 private:
     // The agent's entry after its site tile and tree node were told the new connection state.
     TAgentEntryRef ShowConnected(TVeskAgent* agent, bool connected);
+    // The agent's entry: the one a command connects or disconnects now when it holds the agent
+    // (its events need not look it up again), else looked up.
+    TAgentEntryRef EntryOf(const TVeskAgent* agent) const;
     std::vector<TAgentEntryRef> AgentsUnder(TClusterEntry* cluster) const;
     // The cluster's agents are those its last tick saw, and no agent has had work since restAt.
     bool AtRest(const TClusterEntry& cluster, std::uint64_t restAt) const;
@@ -173,5 +176,6 @@ private:
     // at the end instead of one pass of the list each (NagiosAgentList's lock).
     int m_nagiosRemovalBatches = 0;
     bool m_nagiosRemoved = false;
+    TAgentEntryRef m_commanded; // the entry ConnectFocusedAgents connects or disconnects now
     std::atomic<std::uint64_t> m_listVersion{1}; // counts the changes of AgentList made here
 };

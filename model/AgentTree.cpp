@@ -635,7 +635,10 @@ void TAgentTree::ForSubtree(const TAgentTreeNode* start, int level, F&& visit) c
         if (node->Data.Level <= level)
             return;
         visit(node);
-        stack.push_back({node, 0});
+        // An agent's own rows (its templates and requests) hold no further agent and are never
+        // visited: at tens of thousands of agents they are most of the tree.
+        if (node->Data.Kind != nkAgent)
+            stack.push_back({node, 0});
     }
 }
 

@@ -157,7 +157,8 @@ private:
     TAgentTreeNode* AddGroupNode(TAgentTreeNode* parent, TAgentTreeNodeData data, const TInfoData& info, int expanded);
     TAgentTreeNode* AppendChild(TAgentTreeNode* parent, const TAgentTreeNodeData& data);
     void RemoveChildren(TAgentTreeNode* parent, int first, int last);
-    // The nodes after node in display order whose Level is greater than level.
+    // The nodes after node in display order whose Level is greater than level, leaving out the
+    // template and request rows of the agents after it.
     template <class F>
     void ForSubtree(const TAgentTreeNode* start, int level, F&& visit) const;
     void RefreshAgentTexts(TAgentTreeNode* node);

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -111,4 +112,35 @@ struct TNagiosTemplate {
 
 using TNagiosTemplateRef = std::shared_ptr<TNagiosTemplate>;
 using TNagiosTemplateList = std::vector<TNagiosTemplateRef>;
+
+// Calls visit(template) for each template of the list in order (none for an empty slot). The
+// records of a template and its requests lie apart in memory, and a pass over the templates of
+// many agents (a connect or disconnect of all) mostly waits for them one after the other: for a
+// group of templates at a time, each step of the chain (the templates, their request lists, the
+// lists' elements, the requests) is asked for at once before the next, so the waits overlap.
+template <class Visit>
+void VisitTemplates(const TNagiosTemplateList& templates, Visit&& visit)
+{
+    constexpr std::size_t kGroup = 16;
+    for (std::size_t from = 0; from < templates.size(); from += kGroup) {
+        const std::size_t to = std::min(templates.size(), from + kGroup);
+        for (std::size_t i = from; i < to; ++i)
+            if (const TNagiosTemplate* t = templates[i].get())
+                __builtin_prefetch(&t->Requests);
+        for (std::size_t i = from; i < to; ++i)
+            if (const TNagiosTemplate* t = templates[i].get(); t && t->Requests)
+                __builtin_prefetch(t->Requests.get());
+        for (std::size_t i = from; i < to; ++i)
+            if (const TNagiosTemplate* t = templates[i].get(); t && t->Requests && !t->Requests->empty())
+                __builtin_prefetch(t->Requests->data());
+        for (std::size_t i = from; i < to; ++i)
+            if (const TNagiosTemplate* t = templates[i].get(); t && t->Requests)
+                for (const TNagiosRequestRef& r : *t->Requests)
+                    if (r)
+                        __builtin_prefetch(&r->State);
+        for (std::size_t i = from; i < to; ++i)
+            if (TNagiosTemplate* t = templates[i].get())
+                visit(*t);
+    }
+}
 using TNagiosServerRef = std::shared_ptr<TNagiosServer>;

@@ -12,6 +12,8 @@ namespace {
 std::atomic<std::uint64_t> g_nagiosPlanVersion{0};
 std::mutex g_planListenersMutex;
 std::vector<const std::function<void()>*> g_planListeners;
+thread_local int t_planBatches = 0;
+thread_local bool t_planChangedInBatch = false;
 
 void WakePlanListeners()
 {
@@ -23,6 +25,10 @@ void WakePlanListeners()
 
 void NagiosPlanChanged()
 {
+    if (t_planBatches > 0) {
+        t_planChangedInBatch = true;
+        return;
+    }
     g_nagiosPlanVersion.fetch_add(1, std::memory_order_acq_rel);
     WakePlanListeners();
 }
@@ -30,6 +36,19 @@ void NagiosPlanChanged()
 void NagiosServersChanged()
 {
     WakePlanListeners();
+}
+
+TNagiosPlanBatch::TNagiosPlanBatch()
+{
+    ++t_planBatches;
+}
+
+TNagiosPlanBatch::~TNagiosPlanBatch()
+{
+    if (--t_planBatches > 0 || !t_planChangedInBatch)
+        return;
+    t_planChangedInBatch = false;
+    NagiosPlanChanged();
 }
 
 TNagiosPlanListener::TNagiosPlanListener(std::function<void()> wake) : m_wake(std::move(wake))
@@ -169,14 +188,15 @@ void TVeskAgent::Disconnect(uint8_t reason, bool log)
 void TVeskAgent::ResetNagiosStates()
 {
     auto lock = LockNagios();
-    for (const TNagiosTemplateRef& tmpl : *Data.NagiosMon.Templates) {
-        if (!tmpl)
-            continue;
-        tmpl->State = nsUnknown;
-        for (const TNagiosRequestRef& request : *tmpl->Requests)
-            if (request)
+    // Written only where it differs: a disconnect of every agent passes all their records, and
+    // most of them are unknown already (a record left as it was is not made dirty in the cache).
+    VisitTemplates(*Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+        if (tmpl.State != nsUnknown)
+            tmpl.State = nsUnknown;
+        for (const TNagiosRequestRef& request : *tmpl.Requests)
+            if (request && request->State != nsUnknown)
                 request->State = nsUnknown;
-    }
+    });
     // The agent's state is folded from these: it is shown again at the next cluster tick, also
     // when no template runs afterwards to report a result.
     Changed.store(true);

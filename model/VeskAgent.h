@@ -54,6 +54,17 @@ std::uint64_t NagiosPlanVersion();
 // dialogs) calls this: the plan stays, but a sleeping scheduler looks at the servers again.
 void NagiosServersChanged();
 
+// While it lives, the NagiosPlanChanged() calls of its own thread are gathered into one, at its
+// end (a connect or disconnect of many agents, each of which calls it twice): the scheduler plans
+// once from the whole change instead of again and again from parts of it. Nests.
+class TNagiosPlanBatch {
+public:
+    TNagiosPlanBatch();
+    ~TNagiosPlanBatch();
+    TNagiosPlanBatch(const TNagiosPlanBatch&) = delete;
+    TNagiosPlanBatch& operator=(const TNagiosPlanBatch&) = delete;
+};
+
 // While it lives, `wake` is called after every NagiosPlanChanged() and NagiosServersChanged(), in
 // the writer's thread (so it must only signal, never block): the scheduler sleeps until then or
 // until its next template is due. Its destruction waits for a call in progress.

@@ -155,25 +155,31 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
     const bool force = m_settings().ForceRepaint;
     // The pass holds the list (lock order: ChangedAgentList before NagiosServerList, which the
     // status computation takes); nothing called here queues agents.
+    std::vector<TAgentTreeNode*> resultRows;
+    bool anyRows = false; // some agent of the pass has its node, maybe without result rows
     {
         auto changed = ChangedAgentList.LockList();
         for (const TAgentEntryRef& entry : *changed) {
             if (entry)
-                RefreshAgent(*entry, force);
+                anyRows = RefreshAgent(*entry, force, resultRows) || anyRows;
         }
         changed->clear();
         // Clearing the set wipes all its buckets, as many as the agents once queued together.
         if (!m_queued.empty())
             m_queued.clear();
     }
+    // Told once for the whole pass: after a connect or disconnect of every agent the pass has
+    // them all, and the view then looks up only the rows it shows.
+    if (anyRows)
+        m_tree.NotifyNodesChanged(resultRows);
     if (force)
         m_view.RepaintMainWindow();
 }
 
-void TStatusDispatcher::RefreshAgent(TAgentEntry& entry, bool forceRepaint)
+bool TStatusDispatcher::RefreshAgent(TAgentEntry& entry, bool forceRepaint, std::vector<TAgentTreeNode*>& resultRows)
 {
     if (!entry.Agent)
-        return;
+        return false;
     TAgentStatusBlock block;
     const TInfoData& info = entry.Agent->Data.Info;
     const bool unnamed = info.Name.isEmpty() || info.ShortName.isEmpty();
@@ -193,9 +199,13 @@ void TStatusDispatcher::RefreshAgent(TAgentEntry& entry, bool forceRepaint)
     m_fold.SetAgentState(entry, shown);
     // The agent's template and request rows show their results as the threads left them; the
     // view repaints them when it hears that they changed.
-    if (TAgentTreeNode* node = m_tree.FindAgentNode(&entry))
-        m_tree.NotifyNodesChanged(TAgentTreeState::ResultRows(*node));
+    TAgentTreeNode* node = m_tree.FindAgentNode(&entry);
+    if (node) {
+        const std::vector<TAgentTreeNode*> rows = TAgentTreeState::ResultRows(*node);
+        resultRows.insert(resultRows.end(), rows.begin(), rows.end());
+    }
     m_view.RefreshAgentViews(entry, block, forceRepaint);
+    return node != nullptr;
 }
 
 void TStatusDispatcher::Status_TimerTimer()

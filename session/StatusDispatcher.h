@@ -13,7 +13,9 @@
 
 #include <functional>
 #include <unordered_set>
+#include <vector>
 
+struct TAgentTreeNode;
 class TAgentRegistry;
 class TAgentTree;
 class TAgentTreeState;
@@ -75,7 +77,10 @@ private:
     TAgentEntryRef FindAgentEntryById(TStatusValue index) const;
     // The refresh of one changed agent: status into the tree, status tile, site tile,
     // single-agent view (each where it exists and shows the agent).
-    void RefreshAgent(TAgentEntry& entry, bool forceRepaint);
+    // The agent's template and request rows, whose results the view is to repaint, are added to
+    // resultRows: the pass tells the tree of the rows of all its agents at once. True when the
+    // agent has its node in the tree.
+    bool RefreshAgent(TAgentEntry& entry, bool forceRepaint, std::vector<TAgentTreeNode*>& resultRows);
 
     TAgentRegistry& m_registry;
     TAgentTree& m_tree;

@@ -13,6 +13,7 @@
 #include "platform/DesktopOpen.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "model/VeskAgent.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/model/TreeTestSupport.h"
 #include "tests/support/TestEnv.h"
@@ -78,6 +79,42 @@ protected:
         TAgentTreeNode* node = tree.AddAgentNode(cluster, registry.CreateAgent(data, cluster->Data.ClusterEntry), 1);
         tree.AddTemplateNodes(node, node->Data.AgentEntry->Agent.get());
         return node;
+    }
+
+    // The agents' entries in tree order.
+    std::vector<TAgentEntry*> AgentsInTreeOrder()
+    {
+        std::vector<TAgentEntry*> entries;
+        for (TAgentTreeNode* n : form->Tree().DisplayOrder())
+            if (n->Data.Kind == nkAgent)
+                entries.push_back(n->Data.AgentEntry);
+        return entries;
+    }
+    static std::vector<TAgentEntry*> NagiosListed()
+    {
+        std::vector<TAgentEntry*> entries;
+        for (const TAgentEntryRef& entry : NagiosAgentList.Snapshot())
+            entries.push_back(entry.get());
+        return entries;
+    }
+    // The log lines since the last call that end in the agent's word; the log is cleared.
+    std::vector<QString> TakeLinesWith(const QString& word)
+    {
+        std::vector<QString> lines;
+        for (const QString& line : logLines)
+            if (line.endsWith("] " + word))
+                lines.push_back(line);
+        logLines.clear();
+        return lines;
+    }
+    // The lines of those of the agents, in that order.
+    static std::vector<QString> AgentLines(const std::vector<TAgentEntry*>& agents, std::initializer_list<int> which,
+                                           const QString& word)
+    {
+        std::vector<QString> lines;
+        for (int i : which)
+            lines.push_back(QString("[aIdx:%1] %2").arg(agents[i]->Agent->Data.Index).arg(word));
+        return lines;
     }
 
     // The arguments the stand-in program wrote, one per line.
@@ -227,48 +264,22 @@ TEST_F(TreeToolsWindow, ConnectAndDisconnectOfASubtreeKeepTheNagiosListInConnect
     for (const char* name : {"Depot", "Harbour", "Mill", "Quarry"})
         AddNagiosAgent(name);
     // The agents in tree order: the default tree's own, then the four.
-    std::vector<TAgentTreeNode*> nodes;
-    for (TAgentTreeNode* n : form->Tree().DisplayOrder())
-        if (n->Data.Kind == nkAgent)
-            nodes.push_back(n);
-    ASSERT_EQ(nodes.size(), 5u);
-    const auto agentOf = [&](int i) { return nodes[i]->Data.AgentEntry; };
-    const auto all = [&] {
-        std::vector<TAgentEntry*> entries;
-        for (TAgentTreeNode* n : nodes)
-            entries.push_back(n->Data.AgentEntry);
-        return entries;
-    };
-    const auto listed = [] {
-        std::vector<TAgentEntry*> entries;
-        for (const TAgentEntryRef& entry : NagiosAgentList.Snapshot())
-            entries.push_back(entry.get());
-        return entries;
-    };
-    const auto linesWith = [&](const QString& word) {
-        std::vector<QString> lines;
-        for (const QString& line : logLines)
-            if (line.endsWith("] " + word))
-                lines.push_back(line);
-        logLines.clear();
-        return lines;
-    };
-    const auto agentLines = [&](std::initializer_list<int> agents, const QString& word) {
-        std::vector<QString> lines;
-        for (int i : agents)
-            lines.push_back(QString("[aIdx:%1] %2").arg(agentOf(i)->Agent->Data.Index).arg(word));
-        return lines;
-    };
+    const std::vector<TAgentEntry*> all = AgentsInTreeOrder();
+    ASSERT_EQ(all.size(), 5u);
+    const auto agentOf = [&](int i) { return all[i]; };
+    const auto listed = [] { return NagiosListed(); };
+    const auto linesWith = [&](const QString& word) { return TakeLinesWith(word); };
+    const auto agentLines = [&](std::initializer_list<int> which, const QString& word) { return AgentLines(all, which, word); };
     TAgentTreeNode* root = form->Tree().FirstNode();
 
     Focus(root);
     logLines.clear();
     Click(TTreeButton::Connect);
-    EXPECT_EQ(listed(), all());
+    EXPECT_EQ(listed(), all);
     EXPECT_EQ(linesWith("connect"), agentLines({0, 1, 2, 3, 4}, "connect"));
 
     // One cluster: its agent leaves, the others keep their order.
-    Focus(nodes[2]->Parent);
+    Focus(form->Tree().FindAgentNode(agentOf(2))->Parent);
     Click(TTreeButton::Disconnect);
     EXPECT_FALSE(agentOf(2)->Agent->Connected());
     EXPECT_EQ(listed(), (std::vector<TAgentEntry*>{agentOf(0), agentOf(1), agentOf(3), agentOf(4)}));
@@ -287,8 +298,41 @@ TEST_F(TreeToolsWindow, ConnectAndDisconnectOfASubtreeKeepTheNagiosListInConnect
     EXPECT_TRUE(listed().empty());
     EXPECT_EQ(linesWith("disconnect"), agentLines({0, 1, 2, 3, 4}, "disconnect"));
     Click(TTreeButton::Connect);
-    EXPECT_EQ(listed(), all());
+    EXPECT_EQ(listed(), all);
     EXPECT_EQ(linesWith("connect"), agentLines({0, 1, 2, 3, 4}, "connect"));
+}
+
+// Connect and Disconnect all over agents in mixed states: only the agents that change write their
+// line, in tree order, the others keep their place in the Nagios list, and the scheduler is told
+// of the whole command once.
+TEST_F(TreeToolsWindow, ConnectAndDisconnectAllOfMixedAgentsLogEachChangeInTreeOrder)
+{
+    for (const char* name : {"Depot", "Harbour", "Mill", "Quarry", "Weir"})
+        AddNagiosAgent(name);
+    const std::vector<TAgentEntry*> agents = AgentsInTreeOrder();
+    ASSERT_EQ(agents.size(), 6u);
+    const auto lines = [&](const QString& word) { return TakeLinesWith(word); };
+    const auto expected = [&](std::initializer_list<int> which, const QString& word) { return AgentLines(agents, which, word); };
+    const auto listed = [] { return NagiosListed(); };
+    for (int i : {4, 1})
+        agents[i]->Agent->Connect();
+    logLines.clear();
+    Focus(form->Tree().FirstNode());
+
+    const std::uint64_t plan = NagiosPlanVersion();
+    Click(TTreeButton::Connect);
+    EXPECT_EQ(NagiosPlanVersion(), plan + 1);
+    EXPECT_EQ(lines("connect"), expected({0, 2, 3, 5}, "connect"));
+    EXPECT_EQ(listed(), (std::vector<TAgentEntry*>{agents[4], agents[1], agents[0], agents[2], agents[3], agents[5]}));
+
+    for (int i : {3, 0})
+        agents[i]->Agent->Disconnect(0, true);
+    logLines.clear();
+    Click(TTreeButton::Disconnect);
+    EXPECT_EQ(lines("disconnect"), expected({1, 2, 4, 5}, "disconnect"));
+    EXPECT_TRUE(listed().empty());
+    for (TAgentEntry* agent : agents)
+        EXPECT_FALSE(agent->Agent->Connected());
 }
 
 TEST_F(TreeToolsWindow, LaunchesHandEachValueOverAsOneArgument)

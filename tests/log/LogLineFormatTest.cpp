@@ -22,6 +22,14 @@ TEST(LogLineFormatTest, TimeStampWithAndWithoutDate)
     EXPECT_EQ(FormatLogTime(kWhen, true), "31.05.2024 07:04:09,042");
     EXPECT_EQ(FormatLogTime(QDateTime(QDate(2024, 1, 2), QTime(23, 59, 59, 999)), false),
               "23:59:59,999");
+    // Every year, also those of fewer or more than four digits and before year 1, as the date
+    // format writes it; a time stamp that is not valid gives an empty text.
+    for (const QDateTime& when : {QDateTime(QDate(7, 3, 4), QTime(0, 0)), QDateTime(QDate(999, 12, 31), QTime(1, 2, 3, 4)),
+                                  QDateTime(QDate(9999, 1, 1), QTime(12, 0)), QDateTime(QDate(10000, 1, 1), QTime(12, 0)),
+                                  QDateTime(QDate(-44, 3, 15), QTime(12, 0)), QDateTime()})
+        for (bool withDate : {false, true})
+            EXPECT_EQ(FormatLogTime(when, withDate), when.toString(withDate ? "dd.MM.yyyy HH:mm:ss,zzz" : "HH:mm:ss,zzz"))
+                << when.toString(Qt::ISODate).toStdString();
 }
 
 TEST(LogLineFormatTest, SplitsAtEveryKindOfLineBreak)

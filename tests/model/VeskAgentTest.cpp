@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 TNagiosTemplateRef Template(bool active, uint8_t state)
@@ -40,7 +43,7 @@ protected:
     TVeskAgent agent{7};
 };
 
-} // namespace
+
 
 TEST_F(VeskAgentTest, CreateGivesTheObjectsDefaults)
 {
@@ -241,3 +244,38 @@ TEST_F(VeskAgentTest, ResetHandOverIsCoalesced)
     agent.ClearResetPending();
     EXPECT_TRUE(agent.MarkResetPending());
 }
+
+// A batch gathers its own thread's plan changes (connects, disconnects, nested batches) into one
+// wake and one new plan version at its end; another thread's change meanwhile wakes at once.
+TEST(NagiosPlanBatchTest, GathersItsThreadsChangesIntoOneAtItsEnd)
+{
+    std::atomic<int> wakes{0};
+    const TNagiosPlanListener listener([&] { ++wakes; });
+    const std::uint64_t before = NagiosPlanVersion();
+    TVeskAgent first(1, {}), second(2, {});
+    {
+        const TNagiosPlanBatch outer;
+        first.Connect();
+        {
+            const TNagiosPlanBatch inner;
+            second.Connect();
+            first.Disconnect(0, true);
+        }
+        EXPECT_EQ(wakes.load(), 0);
+        EXPECT_EQ(NagiosPlanVersion(), before);
+        std::thread([] { NagiosPlanChanged(); }).join();
+        EXPECT_EQ(wakes.load(), 1);
+    }
+    EXPECT_EQ(wakes.load(), 2);
+    EXPECT_EQ(NagiosPlanVersion(), before + 2);
+    EXPECT_FALSE(first.Connected());
+    EXPECT_TRUE(second.Connected());
+    {
+        const TNagiosPlanBatch nothing;
+    }
+    EXPECT_EQ(wakes.load(), 2);
+    second.Disconnect(0, true);
+    EXPECT_EQ(wakes.load(), 3);
+}
+
+} // namespace

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include <algorithm>
+
 namespace {
 
 // Colour numbers are blue in the high byte ($00BBGGRR).
@@ -255,11 +257,31 @@ void TAgentTreeModel::NodesChanged()
 
 void TAgentTreeModel::NodeRowsChanged(const std::vector<TAgentTreeNode*>& nodes)
 {
-    for (const TAgentTreeNode* node : nodes) {
-        const QModelIndex first = IndexOf(node);
+    const auto tell = [this](const QModelIndex& first) {
         if (first.isValid())
             emit dataChanged(first, first.siblingAtColumn(TAgentTree::ColumnCount - 1));
+    };
+    if (nodes.size() <= kRowsToldOneByOne || !m_shownRows) {
+        for (const TAgentTreeNode* node : nodes)
+            tell(IndexOf(node));
+        return;
     }
+    // The shown rows are few: each changed node is looked for among them.
+    const std::vector<QModelIndex> shownRows = m_shownRows();
+    std::vector<std::pair<const TAgentTreeNode*, std::size_t>> shown;
+    shown.reserve(shownRows.size());
+    for (std::size_t i = 0; i < shownRows.size(); ++i)
+        shown.push_back({NodeOf(shownRows[i]), i});
+    std::sort(shown.begin(), shown.end());
+    std::vector<char> changed(shownRows.size(), 0);
+    for (const TAgentTreeNode* node : nodes) {
+        const auto at = std::lower_bound(shown.begin(), shown.end(), std::make_pair(node, std::size_t{0}));
+        if (at != shown.end() && at->first == node)
+            changed[at->second] = 1;
+    }
+    for (std::size_t i = 0; i < shownRows.size(); ++i)
+        if (changed[i])
+            tell(shownRows[i]);
 }
 
 void TAgentTreeModel::BuildStarted()

@@ -12,6 +12,7 @@
 #include <QSize>
 #include <QVector>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -69,6 +70,14 @@ public:
     void ChildrenAboutToBeReordered(TAgentTreeNode* parent) override;
     void ChildrenReordered(TAgentTreeNode* parent) override;
 
+    // The rows the view shows now (column 0), top to bottom. With it set, a change of more rows
+    // than kRowsToldOneByOne (a connect of every agent) is told for the shown rows among them
+    // only: the rows out of sight are painted from the nodes when they come into sight, and each
+    // row told costs the view a lookup of its place.
+    static constexpr std::size_t kRowsToldOneByOne = 256;
+    using TShownRows = std::function<std::vector<QModelIndex>()>;
+    void SetShownRows(TShownRows shownRows) { m_shownRows = std::move(shownRows); }
+
     // Drag and drop inside the tree's own view: moves only, never into another program.
     Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
     Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
@@ -87,6 +96,7 @@ private:
 
     TAgentTree& m_tree;
     mutable QHash<int, QIcon> m_column0Icons;
+    TShownRows m_shownRows;
     // The persistent indexes of a reordering, by node and column.
     std::vector<std::pair<TAgentTreeNode*, int>> m_reordered;
 };

@@ -136,6 +136,15 @@ void TAgentTreeView::dropEvent(QDropEvent* event)
     m_nodeDropped(target, mode);
 }
 
+std::vector<QModelIndex> TAgentTreeView::ShownRows() const
+{
+    std::vector<QModelIndex> rows;
+    const int height = viewport()->height();
+    for (QModelIndex row = indexAt(QPoint(0, 0)); row.isValid() && visualRect(row).top() < height; row = indexBelow(row))
+        rows.push_back(row.siblingAtColumn(0));
+    return rows;
+}
+
 void TAgentTreeView::ExpandEach(const std::vector<QModelIndex>& indexes)
 {
     // With a layout pending, expand only stores the index; one by one, each expand of a shown

@@ -37,6 +37,8 @@ public:
     // Expands the nodes of indexes (parents before their children) with one layout of the rows
     // after them all; the view's expanded signal still comes for each.
     void ExpandEach(const std::vector<QModelIndex>& indexes);
+    // The rows in the viewport now (column 0), top to bottom.
+    std::vector<QModelIndex> ShownRows() const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

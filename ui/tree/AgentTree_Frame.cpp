@@ -32,6 +32,7 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links,
                                             [this](TAgentTreeNode* target, TDropMode mode) { Agent_VSTDragDrop(target, mode); }, this);
     Agent_VST->setObjectName("Agent_VST");
     Agent_VST->setModel(m_model.get());
+    m_model->SetShownRows([this] { return m_view->ShownRows(); });
     m_delegate = new TAgentTreeDelegate(*m_model, this);
     Agent_VST->setItemDelegate(m_delegate);
     Agent_VST->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -104,6 +105,7 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links,
 
 TAgentTree_Frame::~TAgentTree_Frame()
 {
+    m_model->SetShownRows({});
     Agent_VST->setModel(nullptr);
 }
 
