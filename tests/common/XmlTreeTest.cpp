@@ -6,6 +6,129 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+namespace {
+
+// A device read once from its start to its end, as a pipe is: the reader cannot read it again,
+// so it reads it with expat alone.
+class TOnceDevice : public QIODevice {
+public:
+    explicit TOnceDevice(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 max) override
+    {
+        const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, static_cast<size_t>(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
+// Every token a reader hands on, with its names, values and texts, and the failure at the end.
+QStringList Tokens(TXmlReader& reader)
+{
+    QStringList tokens;
+    while (!reader.AtEnd()) {
+        switch (reader.ReadNext()) {
+        case TXmlReader::StartElement: {
+            QString start = "<" + TXmlReader::ToString(reader.Name());
+            for (int i = 0; i < reader.AttributeCount(); ++i)
+                start += " " + TXmlReader::ToString(reader.AttributeName(i)) + "=" + TXmlReader::ToString(reader.AttributeValue(i));
+            tokens << start;
+            break;
+        }
+        case TXmlReader::EndElement:
+            tokens << "/" + TXmlReader::ToString(reader.Name());
+            break;
+        case TXmlReader::Characters:
+            tokens << QString("text%1%2 ").arg(reader.IsCdata() ? "C" : "").arg(reader.IsWhitespace() ? "W" : "") +
+                          TXmlReader::ToString(reader.Text());
+            break;
+        case TXmlReader::Doctype:
+            tokens << "doctype";
+            break;
+        case TXmlReader::Invalid:
+            tokens << QString("line %1, column %2: %3").arg(reader.LineNumber()).arg(reader.ColumnNumber()).arg(reader.ErrorString());
+            break;
+        default:
+            tokens << QString::number(reader.Token());
+            break;
+        }
+    }
+    return tokens;
+}
+
+// Writes bytes into file, open, and goes back to its start.
+void WriteFile(QTemporaryFile& file, const QByteArray& bytes)
+{
+    ASSERT_TRUE(file.open());
+    file.write(bytes);
+    ASSERT_TRUE(file.seek(0));
+}
+
+} // namespace
+
+// A plain document is read without expat, anything else with it from where the plain reading
+// stops: the tokens, the refusals and their places are expat's either way. Each document of the
+// table is also read cut short, and with each byte in turn made one that matters to XML.
+TEST(XmlReader, ThePlainReadingHandsOnWhatExpatWould)
+{
+    const QList<QByteArray> documents = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"1\" b='x \"y'>\n <e/><t k=\"v\" l=''>caf\xC3\xA9 \xF0\x9F\x98\x80 > ]</t>\n"
+        " <n><m>x</m></n>\r\n<z\r\n/></r  >\n",
+        "<r><a>one</a><b>t&amp;u</b><c>\xEF\xBF\xBD</c></r>",
+        "<?xml version=\"1.0\"?><r><a x=\"1\"/><!-- c --><b>tw<![CDATA[o]]></b></r>",
+    };
+    const QList<char> bytes = {'<', '>', '&', '/', '"', '\'', '=', ' ', '\r', '\n', '\t', ']', '!', '?', ':', '\x01', '\xC2', '\xE9', 'x', '1'};
+    int variants = 0;
+    const auto same = [&](const QByteArray& text) {
+        ++variants;
+        TXmlReader plain(text);
+        TOnceDevice once(text);
+        TXmlReader expat(&once);
+        const QStringList want = Tokens(expat);
+        EXPECT_EQ(Tokens(plain), want) << text.toStdString();
+    };
+    for (const QByteArray& document : documents) {
+        for (qsizetype at = 0; at <= document.size(); ++at) {
+            same(document.left(at));
+            if (at == document.size())
+                break;
+            for (const char b : bytes) {
+                QByteArray changed = document;
+                changed[at] = b;
+                same(changed);
+            }
+            same(QByteArray(document).remove(at, 1));
+        }
+    }
+    EXPECT_GT(variants, 3000);
+
+    // From a file, read a chunk at a time: tokens across the chunks' ends, and expat's reading
+    // again from the file's start when a reference comes after the first chunks.
+    const QByteArray record = "<agent k=\"v\" l='w'><name>caf\xC3\xA9\r\n\xE2\x82\xAC\r</name><e/></agent>\n ";
+    for (const int shift : {0, 1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
+        for (const QByteArray& tail : {QByteArray("<x/>"), QByteArray("<x>&amp;</x>"), QByteArray("<x>")}) {
+            SCOPED_TRACE(shift);
+            const QByteArray text = "<r>" + QByteArray(shift, ' ') + record.repeated(3000) + tail + "</r>\n";
+            QTemporaryFile file;
+            WriteFile(file, text);
+            TXmlReader plain(&file);
+            TOnceDevice once(text);
+            TXmlReader expat(&once);
+            EXPECT_EQ(Tokens(plain), Tokens(expat));
+        }
+    }
+}
+
 TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
 {
     TXmlTree tree;
@@ -211,9 +334,7 @@ TEST(XmlTree, ARefusalNamesTheLineAndColumn)
 {
     const QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<r>\n  " + QByteArray("<a>").repeated(MaxXmlDepth) + "</r>";
     QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write(bytes);
-    ASSERT_TRUE(file.seek(0));
+    WriteFile(file, bytes);
     TXmlReader fromFile(&file);
     TXmlReader fromBytes(bytes);
     for (TXmlReader* reader : {&fromBytes, &fromFile}) {
