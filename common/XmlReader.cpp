@@ -226,6 +226,7 @@ struct TFastScanner {
     QByteArrayView Name;
     QByteArrayView Text;
     std::string Lines; // a text whose line ends were made LFs
+    bool Blank = false; // the text holds blanks only
     std::vector<TAttr> Attributes;
     qint64 StartAt = -1; // where the last start began, in bytes of the input
     qint64 Handed = 0; // tokens handed on
@@ -411,6 +412,7 @@ struct TFastScanner {
             return TScan::Expat;
         Token = TXmlReader::Characters;
         Text = QByteArrayView(p, q - p);
+        Blank = SkipSpace(p, q) == q;
         if (cr) {
             // Each line end is an LF, as expat gives it: CR LF and a CR alone alike.
             Lines.clear();
@@ -939,6 +941,8 @@ bool TXmlReader::IsWhitespace() const
 {
     if (d->Token != Characters || IsCdata())
         return false;
+    if (d->Fast)
+        return d->Fast->Blank;
     const QByteArrayView text = Text();
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }

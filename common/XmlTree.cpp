@@ -74,6 +74,22 @@ TXmlElement TXmlElement::Matching(int index, Name name) const
     return TXmlElement();
 }
 
+template <>
+TXmlElement TXmlElement::Matching(int index, QLatin1String name) const
+{
+    // An ASCII name (every name the code asks for) is its own UTF-8: the bytes are compared.
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return Matching(index, QStringView(QString(name)));
+    const QByteArrayView bytes(name.data(), name.size());
+    while (index >= 0) {
+        const TXmlTree::TNode& node = m_tree->m_nodes[static_cast<size_t>(index)];
+        if (QByteArrayView(m_tree->m_keys[static_cast<size_t>(node.Name)]) == bytes)
+            return TXmlElement(m_tree, index);
+        index = node.NextSibling;
+    }
+    return TXmlElement();
+}
+
 TXmlElement TXmlElement::FirstChild() const
 {
     return IsNull() ? TXmlElement() : TXmlElement(m_tree, m_tree->m_nodes[static_cast<size_t>(m_index)].FirstChild);
@@ -144,13 +160,24 @@ bool TXmlTree::AppendText(TNode& node, QByteArrayView utf8)
 
 int TXmlTree::NameId(QByteArrayView name)
 {
+    // The same few names come again and again: most are found in a small table of the last ones.
+    const std::size_t slot = name.isEmpty() ? 0
+        : (static_cast<std::size_t>(name.size()) * 7 + static_cast<unsigned char>(name.front()) * 3 +
+           static_cast<unsigned char>(name.back())) % m_recentNames.size();
+    const int recent = m_recentNames[slot];
+    if (recent >= 0 && QByteArrayView(m_keys[static_cast<size_t>(recent)]) == name)
+        return recent;
     const auto known = m_nameIds.constFind(name);
-    if (known != m_nameIds.cend())
-        return *known;
-    const int id = static_cast<int>(m_names.size());
-    m_names.push_back(TXmlReader::ToString(name));
-    m_keys.push_back(name.toByteArray());
-    m_nameIds.insert(QByteArrayView(m_keys.back()), id);
+    int id;
+    if (known != m_nameIds.cend()) {
+        id = *known;
+    } else {
+        id = static_cast<int>(m_names.size());
+        m_names.push_back(TXmlReader::ToString(name));
+        m_keys.push_back(name.toByteArray());
+        m_nameIds.insert(QByteArrayView(m_keys.back()), id);
+    }
+    m_recentNames[slot] = id;
     return id;
 }
 

@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -112,5 +113,12 @@ private:
     std::vector<QString> m_names;
     std::vector<QByteArray> m_keys;
     QHash<QByteArrayView, int> m_nameIds;
+    std::array<int, 64> m_recentNames = FreshRecentNames(); // ids by a cheap hash of the name
+    static constexpr std::array<int, 64> FreshRecentNames()
+    {
+        std::array<int, 64> ids{};
+        ids.fill(-1);
+        return ids;
+    }
     QString m_piece; // a text piece that is not ASCII, turned into UTF-16
 };
