@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -380,9 +381,25 @@ struct TFastScanner {
         return TScan::Token;
     }
 
+    // Passes over spaces, tabs and LFs, the indentation between elements, eight spaces at a time
+    // where it can.
+    static const char* SkipIndentation(const char* p, const char* end)
+    {
+        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+        for (;;) {
+            std::uint64_t word;
+            while (end - p >= 8 && (std::memcpy(&word, p, 8), word == spaces))
+                p += 8;
+            if (p == end || (*p != ' ' && *p != '\n' && *p != '\t'))
+                return p;
+            ++p;
+        }
+    }
+
     TScan TextRun(const char* p, const char* end)
     {
-        const char* q = p;
+        const char* q = SkipIndentation(p, end);
+        const bool indentation = q < end && *q == '<';
         bool cr = false;
         for (;;) {
             while (q < end && Is(*q, bcText))
@@ -412,7 +429,7 @@ struct TFastScanner {
             return TScan::Expat;
         Token = TXmlReader::Characters;
         Text = QByteArrayView(p, q - p);
-        Blank = SkipSpace(p, q) == q;
+        Blank = indentation || SkipSpace(p, q) == q;
         if (cr) {
             // Each line end is an LF, as expat gives it: CR LF and a CR alone alike.
             Lines.clear();
