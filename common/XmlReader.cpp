@@ -5,6 +5,10 @@
 
 #include <expat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -359,17 +363,19 @@ struct TFastScanner {
 
     TScan EndTag(const char* p, const char* end)
     {
-        const char* q = SkipName(p + 2, end);
-        if (q == end)
-            return TScan::More;
-        const QByteArrayView name(p + 2, q - p - 2);
-        q = SkipSpace(q, end);
-        if (q == end)
-            return TScan::More;
-        if (*q != '>' || Open.empty())
+        // The end of the element open last, or something for expat.
+        if (Open.empty())
             return TScan::Expat;
         const auto [at, size] = Open.back();
-        if (name != QByteArrayView(OpenNames.data() + at, size))
+        if (end - (p + 2) <= size)
+            return TScan::More;
+        if (std::memcmp(p + 2, OpenNames.data() + at, static_cast<std::size_t>(size)) != 0 || Is(p[2 + size], bcName))
+            return TScan::Expat;
+        const QByteArrayView name(p + 2, size);
+        const char* q = SkipSpace(p + 2 + size, end);
+        if (q == end)
+            return TScan::More;
+        if (*q != '>')
             return TScan::Expat;
         Open.pop_back();
         OpenNames.resize(static_cast<std::size_t>(at));
@@ -396,14 +402,39 @@ struct TFastScanner {
         }
     }
 
+    // The first byte from p on that a text does not take as it is (see bcText), or end; sixteen
+    // bytes at a time where it can.
+    static const char* SkipPlainText(const char* p, const char* end)
+    {
+#if defined(__SSE2__)
+        const __m128i below = _mm_set1_epi8(0x20); // as signed bytes: the controls and every byte from 0x80 on
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i bracket = _mm_set1_epi8(']');
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf));
+            const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, bracket)));
+            const int stops = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(blank, _mm_cmplt_epi8(v, below)), markup));
+            if (stops != 0)
+                return p + __builtin_ctz(static_cast<unsigned>(stops));
+            p += 16;
+        }
+#endif
+        while (p < end && Is(*p, bcText))
+            ++p;
+        return p;
+    }
+
     TScan TextRun(const char* p, const char* end)
     {
         const char* q = SkipIndentation(p, end);
         const bool indentation = q < end && *q == '<';
         bool cr = false;
         for (;;) {
-            while (q < end && Is(*q, bcText))
-                ++q;
+            q = SkipPlainText(q, end);
             if (q == end)
                 return TScan::More;
             const unsigned char c = static_cast<unsigned char>(*q);

@@ -86,6 +86,7 @@ TEST(XmlReader, ThePlainReadingHandsOnWhatExpatWould)
         " <n><m>x</m></n>\r\n<z\r\n/></r  >\n",
         "<r><a>one</a><b>t&amp;u</b><c>\xEF\xBF\xBD</c></r>",
         "<?xml version=\"1.0\"?><r><a x=\"1\"/><!-- c --><b>tw<![CDATA[o]]></b></r>",
+        "<r>\n                  <a>a text of more than thirty-two bytes, read in blocks</a>\n</r>",
     };
     const QList<char> bytes = {'<', '>', '&', '/', '"', '\'', '=', ' ', '\r', '\n', '\t', ']', '!', '?', ':', '\x01', '\xC2', '\xE9', 'x', '1'};
     int variants = 0;
