@@ -245,8 +245,9 @@ struct TFastScanner {
         const qsizetype keep = Size - At;
         if (Window.size() < keep + ChunkBytes)
             Window.resize(std::max<qsizetype>(keep + ChunkBytes, 2 * ChunkBytes));
+        // The window's bytes are the device's: the kept ones are where the resize put them.
         if (keep > 0 && At > 0)
-            std::memmove(Window.data(), Data + At, static_cast<std::size_t>(keep));
+            std::memmove(Window.data(), Window.constData() + At, static_cast<std::size_t>(keep));
         WindowStart += At;
         At = 0;
         const qint64 n = Device->read(Window.data() + keep, ChunkBytes);
