@@ -509,19 +509,19 @@ struct TFastScanner {
             }
             if (Phase == Epilog || *p != '<')
                 return TScan::Expat;
-            if (end - p < 2)
-                return TScan::More;
-            return Is(p[1], bcNameStart) ? StartTag(p, end) : TScan::Expat;
         }
-        if (p == end)
+        // A token is looked for no further than the longest one taken: one that does not end
+        // before is expat's, however much of the input lies in memory.
+        const char* const last = end - p > FastTokenBytes ? p + FastTokenBytes : end;
+        if (p == last)
             return TScan::More;
         if (*p != '<')
-            return TextRun(p, end);
-        if (end - p < 2)
+            return TextRun(p, last);
+        if (last - p < 2)
             return TScan::More;
         if (p[1] == '/')
-            return EndTag(p, end);
-        return Is(p[1], bcNameStart) ? StartTag(p, end) : TScan::Expat;
+            return EndTag(p, last);
+        return Is(p[1], bcNameStart) ? StartTag(p, last) : TScan::Expat;
     }
 
     // The next token, or false when expat is to read the input instead.

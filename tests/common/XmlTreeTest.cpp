@@ -112,6 +112,10 @@ TEST(XmlReader, ThePlainReadingHandsOnWhatExpatWould)
         }
     }
     EXPECT_GT(variants, 3000);
+    // Tokens longer than the plain reading takes, and blanks past them, whole in memory.
+    for (const QByteArray& text : {"<r>" + QByteArray(70000, 'a') + "</r>", "<r a=\"" + QByteArray(70000, 'v') + "\"/>",
+                                   "<r/>" + QByteArray(100000, ' ') + "<x/>", "<r>" + QByteArray(100000, ' ') + "</r>\n"})
+        same(text);
 
     // From a file, read a chunk at a time: tokens across the chunks' ends, and expat's reading
     // again from the file's start when a reference comes after the first chunks.
