@@ -457,6 +457,12 @@ struct TFastScanner {
                 return TScan::Expat; // a reference, a control
             }
         }
+        // Expat's run goes on across a comment or a processing instruction (and a CDATA section
+        // may follow it): a text is handed on only before a tag the scanner reads.
+        if (end - q < 2)
+            return TScan::More;
+        if (q[1] != '/' && !Is(q[1], bcNameStart))
+            return TScan::Expat;
         if (q - p >= FastTokenBytes)
             return TScan::Expat;
         Token = TXmlReader::Characters;

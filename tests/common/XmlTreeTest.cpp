@@ -1,5 +1,6 @@
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
+#include "tests/support/OnceDevice.h"
 
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
@@ -9,28 +10,6 @@
 #include <cstring>
 
 namespace {
-
-// A device read once from its start to its end, as a pipe is: the reader cannot read it again,
-// so it reads it with expat alone.
-class TOnceDevice : public QIODevice {
-public:
-    explicit TOnceDevice(const QByteArray& bytes) : m_bytes(bytes) { open(QIODevice::ReadOnly); }
-    bool isSequential() const override { return true; }
-
-protected:
-    qint64 readData(char* data, qint64 max) override
-    {
-        const qint64 n = std::min<qint64>(max, m_bytes.size() - m_at);
-        std::memcpy(data, m_bytes.constData() + m_at, static_cast<size_t>(n));
-        m_at += n;
-        return n;
-    }
-    qint64 writeData(const char*, qint64) override { return -1; }
-
-private:
-    QByteArray m_bytes;
-    qint64 m_at = 0;
-};
 
 // Every token a reader hands on, with its names, values and texts, and the failure at the end.
 QStringList Tokens(TXmlReader& reader)
@@ -87,6 +66,7 @@ TEST(XmlReader, ThePlainReadingHandsOnWhatExpatWould)
         "<r><a>one</a><b>t&amp;u</b><c>\xEF\xBF\xBD</c></r>",
         "<?xml version=\"1.0\"?><r><a x=\"1\"/><!-- c --><b>tw<![CDATA[o]]></b></r>",
         "<r>\n                  <a>a text of more than thirty-two bytes, read in blocks</a>\n</r>",
+        "<r><a>one<!-- c -->two</a><b>x<?p d?>y</b><c>z<![CDATA[w]]>v</c></r>",
     };
     const QList<char> bytes = {'<', '>', '&', '/', '"', '\'', '=', ' ', '\r', '\n', '\t', ']', '!', '?', ':', '\x01', '\xC2', '\xE9', 'x', '1'};
     int variants = 0;
