@@ -5,9 +5,17 @@
 
 #include <expat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -85,6 +93,467 @@ int UnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
     return XML_STATUS_OK;
 }
 
+
+// ---- the fast path ----
+// Nearly every file we read is plain: UTF-8, ASCII names without prefixes, no references, no
+// CDATA, comments, processing instructions or document type, texts and tags of modest size.
+// Such a document is read by a scanner of its own, without expat and without copying its bytes;
+// the first thing it does not take (anything else, a fault included) makes the reader read the
+// input again from its start with expat, passing over the tokens already handed on, which expat
+// gives alike. So every refusal, message and position is expat's.
+
+// Longest token (a tag, a text run) the fast path takes; anything longer goes to expat.
+constexpr qsizetype FastTokenBytes = 64 * 1024;
+// Most attributes of one start the fast path takes.
+constexpr int FastAttributes = 32;
+
+enum TByteClass : unsigned char {
+    bcNameStart = 1, // ASCII letter or '_'
+    bcName = 2, // a name's byte after the first: letter, digit, '_', '-', '.'
+    bcSpace = 4, // space, tab, LF, CR
+    bcText = 8, // taken as it is in a text: printable ASCII but '<', '&', ']', and tab and LF (not CR)
+    bcValue = 16, // taken as it is in an attribute value: printable ASCII but '<', '&', '"', '\''
+                  // (no tab or LF: expat makes them spaces)
+};
+
+constexpr std::array<unsigned char, 256> ByteClasses()
+{
+    std::array<unsigned char, 256> c{};
+    for (int b = 0x20; b < 0x7F; ++b) {
+        if (b != '<' && b != '&' && b != ']')
+            c[b] |= bcText;
+        if (b != '<' && b != '&' && b != '"' && b != '\'')
+            c[b] |= bcValue;
+    }
+    c[0x7F] |= bcText | bcValue;
+    c['\t'] |= bcText;
+    c['\n'] |= bcText;
+    for (int b = 'a'; b <= 'z'; ++b)
+        c[b] |= bcNameStart | bcName;
+    for (int b = 'A'; b <= 'Z'; ++b)
+        c[b] |= bcNameStart | bcName;
+    for (int b = '0'; b <= '9'; ++b)
+        c[b] |= bcName;
+    c['_'] |= bcNameStart | bcName;
+    c['-'] |= bcName;
+    c['.'] |= bcName;
+    for (const int b : {' ', '\t', '\n', '\r'})
+        c[b] |= bcSpace;
+    return c;
+}
+constexpr std::array<unsigned char, 256> kByteClass = ByteClasses();
+
+inline bool Is(char c, unsigned char cls)
+{
+    return (kByteClass[static_cast<unsigned char>(c)] & cls) != 0;
+}
+
+// The length of the UTF-8 character at p, one that XML surely holds: 0 when it is not whole
+// before end, -1 when the fast path leaves it to expat (malformed, a C1 control, a noncharacter).
+int FastUtf8(const char* p, const char* end)
+{
+    const auto b = [&](int i) { return static_cast<unsigned char>(p[i]); };
+    const auto cont = [&](int i) { return (b(i) & 0xC0) == 0x80; };
+    const unsigned char c = b(0);
+    int n;
+    if (c >= 0xC2 && c <= 0xDF)
+        n = 2;
+    else if (c >= 0xE0 && c <= 0xEF)
+        n = 3;
+    else if (c >= 0xF0 && c <= 0xF4)
+        n = 4;
+    else
+        return -1;
+    if (end - p < n)
+        return 0;
+    for (int i = 1; i < n; ++i)
+        if (!cont(i))
+            return -1;
+    switch (n) {
+    case 2:
+        return c == 0xC2 && b(1) < 0xA0 ? -1 : 2; // U+0080..U+009F
+    case 3:
+        if (c == 0xE0 && b(1) < 0xA0)
+            return -1; // overlong
+        if (c == 0xED && b(1) >= 0xA0)
+            return -1; // a surrogate
+        if (c == 0xEF && (b(1) == 0xB7 || (b(1) == 0xBF && b(2) >= 0xBE)))
+            return -1; // U+FDC0..U+FDFF, U+FFFE, U+FFFF
+        return 3;
+    default:
+        if ((c == 0xF0 && b(1) < 0x90) || (c == 0xF4 && b(1) >= 0x90))
+            return -1; // overlong, beyond U+10FFFF
+        if ((b(1) & 0x0F) == 0x0F && b(2) == 0xBF && b(3) >= 0xBE)
+            return -1; // a plane's last two
+        return 4;
+    }
+}
+
+// The XML declarations the fast path takes, at the very start of the input.
+constexpr std::array<std::string_view, 3> FastDeclarations = {
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<?xml version=\"1.0\" encoding=\"utf-8\"?>", "<?xml version=\"1.0\"?>"};
+
+enum class TScan { Token, More, Expat };
+
+// Passes over the UTF-8 character at p; false with where to go on when the fast path cannot.
+bool PassUtf8(const char*& p, const char* end, TScan& stop)
+{
+    const int n = FastUtf8(p, end);
+    if (n > 0) {
+        p += n;
+        return true;
+    }
+    stop = n == 0 ? TScan::More : TScan::Expat;
+    return false;
+}
+
+// The fast path's reading: a window of the input (all of it for bytes, a few chunks of a
+// device) and the token it stands on, whose views look into the window.
+struct TFastScanner {
+    struct TAttr {
+        QByteArrayView Name;
+        QByteArrayView Value;
+    };
+
+    const char* Data = nullptr; // the window: input bytes from WindowStart on
+    qsizetype Size = 0;
+    qsizetype At = 0; // the next byte to read, in the window
+    qint64 WindowStart = 0;
+    QByteArray Window; // a device's bytes
+    QIODevice* Device = nullptr;
+    bool InputDone = false;
+    enum { Prolog, Content, Epilog } Phase = Prolog;
+    std::string OpenNames; // the open elements' names, one after the other
+    std::vector<std::pair<qsizetype, qsizetype>> Open;
+    bool EndPending = false; // an empty element's end follows its start
+
+    TXmlReader::TToken Token = TXmlReader::NoToken;
+    QByteArrayView Name;
+    QByteArrayView Text;
+    std::string Lines; // a text whose line ends were made LFs
+    bool Blank = false; // the text holds blanks only
+    std::vector<TAttr> Attributes;
+    qint64 StartAt = -1; // where the last start began, in bytes of the input
+    qint64 Handed = 0; // tokens handed on
+
+    explicit TFastScanner(const QByteArray& bytes) : Data(bytes.constData()), Size(bytes.size()), InputDone(true) {}
+    explicit TFastScanner(QIODevice* device) : Device(device) { Attributes.reserve(8); }
+
+    // Reads on into the window; the bytes from At on stay.
+    void Refill()
+    {
+        const qsizetype keep = Size - At;
+        if (Window.size() < keep + ChunkBytes)
+            Window.resize(std::max<qsizetype>(keep + ChunkBytes, 2 * ChunkBytes));
+        // The window's bytes are the device's: the kept ones are where the resize put them.
+        if (keep > 0 && At > 0)
+            std::memmove(Window.data(), Window.constData() + At, static_cast<std::size_t>(keep));
+        WindowStart += At;
+        At = 0;
+        const qint64 n = Device->read(Window.data() + keep, ChunkBytes);
+        if (n <= 0)
+            InputDone = true;
+        Data = Window.constData();
+        Size = keep + std::max<qint64>(n, 0);
+    }
+
+    static const char* SkipSpace(const char* p, const char* end)
+    {
+        while (p < end && Is(*p, bcSpace))
+            ++p;
+        return p;
+    }
+    static const char* SkipName(const char* p, const char* end)
+    {
+        while (p < end && Is(*p, bcName))
+            ++p;
+        return p;
+    }
+    // A name the fast path takes: none that the reserved "xml" starts (namespace declarations).
+    static bool PlainName(const char* p, const char* end)
+    {
+        return !(end - p >= 3 && (p[0] | 0x20) == 'x' && (p[1] | 0x20) == 'm' && (p[2] | 0x20) == 'l');
+    }
+
+    TScan StartTag(const char* p, const char* end)
+    {
+        const char* q = SkipName(p + 1, end);
+        if (q == end)
+            return TScan::More;
+        if (!PlainName(p + 1, q))
+            return TScan::Expat;
+        const QByteArrayView name(p + 1, q - p - 1);
+        Attributes.clear();
+        bool empty = false;
+        for (;;) {
+            const char* s = SkipSpace(q, end);
+            if (s == end)
+                return TScan::More;
+            if (*s == '>') {
+                q = s + 1;
+                break;
+            }
+            if (*s == '/') {
+                if (end - s < 2)
+                    return TScan::More;
+                if (s[1] != '>')
+                    return TScan::Expat;
+                q = s + 2;
+                empty = true;
+                break;
+            }
+            if (s == q || !Is(*s, bcNameStart) || static_cast<int>(Attributes.size()) == FastAttributes)
+                return TScan::Expat;
+            const char* nameEnd = SkipName(s + 1, end);
+            if (nameEnd == end)
+                return TScan::More;
+            if (!PlainName(s, nameEnd))
+                return TScan::Expat;
+            const QByteArrayView attrName(s, nameEnd - s);
+            for (const TAttr& a : Attributes)
+                if (a.Name == attrName)
+                    return TScan::Expat;
+            const char* e = SkipSpace(nameEnd, end);
+            if (e == end)
+                return TScan::More;
+            if (*e != '=')
+                return TScan::Expat;
+            const char* v = SkipSpace(e + 1, end);
+            if (v == end)
+                return TScan::More;
+            const char quote = *v;
+            if (quote != '"' && quote != '\'')
+                return TScan::Expat;
+            const char* r = ++v;
+            for (;;) {
+                while (r < end && Is(*r, bcValue))
+                    ++r;
+                if (r == end)
+                    return TScan::More;
+                const char c = *r;
+                if (c == quote)
+                    break;
+                if (c == '"' || c == '\'') {
+                    ++r;
+                } else if (static_cast<unsigned char>(c) >= 0x80) {
+                    if (TScan stop; !PassUtf8(r, end, stop))
+                        return stop;
+                } else {
+                    // '<', a reference, a blank that expat makes a space, a control
+                    return TScan::Expat;
+                }
+            }
+            Attributes.push_back({attrName, QByteArrayView(v, r - v)});
+            q = r + 1;
+        }
+        if (q - p > FastTokenBytes)
+            return TScan::Expat;
+        Token = TXmlReader::StartElement;
+        Name = name;
+        StartAt = WindowStart + (p - Data);
+        if (empty) {
+            EndPending = true;
+        } else {
+            Open.emplace_back(static_cast<qsizetype>(OpenNames.size()), name.size());
+            OpenNames.append(name.data(), static_cast<std::size_t>(name.size()));
+        }
+        Phase = Content;
+        At = q - Data;
+        return TScan::Token;
+    }
+
+    TScan EndTag(const char* p, const char* end)
+    {
+        // The end of the element open last, or something for expat.
+        if (Open.empty())
+            return TScan::Expat;
+        const auto [at, size] = Open.back();
+        if (end - (p + 2) <= size)
+            return TScan::More;
+        if (std::memcmp(p + 2, OpenNames.data() + at, static_cast<std::size_t>(size)) != 0 || Is(p[2 + size], bcName))
+            return TScan::Expat;
+        const QByteArrayView name(p + 2, size);
+        const char* q = SkipSpace(p + 2 + size, end);
+        if (q == end)
+            return TScan::More;
+        if (*q != '>')
+            return TScan::Expat;
+        Open.pop_back();
+        OpenNames.resize(static_cast<std::size_t>(at));
+        if (Open.empty())
+            Phase = Epilog;
+        Token = TXmlReader::EndElement;
+        Name = name;
+        At = q + 1 - Data;
+        return TScan::Token;
+    }
+
+    // Passes over spaces, tabs and LFs, the indentation between elements, eight spaces at a time
+    // where it can.
+    static const char* SkipIndentation(const char* p, const char* end)
+    {
+        constexpr std::uint64_t spaces = 0x2020202020202020ULL;
+        for (;;) {
+            std::uint64_t word;
+            while (end - p >= 8 && (std::memcpy(&word, p, 8), word == spaces))
+                p += 8;
+            if (p == end || (*p != ' ' && *p != '\n' && *p != '\t'))
+                return p;
+            ++p;
+        }
+    }
+
+    // The first byte from p on that a text does not take as it is (see bcText), or end; sixteen
+    // bytes at a time where it can.
+    static const char* SkipPlainText(const char* p, const char* end)
+    {
+#if defined(__SSE2__)
+        const __m128i below = _mm_set1_epi8(0x20); // as signed bytes: the controls and every byte from 0x80 on
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i lf = _mm_set1_epi8('\n');
+        const __m128i lt = _mm_set1_epi8('<');
+        const __m128i amp = _mm_set1_epi8('&');
+        const __m128i bracket = _mm_set1_epi8(']');
+        while (end - p >= 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i blank = _mm_or_si128(_mm_cmpeq_epi8(v, tab), _mm_cmpeq_epi8(v, lf));
+            const __m128i markup = _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, bracket)));
+            const int stops = _mm_movemask_epi8(_mm_or_si128(_mm_andnot_si128(blank, _mm_cmplt_epi8(v, below)), markup));
+            if (stops != 0)
+                return p + __builtin_ctz(static_cast<unsigned>(stops));
+            p += 16;
+        }
+#endif
+        while (p < end && Is(*p, bcText))
+            ++p;
+        return p;
+    }
+
+    TScan TextRun(const char* p, const char* end)
+    {
+        const char* q = SkipIndentation(p, end);
+        const bool indentation = q < end && *q == '<';
+        bool cr = false;
+        for (;;) {
+            q = SkipPlainText(q, end);
+            if (q == end)
+                return TScan::More;
+            const unsigned char c = static_cast<unsigned char>(*q);
+            if (c == '<')
+                break;
+            if (c == ']') {
+                if (end - q < 3)
+                    return TScan::More;
+                if (q[1] == ']' && q[2] == '>')
+                    return TScan::Expat;
+                ++q;
+            } else if (c == '\r') {
+                cr = true;
+                ++q;
+            } else if (c >= 0x80) {
+                if (TScan stop; !PassUtf8(q, end, stop))
+                    return stop;
+            } else {
+                return TScan::Expat; // a reference, a control
+            }
+        }
+        // Expat's run goes on across a comment or a processing instruction (and a CDATA section
+        // may follow it): a text is handed on only before a tag the scanner reads.
+        if (end - q < 2)
+            return TScan::More;
+        if (q[1] != '/' && !Is(q[1], bcNameStart))
+            return TScan::Expat;
+        if (q - p >= FastTokenBytes)
+            return TScan::Expat;
+        Token = TXmlReader::Characters;
+        Text = QByteArrayView(p, q - p);
+        Blank = indentation || SkipSpace(p, q) == q;
+        if (cr) {
+            // Each line end is an LF, as expat gives it: CR LF and a CR alone alike.
+            Lines.clear();
+            for (const char* r = p; r < q; ++r) {
+                if (*r != '\r')
+                    Lines.push_back(*r);
+                else if (r + 1 == q || r[1] != '\n')
+                    Lines.push_back('\n');
+            }
+            Text = QByteArrayView(Lines.data(), static_cast<qsizetype>(Lines.size()));
+        }
+        At = q - Data;
+        return TScan::Token;
+    }
+
+    // The next token at At.
+    TScan Scan()
+    {
+        const char* p = Data + At;
+        const char* end = Data + Size;
+        if (Phase == Prolog && WindowStart + At == 0) {
+            if (end - p < 2)
+                return TScan::More;
+            if (p[0] == '<' && p[1] == '?') {
+                const std::string_view head(p, static_cast<std::size_t>(std::min<qsizetype>(end - p, 64)));
+                for (const std::string_view declaration : FastDeclarations)
+                    if (head.substr(0, declaration.size()) == declaration) {
+                        p += declaration.size();
+                        break;
+                    }
+                if (p == Data + At)
+                    return head.size() < 64 && !InputDone ? TScan::More : TScan::Expat;
+            }
+        }
+        if (Phase != Content) {
+            // Blanks around the document element, which expat hands on to no one.
+            p = SkipSpace(p, end);
+            At = p - Data;
+            if (p == end) {
+                if (Phase == Epilog && InputDone) {
+                    Token = TXmlReader::EndDocument;
+                    return TScan::Token;
+                }
+                return TScan::More;
+            }
+            if (Phase == Epilog || *p != '<')
+                return TScan::Expat;
+        }
+        // A token is looked for no further than the longest one taken: one that does not end
+        // before is expat's, however much of the input lies in memory.
+        const char* const last = end - p > FastTokenBytes ? p + FastTokenBytes : end;
+        if (p == last)
+            return TScan::More;
+        if (*p != '<')
+            return TextRun(p, last);
+        if (last - p < 2)
+            return TScan::More;
+        if (p[1] == '/')
+            return EndTag(p, last);
+        return Is(p[1], bcNameStart) ? StartTag(p, last) : TScan::Expat;
+    }
+
+    // The next token, or false when expat is to read the input instead.
+    bool Next()
+    {
+        if (EndPending) {
+            EndPending = false;
+            Token = TXmlReader::EndElement;
+            if (Open.empty())
+                Phase = Epilog;
+            ++Handed;
+            return true;
+        }
+        for (;;) {
+            const TScan scan = Scan();
+            if (scan == TScan::Token) {
+                ++Handed;
+                return true;
+            }
+            if (scan == TScan::Expat || InputDone || Size - At >= FastTokenBytes)
+                return false;
+            Refill();
+        }
+    }
+};
+
 } // namespace
 
 struct TXmlReader::TState {
@@ -112,8 +581,22 @@ struct TXmlReader::TState {
     qint64 FedBytes = 0;
     qint64 ProgressByte = 0; // where the last piece of the document ended
 
-    explicit TState(const QByteArray& bytes) : Bytes(bytes) { Create(); }
-    explicit TState(QIODevice* device) : Device(device), DeviceStart(device->pos()) { Create(); }
+    // While the fast path reads; then expat, passing over the tokens it handed on.
+    std::optional<TFastScanner> Fast;
+    qint64 Skip = 0;
+
+    explicit TState(const QByteArray& bytes) : Bytes(bytes)
+    {
+        Create();
+        Fast.emplace(Bytes);
+    }
+    // A device that cannot be read again from its start is read by expat only.
+    explicit TState(QIODevice* device) : Device(device), DeviceStart(device->pos())
+    {
+        Create();
+        if (!device->isSequential())
+            Fast.emplace(device);
+    }
     ~TState() { XML_ParserFree(Parser); }
 
     void Create()
@@ -359,16 +842,34 @@ TXmlReader::TToken TXmlReader::ReadNext()
 {
     if (d->Token == EndDocument || d->Token == Invalid)
         return d->Token;
-    while (d->Next >= d->Ready && !d->Fed && !d->Stopped)
-        d->Fill();
-    if (d->Next < d->Ready) {
-        d->Current = static_cast<int>(d->Next++);
-        d->Token = d->Events[static_cast<std::size_t>(d->Current)].Type;
-    } else {
-        d->Current = -1;
-        d->Token = d->Stopped ? Invalid : EndDocument;
+    if (d->Fast) {
+        if (d->Fast->Next()) {
+            d->Token = d->Fast->Token;
+            return d->Token;
+        }
+        // Expat reads the whole input again, and what it says goes from here on.
+        d->Skip = d->Fast->Handed;
+        d->Fast.reset();
+        if (d->Device && !d->Device->seek(d->DeviceStart)) {
+            d->Fail(QStringLiteral("the input cannot be read again"), 0, 0);
+            d->Token = Invalid;
+            return d->Token;
+        }
     }
-    return d->Token;
+    for (;;) {
+        while (d->Next >= d->Ready && !d->Fed && !d->Stopped)
+            d->Fill();
+        if (d->Next < d->Ready) {
+            d->Current = static_cast<int>(d->Next++);
+            d->Token = d->Events[static_cast<std::size_t>(d->Current)].Type;
+        } else {
+            d->Current = -1;
+            d->Token = d->Stopped ? Invalid : EndDocument;
+        }
+        if (d->Skip == 0 || d->Token == EndDocument || d->Token == Invalid)
+            return d->Token;
+        --d->Skip;
+    }
 }
 
 TXmlReader::TToken TXmlReader::Token() const
@@ -412,6 +913,13 @@ void TXmlReader::Position(qint64& line, qint64& column) const
         column = d->ErrorColumn;
         return;
     }
+    if (d->Fast) {
+        const qint64 at = d->Fast->StartAt >= 0 ? d->Fast->StartAt : d->Fast->WindowStart + d->Fast->At;
+        if (d->PositionOf(at, line, column))
+            return;
+        line = column = 0;
+        return;
+    }
     const TEvent* placed = d->Placed();
     if (placed && d->PositionOf(placed->At, line, column))
         return;
@@ -432,22 +940,30 @@ QByteArrayView TXmlReader::Name() const
 {
     if (d->Token != StartElement && d->Token != EndElement)
         return {};
+    if (d->Fast)
+        return d->Fast->Name;
     return View(d->Arena, d->Events[static_cast<std::size_t>(d->Current)].Name);
 }
 
 int TXmlReader::AttributeCount() const
 {
+    if (d->Fast)
+        return d->Token == StartElement ? static_cast<int>(d->Fast->Attributes.size()) : 0;
     return d->Token == StartElement ? d->Events[static_cast<std::size_t>(d->Current)].Attributes : 0;
 }
 
 QByteArrayView TXmlReader::AttributeName(int i) const
 {
+    if (d->Fast)
+        return d->Fast->Attributes[static_cast<std::size_t>(i)].Name;
     const TEvent& e = d->Events[static_cast<std::size_t>(d->Current)];
     return View(d->Arena, d->Attributes[static_cast<std::size_t>(e.FirstAttribute + i)].Name);
 }
 
 QByteArrayView TXmlReader::AttributeValue(int i) const
 {
+    if (d->Fast)
+        return d->Fast->Attributes[static_cast<std::size_t>(i)].Value;
     const TEvent& e = d->Events[static_cast<std::size_t>(d->Current)];
     return View(d->Arena, d->Attributes[static_cast<std::size_t>(e.FirstAttribute + i)].Value);
 }
@@ -466,18 +982,22 @@ QByteArrayView TXmlReader::Text() const
 {
     if (d->Token != Characters)
         return {};
+    if (d->Fast)
+        return d->Fast->Text;
     return View(d->Arena, d->Events[static_cast<std::size_t>(d->Current)].Name);
 }
 
 bool TXmlReader::IsCdata() const
 {
-    return d->Token == Characters && d->Events[static_cast<std::size_t>(d->Current)].Cdata;
+    return d->Token == Characters && !d->Fast && d->Events[static_cast<std::size_t>(d->Current)].Cdata;
 }
 
 bool TXmlReader::IsWhitespace() const
 {
     if (d->Token != Characters || IsCdata())
         return false;
+    if (d->Fast)
+        return d->Fast->Blank;
     const QByteArrayView text = Text();
     return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
 }

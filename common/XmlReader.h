@@ -9,6 +9,11 @@
 // anything of its internal subset is read; the reader reads nothing after it. Entities other
 // than the five of XML and character references are refused (there is no document type to
 // define them). Names are namespace-processed: Name() is the local part. One thread.
+// A plain document (UTF-8, names without prefixes, no references, CDATA, comments, processing
+// instructions or document type, no token of 64 KiB or more) is read by a scanner of its own,
+// straight from the bytes; at the first thing it does not take, expat reads the input again from
+// its start (a device that cannot be read again is read by expat alone) and the tokens already
+// handed on are passed over. What is handed on, refused and placed is expat's either way.
 
 #include <QByteArray>
 #include <QByteArrayView>

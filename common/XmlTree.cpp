@@ -1,6 +1,7 @@
 #include "common/XmlTree.h"
 
 #include <algorithm>
+#include <cstring>
 
 
 namespace {
@@ -68,6 +69,25 @@ TXmlElement TXmlElement::Matching(int index, Name name) const
     while (index >= 0) {
         const TXmlTree::TNode& node = m_tree->m_nodes[static_cast<size_t>(index)];
         if (m_tree->m_names[static_cast<size_t>(node.Name)] == name)
+            return TXmlElement(m_tree, index);
+        index = node.NextSibling;
+    }
+    return TXmlElement();
+}
+
+template <>
+TXmlElement TXmlElement::Matching(int index, QLatin1String name) const
+{
+    // An ASCII name (every name the code asks for) is its own UTF-8: its id is looked up once,
+    // and the children compared by id.
+    if (!std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return Matching(index, QStringView(QString(name)));
+    const int id = m_tree->FindNameId(QByteArrayView(name.data(), name.size()));
+    if (id < 0)
+        return TXmlElement(); // no element of the tree has that name
+    while (index >= 0) {
+        const TXmlTree::TNode& node = m_tree->m_nodes[static_cast<size_t>(index)];
+        if (node.Name == id)
             return TXmlElement(m_tree, index);
         index = node.NextSibling;
     }
@@ -142,15 +162,38 @@ bool TXmlTree::AppendText(TNode& node, QByteArrayView utf8)
     return take == size;
 }
 
+std::size_t TXmlTree::RecentSlot(QByteArrayView name)
+{
+    if (name.isEmpty())
+        return 0;
+    const auto byte = [&](qsizetype i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+    return (static_cast<std::size_t>(name.size()) * 31 + byte(0) * 7 + byte(name.size() / 2) * 17 + byte(name.size() - 1) * 131) %
+        RecentNames;
+}
+
+int TXmlTree::FindNameId(QByteArrayView name) const
+{
+    const int recent = m_recentNames[RecentSlot(name)];
+    if (recent >= 0) {
+        const QByteArray& key = m_keys[static_cast<size_t>(recent)];
+        if (key.size() == name.size() && std::memcmp(key.constData(), name.data(), static_cast<size_t>(name.size())) == 0)
+            return recent;
+    }
+    const auto known = m_nameIds.constFind(name);
+    return known != m_nameIds.cend() ? *known : -1;
+}
+
 int TXmlTree::NameId(QByteArrayView name)
 {
-    const auto known = m_nameIds.constFind(name);
-    if (known != m_nameIds.cend())
-        return *known;
-    const int id = static_cast<int>(m_names.size());
-    m_names.push_back(TXmlReader::ToString(name));
-    m_keys.push_back(name.toByteArray());
-    m_nameIds.insert(QByteArrayView(m_keys.back()), id);
+    // The same few names come again and again: most are found in a small table of the last ones.
+    int id = FindNameId(name);
+    if (id < 0) {
+        id = static_cast<int>(m_names.size());
+        m_names.push_back(TXmlReader::ToString(name));
+        m_keys.push_back(name.toByteArray());
+        m_nameIds.insert(QByteArrayView(m_keys.back()), id);
+    }
+    m_recentNames[RecentSlot(name)] = id;
     return id;
 }
 

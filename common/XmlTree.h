@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -112,5 +113,17 @@ private:
     std::vector<QString> m_names;
     std::vector<QByteArray> m_keys;
     QHash<QByteArrayView, int> m_nameIds;
+    // The ids of names seen last, by a cheap hash of the name.
+    static constexpr std::size_t RecentNames = 256;
+    static std::size_t RecentSlot(QByteArrayView name);
+    static constexpr std::array<int, RecentNames> FreshRecentNames()
+    {
+        std::array<int, RecentNames> ids{};
+        ids.fill(-1);
+        return ids;
+    }
+    std::array<int, RecentNames> m_recentNames = FreshRecentNames();
+    // The id of a name seen before; -1 for one never seen.
+    int FindNameId(QByteArrayView name) const;
     QString m_piece; // a text piece that is not ASCII, turned into UTF-16
 };

@@ -110,11 +110,31 @@ QStringView ChildView(const TXmlElement& parent, const char* name)
     return parent.FirstChild(QLatin1String(name)).TextView();
 }
 
+// A number of up to nine digits, perhaps after a minus, is read here; anything else by Qt.
+std::optional<int> PlainNumber(QStringView text)
+{
+    const bool negative = !text.isEmpty() && text.front() == u'-';
+    const QStringView digits = negative ? text.mid(1) : text;
+    if (digits.isEmpty() || digits.size() > 9)
+        return std::nullopt;
+    int value = 0;
+    for (const QChar c : digits) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return negative ? -value : value;
+}
+
 bool ReadInt(const TXmlElement& parent, const char* name, int32_t& field)
 {
     const QStringView text = ChildView(parent, name);
     if (text.isEmpty())
         return false;
+    if (const std::optional<int> plain = PlainNumber(text)) {
+        field = *plain;
+        return true;
+    }
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (ok)

@@ -53,6 +53,8 @@ run_target() {
     max_len=$((6 * 1024 * 1024)) timeout=60 replay_timeout=60
     [ -d "$BUILD/regressions/$name" ] && seeds+=("$BUILD/regressions/$name")
   fi
+  # The XML reader's own scanner leaves tokens of 64 KiB and more to expat: inputs reach past that.
+  [ "$name" = FuzzXmlReader ] && max_len=$((256 * 1024))
   {
     echo "== $name"
     if [ -d "$BUILD/regressions/$name" ]; then

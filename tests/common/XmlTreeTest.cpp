@@ -1,10 +1,118 @@
 #include "common/XmlTextWriter.h"
 #include "common/XmlTree.h"
+#include "tests/support/OnceDevice.h"
 
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace {
+
+// Every token a reader hands on, with its names, values and texts, and the failure at the end.
+QStringList Tokens(TXmlReader& reader)
+{
+    QStringList tokens;
+    while (!reader.AtEnd()) {
+        switch (reader.ReadNext()) {
+        case TXmlReader::StartElement: {
+            QString start = "<" + TXmlReader::ToString(reader.Name());
+            for (int i = 0; i < reader.AttributeCount(); ++i)
+                start += " " + TXmlReader::ToString(reader.AttributeName(i)) + "=" + TXmlReader::ToString(reader.AttributeValue(i));
+            tokens << start;
+            break;
+        }
+        case TXmlReader::EndElement:
+            tokens << "/" + TXmlReader::ToString(reader.Name());
+            break;
+        case TXmlReader::Characters:
+            tokens << QString("text%1%2 ").arg(reader.IsCdata() ? "C" : "").arg(reader.IsWhitespace() ? "W" : "") +
+                          TXmlReader::ToString(reader.Text());
+            break;
+        case TXmlReader::Doctype:
+            tokens << "doctype";
+            break;
+        case TXmlReader::Invalid:
+            tokens << QString("line %1, column %2: %3").arg(reader.LineNumber()).arg(reader.ColumnNumber()).arg(reader.ErrorString());
+            break;
+        default:
+            tokens << QString::number(reader.Token());
+            break;
+        }
+    }
+    return tokens;
+}
+
+// Writes bytes into file, open, and goes back to its start.
+void WriteFile(QTemporaryFile& file, const QByteArray& bytes)
+{
+    ASSERT_TRUE(file.open());
+    file.write(bytes);
+    ASSERT_TRUE(file.seek(0));
+}
+
+} // namespace
+
+// A plain document is read without expat, anything else with it from where the plain reading
+// stops: the tokens, the refusals and their places are expat's either way. Each document of the
+// table is also read cut short, and with each byte in turn made one that matters to XML.
+TEST(XmlReader, ThePlainReadingHandsOnWhatExpatWould)
+{
+    const QList<QByteArray> documents = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<r a=\"1\" b='x \"y'>\n <e/><t k=\"v\" l=''>caf\xC3\xA9 \xF0\x9F\x98\x80 > ]</t>\n"
+        " <n><m>x</m></n>\r\n<z\r\n/></r  >\n",
+        "<r><a>one</a><b>t&amp;u</b><c>\xEF\xBF\xBD</c></r>",
+        "<?xml version=\"1.0\"?><r><a x=\"1\"/><!-- c --><b>tw<![CDATA[o]]></b></r>",
+        "<r>\n                  <a>a text of more than thirty-two bytes, read in blocks</a>\n</r>",
+        "<r><a>one<!-- c -->two</a><b>x<?p d?>y</b><c>z<![CDATA[w]]>v</c></r>",
+    };
+    const QList<char> bytes = {'<', '>', '&', '/', '"', '\'', '=', ' ', '\r', '\n', '\t', ']', '!', '?', ':', '\x01', '\xC2', '\xE9', 'x', '1'};
+    int variants = 0;
+    const auto same = [&](const QByteArray& text) {
+        ++variants;
+        TXmlReader plain(text);
+        TOnceDevice once(text);
+        TXmlReader expat(&once);
+        const QStringList want = Tokens(expat);
+        EXPECT_EQ(Tokens(plain), want) << text.toStdString();
+    };
+    for (const QByteArray& document : documents) {
+        for (qsizetype at = 0; at <= document.size(); ++at) {
+            same(document.left(at));
+            if (at == document.size())
+                break;
+            for (const char b : bytes) {
+                QByteArray changed = document;
+                changed[at] = b;
+                same(changed);
+            }
+            same(QByteArray(document).remove(at, 1));
+        }
+    }
+    EXPECT_GT(variants, 3000);
+    // Tokens longer than the plain reading takes, and blanks past them, whole in memory.
+    for (const QByteArray& text : {"<r>" + QByteArray(70000, 'a') + "</r>", "<r a=\"" + QByteArray(70000, 'v') + "\"/>",
+                                   "<r/>" + QByteArray(100000, ' ') + "<x/>", "<r>" + QByteArray(100000, ' ') + "</r>\n"})
+        same(text);
+
+    // From a file, read a chunk at a time: tokens across the chunks' ends, and expat's reading
+    // again from the file's start when a reference comes after the first chunks.
+    const QByteArray record = "<agent k=\"v\" l='w'><name>caf\xC3\xA9\r\n\xE2\x82\xAC\r</name><e/></agent>\n ";
+    for (const int shift : {0, 1, 2, 3, 5, 7, 11, 13, 17, 19, 23, 29, 31, 37}) {
+        for (const QByteArray& tail : {QByteArray("<x/>"), QByteArray("<x>&amp;</x>"), QByteArray("<x>")}) {
+            SCOPED_TRACE(shift);
+            const QByteArray text = "<r>" + QByteArray(shift, ' ') + record.repeated(3000) + tail + "</r>\n";
+            QTemporaryFile file;
+            WriteFile(file, text);
+            TXmlReader plain(&file);
+            TOnceDevice once(text);
+            TXmlReader expat(&once);
+            EXPECT_EQ(Tokens(plain), Tokens(expat));
+        }
+    }
+}
 
 TEST(XmlTree, ElementsTextsAndAttributesInDocumentOrder)
 {
@@ -211,9 +319,7 @@ TEST(XmlTree, ARefusalNamesTheLineAndColumn)
 {
     const QByteArray bytes = "<?xml version=\"1.0\"?>\r\n<r>\n  " + QByteArray("<a>").repeated(MaxXmlDepth) + "</r>";
     QTemporaryFile file;
-    ASSERT_TRUE(file.open());
-    file.write(bytes);
-    ASSERT_TRUE(file.seek(0));
+    WriteFile(file, bytes);
     TXmlReader fromFile(&file);
     TXmlReader fromBytes(bytes);
     for (TXmlReader* reader : {&fromBytes, &fromFile}) {
