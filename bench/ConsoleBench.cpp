@@ -314,6 +314,9 @@ TRun RunConsole(const TOptions& o, const TWorld& world, bool paintOnly, TFakeSta
     if (paintOnly) {
         QByteArray pending;
         const QByteArray marker = "of TSnmpClientMain_Form(";
+        // The painting log comes on standard error: waiting for output on standard output would
+        // see it only at each wait's time-out.
+        console.setReadChannel(QProcess::StandardError);
         while (run.FirstPaint < 0 && console.state() == QProcess::Running && Seconds(start) < 600) {
             console.waitForReadyRead(100);
             pending += console.readAllStandardError();
