@@ -206,7 +206,8 @@ void TAbout_Form::URLLabelClick()
 
 void TAbout_Form::License_BtnClick()
 {
-    if (m_license)
-        ctl::KeepInWorkArea(*m_license);
-        m_license->exec();
+    if (!m_license)
+        return;
+    ctl::KeepInWorkArea(*m_license);
+    m_license->exec();
 }
