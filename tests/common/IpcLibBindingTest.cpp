@@ -125,6 +125,24 @@ TEST_F(IpcLibBindingTest, AnAcceptWithoutDescriptorsIsReportedOnceAndRetriedLate
     TTestMapServer server("orvanta_6");
     ASSERT_TRUE(server.Started());
     TStderrCapture err(TestEnv::freshDir("ipc-accept") + "stderr.txt");
+    const sockaddr_un addr = LocalPeers::Address(SocketPath("orvanta_6"));
+    const char first[] = { 2, 0, 0, 0, '4', '0' };
+    const char frame[] = { 2, 0, 0, 0, '4', '1' };
+    // One message answered first: the server's thread runs before the descriptors are gone (a
+    // thread that starts only then finds none for the sanitizers' own look-ups).
+    const auto deliver = [&](int peer, const char* bytes, std::size_t size) {
+        EXPECT_EQ(::send(peer, bytes, size, MSG_NOSIGNAL), static_cast<ssize_t>(size));
+        pollfd ack { peer, POLLIN, 0 };
+        EXPECT_EQ(::poll(&ack, 1, 10000), 1);
+        char byte = 0;
+        EXPECT_EQ(::recv(peer, &byte, 1, 0), 1);
+        EXPECT_EQ(byte, 0x06);
+    };
+    const int warm = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(warm, 0);
+    ASSERT_EQ(::connect(warm, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+    deliver(warm, first, sizeof first);
+    ::close(warm);
     const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     ASSERT_GE(client, 0);
 
@@ -141,7 +159,6 @@ TEST_F(IpcLibBindingTest, AnAcceptWithoutDescriptorsIsReportedOnceAndRetriedLate
     for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;)
         filler.push_back(fd);
     ASSERT_EQ(errno, EMFILE);
-    const sockaddr_un addr = LocalPeers::Address(SocketPath("orvanta_6"));
     ASSERT_EQ(::connect(client, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -153,19 +170,13 @@ TEST_F(IpcLibBindingTest, AnAcceptWithoutDescriptorsIsReportedOnceAndRetriedLate
     ::setrlimit(RLIMIT_NOFILE, &saved);
 
     // Accepted now: a framed message is delivered and acknowledged.
-    const char frame[] = { 2, 0, 0, 0, '4', '1' };
-    EXPECT_EQ(::send(client, frame, sizeof frame, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof frame));
-    pollfd ack { client, POLLIN, 0 };
-    EXPECT_EQ(::poll(&ack, 1, 10000), 1);
-    char byte = 0;
-    EXPECT_EQ(::recv(client, &byte, 1, 0), 1);
-    EXPECT_EQ(byte, 0x06);
+    deliver(client, frame, sizeof frame);
     ::close(client);
     err.Restore();
 
     EXPECT_TRUE(reported);
     EXPECT_EQ(err.Count("cannot accept"), 1) << err.Text().toStdString();
-    EXPECT_EQ(server.Texts(), (std::vector<std::string> { "41" }));
+    EXPECT_EQ(server.Texts(), (std::vector<std::string> { "40", "41" }));
 }
 
 // A stuck or runaway local program must not exhaust the map application's server, and the
