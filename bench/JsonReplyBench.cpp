@@ -10,7 +10,7 @@
 
 #include "common/LogMessage.h"
 #include "fuzz/FuzzReplyClient.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "monitoring/NagiosJson.h"
 #include "monitoring/NagiosServerCheckThread.h"

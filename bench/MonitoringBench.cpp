@@ -15,7 +15,7 @@
 //        ORVANTA_BENCH_NO_NAGIOS=1 skips the real Nagios.
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "log/LogQueue.h"
 #include "model/NagiosUrl.h"

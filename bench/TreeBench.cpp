@@ -11,7 +11,7 @@
 // process of its own, so that its peak memory is its own)
 
 #include "bench/BenchNetwork.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"

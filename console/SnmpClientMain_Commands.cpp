@@ -5,7 +5,7 @@
 #include "common/AppEnv.h"
 #include "common/CommonDefs.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/MonitorGeometry.h"
 #include "session/AgentListBackup.h"
 #include "console/Status_Frame.h"

@@ -20,7 +20,7 @@
 
 #include "common/AppEnv.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/MonitorGeometry.h"
 #include "common/ProcessKill.h"
 #include "common/VeskDataDefs.h"

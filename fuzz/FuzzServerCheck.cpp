@@ -6,7 +6,7 @@
 #include "monitoring/NagiosServerCheckThread.h"
 #include "platform/StatusSink.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "monitoring/NagiosRequesThread.h"
 #include "platform/StatusSink.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -4,7 +4,7 @@
 // the agent tree and the views borrow them. Tiles and windows are widgets made by the window layer
 // through the registry's view hooks; the engine only keeps guarded references to them.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/VeskAgent.h"
 #include "model/VeskCluster.h"
 

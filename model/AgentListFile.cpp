@@ -2,7 +2,7 @@
 
 #include "common/GenRout.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "common/StoredPassword.h"
 #include "common/XmlTextWriter.h"

@@ -3,7 +3,7 @@
 #include "common/LogMessage.h"
 #include "model/ModelInit.h"
 #include "model/AgentTree.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "platform/PostToThread.h"
 
 

@@ -9,7 +9,7 @@
 // Agents are connected and disconnected only with AgentList unlocked: their connect and
 // disconnect events look the list up again.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"

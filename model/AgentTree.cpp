@@ -2,7 +2,7 @@
 
 #include "common/GenRout.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
 

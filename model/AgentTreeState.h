@@ -6,7 +6,7 @@
 // through the tree's agent index, at the same cost at any size. Owned by the console session
 // (session/ConsoleSession.h); window thread only; no widgets.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelRecords.h"
 #include "model/AgentTreeNode.h"
 

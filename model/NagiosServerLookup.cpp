@@ -1,6 +1,6 @@
 #include "model/NagiosServerLookup.h"
 
-#include "model/ModelGlobals.h"
+#include "common/AppClosing.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"
 
@@ -25,11 +25,11 @@ const TNagiosHost* HostIn(const TNagiosServer& server, const QString& name)
 
 } // namespace
 
-TNagiosServerRef FindNagiosServer(int32_t id)
+TNagiosServerRef TNagiosServerList::FindNagiosServer(int32_t id)
 {
     if (AppClosing.load())
         return nullptr;
-    return NagiosServerList.withLock([id](std::vector<TNagiosServerRef>& servers) -> TNagiosServerRef {
+    return withLock([id](std::vector<TNagiosServerRef>& servers) -> TNagiosServerRef {
         for (const TNagiosServerRef& server : servers)
             if (server && server->Idx == id)
                 return server;
@@ -42,18 +42,18 @@ bool NagiosServerReady(const TNagiosServer& server)
     return server.Active && server.State == ssOk && !server.Hosts.empty();
 }
 
-bool AgentNagiosServerReady(const TVeskAgent* agent)
+bool TNagiosServerList::AgentNagiosServerReady(const TVeskAgent* agent)
 {
     if (!agent)
         return false;
     const int32_t id = agent->NagiosServerIndex();
-    return NagiosServerList.withLock([id](std::vector<TNagiosServerRef>& servers) {
+    return withLock([id](std::vector<TNagiosServerRef>& servers) {
         const TNagiosServer* server = ServerIn(servers, id);
         return server && NagiosServerReady(*server);
     });
 }
 
-int32_t GetAgentNagiosHostState(const TVeskAgent* agent)
+int32_t TNagiosServerList::GetAgentNagiosHostState(const TVeskAgent* agent)
 {
     if (!agent)
         return hsOther;
@@ -62,12 +62,12 @@ int32_t GetAgentNagiosHostState(const TVeskAgent* agent)
     return status.Found ? status.HostState : hsOther;
 }
 
-std::optional<QStringList> GetNagiosHostServices(const TVeskAgent* agent, const QString& host)
+std::optional<QStringList> TNagiosServerList::GetNagiosHostServices(const TVeskAgent* agent, const QString& host)
 {
     if (!agent || host.isEmpty())
         return std::nullopt;
     const int32_t id = agent->NagiosServerIndex();
-    return NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) -> std::optional<QStringList> {
+    return withLock([&](std::vector<TNagiosServerRef>& servers) -> std::optional<QStringList> {
         const TNagiosServer* server = ServerIn(servers, id);
         if (!server)
             return std::nullopt;
@@ -78,15 +78,15 @@ std::optional<QStringList> GetNagiosHostServices(const TVeskAgent* agent, const 
     });
 }
 
-QString GetNagiosServerUrl(int32_t id)
+QString TNagiosServerList::GetNagiosServerUrl(int32_t id)
 {
-    return NagiosServerList.withLock([id](std::vector<TNagiosServerRef>& servers) {
+    return withLock([id](std::vector<TNagiosServerRef>& servers) {
         const TNagiosServer* server = ServerIn(servers, id);
         return server ? server->Url : QString();
     });
 }
 
-QString BuildNagiosServiceUrl(const TVeskAgent* agent, const QString& service)
+QString TNagiosServerList::BuildNagiosServiceUrl(const TVeskAgent* agent, const QString& service)
 {
     if (!agent)
         return {};
@@ -97,12 +97,12 @@ QString BuildNagiosServiceUrl(const TVeskAgent* agent, const QString& service)
     return NagiosServiceUrl(base, binding.Host, service);
 }
 
-bool NagiosServerUrlExists(const TNagiosServer* server)
+bool TNagiosServerList::NagiosServerUrlExists(const TNagiosServer* server)
 {
     if (!server)
         return false;
     const QString url = server->Url;
-    return NagiosServerList.withLock([&url](std::vector<TNagiosServerRef>& servers) {
+    return withLock([&url](std::vector<TNagiosServerRef>& servers) {
         for (const TNagiosServerRef& other : servers)
             if (other && other->Url == url)
                 return true;
@@ -110,11 +110,11 @@ bool NagiosServerUrlExists(const TNagiosServer* server)
     });
 }
 
-TAgentServerStatus GetAgentServerStatus(int32_t serverIndex, const QString& host)
+TAgentServerStatus TNagiosServerList::GetAgentServerStatus(int32_t serverIndex, const QString& host)
 {
     if (AppClosing.load())
         return {};
-    return NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
+    return withLock([&](std::vector<TNagiosServerRef>& servers) {
         TAgentServerStatus status;
         const TNagiosServer* server = ServerIn(servers, serverIndex);
         if (!server)
@@ -128,11 +128,11 @@ TAgentServerStatus GetAgentServerStatus(int32_t serverIndex, const QString& host
     });
 }
 
-std::optional<TNagiosServerAccess> TakeNagiosServerAccess(int32_t id)
+std::optional<TNagiosServerAccess> TNagiosServerList::TakeNagiosServerAccess(int32_t id)
 {
     if (AppClosing.load())
         return std::nullopt;
-    return NagiosServerList.withLock([id](std::vector<TNagiosServerRef>& servers) -> std::optional<TNagiosServerAccess> {
+    return withLock([id](std::vector<TNagiosServerRef>& servers) -> std::optional<TNagiosServerAccess> {
         const TNagiosServer* server = ServerIn(servers, id);
         if (!server)
             return std::nullopt;

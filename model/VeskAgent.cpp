@@ -1,7 +1,7 @@
 #include "model/VeskAgent.h"
 
 #include "common/LogMessage.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "platform/TickCount.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "monitoring/NagiosMonitoringThread.h"
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
+#include "model/NetworkState.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "platform/TickCount.h"

@@ -1,7 +1,7 @@
 #include "monitoring/NagiosRequesThread.h"
 
 #include "common/LogMessage.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"

@@ -1,6 +1,6 @@
 #include "notify/MainDistributionThread.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/Settings.h"
 #include "platform/StatusSink.h"
 

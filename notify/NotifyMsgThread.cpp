@@ -3,7 +3,7 @@
 #include "common/CommonDefs.h"
 #include "common/DateTime.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/Settings.h"
 #include "notify/NotifyQueueDrain.h"
 #include "notify/NotifyTarget.h"

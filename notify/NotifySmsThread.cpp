@@ -1,7 +1,7 @@
 #include "notify/NotifySmsThread.h"
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/Settings.h"
 #include "net/TransferReason.h"
 #include "notify/NotifyQueueDrain.h"

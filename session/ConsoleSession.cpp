@@ -3,7 +3,7 @@
 #include "common/AppEnv.h"
 #include "common/LogMessage.h"
 #include "common/XmlTree.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "session/AgentListBackup.h"
 #include "session/ConsoleWorkers.h"

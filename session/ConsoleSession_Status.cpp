@@ -2,7 +2,7 @@
 // dispatcher, the fold's pass and what it asks of its host.
 #include "session/ConsoleSession.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/VeskAgent.h"

@@ -1,6 +1,6 @@
 #include "session/ConsoleWorkers.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "session/MapActionThread.h"

@@ -6,7 +6,7 @@
 #include "common/IpcLibBinding.h"
 #include "common/LogMessage.h"
 #include "model/ModelInit.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "session/MapStateImages.h"
 #include "model/AgentEntries.h"
 #include "platform/StatusSink.h"

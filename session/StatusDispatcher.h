@@ -5,7 +5,7 @@
 // state fold it works on; the window answers the view; the lists it reads are the program-wide
 // ones of model/ModelGlobals.h.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "session/StatusStrip.h"
 #include "session/StatusMessages.h"
 

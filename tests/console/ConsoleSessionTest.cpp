@@ -1,7 +1,7 @@
 // The console as it runs against a local status CGI that answers recorded replies of a real
 // Nagios 4.
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"

@@ -2,7 +2,7 @@
 // while a server keeps a request hanging.
 #include "session/ConsoleWorkers.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "console/SnmpClientMain_Form.h"
 #include "controls/DialogSeam.h"
 #include "model/VeskAgent.h"

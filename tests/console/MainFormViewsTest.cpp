@@ -3,7 +3,7 @@
 // picture of a cluster status view and a site view to the test output folder.
 #include "console/SnmpClientMain_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "platform/StatusSink.h"
 #include "common/VeskDataDefs.h"

@@ -8,7 +8,7 @@
 #include "common/DateTime.h"
 #include "platform/WallClock.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/MonitorGeometry.h"
 #include "console/Status_Frame.h"
 #include "controls/DialogSeam.h"

@@ -4,7 +4,7 @@
 // the dialog seam), the servers and the process end are the test's.
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "console/SnmpClientMain_Form.h"
 #include "console/Status_Frame.h"
 #include "log/LogProperties.h"

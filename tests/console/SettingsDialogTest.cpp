@@ -4,7 +4,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ReceiverLists.h"
 #include "common/SettingsFile.h"
 #include "console/Status_Frame.h"

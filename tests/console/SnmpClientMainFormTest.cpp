@@ -9,7 +9,7 @@
 #include "ui/tree/AgentTree_Frame.h"
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/VeskDataDefs.h"
 #include "console/About_Form.h"
 #include "console/ConsoleDialogs.h"

@@ -3,7 +3,7 @@
 // pressed is the one that is current, selected and focused, and the one the commands act on.
 #include "console/SnmpClientMain_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"

@@ -2,7 +2,7 @@
 // and dialogs, with every dialog answered through the dialog seam and the agent list on disk.
 #include "console/SnmpClientMain_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
 #include "model/AgentEntries.h"

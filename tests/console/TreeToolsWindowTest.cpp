@@ -4,7 +4,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "controls/ButtonLooks.h"
 #include "controls/CanvasPanelEx.h"

@@ -4,7 +4,7 @@
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/AppEnv.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/DialogSeam.h"
 #include "log/LogProperties.h"
 #include "log/window/LogSetting_Frame.h"

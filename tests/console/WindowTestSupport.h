@@ -2,7 +2,7 @@
 // Helpers of the tests that run the main window in this process: waiting while its event loop
 // runs, the dialogs that went through the dialog seam, and worker threads that do nothing.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "console/Console.h"
 #include "session/WorkerThreads.h"
 #include "console/SnmpClientMain_Form.h"

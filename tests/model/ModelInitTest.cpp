@@ -1,4 +1,4 @@
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // servers placed into NagiosServerList. Each restores the global it replaced when it ends.
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "platform/TickCount.h"
 

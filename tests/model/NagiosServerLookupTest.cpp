@@ -1,4 +1,4 @@
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 
 #include "model/VeskAgent.h"
 #include "tests/model/ModelTestSupport.h"

@@ -3,7 +3,7 @@
 // lists, counters at 0, default settings) with a registry and a tree wired together, and a
 // builder for agent records with templates and requests.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "model/AgentRegistry.h"

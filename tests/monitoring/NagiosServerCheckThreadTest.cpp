@@ -1,6 +1,6 @@
 #include "monitoring/NagiosServerCheckThread.h"
 
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "platform/StatusSink.h"

@@ -2,7 +2,7 @@
 // one kReleased, once the agent event list is below half of [General] MainDistrCnt.
 #include "notify/MainDistributionThread.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/VeskAgent.h"
 #include "platform/StatusSink.h"
 #include "tests/notify/NotifyTestSupport.h"

@@ -4,7 +4,7 @@
 #include "session/ConsoleSession.h"
 
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/RegistryViews.h"

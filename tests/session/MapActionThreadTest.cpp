@@ -6,7 +6,7 @@
 #include "common/CommonDefs.h"
 #include "common/DateTime.h"
 #include "common/IpcLibBinding.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "session/MapStateImages.h"
 #include "session/StatusMessages.h"
 #include "model/AgentEntries.h"

@@ -4,7 +4,7 @@
 #include "common/GenRout.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "ui/dialogs/ActiveIndexRow.h"

@@ -4,7 +4,7 @@
 
 #include "common/CommonDefs.h"
 #include "common/LogMessage.h"
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "model/VeskAgent.h"
 #include "common/VeskDataDefs.h"

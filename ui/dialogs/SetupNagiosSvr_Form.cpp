@@ -1,6 +1,6 @@
 #include "ui/dialogs/SetupNagiosSvr_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/DialogSeam.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/SetupNagios_Frame.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "ui/dialogs/HostList_Form.h"
 #include "ui/dialogs/StoredSpinValue.h"
 #include "ui/dialogs/WorkingCopy.h"

@@ -1,6 +1,6 @@
 #include "ui/dialogs/SetupRegionNode_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "common/MonitorGeometry.h"
 #include "controls/WorkAreaFit.h"
 #include "platform/Screens.h"

@@ -2,7 +2,7 @@
 
 #include "common/RequiredHook.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/ColorFrames.h"
 #include "controls/Colour.h"
 #include "controls/MyColorButton.h"

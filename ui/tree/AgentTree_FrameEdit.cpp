@@ -3,7 +3,7 @@
 // show its dialogs through the dialog seam; without a host they do nothing.
 #include "ui/tree/AgentTree_Frame.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/DialogSeam.h"
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"

@@ -7,7 +7,7 @@
 // The main window owns it. Window thread only. Destroyed before the registry's lists are
 // released: windows go first and hand their tiles back, then the tiles, then the pool.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/RegistryViews.h"
 #include "ui/views/ViewHost.h"
 

@@ -3,7 +3,7 @@
 #include "common/Settings.h"
 #include "controls/ButtonLooks.h"
 #include "controls/Colour.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ViewHost.h"
 

@@ -8,7 +8,7 @@
 // one step under NagiosServerList's lock, the template states under the agent's Nagios lock,
 // never both at once.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/ButtonLooks.h"
 #include "controls/WindowDrag.h"
 #include "model/VeskAgent.h"

@@ -6,7 +6,7 @@
 #include "controls/CanvasPanelEx.h"
 #include "controls/Colour.h"
 #include "model/AgentEntries.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "platform/WallClock.h"
 #include "ui/views/SNMPClient_Frame.h"
 #include "ui/views/ViewHost.h"

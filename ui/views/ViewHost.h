@@ -3,7 +3,7 @@
 // commands, the main window, the work area and the settings. TConsoleViews implements it for the
 // running console; every call comes from the window thread.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 
 #include <QRect>
 

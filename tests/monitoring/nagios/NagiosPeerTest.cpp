@@ -2,9 +2,9 @@
 // version, hosts and services with their states, and an agent's templates over real services get
 // the states and plugin outputs that the fixed object configuration gives them.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
-#include "model/NagiosServerLookup.h"
+#include "model/NetworkState.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosMonitoringThread.h"
 #include "monitoring/NagiosServerCheckThread.h"

@@ -5,7 +5,7 @@
 
 #include "ui/dialogs/SetupAgentNode_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "common/Settings.h"
 #include "controls/DialogSeam.h"

@@ -2,7 +2,7 @@
 // The fake status CGI as a listed Nagios server that one pass of the server check has read, so
 // that its hosts and their services are known to the dialogs that offer them.
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "monitoring/NagiosServerCheckThread.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/monitoring/FakeStatusServer.h"

@@ -1,7 +1,7 @@
 // The console's dialogs under the keyboard: Return and keypad Enter in a single-line field accept
 // a dialog with an OK button, Escape cancels it. Each dialog is the one the console makes, run
 // through its own Execute and shown for real.
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"

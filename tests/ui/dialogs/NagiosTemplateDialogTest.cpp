@@ -1,4 +1,4 @@
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "model/ModelInit.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"

@@ -4,7 +4,7 @@
 
 #include "ui/dialogs/SetupRegionNode_Form.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/DialogSeam.h"
 #include "platform/DesktopOpen.h"
 #include "platform/Screens.h"

@@ -3,7 +3,7 @@
 
 #include "tests/ui/tree/TreeFrameTestSupport.h"
 
-#include "model/ModelGlobals.h"
+#include "model/NetworkState.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/MyColorButton.h"
 #include "model/AgentEntries.h"
