@@ -79,27 +79,28 @@ class TCheckPass {
 public:
     TCheckPass()
     {
-        m_server = NewNagiosServer(NextServerId);
+        m_server = NewNagiosServer(m_network.NextServerId);
         m_server->Url = QStringLiteral("http://127.0.0.1:9/nagios/");
-        NagiosServerList.Add(m_server);
+        m_network.NagiosServerList.Add(m_server);
     }
     std::size_t Run(const std::string& reply, TWideShape shape)
     {
         for (const auto& [query, body] : kSmallReplies)
             m_client.SetReply(query, body);
         m_client.SetReply(WideShapeQuery(shape), reply);
-        NagiosServerList.withLock([&](auto&) { m_server->LastCheck = DateTimeNever; });
+        m_network.NagiosServerList.withLock([&](auto&) { m_server->LastCheck = DateTimeNever; });
         m_check.RunPass(m_client);
-        return NagiosServerList.withLock([&](auto&) {
+        return m_network.NagiosServerList.withLock([&](auto&) {
             return shape == TWideShape::HostList ? m_server->Hosts.size()
                                                  : static_cast<std::size_t>(m_server->Hosts.empty() ? 0 : m_server->Hosts[0].Services.size());
         });
     }
 
 private:
+    TNetworkState m_network;
     TNagiosServerRef m_server;
     Fuzz::TReplyClient m_client;
-    TNagiosServerCheckThread m_check{NagiosServerList, {}};
+    TNagiosServerCheckThread m_check{m_network.NagiosServerList, {}};
 };
 
 struct TReader {

@@ -153,16 +153,17 @@ class TBench {
 public:
     TBench(const TTarget& target, int templates) : m_target(target)
     {
-        m_server = NewNagiosServer(NextServerId);
+        m_server = NewNagiosServer(m_network.NextServerId);
         m_server->Url = target.Url;
         m_server->User = target.User;
         m_server->Password = target.Password;
         m_server->Timeout = 10;
         m_server->State = ssOk;
         m_server->Hosts.push_back(TNagiosHost{kHost, hsUp, kServices});
-        NagiosServerList.Add(m_server);
+        m_network.NagiosServerList.Add(m_server);
 
         m_agent = std::make_shared<TVeskAgent>(1);
+        m_agent->SetNagiosServers(&m_network.NagiosServerList);
         m_agent->Data.NagiosMon.Server.ServerIndex = m_server->Idx;
         m_agent->Data.NagiosMon.Server.Host = kHost;
         for (int i = 0; i < templates; ++i) {
@@ -180,7 +181,7 @@ public:
         }
         m_agent->Connect();
         m_agents = {m_agent};
-        m_monitor = std::make_unique<TNagiosMonitoringThread>([this] { return m_agents; }, TStatusPost(&m_sink, 0),
+        m_monitor = std::make_unique<TNagiosMonitoringThread>(m_network.NagiosServerList, [this] { return m_agents; }, TStatusPost(&m_sink, 0),
                                                               TNagiosMonitoringThread::TResetHandOver{});
 
         const QString base = NormalizeNagiosBaseUrl(target.Url);
@@ -217,7 +218,6 @@ public:
     {
         m_monitor.reset();
         curl_easy_cleanup(m_curl);
-        NagiosServerList.Clear();
     }
 
     // Whole passes of the scheduler until minSeconds have gone by; every template is due again
@@ -266,6 +266,7 @@ public:
 
 private:
     TTarget m_target;
+    TNetworkState m_network;
     TNagiosServerRef m_server;
     std::shared_ptr<TVeskAgent> m_agent;
     std::vector<std::shared_ptr<TVeskAgent>> m_agents;

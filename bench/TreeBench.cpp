@@ -78,8 +78,9 @@ public:
 // Writes the agent list of the given size with the console's own save.
 bool WriteAgentList(const QString& path, int agents, const TSettings& settings)
 {
-    ResetModelGlobals();
-    TAgentRegistry registry(settings, 1);
+    TNetworkState network;
+    InitNetworkData(network.NetworkData);
+    TAgentRegistry registry(network, settings, 1);
     TAgentTree tree;
     registry.SetTree(&tree);
     tree.SetFactory(&registry);
@@ -111,14 +112,13 @@ bool WriteAgentList(const QString& path, int agents, const TSettings& settings)
         }
         tree.AddAgentNode(cluster, registry.CreateAgent(data, cluster->Data.ClusterEntry), 1);
     }
-    TAgentListFile file(tree, settings, 1, QStringLiteral("Abcdefghijk1"));
+    TAgentListFile file(tree, network, settings, 1, QStringLiteral("Abcdefghijk1"));
     QString error;
     const bool saved = file.SaveAgentList(path, &error);
     if (!saved)
         std::fprintf(stderr, "save failed: %s\n", qPrintable(error));
     tree.ClearTree();
     registry.FreeAll();
-    ResetModelGlobals();
     return saved;
 }
 
@@ -133,11 +133,12 @@ struct TFigures {
 // second.
 double IdleSchedulerPassUs(TAgentRegistry& registry)
 {
-    TNagiosServerRef server = NewNagiosServer(NextServerId);
+    TNetworkState& network = registry.Network();
+    TNagiosServerRef server = NewNagiosServer(network.NextServerId);
     server->Url = QStringLiteral("http://127.0.0.1:9/");
     server->State = ssOk;
     std::vector<std::shared_ptr<TVeskAgent>> agents;
-    AgentList.withLock([&](auto& entries) {
+    network.AgentList.withLock([&](auto& entries) {
         for (const TAgentEntryRef& entry : entries)
             if (entry && entry->Agent)
                 agents.push_back(std::shared_ptr<TVeskAgent>(entry, entry->Agent.get()));
@@ -146,9 +147,8 @@ double IdleSchedulerPassUs(TAgentRegistry& registry)
         server->Hosts.push_back(TNagiosHost{agent->Data.NagiosMon.Server.Host, hsUp, {}});
         agent->Data.NagiosMon.Server.ServerIndex = server->Idx;
     }
-    NagiosServerList.Add(server);
-    (void)registry;
-    TNagiosMonitoringThread monitor([&] { return agents; }, {}, {});
+    network.NagiosServerList.Add(server);
+    TNagiosMonitoringThread monitor(network.NagiosServerList, [&] { return agents; }, {}, {});
     monitor.SetEvaluatorForTests([](TVeskAgent&, const TNagiosTemplateRef&) {});
     // Run everything once (100 per pass).
     for (std::size_t i = 0; i < agents.size() * kTemplates / TNagiosMonitoringThread::kMaxQueuedTemplates + 2; ++i)
@@ -158,7 +158,7 @@ double IdleSchedulerPassUs(TAgentRegistry& registry)
     for (int i = 0; i < passes; ++i)
         monitor.RunPass();
     const double us = Ms(start) * 1000.0 / passes;
-    NagiosServerList.Clear();
+    network.NagiosServerList.Clear();
     return us;
 }
 
@@ -194,8 +194,9 @@ std::pair<double, double> FloorExpandCollapseMs(const TAgentTree& tree)
 TFigures RunSize(int agents, const QString& path, const TSettings& settings)
 {
     TFigures f;
-    ResetModelGlobals();
-    TAgentRegistry registry(settings, 1);
+    TNetworkState network;
+    InitNetworkData(network.NetworkData);
+    TAgentRegistry registry(network, settings, 1);
     // The tree is the session's, the frame the window's view of it.
     TAgentTree tree;
     registry.SetTree(&tree);
@@ -208,8 +209,8 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     links.Info.NodeInfoShown = [] {};
     QObject windowActions;
     links.Actions = StandInWindowActions(windowActions);
-    auto frame = std::make_unique<TAgentTree_Frame>(tree, std::move(links));
-    TAgentListFile file(tree, settings, 1, QStringLiteral("Abcdefghijk1"));
+    auto frame = std::make_unique<TAgentTree_Frame>(tree, network, std::move(links));
+    TAgentListFile file(tree, network, settings, 1, QStringLiteral("Abcdefghijk1"));
     const auto load = [&] {
         const auto start = Clock::now();
         TAgentListLoadResult result = file.LoadAgentList(path);
@@ -236,7 +237,7 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     f.Nodes = static_cast<int>(tree.DisplayOrder().size());
 
     std::vector<TAgentEntryRef> entries;
-    AgentList.withLock([&](auto& list) { entries.assign(list.begin(), list.end()); });
+    network.AgentList.withLock([&](auto& list) { entries.assign(list.begin(), list.end()); });
 
     start = Clock::now();
     for (const TAgentEntryRef& entry : entries)
@@ -292,7 +293,6 @@ TFigures RunSize(int agents, const QString& path, const TSettings& settings)
     QApplication::processEvents();
     f.ShutdownMs = Ms(start);
     frame.reset();
-    ResetModelGlobals();
     return f;
 }
 

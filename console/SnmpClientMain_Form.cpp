@@ -157,9 +157,9 @@ void TSnmpClientMain_Form::FormCreate()
     treeLinks.Info.AgentListFileName = [this] { return Settings().General.AgentListFn; };
     treeLinks.Info.NodeInfoShown = [this] { RefreshNetworkLabel(); };
     treeLinks.Actions = CreateTreeActions();
-    m_treeFrame = new TAgentTree_Frame(*m_tree, std::move(treeLinks), this);
+    m_treeFrame = new TAgentTree_Frame(*m_tree, m_session->Network(), std::move(treeLinks), this);
     m_treeFrame->SetHost(m_treeHost.get());
-    m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_tree);
+    m_nagiosDialogs = std::make_unique<TNagiosDialogs>(m_session->Network(), m_tree);
     CreateViews();
 
     m_statusFrame = new TStatus_Frame(this);

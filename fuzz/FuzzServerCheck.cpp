@@ -42,13 +42,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz::Setup();
     static TFirstServiceLists cgi;
     static Fuzz::TNoSink sink;
-    static TNagiosServerCheckThread check(NagiosServerList, {&sink, 0});
+    static TNetworkState network;
+    static TNagiosServerCheckThread check(network.NagiosServerList, {&sink, 0});
     static const TNagiosServerRef server = [] {
-        TNagiosServerRef s = NewNagiosServer(NextServerId);
+        TNagiosServerRef s = NewNagiosServer(network.NextServerId);
         s->Url = QStringLiteral("http://127.0.0.1:9/nagios/");
         s->User = QStringLiteral("nagiosadmin");
         s->Password = QStringLiteral("s3cret");
-        NagiosServerList.Add(s);
+        network.NagiosServerList.Add(s);
         return s;
     }();
     const std::vector<std::string> parts = Fuzz::Parts(data, size, 3);
@@ -56,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     cgi.SetReply("hostlist", parts[1]);
     cgi.SetReply("servicelist", parts[2]);
     cgi.NextInput();
-    NagiosServerList.withLock([](auto&) { server->LastCheck = DateTimeNever; }); // due at once
+    network.NagiosServerList.withLock([](auto&) { server->LastCheck = DateTimeNever; }); // due at once
     check.RunPass(cgi);
     return 0;
 }

@@ -14,16 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Fuzz::Setup();
     static Fuzz::TNoSink sink;
+    static TNetworkState network;
     static const TNagiosServerRef server = [] {
-        TNagiosServerRef s = NewNagiosServer(NextServerId);
+        TNagiosServerRef s = NewNagiosServer(network.NextServerId);
         s->Url = QStringLiteral("http://127.0.0.1:9/nagios/");
         s->State = ssOk;
         s->Hosts.push_back(TNagiosHost{QStringLiteral("web 01"), hsUp, {}});
-        NagiosServerList.Add(s);
+        network.NagiosServerList.Add(s);
         return s;
     }();
     static TVeskAgent agent(1);
     static const TNagiosTemplateRef tmpl = [] {
+        agent.SetNagiosServers(&network.NagiosServerList);
         agent.InitMonitoring();
         agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent.Data.NagiosMon.Server.Host = QStringLiteral("web 01");

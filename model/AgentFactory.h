@@ -20,4 +20,6 @@ public:
     virtual TRegionData NewRegionData() = 0;
     virtual TClusterData NewClusterData() = 0;
     virtual TAgentData NewAgentData() = 0;
+    // The network's own record, which the tree's root shows.
+    virtual const TNetworkData& NetworkRecord() const = 0;
 };

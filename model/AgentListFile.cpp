@@ -581,16 +581,16 @@ TStoredTextCache& StoredTexts()
 
 } // namespace
 
-TAgentListFile::TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo,
-                               std::optional<QString> cipherPassword)
-    : m_tree(tree), m_settings(settings), m_instanceNo(instanceNo), m_cipherPassword(std::move(cipherPassword))
+TAgentListFile::TAgentListFile(IAgentTreeBuilder& tree, TNetworkState& network, const TSettings& settings,
+                               int instanceNo, std::optional<QString> cipherPassword)
+    : m_tree(tree), m_network(network), m_settings(settings), m_instanceNo(instanceNo), m_cipherPassword(std::move(cipherPassword))
 {
 }
 
 bool TAgentListFile::NagiosServerUrlUnique(const TNagiosServer& server)
 {
     const QString url = UpperAscii(server.Url);
-    return NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
+    return m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
         return std::none_of(items.begin(), items.end(), [&](const TNagiosServerRef& s) { return s && UpperAscii(s->Url) == url; });
     });
 }
@@ -649,12 +649,12 @@ void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
         return;
     for (TXmlElement e = element.FirstChild(u"ServerEntry"); !e.IsNull();
          e = e.NextSibling(u"ServerEntry")) {
-        TNagiosServerRef server = NewNagiosServer(NextServerId);
+        TNagiosServerRef server = NewNagiosServer(m_network.NextServerId);
         int32_t idx = 0;
         // Read before it is taken: one call that both fills and passes idx would leave the order
         // to the compiler.
         const bool idxRead = ReadInt(e, "iIdx", idx);
-        TakeIndexRead(server->Idx, idx, idxRead, NextServerId);
+        TakeIndexRead(server->Idx, idx, idxRead, m_network.NextServerId);
         ReadText(e, "sName", server->Name);
         ReadText(e, "sInfo", server->Info);
         ReadText(e, "sUrl", server->Url);
@@ -674,7 +674,7 @@ void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
         const QString upperUrl = UpperAscii(server->Url);
         int32_t keptId = -1;
         bool idTaken = false;
-        NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
+        m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
             for (const TNagiosServerRef& s : items) {
                 if (!s)
                     continue;
@@ -865,9 +865,9 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
     const TTextNotesScope notesScope(notes);
     TPending pending;
     InitNetworkData(pending.Network);
-    pending.NextRegion = NextRegionIndex;
-    pending.NextCluster = NextClusterIndex;
-    pending.NextAgent = NextAgentIndex;
+    pending.NextRegion = m_network.NextRegionIndex;
+    pending.NextCluster = m_network.NextClusterIndex;
+    pending.NextAgent = m_network.NextAgentIndex;
     {
         // Read from the file as it goes: the file is never held whole beside its records.
         TXmlReader reader(&file);
@@ -885,10 +885,10 @@ TAgentListLoadResult TAgentListFile::LoadAgentList(const QString& fileName)
     if (pending.HasServers)
         ReadNagiosServerList(pending.Servers.DocumentElement());
     m_tree.AddNetworkRoot();
-    NetworkData = pending.Network;
-    NextRegionIndex = pending.NextRegion;
-    NextClusterIndex = pending.NextCluster;
-    NextAgentIndex = pending.NextAgent;
+    m_network.NetworkData = pending.Network;
+    m_network.NextRegionIndex = pending.NextRegion;
+    m_network.NextClusterIndex = pending.NextCluster;
+    m_network.NextAgentIndex = pending.NextAgent;
     for (TPendingNode& node : pending.Nodes) {
         CreateNode(node);
         node = TPendingNode(); // its record now belongs to the model
@@ -1100,7 +1100,7 @@ void TAgentListFile::ReadAgent(const TXmlElement& data, TPending& pending)
 void TAgentListFile::WriteNagiosServerList(TXmlTextWriter& w, TSaveNotes& notes) const
 {
     w.Start(ServerListName);
-    NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
+    m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
         for (const TNagiosServerRef& s : items) {
             if (!s)
                 continue;
@@ -1225,7 +1225,7 @@ bool TAgentListFile::SaveAgentList(const QString& fileName, QString* error) cons
             WriteNagiosServerList(w, notes);
             w.Start("NETWORK");
             w.Attribute("level", "0");
-            WriteInfoBlock(w, NetworkData.Info, NetworkData.Contact, NetworkData.Index, true);
+            WriteInfoBlock(w, m_network.NetworkData.Info, m_network.NetworkData.Contact, m_network.NetworkData.Index, true);
             w.End();
             m_tree.ForEachNode([&](const TAgentTreeNode& node) {
                 const TAgentTreeNodeData& d = node.Data;

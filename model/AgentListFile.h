@@ -1,7 +1,7 @@
 #pragma once
 // The agent list file ("CurrAgentList.xml", root "Orvanta_Agent_List") and the Nagios server list
 // file ("nagios_srv.xml"): the whole configured network in XML, read into the agent tree and the
-// program-wide lists, and written back from them. Reading is tolerant (values by name, bad values
+// network's lists, and written back from them. Reading is tolerant (values by name, bad values
 // keep their field, flat or nested node elements); a file that is not well-formed, has a document
 // type declaration, nests deeper than MaxXmlDepth or lacks the root is refused before anything
 // is created. The file is streamed into the records (one small element tree per record at a
@@ -27,6 +27,7 @@
 #include <optional>
 
 class IAgentTreeBuilder;
+class TNetworkState;
 class TXmlElement;
 class TXmlTextWriter;
 class TXmlTree;
@@ -56,9 +57,11 @@ public:
 
     // The passwords of the file are stored-password texts under cipherPassword. Without one (the
     // cipher password file is unreadable) no password is deciphered or enciphered: the file's
-    // texts are written back as they were. Settings give the initial values of new records
-    // (borrowed).
-    TAgentListFile(IAgentTreeBuilder& tree, const TSettings& settings, int instanceNo, std::optional<QString> cipherPassword);
+    // texts are written back as they were. The network's record, servers and next indices are
+    // read into and written from network; settings give the initial values of new records (both
+    // borrowed).
+    TAgentListFile(IAgentTreeBuilder& tree, TNetworkState& network, const TSettings& settings, int instanceNo,
+                   std::optional<QString> cipherPassword);
 
     TAgentListLoadResult LoadAgentList(const QString& fileName);
     // Whether LoadAgentList would accept the text of a file, without creating anything; why says
@@ -75,8 +78,8 @@ public:
     };
     void WriteNagiosServerList(TXmlTextWriter& writer, TSaveNotes& notes) const;
     void ReadNagiosServerList(const TXmlElement& element);
-    // No server of NagiosServerList has the same Url, ASCII letters compared in upper case.
-    static bool NagiosServerUrlUnique(const TNagiosServer& server);
+    // No server of the network has the same Url, ASCII letters compared in upper case.
+    bool NagiosServerUrlUnique(const TNagiosServer& server);
 
 private:
     struct TPending;
@@ -96,6 +99,7 @@ private:
     const QString* Cipher() const { return m_cipherPassword ? &*m_cipherPassword : nullptr; }
 
     IAgentTreeBuilder& m_tree;
+    TNetworkState& m_network;
     const TSettings& m_settings;
     int m_instanceNo;
     std::optional<QString> m_cipherPassword;

@@ -53,8 +53,8 @@ TNagiosTemplateRef CopyTemplate(const TTemplateCopy& from, TVeskAgent* agent)
 
 } // namespace
 
-TAgentRegistry::TAgentRegistry(const TSettings& settings, int instanceNo, TStatusPost clusterRepaint)
-    : m_settings(settings), m_instanceNo(instanceNo), m_clusterRepaint(clusterRepaint)
+TAgentRegistry::TAgentRegistry(TNetworkState& network, const TSettings& settings, int instanceNo, TStatusPost clusterRepaint)
+    : m_network(network), m_settings(settings), m_instanceNo(instanceNo), m_clusterRepaint(clusterRepaint)
 {
 }
 
@@ -66,28 +66,28 @@ TAgentRegistry::~TAgentRegistry()
 TRegionData TAgentRegistry::NewRegionData()
 {
     TRegionData region;
-    InitRegionData(region, NextRegionIndex);
+    InitRegionData(region, m_network.NextRegionIndex);
     return region;
 }
 
 TClusterData TAgentRegistry::NewClusterData()
 {
     TClusterData cluster;
-    InitClusterData(cluster, m_settings, NextClusterIndex);
+    InitClusterData(cluster, m_settings, m_network.NextClusterIndex);
     return cluster;
 }
 
 TAgentData TAgentRegistry::NewAgentData()
 {
     TAgentData agent;
-    InitAgentData(agent, m_settings, m_instanceNo, NextAgentIndex);
+    InitAgentData(agent, m_settings, m_instanceNo, m_network.NextAgentIndex);
     return agent;
 }
 
 TRegionData* TAgentRegistry::CreateRegion(const TRegionData& region)
 {
     auto copy = std::make_shared<TRegionData>(region);
-    RegionList.push_back(copy);
+    m_network.RegionList.push_back(copy);
     return copy.get();
 }
 
@@ -98,7 +98,7 @@ TClusterEntry* TAgentRegistry::CreateCluster(const TClusterData& cluster)
     entry->Cluster->Data = cluster;
     const QString idx = QString::number(cluster.Index);
     m_views->PrepareClusterWindows(*entry, "ClusterForm_" + idx, "SiteViewForm_" + idx);
-    ClusterList.push_back(entry);
+    m_network.ClusterList.push_back(entry);
     TVeskCluster* object = entry->Cluster.get();
     // The entry owns the cluster, so it is there for every tick of it.
     object->OnTick = [this, owner = entry.get()](TVeskCluster*) { ClusterTick(*owner); };
@@ -112,6 +112,7 @@ TAgentEntry& TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* clus
 {
     auto entry = std::make_shared<TAgentEntry>();
     auto agent = std::make_shared<TVeskAgent>(record.Index, record.Mib.FileName.str());
+    agent->SetNagiosServers(&m_network.NagiosServerList);
     agent->OnAgentEvent = [this](TVeskAgent* a) { OnAgentEvent(a); };
     agent->OnConnect = [this](TVeskAgent* a) { OnAgentConnected(a); };
     agent->OnDisconnect = [this](TVeskAgent* a) { OnAgentDisconnected(a); };
@@ -151,7 +152,7 @@ TAgentEntry& TAgentRegistry::CreateAgent(TAgentData& record, TClusterEntry* clus
     agent->InitMonitoring();
     // [Agent] DefStatusMon would switch monitoring slots on; the console defines no polling
     // operation for them, so new agents start with every slot off.
-    AgentList.Add(entry);
+    m_network.AgentList.Add(entry);
     ++m_listVersion;
     if (m_settings.General.AgentAutoConnect)
         agent->Data.Connect.DisconnectReason = 1;
@@ -162,15 +163,15 @@ void TAgentRegistry::FreeAllAgents()
 {
     std::vector<TAgentEntryRef> entries;
     std::vector<TAgentEntryRef> nagios; // freed after the lock, as TThreadList::Clear does
-    AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
+    m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { entries.swap(items); });
     ++m_listVersion;
-    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+    m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         nagios.swap(items);
         m_nagiosListed.clear();
     });
     NagiosPlanChanged();
-    AgentEventList.Clear();
-    ChangedAgentList.Clear();
+    m_network.AgentEventList.Clear();
+    m_network.ChangedAgentList.Clear();
     for (const TAgentEntryRef& entry : entries) {
         if (!entry || !entry->Agent)
             continue;
@@ -189,25 +190,25 @@ void TAgentRegistry::FreeAllAgents()
 void TAgentRegistry::FreeAll()
 {
     FreeAllAgents();
-    ClusterList.clear();
-    RegionList.clear();
+    m_network.ClusterList.clear();
+    m_network.RegionList.clear();
 }
 
 TClusterEntry* TAgentRegistry::FindClusterEntry(const TVeskCluster* cluster) const
 {
-    return m_clusterIndex.ByObject(ClusterList, cluster).get();
+    return m_clusterIndex.ByObject(m_network.ClusterList, cluster).get();
 }
 
 TClusterEntry* TAgentRegistry::FindClusterEntryById(int32_t index) const
 {
-    return m_clusterIndex.ById(ClusterList, index).get();
+    return m_clusterIndex.ById(m_network.ClusterList, index).get();
 }
 
 TAgentEntryRef TAgentRegistry::FindAgentEntry(const TVeskAgent* agent) const
 {
     if (!agent)
         return nullptr;
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByObject(items, agent); });
+    return m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ByObject(items, agent); });
 }
 
 TAgentEntryRef TAgentRegistry::FindListedEntry(const TAgentEntry* entry) const
@@ -220,7 +221,7 @@ TAgentEntryRef TAgentRegistry::FindListedEntry(const TAgentEntry* entry) const
 
 TAgentEntryRef TAgentRegistry::FindAgentEntryById(int32_t index) const
 {
-    return AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ById(items, index); });
+    return m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ById(items, index); });
 }
 
 TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
@@ -231,12 +232,12 @@ TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
 
 bool TAgentRegistry::IsNagiosAgent(const TAgentEntry& entry) const
 {
-    return NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>&) { return m_nagiosListed.contains(&entry); });
+    return m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>&) { return m_nagiosListed.contains(&entry); });
 }
 
 void TAgentRegistry::RemoveNagiosEntry(const TAgentEntryRef& entry)
 {
-    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+    m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         if (m_nagiosListed.erase(entry.get()) == 0)
             return;
         if (m_nagiosRemovalBatches > 0)
@@ -252,7 +253,7 @@ void TAgentRegistry::EndNagiosRemovals()
         return;
     m_nagiosRemoved = false;
     std::vector<TAgentEntryRef> gone; // freed after the lock
-    NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+    m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         // An entry listed again meanwhile stays once, at its last place, where it was listed again.
         std::vector<char> keep(items.size());
         std::unordered_set<const TAgentEntry*> seen;
@@ -280,13 +281,13 @@ bool TAgentRegistry::TemplateHasActiveRequest(const TNagiosTemplate* tmpl)
 void TAgentRegistry::OnAgentEvent(TVeskAgent* agent)
 {
     if (TVeskAgentRef ref = agent ? agent->weak_from_this().lock() : nullptr)
-        AgentEventList.AddUnique(ref);
+        m_network.AgentEventList.AddUnique(ref);
 }
 
 void TAgentRegistry::RemoveAgentEvent(TVeskAgent* agent)
 {
     if (TVeskAgentRef ref = agent ? agent->weak_from_this().lock() : nullptr)
-        AgentEventList.Remove(ref);
+        m_network.AgentEventList.Remove(ref);
 }
 
 TAgentEntryRef TAgentRegistry::EntryOf(const TVeskAgent* agent) const
@@ -311,7 +312,7 @@ void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
     if (!entry)
         return;
     if (agent->Data.Protocol == apNagios) {
-        NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
             if (!m_nagiosListed.insert(entry.get()).second)
                 return;
             PrepareAgentNagios(*entry);
@@ -380,7 +381,7 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
     if (!cluster)
         return result;
     if (!m_tree) {
-        for (const TAgentEntryRef& r : AgentList.Snapshot())
+        for (const TAgentEntryRef& r : m_network.AgentList.Snapshot())
             if (r && r->ClusterEntry == cluster)
                 result.push_back(r);
         return result;
@@ -393,7 +394,7 @@ std::vector<TAgentEntryRef> TAgentRegistry::AgentsUnder(TClusterEntry* cluster) 
         TAgentEntryList entries;
         m_tree->CollectClusterAgents(cluster, &entries);
         known = TClusterEntry::TKnownAgents{shape, listed, {}};
-        AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
             for (TAgentEntry* e : entries)
                 if (TAgentEntryRef found = e && e->Agent ? m_agentIndex.ByObject(items, e->Agent.get()) : nullptr;
                     found.get() == e)
@@ -507,7 +508,7 @@ void TAgentRegistry::OnAgentDeleted(TAgentEntry& entry, TClusterEntry* cluster)
             m_views->RemoveFromShownViews(entry, *cluster);
         }
         m_views->ReleaseAgentViews(entry);
-        if (keep && AgentList.Remove(keep))
+        if (keep && m_network.AgentList.Remove(keep))
             ++m_listVersion;
     }
     LogAgentList();
@@ -517,8 +518,8 @@ void TAgentRegistry::OnClusterDeleted(TClusterEntry* cluster)
 {
     if (!cluster)
         return;
-    auto it = std::find_if(ClusterList.begin(), ClusterList.end(), [&](const TClusterEntryRef& r) { return r.get() == cluster; });
-    if (it == ClusterList.end())
+    auto it = std::find_if(m_network.ClusterList.begin(), m_network.ClusterList.end(), [&](const TClusterEntryRef& r) { return r.get() == cluster; });
+    if (it == m_network.ClusterList.end())
         return;
     // Kept until the windows and timers are gone: they may still name the entry.
     const TClusterEntryRef keep = *it;
@@ -527,7 +528,7 @@ void TAgentRegistry::OnClusterDeleted(TClusterEntry* cluster)
         cluster->Cluster->SetRepaintTimer(false);
     }
     m_views->ReleaseClusterViews(*cluster);
-    ClusterList.erase(std::find(ClusterList.begin(), ClusterList.end(), keep));
+    m_network.ClusterList.erase(std::find(m_network.ClusterList.begin(), m_network.ClusterList.end(), keep));
 }
 
 void TAgentRegistry::RemoveTemplateAssignment(TVeskAgent* agent, TNagiosTemplate* tmpl, TNagiosRequest* request)
@@ -583,7 +584,7 @@ void TAgentRegistry::HandOverPendingReset(TVeskAgent* agent)
         // Asked for because the agent's server was not ready. When it has become ready while
         // the request waited, the agent may already have fresh results that a reset would
         // wipe until its templates are due again.
-        if (AgentNagiosServerReady(ref.get()))
+        if (m_network.NagiosServerList.AgentNagiosServerReady(ref.get()))
             return;
         if (const TAgentEntryRef entry = FindAgentEntry(ref.get()))
             m_states->ResetAgentTreeState(*entry);
@@ -608,7 +609,7 @@ void TAgentRegistry::UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatus
 void TAgentRegistry::LogAgentList()
 {
     QStringList lines;
-    AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+    m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         for (const TAgentEntryRef& entry : items)
             if (entry && entry->Agent)
                 lines << QStringLiteral("aIdx:%1 IP:%2 Name:%3")
@@ -691,7 +692,7 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
 
 void TAgentRegistry::ConnectMarkedAgents()
 {
-    for (const TAgentEntryRef& entry : AgentList.Snapshot())
+    for (const TAgentEntryRef& entry : m_network.AgentList.Snapshot())
         if (entry && entry->Agent && entry->Agent->Data.Connect.DisconnectReason != 0)
             entry->Agent->Connect();
 }
@@ -718,7 +719,7 @@ void TAgentRegistry::RescheduleAgentTemplates(TVeskAgent* agent)
 {
     if (!agent)
         return;
-    const TNagiosServerRef server = FindNagiosServer(agent->NagiosServerIndex());
+    const TNagiosServerRef server = m_network.NagiosServerList.FindNagiosServer(agent->NagiosServerIndex());
     if (!server || !server->Active)
         return;
     {

@@ -2,8 +2,8 @@
 // The console's registry of run-time agents and clusters: it creates regions, clusters and
 // agents for the agent tree, finds them again, reacts to their events, keeps NagiosAgentList in
 // step with the Nagios agents' connections and carries the agent commands. It works on the
-// program-wide lists of ModelGlobals.h, which the monitoring threads share. The console session
-// owns it; the tree and the window layer's three parts (borrowed, RegistryViews.h) are set after
+// network's lists (NetworkState.h), which the monitoring threads share. The console session owns
+// it and the network; the tree and the window layer's three parts (borrowed, RegistryViews.h) are set after
 // construction. Window thread only, except ResetAgentState.
 //
 // Agents are connected and disconnected only with AgentList unlocked: their connect and
@@ -34,13 +34,15 @@ class TAgentRegistry : public IAgentFactory {
 public:
     static constexpr int MaxAgentCount() { return 200; }
 
-    // settings is the console session's working copy (borrowed); clusterRepaint is what the
-    // clusters' repaint ticks post.
-    TAgentRegistry(const TSettings& settings, int instanceNo, TStatusPost clusterRepaint = {});
+    // network and settings (the console session's working copy) are borrowed; clusterRepaint is
+    // what the clusters' repaint ticks post.
+    TAgentRegistry(TNetworkState& network, const TSettings& settings, int instanceNo, TStatusPost clusterRepaint = {});
     ~TAgentRegistry() override;
     TAgentRegistry(const TAgentRegistry&) = delete;
     TAgentRegistry& operator=(const TAgentRegistry&) = delete;
 
+    TNetworkState& Network() const { return m_network; }
+    const TNetworkData& NetworkRecord() const override { return m_network.NetworkData; }
     void SetTree(TAgentTree* tree) { m_tree = tree; }
     // The window layer's three parts (borrowed until set to none again); none: nothing answers.
     void SetViews(IRegistryViews* views) { m_views = views ? views : &m_noViews; }
@@ -156,6 +158,7 @@ private:
     void RemoveNagiosEntry(const TAgentEntryRef& entry);
     void EndNagiosRemovals();
 
+    TNetworkState& m_network;
     const TSettings& m_settings;
     int m_instanceNo;
     TStatusPost m_clusterRepaint;

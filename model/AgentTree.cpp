@@ -349,7 +349,8 @@ TAgentTreeNodeKind TAgentTree::GetFocusedKind() const
 TAgentTreeNode* TAgentTree::AddNetworkRoot()
 {
     TAgentTreeNodeData data = FreshRecord(nkNetwork, 0);
-    data.Caption = NetworkData.Info.Name;
+    if (m_factory)
+        data.Caption = m_factory->NetworkRecord().Info.Name;
     data.Expanded = 1;
     return AppendChild(&m_top, data);
 }
@@ -563,8 +564,10 @@ void TAgentTree::RefreshCaptions()
         TAgentTreeNodeData& d = node->Data;
         switch (d.Kind) {
         case nkNetwork:
-            d.Caption = NetworkData.Info.Name;
-            d.InfoText = NetworkData.Info.Info;
+            if (m_factory) {
+                d.Caption = m_factory->NetworkRecord().Info.Name;
+                d.InfoText = m_factory->NetworkRecord().Info.Info;
+            }
             break;
         case nkRegion:
             d.ConfigText = AgentCountText(node);

@@ -1,7 +1,7 @@
 #pragma once
 // Initial values of new model records and the disposal of records that own lists. Each routine
-// that hands out an index takes the counter it consumes (normally one of the globals of
-// ModelGlobals.h) and raises it by one, whatever the caller then does with the record. Routines
+// that hands out an index takes the counter it consumes (normally one of the network's, in
+// NetworkState.h) and raises it by one, whatever the caller then does with the record. Routines
 // taking a pointer do nothing for a null pointer.
 
 #include "model/ModelRecords.h"

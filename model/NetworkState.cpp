@@ -23,5 +23,3 @@ void TNetworkState::Clear(bool queues)
         SmsQueue.Clear();
     }
 }
-
-TNetworkState GlobalNetwork;

@@ -98,31 +98,3 @@ public:
     void Clear(bool queues = false);
 };
 
-// MOVING: the one network while its users are handed theirs.
-extern TNetworkState GlobalNetwork;
-inline TNetworkData& NetworkData = GlobalNetwork.NetworkData;
-inline std::vector<TRegionRef>& RegionList = GlobalNetwork.RegionList;
-inline std::vector<TClusterEntryRef>& ClusterList = GlobalNetwork.ClusterList;
-inline TThreadList<TAgentEntryRef>& AgentList = GlobalNetwork.AgentList;
-inline TNagiosServerList& NagiosServerList = GlobalNetwork.NagiosServerList;
-inline TThreadList<TAgentEntryRef>& NagiosAgentList = GlobalNetwork.NagiosAgentList;
-inline TThreadList<TVeskAgentRef>& AgentEventList = GlobalNetwork.AgentEventList;
-inline TThreadList<TAgentEntryRef>& ChangedAgentList = GlobalNetwork.ChangedAgentList;
-inline TThreadList<TNotifyEntry>& MailQueue = GlobalNetwork.MailQueue;
-inline TThreadList<TNotifyEntry>& SmsQueue = GlobalNetwork.SmsQueue;
-inline TThreadList<TTrapEntry>& TrapQueue = GlobalNetwork.TrapQueue;
-inline TQueueFullFlag& QueueFull = GlobalNetwork.QueueFull;
-inline int32_t& NextRegionIndex = GlobalNetwork.NextRegionIndex;
-inline int32_t& NextClusterIndex = GlobalNetwork.NextClusterIndex;
-inline int32_t& NextAgentIndex = GlobalNetwork.NextAgentIndex;
-inline int32_t& NextServerId = GlobalNetwork.NextServerId;
-inline std::int32_t NextUniqueId() { return GlobalNetwork.NextUniqueId(); }
-inline TNagiosServerRef FindNagiosServer(int32_t id) { return NagiosServerList.FindNagiosServer(id); }
-inline bool AgentNagiosServerReady(const TVeskAgent* a) { return NagiosServerList.AgentNagiosServerReady(a); }
-inline int32_t GetAgentNagiosHostState(const TVeskAgent* a) { return NagiosServerList.GetAgentNagiosHostState(a); }
-inline std::optional<QStringList> GetNagiosHostServices(const TVeskAgent* a, const QString& h) { return NagiosServerList.GetNagiosHostServices(a, h); }
-inline QString GetNagiosServerUrl(int32_t id) { return NagiosServerList.GetNagiosServerUrl(id); }
-inline QString BuildNagiosServiceUrl(const TVeskAgent* a, const QString& s) { return NagiosServerList.BuildNagiosServiceUrl(a, s); }
-inline bool NagiosServerUrlExists(const TNagiosServer* s) { return NagiosServerList.NagiosServerUrlExists(s); }
-inline TAgentServerStatus GetAgentServerStatus(int32_t i, const QString& h) { return NagiosServerList.GetAgentServerStatus(i, h); }
-inline std::optional<TNagiosServerAccess> TakeNagiosServerAccess(int32_t id) { return NagiosServerList.TakeNagiosServerAccess(id); }

@@ -1,7 +1,7 @@
 #include "model/VeskAgent.h"
 
 #include "common/LogMessage.h"
-#include "model/NetworkState.h"
+#include "model/NagiosServerLookup.h"
 #include "platform/TickCount.h"
 
 #include <algorithm>
@@ -278,11 +278,23 @@ void TVeskAgent::GetStatus(TAgentStatusBlock& block)
     m_firstStatus = false;
 }
 
+TAgentServerStatus TVeskAgent::ServerStatus() const
+{
+    if (!m_servers)
+        return {};
+    const TAgentNagiosServer binding = NagiosBinding();
+    return m_servers->GetAgentServerStatus(binding.ServerIndex, binding.Host);
+}
+
+bool TVeskAgent::ServerReady() const
+{
+    return m_servers && m_servers->AgentNagiosServerReady(this);
+}
+
 void TVeskAgent::GetNagiosStatus(int32_t& flags)
 {
     TAgentStatusBlock& status = Data.Status;
-    const TAgentNagiosServer binding = NagiosBinding();
-    const TAgentServerStatus server = GetAgentServerStatus(binding.ServerIndex, binding.Host);
+    const TAgentServerStatus server = ServerStatus();
     if (!server.Found || !server.Active) {
         status.ServerError = true;
         status.NagiosError = true;

@@ -12,6 +12,7 @@
 // PluginOutput, Response, LastOk, LastRun). Never hold it while taking another list's lock.
 
 #include "model/ModelRecords.h"
+#include "model/NagiosServerLookup.h"
 
 #include <QString>
 
@@ -152,6 +153,15 @@ public:
     int32_t NagiosServerIndex() const;
     QString AgentName() const;
 
+    // The server list of the agent's network, which its Nagios status is looked up in (borrowed;
+    // set by the registry that made the agent). Without one no server is found.
+    void SetNagiosServers(TNagiosServerList* servers) { m_servers = servers; }
+    TNagiosServerList* NagiosServers() const { return m_servers; }
+    // What the agent's status needs of its server and host, in one step under the list's lock.
+    TAgentServerStatus ServerStatus() const;
+    // Its server is ready (TNagiosServerList::AgentNagiosServerReady).
+    bool ServerReady() const;
+
     // The hand-over of a tree-state reset to the window thread, at most one pending: true when
     // this call set the flag (the caller then hands the reset over); the window thread clears it
     // when it performs the reset.
@@ -172,6 +182,7 @@ private:
     void Log(const QString& text) const;
 
     mutable std::mutex m_nagiosMutex;
+    TNagiosServerList* m_servers = nullptr;
     std::atomic<bool> m_resetPending{false};
     std::atomic<bool> m_notReadyReset{false};
     std::atomic<bool> m_connected{false};

@@ -1,8 +1,7 @@
 #include "monitoring/NagiosMonitoringThread.h"
 
 #include "common/LogMessage.h"
-#include "model/NetworkState.h"
-#include "model/NetworkState.h"
+#include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "platform/TickCount.h"
@@ -12,9 +11,9 @@
 #include <algorithm>
 #include <optional>
 
-TNagiosMonitoringThread::TNagiosMonitoringThread(TAgentSource agents, TStatusPost changed,
-                                                 TResetHandOver resetAgentState)
-    : m_agents(std::move(agents)), m_resetAgentState(std::move(resetAgentState)),
+TNagiosMonitoringThread::TNagiosMonitoringThread(TNagiosServerList& servers, TAgentSource agents,
+                                                 TStatusPost changed, TResetHandOver resetAgentState)
+    : m_serverList(servers), m_agents(std::move(agents)), m_resetAgentState(std::move(resetAgentState)),
       m_worker([this] { return RunPass(); }), m_evaluator(changed, m_worker.Token())
 {
 }
@@ -72,7 +71,7 @@ bool TNagiosMonitoringThread::Replan()
 bool TNagiosMonitoringThread::ReadServerReadiness()
 {
     m_serversRead.clear();
-    NagiosServerList.withLock([this](std::vector<TNagiosServerRef>& servers) {
+    m_serverList.withLock([this](std::vector<TNagiosServerRef>& servers) {
         for (const TNagiosServerRef& server : servers)
             if (server)
                 m_serversRead.push_back({server->Idx, NagiosServerReady(*server)});

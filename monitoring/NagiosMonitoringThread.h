@@ -19,6 +19,7 @@
 // it, Stop() ends and joins it.
 
 #include "model/NagiosRecords.h"
+#include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosRequesThread.h"
 #include "net/WorkerThread.h"
@@ -55,9 +56,10 @@ public:
         TNagiosTemplateRef Template;
     };
 
-    // changed: what an evaluation that changed an agent posts; its sink is borrowed and must
-    // outlive the thread.
-    TNagiosMonitoringThread(TAgentSource agents, TStatusPost changed, TResetHandOver resetAgentState);
+    // servers: the network's server list, whose readiness the scan reads (borrowed); changed: what
+    // an evaluation that changed an agent posts; its sink is borrowed and must outlive the thread.
+    TNagiosMonitoringThread(TNagiosServerList& servers, TAgentSource agents, TStatusPost changed,
+                            TResetHandOver resetAgentState);
     ~TNagiosMonitoringThread();
 
     void Start() { m_worker.Start(); }
@@ -104,6 +106,7 @@ private:
     std::uint64_t QueueDueTemplates(TVeskAgent& agent, const std::shared_ptr<TVeskAgent>& ref, std::uint64_t now,
                                     std::vector<TQueuedTemplate>& due);
 
+    TNagiosServerList& m_serverList;
     TAgentSource m_agents;
     TResetHandOver m_resetAgentState;
     TEvaluator m_testEvaluator;

@@ -1,7 +1,7 @@
 #include "monitoring/NagiosRequesThread.h"
 
 #include "common/LogMessage.h"
-#include "model/NetworkState.h"
+#include "model/NagiosServerLookup.h"
 #include "model/NagiosUrl.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
@@ -159,7 +159,8 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
     // The window thread looks the agent up by its index: it may have been deleted meanwhile.
     const auto agentValue = static_cast<TStatusValue>(in.AgentIndex);
 
-    const std::optional<TNagiosServerAccess> server = TakeNagiosServerAccess(in.ServerIndex);
+    const std::optional<TNagiosServerAccess> server =
+        agent.NagiosServers() ? agent.NagiosServers()->TakeNagiosServerAccess(in.ServerIndex) : std::nullopt;
     QString failure;
     if (!server)
         failure = QStringLiteral("] nagios-server not found");

@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <iterator>
 
-TMainDistributionThread::TMainDistributionThread(TStatusPost released)
-    : m_released(released), m_worker([this] { return RunPass(); },
-                             [](const std::stop_token& stop) {
-                                 TrapQueue.WaitUntil(stop, [](const std::vector<TTrapEntry>& items) {
-                                     return !items.empty() || QueueFull.load();
-                                 });
-                             })
+TMainDistributionThread::TMainDistributionThread(TNetworkState& network, TStatusPost released)
+    : m_network(network), m_released(released),
+      m_worker([this] { return RunPass(); },
+               [this](const std::stop_token& stop) {
+                   m_network.TrapQueue.WaitUntil(stop, [this](const std::vector<TTrapEntry>& items) {
+                       return !items.empty() || m_network.QueueFull.load();
+                   });
+               })
 {
 }
 
@@ -21,7 +22,7 @@ std::chrono::milliseconds TMainDistributionThread::RunPass()
 {
     bool trapsLeft = false;
     std::vector<TTrapEntry> released;
-    TrapQueue.withLock([&](std::vector<TTrapEntry>& items) {
+    m_network.TrapQueue.withLock([&](std::vector<TTrapEntry>& items) {
         const auto count = std::min<std::size_t>(items.size(), kTrapsPerPass);
         released.assign(std::make_move_iterator(items.begin()),
                         std::make_move_iterator(items.begin() + static_cast<std::ptrdiff_t>(count)));
@@ -31,11 +32,11 @@ std::chrono::milliseconds TMainDistributionThread::RunPass()
     released.clear();
 
     const int limit = CurrentSettings()->General.MainDistrCnt / 2;
-    AgentEventList.withLock([&](std::vector<TVeskAgentRef>& items) {
-        if (QueueFull.load() && static_cast<long long>(items.size()) < limit) {
-            QueueFull.store(false);
+    m_network.AgentEventList.withLock([&](std::vector<TVeskAgentRef>& items) {
+        if (m_network.QueueFull.load() && static_cast<long long>(items.size()) < limit) {
+            m_network.QueueFull.store(false);
             m_released.Post(0);
         }
     });
-    return trapsLeft || QueueFull.load() ? kPause : TWorkerThread::kUntilWork;
+    return trapsLeft || m_network.QueueFull.load() ? kPause : TWorkerThread::kUntilWork;
 }

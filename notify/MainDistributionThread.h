@@ -12,14 +12,16 @@
 
 #include <chrono>
 
+class TNetworkState;
+
 class TMainDistributionThread {
 public:
     static constexpr std::chrono::milliseconds kPause{10};
     static constexpr int kTrapsPerPass = 100;
 
-    // released: what the clearing of QueueFull posts; its sink is borrowed and must outlive the
-    // thread.
-    explicit TMainDistributionThread(TStatusPost released);
+    // The network's queues and flag are used; released: what the clearing of QueueFull posts. Both
+    // are borrowed and must outlive the thread.
+    TMainDistributionThread(TNetworkState& network, TStatusPost released);
 
     void Start() { m_worker.Start(); }
     void Stop() { m_worker.Stop(); }
@@ -30,6 +32,7 @@ public:
     std::chrono::milliseconds RunPass();
 
 private:
+    TNetworkState& m_network;
     TStatusPost m_released;
     TWorkerThread m_worker;
 };

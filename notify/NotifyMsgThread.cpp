@@ -14,7 +14,6 @@ TNotifyMsgThread::TNotifyMsgThread(TThreadList<TNotifyEntry>& queue, TNotifyOpti
 {
 }
 
-TNotifyMsgThread::TNotifyMsgThread() : TNotifyMsgThread(MailQueue) {}
 
 void TNotifyMsgThread::Drain()
 {

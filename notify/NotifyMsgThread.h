@@ -12,7 +12,6 @@ class TNotifyMsgThread : public TNotifyQueueThread {
 public:
     // The queue is borrowed and must outlive the thread.
     explicit TNotifyMsgThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options = {});
-    TNotifyMsgThread();
 
     // One drain in the calling thread (the thread's loop runs this; tests call it directly).
     void Drain();

@@ -15,7 +15,6 @@ TNotifySmsThread::TNotifySmsThread(TThreadList<TNotifyEntry>& queue, TNotifyOpti
 {
 }
 
-TNotifySmsThread::TNotifySmsThread() : TNotifySmsThread(SmsQueue) {}
 
 void TNotifySmsThread::Drain()
 {

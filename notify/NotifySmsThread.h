@@ -12,7 +12,6 @@ class TNotifySmsThread : public TNotifyQueueThread {
 public:
     // The queue is borrowed and must outlive the thread.
     explicit TNotifySmsThread(TThreadList<TNotifyEntry>& queue, TNotifyOptions options = {});
-    TNotifySmsThread();
 
     // One drain in the calling thread (the thread's loop runs this; tests call it directly).
     void Drain();

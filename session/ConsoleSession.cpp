@@ -51,10 +51,7 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
     PublishSettings(m_settings);
 
     AppClosing = false;
-    NextAgentIndex = 0;
-    NextRegionIndex = 0;
-    NextClusterIndex = 0;
-    m_registry = std::make_unique<TAgentRegistry>(m_settings, m_setup.Instance, TStatusPost(m_sink.get(), ST_CLUSTER_TICK));
+    m_registry = std::make_unique<TAgentRegistry>(m_network, m_settings, m_setup.Instance, TStatusPost(m_sink.get(), ST_CLUSTER_TICK));
     m_tree = std::make_unique<TAgentTree>();
     m_registry->SetTree(m_tree.get());
     m_tree->SetFactory(m_registry.get());
@@ -65,8 +62,8 @@ TConsoleSession::TConsoleSession(TConsoleSetup setup, QObject* parent)
 
     // The monitoring thread marks an agent's reset pending itself; the registry only carries it
     // over to the window thread.
-    TWorkerFactory own = ConsoleWorkers([this](TVeskAgent* agent) { m_registry->HandOverPendingReset(agent); });
-    AddMapSender(own, m_setup.Instance, &m_mapImages);
+    TWorkerFactory own = ConsoleWorkers(m_network, [this](TVeskAgent* agent) { m_registry->HandOverPendingReset(agent); });
+    AddMapSender(own, m_network, m_setup.Instance, &m_mapImages);
     for (int i = 0; i < WORKER_COUNT; ++i)
         if (!m_setup.Workers.Make[i])
             m_setup.Workers.Make[i] = own.Make[i];
@@ -165,7 +162,7 @@ void TConsoleSession::StartWorker(TWorker worker)
 
 bool TConsoleSession::FirstShow()
 {
-    InitNetworkData(NetworkData);
+    InitNetworkData(m_network.NetworkData);
     LogMessage(APP_TITLE + QStringLiteral(" start: ") + Now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), LOG_SYS);
     Sys_Timer->start();
 
@@ -232,7 +229,7 @@ void TConsoleSession::Start_TimerTimer()
 
 void TConsoleSession::StartClusterTimers()
 {
-    for (const TClusterEntryRef& entry : ClusterList) {
+    for (const TClusterEntryRef& entry : m_network.ClusterList) {
         if (!entry || !entry->Cluster)
             continue;
         entry->Cluster->SetNotifyTimer(true);
@@ -254,7 +251,7 @@ TAgentListLoadResult TConsoleSession::ReloadTree(const QString& file)
     std::function<TAgentListLoadResult()> load;
     if (!file.isEmpty())
         load = [this, &file] {
-            TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+            TAgentListFile io(*m_tree, m_network, m_settings, m_setup.Instance, AgentListCipher());
             return io.LoadAgentList(file);
         };
     emit TreeReloading();
@@ -277,7 +274,7 @@ TAgentListOpen TConsoleSession::OpenAgentList(const QString& file, bool createDe
         if (loaded.LongTexts > 0)
             KeepCutAgentList(file, loaded);
         const bool missing = loaded.Status == TAgentListLoadStatus::Missing;
-        if ((missing && createDefault) || (!missing && AgentList.Count() == 0)) {
+        if ((missing && createDefault) || (!missing && m_network.AgentList.Count() == 0)) {
             if (!missing)
                 LogMessage(QStringLiteral("agent list holds no agent, the default tree replaces it: ") + file, LOG_WARNING);
             ReloadTree(QString());
@@ -321,13 +318,13 @@ QString TConsoleSession::TakeAgentListNotice()
 
 bool TConsoleSession::SaveAgentList(const QString& file, QString* error)
 {
-    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    TAgentListFile io(*m_tree, m_network, m_settings, m_setup.Instance, AgentListCipher());
     return io.SaveAgentList(file, error);
 }
 
 bool TConsoleSession::SaveNagiosServerFile(QString* error)
 {
-    TAgentListFile io(*m_tree, m_settings, m_setup.Instance, AgentListCipher());
+    TAgentListFile io(*m_tree, m_network, m_settings, m_setup.Instance, AgentListCipher());
     return io.SaveNagiosServerFile(m_setup.Paths.NagiosServerFile, error);
 }
 
@@ -353,7 +350,7 @@ void TConsoleSession::DisconnectAllAgents(bool log)
 {
     // Unlocked: the agents' disconnect events look the list up again.
     m_registry->DisconnectMany([&] {
-        for (const TAgentEntryRef& entry : AgentList.Snapshot())
+        for (const TAgentEntryRef& entry : m_network.AgentList.Snapshot())
             if (entry && entry->Agent && entry->Agent->Connected())
                 entry->Agent->Disconnect(0, log);
     });
@@ -373,7 +370,7 @@ void TConsoleSession::ShutdownConsole()
     Paint_Timer->stop();
     Sys_Timer->stop();
     Start_Timer->stop();
-    for (const TClusterEntryRef& entry : ClusterList) {
+    for (const TClusterEntryRef& entry : m_network.ClusterList) {
         if (entry && entry->Cluster) {
             entry->Cluster->SetNotifyTimer(false);
             entry->Cluster->SetRepaintTimer(false);
@@ -401,7 +398,7 @@ void TConsoleSession::ShutdownConsole()
 #endif
     DisconnectAllAgents(false);
     m_workers->StopAll();
-    ChangedAgentList.withLock([](auto& items) { items.clear(); });
+    m_network.ChangedAgentList.withLock([](auto& items) { items.clear(); });
     m_window->FinalizeTree();
     m_docPool.reset();
     ReleaseLists();
@@ -412,23 +409,13 @@ void TConsoleSession::ShutdownConsole()
 void TConsoleSession::ClearNetwork()
 {
     m_registry->FreeAll();
-    AgentEventList.withLock([](auto& items) { items.clear(); });
-    RegionList.clear();
-    ClusterList.clear();
-    AgentList.withLock([](auto& items) { items.clear(); });
-    NagiosServerList.withLock([](auto& items) { items.clear(); });
-    NagiosAgentList.withLock([](auto& items) { items.clear(); });
-    TrapQueue.Clear();
-    NextAgentIndex = 0;
-    NextRegionIndex = 0;
-    NextClusterIndex = 0;
+    m_network.Clear();
 }
 
 void TConsoleSession::ReleaseLists()
 {
-    ClearNetwork();
-    MailQueue.Clear();
-    SmsQueue.Clear();
+    m_registry->FreeAll();
+    m_network.Clear(true);
 }
 
 void TConsoleSession::CloseAction_TimerTimer()

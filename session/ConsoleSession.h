@@ -13,6 +13,7 @@
 #include "common/Settings.h"
 #include "common/SettingsFile.h"
 #include "model/AgentTreeState.h"
+#include "model/NetworkState.h"
 #include "session/ConsoleSetup.h"
 #include "session/DataPaths.h"
 #include "session/MapStateImages.h"
@@ -80,6 +81,9 @@ public:
     const TSettings& Settings() const { return m_settings; }
     TSettings& EditSettings() { return m_settings; }
     TAgentRegistry& Registry() { return *m_registry; }
+    // The network the session loads, shows and monitors: the registry, the threads and the
+    // windows are handed it (or one of its lists).
+    TNetworkState& Network() { return m_network; }
     // The agents' state images as the window thread publishes them for the map sender.
     TMapStateImages& MapImages() { return m_mapImages; }
     bool TlsAvailable() const { return m_tlsAvailable; }
@@ -175,6 +179,7 @@ private:
     void KeepCutAgentList(const QString& file, const TAgentListLoadResult& loaded);
 
     TConsoleSetup m_setup;
+    TNetworkState m_network; // outlives everything below that works on it
     IConsoleWindow* m_window = nullptr;
     std::unique_ptr<IStatusSink> m_sink; // posts to this object
     TSettings m_settings;

@@ -43,7 +43,7 @@ void TConsoleSession::FoldTick()
     if (!m_treeState)
         return;
     m_treeState->Paint_TimerTimer();
-    const TPublished now{TVeskAgent::WorkGeneration(), m_registry->ListVersion(), AgentList.Count()};
+    const TPublished now{TVeskAgent::WorkGeneration(), m_registry->ListVersion(), m_network.AgentList.Count()};
     if (!m_treeState->LastPassFolded() && m_published == now)
         return;
     PublishMapStateImages();
@@ -58,7 +58,7 @@ void TConsoleSession::PublishMapStateImages()
     // round holds the same agents as a rule, so writing their images allocates nothing; a key
     // left over from an agent that has gone or is no longer marked makes the map be filled afresh.
     std::vector<TAgentEntryRef> marked;
-    AgentList.withLock([&](std::vector<TAgentEntryRef>& entries) {
+    m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& entries) {
         for (const TAgentEntryRef& entry : entries)
             if (entry && entry->Agent && entry->Agent->Data.Ipc.SendStatus)
                 marked.push_back(entry);

@@ -12,15 +12,16 @@
 #include "notify/NotifySmsThread.h"
 #include "session/StatusMessages.h"
 
-TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
+TWorkerFactory ConsoleWorkers(TNetworkState& network, std::function<void(TVeskAgent*)> resetAgentState)
 {
     TWorkerFactory factory;
-    factory.Make[static_cast<int>(TWorker::NagiosServerCheck)] = [](IStatusSink& sink) {
-        return std::make_unique<TJoiningWorker<TNagiosServerCheckThread>>(NagiosServerList, TStatusPost(&sink, ST_NAGIOS_CHECKED));
+    factory.Make[static_cast<int>(TWorker::NagiosServerCheck)] = [&network](IStatusSink& sink) {
+        return std::make_unique<TJoiningWorker<TNagiosServerCheckThread>>(network.NagiosServerList,
+                                                                          TStatusPost(&sink, ST_NAGIOS_CHECKED));
     };
-    factory.Make[static_cast<int>(TWorker::NagiosMonitoring)] = [reset = std::move(resetAgentState)](IStatusSink& sink) {
-        auto agents = [] {
-            return NagiosAgentList.withLock([](std::vector<TAgentEntryRef>& entries) {
+    factory.Make[static_cast<int>(TWorker::NagiosMonitoring)] = [&network, reset = std::move(resetAgentState)](IStatusSink& sink) {
+        auto agents = [&network] {
+            return network.NagiosAgentList.withLock([](std::vector<TAgentEntryRef>& entries) {
                 std::vector<TVeskAgentRef> result;
                 for (const TAgentEntryRef& entry : entries)
                     if (entry && entry->Agent)
@@ -32,25 +33,26 @@ TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState)
             if (reset)
                 reset(agent.get());
         };
-        return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(agents, TStatusPost(&sink, ST_AGENT_CHANGED), handOver);
+        return std::make_unique<TJoiningWorker<TNagiosMonitoringThread>>(network.NagiosServerList, agents,
+                                                                         TStatusPost(&sink, ST_AGENT_CHANGED), handOver);
     };
-    factory.Make[static_cast<int>(TWorker::MainDistribution)] = [](IStatusSink& sink) {
-        return std::make_unique<TJoiningWorker<TMainDistributionThread>>(TStatusPost(&sink, ST_QUEUE_RELEASE));
+    factory.Make[static_cast<int>(TWorker::MainDistribution)] = [&network](IStatusSink& sink) {
+        return std::make_unique<TJoiningWorker<TMainDistributionThread>>(network, TStatusPost(&sink, ST_QUEUE_RELEASE));
     };
-    factory.Make[static_cast<int>(TWorker::NotifyMsg)] = [](IStatusSink&) {
-        return std::make_unique<TJoiningWorker<TNotifyMsgThread>>();
+    factory.Make[static_cast<int>(TWorker::NotifyMsg)] = [&network](IStatusSink&) {
+        return std::make_unique<TJoiningWorker<TNotifyMsgThread>>(network.MailQueue);
     };
-    factory.Make[static_cast<int>(TWorker::NotifySms)] = [](IStatusSink&) {
-        return std::make_unique<TJoiningWorker<TNotifySmsThread>>();
+    factory.Make[static_cast<int>(TWorker::NotifySms)] = [&network](IStatusSink&) {
+        return std::make_unique<TJoiningWorker<TNotifySmsThread>>(network.SmsQueue);
     };
     return factory;
 }
 
-void AddMapSender(TWorkerFactory& factory, int instance, const TMapStateImages* images)
+void AddMapSender(TWorkerFactory& factory, TNetworkState& network, int instance, const TMapStateImages* images)
 {
-    factory.Make[static_cast<int>(TWorker::MapAction)] = [instance, images](IStatusSink& sink) {
+    factory.Make[static_cast<int>(TWorker::MapAction)] = [&network, instance, images](IStatusSink& sink) {
         return std::make_unique<TJoiningWorker<TMapActionThread>>(
-            &sink, instance, images, [] { return LogList().LogLevel(); },
+            &sink, network.AgentList, instance, images, [] { return LogList().LogLevel(); },
             [] { return CurrentSettings()->General.IpcStatusAct; });
     };
 }

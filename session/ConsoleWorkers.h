@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+class TNetworkState;
 class TVeskAgent;
 
 // A thread class whose Stop() asks its loop to end and waits for it, as one worker of the set.
@@ -23,11 +24,12 @@ private:
     T m_thread;
 };
 
-// Makers of every thread the console has; the others stay empty. resetAgentState hands the
-// monitoring thread's state reset of an agent to the window thread.
-TWorkerFactory ConsoleWorkers(std::function<void(TVeskAgent*)> resetAgentState);
+// Makers of every thread the console has, working on the network's lists (borrowed for the whole
+// run); the others stay empty. resetAgentState hands the monitoring thread's state reset of an
+// agent to the window thread.
+TWorkerFactory ConsoleWorkers(TNetworkState& network, std::function<void(TVeskAgent*)> resetAgentState);
 
-// Adds the map sender of console instance `instance`, which reads the agents' state images from
-// `images` (owned by the caller for the whole run).
+// Adds the map sender of console instance `instance`, which reads the network's agents and their
+// state images from `images` (both owned by the caller for the whole run).
 class TMapStateImages;
-void AddMapSender(TWorkerFactory& factory, int instance, const TMapStateImages* images);
+void AddMapSender(TWorkerFactory& factory, TNetworkState& network, int instance, const TMapStateImages* images);

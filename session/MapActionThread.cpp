@@ -65,9 +65,10 @@ QString LongTimeText(const QTime& time)
 
 } // namespace
 
-TMapActionThread::TMapActionThread(IStatusSink* sink, int instance, const TMapStateImages* images,
-    std::function<int()> logLevel, std::function<bool()> active)
+TMapActionThread::TMapActionThread(IStatusSink* sink, TThreadList<TAgentEntryRef>& agents, int instance,
+    const TMapStateImages* images, std::function<int()> logLevel, std::function<bool()> active)
     : m_sink(sink)
+    , m_agents(agents)
     , m_instance(instance)
     , m_images(images)
     , m_logLevel(std::move(logLevel))
@@ -184,7 +185,7 @@ void TMapActionThread::SendDue()
     // so a slow map application never holds up the window thread.
     const uint64_t now = Platform::TickCountMs();
     std::vector<TMapAgent> due;
-    AgentList.withLock([&](std::vector<TAgentEntryRef>& entries) {
+    m_agents.withLock([&](std::vector<TAgentEntryRef>& entries) {
         const size_t n = entries.size();
         if (m_nextStart >= n)
             m_nextStart = 0;

@@ -5,6 +5,7 @@
 // through UM_STATUS 807-809. Owned by the console session's thread set; it reads the agent list
 // under its lock only to copy what is due and sends after unlocking.
 
+#include "model/NetworkState.h"
 #include "net/WorkerThread.h"
 
 #include <QDateTime>
@@ -29,9 +30,10 @@ struct TMapAgent {
 
 class TMapActionThread {
 public:
-    // logLevel: the log window's level setting; active: [General] IpcStatusAct.
-    TMapActionThread(IStatusSink* sink, int instance, const TMapStateImages* images, std::function<int()> logLevel,
-        std::function<bool()> active);
+    // agents: the network's agent list, which the sends are taken from (borrowed); logLevel: the
+    // log window's level setting; active: [General] IpcStatusAct.
+    TMapActionThread(IStatusSink* sink, TThreadList<TAgentEntryRef>& agents, int instance, const TMapStateImages* images,
+        std::function<int()> logLevel, std::function<bool()> active);
     ~TMapActionThread();
     TMapActionThread(const TMapActionThread&) = delete;
     TMapActionThread& operator=(const TMapActionThread&) = delete;
@@ -57,6 +59,7 @@ private:
     void SendDue();
 
     IStatusSink* m_sink;
+    TThreadList<TAgentEntryRef>& m_agents;
     int m_instance;
     const TMapStateImages* m_images;
     std::function<int()> m_logLevel;

@@ -25,7 +25,7 @@ std::optional<int32_t> IndexOf(TStatusValue value)
 
 TStatusDispatcher::TStatusDispatcher(TAgentRegistry& registry, TAgentTree& tree, TAgentTreeState& fold,
                                      IStatusView& view, IStatusStrip& strip, TSettingsSource settings, TLater later)
-    : m_registry(registry), m_tree(tree), m_fold(fold), m_view(view), m_strip(strip),
+    : m_registry(registry), m_network(registry.Network()), m_tree(tree), m_fold(fold), m_view(view), m_strip(strip),
       m_settings(Required(std::move(settings), "the status dispatcher's settings")),
       m_later(Required(std::move(later), "the status dispatcher's later"))
 {
@@ -137,7 +137,7 @@ void TStatusDispatcher::QueueAgentUpdate(const TAgentEntryRef& entry)
 {
     if (!entry)
         return;
-    ChangedAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+    m_network.ChangedAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         if (m_queued.size() != items.size()) {
             m_queued.clear();
             for (const TAgentEntryRef& item : items)
@@ -158,7 +158,7 @@ void TStatusDispatcher::AgentStateUpdate_TimerTimer()
     std::vector<TAgentTreeNode*> resultRows;
     bool anyRows = false; // some agent of the pass has its node, maybe without result rows
     {
-        auto changed = ChangedAgentList.LockList();
+        auto changed = m_network.ChangedAgentList.LockList();
         for (const TAgentEntryRef& entry : *changed) {
             if (entry)
                 anyRows = RefreshAgent(*entry, force, resultRows) || anyRows;
@@ -212,7 +212,7 @@ void TStatusDispatcher::Status_TimerTimer()
 {
     if (AppClosing)
         return;
-    m_strip.SetText(TStripLabel::AgentNo_Label, QString::number(AgentList.Count()));
+    m_strip.SetText(TStripLabel::AgentNo_Label, QString::number(m_network.AgentList.Count()));
     UpdateNagiosLeds();
     const TStatusSettings settings = m_settings();
     SetLed(TStripLed::Bind_Led, settings.BindClient);
@@ -224,7 +224,7 @@ void TStatusDispatcher::UpdateNagiosLeds()
     // Active and failed Nagios servers.
     int active = 0;
     int failed = 0;
-    NagiosServerList.withLock([&](auto& servers) {
+    m_network.NagiosServerList.withLock([&](auto& servers) {
         for (const auto& server : servers) {
             if (!server)
                 continue;

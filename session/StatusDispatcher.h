@@ -2,8 +2,8 @@
 // The console's handling of UM_STATUS and UM_LOG_BUTTON, the queue of changed agents with its
 // 200 ms refresh, the one-second status strip update and the three global lights. Runs in the
 // window thread only. The console session owns it and hands it the registry, the tree and the
-// state fold it works on; the window answers the view; the lists it reads are the program-wide
-// ones of model/ModelGlobals.h.
+// state fold it works on; the window answers the view; the lists it reads are those of the
+// registry's network.
 
 #include "model/NetworkState.h"
 #include "session/StatusStrip.h"
@@ -83,6 +83,7 @@ private:
     bool RefreshAgent(TAgentEntry& entry, bool forceRepaint, std::vector<TAgentTreeNode*>& resultRows);
 
     TAgentRegistry& m_registry;
+    TNetworkState& m_network; // the registry's
     TAgentTree& m_tree;
     TAgentTreeState& m_fold;
     IStatusView& m_view;

@@ -111,8 +111,8 @@ TEST_F(ConsoleSessionTest, TheClusterTimersTickInTheRunningConsole)
 {
     WriteAgentList();
     Start();
-    ASSERT_EQ(ClusterList.size(), 1u);
-    TVeskCluster& cluster = *ClusterList.front()->Cluster;
+    ASSERT_EQ(form->Session().Network().ClusterList.size(), 1u);
+    TVeskCluster& cluster = *form->Session().Network().ClusterList.front()->Cluster;
     EXPECT_TRUE(cluster.NotifyTimerActive());
     EXPECT_TRUE(cluster.RepaintTimerActive());
 
@@ -123,7 +123,7 @@ TEST_F(ConsoleSessionTest, TheClusterTimersTickInTheRunningConsole)
     ASSERT_TRUE(RunUntil([&] { return !entry->Agent->Changed.load(); }));
 
     form->ShutdownConsole();
-    EXPECT_TRUE(ClusterList.empty());
+    EXPECT_TRUE(form->Session().Network().ClusterList.empty());
 }
 
 // Closing through the local socket, with the closing question on: the dialog runs its own event

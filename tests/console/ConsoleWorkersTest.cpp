@@ -26,13 +26,14 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     server->Url = QString("http://127.0.0.1:%1/nagios/").arg(silent.serverPort());
     server->Active = true;
     server->Timeout = 600;
-    NagiosServerList.Add(server);
 
     const QString dir = TestEnv::freshDir("workers-hang");
     TConsoleSetup setup;
     SetupDataPaths(dir, 1, setup.Paths);
     setup.OptionalTlsAvailable = [] { return true; };
     auto form = WindowTest::MakeConsole(std::move(setup));
+    TNetworkState& network = form->Session().Network();
+    network.NagiosServerList.Add(server);
     form->show(); // starts the server check, which connects and waits for an answer
     ASSERT_TRUE(silent.waitForNewConnection(20000));
 
@@ -42,7 +43,7 @@ TEST(ConsoleWorkers, ShutdownEndsWhileAServerNeverAnswers)
     // Far below the server's timeout: the stop reached the waiting transfer.
     EXPECT_LT(clock.elapsed(), 60000);
     EXPECT_TRUE(form->ShutdownDone());
-    EXPECT_EQ(NagiosServerList.Count(), 0u);
+    EXPECT_EQ(network.NagiosServerList.Count(), 0u);
     form.reset();
     AppClosing = false;
 }
@@ -70,12 +71,13 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
     auto agent = std::make_shared<TVeskAgent>(7);
     agent->Data.Info.Name = "Site 1";
     agent->Data.SmsReceivers->push_back({"4711", {}});
-    SmsQueue.Add({agent, {"disk full"}});
-    TrapQueue.Add({"trap"});
     std::weak_ptr<TVeskAgent> queued = agent;
-    agent.reset();
 
     auto form = WindowTest::MakeConsole(std::move(setup));
+    TNetworkState& network = form->Session().Network();
+    network.SmsQueue.Add({agent, {"disk full"}});
+    network.TrapQueue.Add({"trap"});
+    agent.reset();
     form->show(); // the agent list is loaded, then the notifier threads start
     form->Start_TimerTimer(); // and then the distribution thread
     ASSERT_TRUE(gateway.waitForNewConnection(20000));
@@ -88,8 +90,8 @@ TEST(ConsoleWorkers, TheSmsThreadSendsWhatIsQueuedAndTheShutdownReleasesTheQueue
 
     form->ShutdownConsole();
     EXPECT_TRUE(form->ShutdownDone());
-    EXPECT_EQ(SmsQueue.Count(), 0u);
-    EXPECT_EQ(TrapQueue.Count(), 0u);
+    EXPECT_EQ(network.SmsQueue.Count(), 0u);
+    EXPECT_EQ(network.TrapQueue.Count(), 0u);
     EXPECT_TRUE(queued.expired());
     form.reset();
     AppClosing = false;

@@ -108,7 +108,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
         if (c.HostKnown)
             server->Hosts.push_back(TNagiosHost{data.NagiosMon.Server.Host, hsUp, {}});
     }
-    NagiosServerList.Add(server);
+    form->Session().Network().NagiosServerList.Add(server);
 
     TClusterEntry* clusterEntry = cluster->Data.ClusterEntry;
     form->Views().Commands().ToggleClusterStatusView(clusterEntry);
@@ -185,8 +185,6 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     EXPECT_TRUE(ctl::DialogSeam::shown().isEmpty());
     ctl::DialogSeam::reset();
     form.reset();
-    AgentList.Clear();
-    NagiosServerList.Clear();
     AppClosing = false;
 }
 

@@ -66,10 +66,10 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QStringList AgentNames()
+QStringList AgentNames(TSnmpClientMain_Form& window)
 {
     QStringList names;
-    for (const TAgentEntryRef& entry : AgentList.Snapshot())
+    for (const TAgentEntryRef& entry : window.Session().Network().AgentList.Snapshot())
         if (entry && entry->Agent)
             names << entry->Agent->Data.Info.Name;
     return names;
@@ -167,7 +167,7 @@ protected:
 TEST_F(MainWindowCommandsTest, ImportReplacesTheNetworkAndKeepsTheOldListTwice)
 {
     Start();
-    ASSERT_EQ(AgentNames(), QStringList{"web-agent"});
+    ASSERT_EQ(AgentNames(*form), QStringList{"web-agent"});
     const QByteArray before = ReadAll(paths.AgentListFile);
     const QString chosen = dir + "new_list.xml";
     ASSERT_TRUE(AgentListXml::Write(chosen, ListText("yard-agent")));
@@ -177,7 +177,7 @@ TEST_F(MainWindowCommandsTest, ImportReplacesTheNetworkAndKeepsTheOldListTwice)
 
     Platform::SetWallClock({});
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{ImportQuestion, "Open|"}));
-    EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
+    EXPECT_EQ(AgentNames(*form), QStringList{"yard-agent"});
     const TAgentTreeNode* agent = NodeOfKind(nkAgent);
     ASSERT_TRUE(agent);
     EXPECT_EQ(agent->Data.AgentEntry->Agent->Data.Info.Name, "yard-agent");
@@ -200,14 +200,14 @@ TEST_F(MainWindowCommandsTest, ImportReplacesTheNetworkAndKeepsTheOldListTwice)
     Import(chosen);
     EXPECT_EQ(FilesIn(paths.AgentListsDir).size(), 2);
     EXPECT_EQ(FilesIn(paths.BackupDir).size(), 2);
-    EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
+    EXPECT_EQ(AgentNames(*form), QStringList{"yard-agent"});
 }
 
 TEST_F(MainWindowCommandsTest, AFileThatCannotBeReadChangesNothing)
 {
     Start();
     const QByteArray before = ReadAll(paths.AgentListFile);
-    const TAgentEntryRef entry = AgentList.Snapshot().at(0);
+    const TAgentEntryRef entry = form->Session().Network().AgentList.Snapshot().at(0);
     struct TCase {
         const char* Name;
         QByteArray Text;
@@ -230,8 +230,8 @@ TEST_F(MainWindowCommandsTest, AFileThatCannotBeReadChangesNothing)
 
         EXPECT_EQ(ShownDialogs(), (std::vector<QString>{ImportQuestion, "Open|", Caption + "|Import Agentlist - General Error"}));
         EXPECT_EQ(ReadAll(paths.AgentListFile), before);
-        ASSERT_EQ(AgentList.Count(), 1);
-        EXPECT_EQ(AgentList.Snapshot().at(0), entry);
+        ASSERT_EQ(form->Session().Network().AgentList.Count(), 1);
+        EXPECT_EQ(form->Session().Network().AgentList.Snapshot().at(0), entry);
         EXPECT_TRUE(FilesIn(paths.AgentListsDir).isEmpty());
         EXPECT_TRUE(FilesIn(paths.BackupDir).isEmpty());
         EXPECT_EQ(ended, 0);
@@ -247,7 +247,7 @@ TEST_F(MainWindowCommandsTest, ImportWithoutACurrentListCopiesTheFileOnly)
 
     Import(chosen);
 
-    EXPECT_EQ(AgentNames(), QStringList{"first-agent"});
+    EXPECT_EQ(AgentNames(*form), QStringList{"first-agent"});
     EXPECT_TRUE(ReadAll(paths.AgentListFile).contains("<NAME>first-agent</NAME>"));
     EXPECT_TRUE(FilesIn(paths.AgentListsDir).isEmpty());
     EXPECT_EQ(FilesIn(paths.BackupDir).size(), 1);
@@ -257,7 +257,7 @@ TEST_F(MainWindowCommandsTest, CancellingTheQuestionOrTheDialogChangesNothing)
 {
     Start();
     const QByteArray before = ReadAll(paths.AgentListFile);
-    const TAgentEntryRef entry = AgentList.Snapshot().at(0);
+    const TAgentEntryRef entry = form->Session().Network().AgentList.Snapshot().at(0);
     const QString chosen = dir + "new_list.xml";
     ASSERT_TRUE(AgentListXml::Write(chosen, ListText("yard-agent")));
 
@@ -270,7 +270,7 @@ TEST_F(MainWindowCommandsTest, CancellingTheQuestionOrTheDialogChangesNothing)
 
     EXPECT_EQ(ShownDialogs(), (std::vector<QString>{ImportQuestion, ImportQuestion, "Open|"}));
     EXPECT_EQ(ReadAll(paths.AgentListFile), before);
-    EXPECT_EQ(AgentList.Snapshot().at(0), entry);
+    EXPECT_EQ(form->Session().Network().AgentList.Snapshot().at(0), entry);
     EXPECT_TRUE(FilesIn(paths.AgentListsDir).isEmpty());
     EXPECT_TRUE(FilesIn(paths.BackupDir).isEmpty());
 }
@@ -299,7 +299,7 @@ TEST_F(MainWindowCommandsTest, ExportProposesAFreshNameAndReadsBackAsTheSameNetw
 
     // The export read back in gives the same network.
     Import(first);
-    EXPECT_EQ(AgentNames(), QStringList{"web-agent"});
+    EXPECT_EQ(AgentNames(*form), QStringList{"web-agent"});
     const TAgentTreeNode* cluster = NodeOfKind(nkCluster);
     ASSERT_TRUE(cluster);
     EXPECT_EQ(cluster->Data.ClusterEntry->Cluster->Data.Info.Name, "Plant");
@@ -309,7 +309,7 @@ TEST_F(MainWindowCommandsTest, RootWideViewCommandsAskFirstAndClusterOnesDoNot)
 {
     Start();
     TAgentTree& tree = form->Tree();
-    const TAgentEntryRef entry = AgentList.Snapshot().at(0);
+    const TAgentEntryRef entry = form->Session().Network().AgentList.Snapshot().at(0);
     form->Views().RemoveSiteView(*entry);
     tree.SetFocused(tree.FirstNode());
 
@@ -396,7 +396,7 @@ TEST_F(MainWindowCommandsTest, ExpandAndCollapseReachEveryNodeOfTheirScope)
 TEST_F(MainWindowCommandsTest, StatusPopupActsOnItsAgentAndNeedsASiteTileToConnect)
 {
     Start();
-    const TAgentEntryRef entry = AgentList.Snapshot().at(0);
+    const TAgentEntryRef entry = form->Session().Network().AgentList.Snapshot().at(0);
     form->Views().RemoveSiteView(*entry);
     ASSERT_FALSE(entry->SiteTile);
     const bool connected = entry->Agent->Connected();
@@ -466,7 +466,7 @@ TEST_F(MainWindowCommandsTest, AnImportInCompactModeKeepsTheWindowCompact)
     DialogSeam::setNextAnswer(1);
     ChooseInDialog(chosen);
     form->TreeFrame().Action("Import1Click")->trigger();
-    EXPECT_EQ(AgentNames(), QStringList{"yard-agent"});
+    EXPECT_EQ(AgentNames(*form), QStringList{"yard-agent"});
     EXPECT_TRUE(form->CompactMode());
     EXPECT_EQ(form->width(), 850);
     form->ToggleCompactMode();
@@ -497,7 +497,7 @@ TEST_F(MainWindowCommandsTest, TheSetupRefreshShowsTheAgentDialogOnlyForAListedA
     form->Status().HandleStatusMessage(ST_SETUP_REFRESH, 0);
     EXPECT_TRUE(DialogSeam::shown().isEmpty());
 
-    const TAgentEntryRef entry = AgentList.Snapshot().at(0);
+    const TAgentEntryRef entry = form->Session().Network().AgentList.Snapshot().at(0);
     dialog->Agent = entry->Agent.get();
     form->Status().HandleStatusMessage(ST_SETUP_REFRESH, 0);
     ASSERT_EQ(DialogSeam::shown().size(), 1);

@@ -72,8 +72,6 @@ protected:
         LogProps() = savedLogProps;
         ctl::DialogSeam::reset();
         SetLogSink({});
-        AgentList.withLock([](auto& items) { items.clear(); });
-        NagiosServerList.withLock([](auto& items) { items.clear(); });
         MailReceivers->clear();
     }
 
@@ -105,14 +103,14 @@ protected:
     TNagiosServerRef AddServer(const QString& name, bool active, int hosts)
     {
         auto server = std::make_shared<TNagiosServer>();
-        server->Idx = NextServerId++;
+        server->Idx = form->Session().Network().NextServerId++;
         server->Name = name;
         server->Url = "http://127.0.0.1:9/" + name + "/";
         server->Active = active;
         server->State = ssOk;
         server->LastCheck = 45000.5;
         server->Hosts.resize(static_cast<size_t>(hosts));
-        NagiosServerList.Add(server);
+        form->Session().Network().NagiosServerList.Add(server);
         return server;
     }
 
@@ -327,7 +325,7 @@ TEST_F(SettingsDialogTest, ServerListAddEditDeleteAndActiveUnderTheLock)
 
         // Unticking makes the server inactive and forgets its hosts at once.
         list->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-        NagiosServerList.withLock([&](auto&) {
+        form->Session().Network().NagiosServerList.withLock([&](auto&) {
             EXPECT_FALSE(first->Active);
             EXPECT_EQ(first->State, ssInactive);
             EXPECT_TRUE(first->Hosts.empty());
@@ -360,7 +358,7 @@ TEST_F(SettingsDialogTest, ServerListAddEditDeleteAndActiveUnderTheLock)
             return server.result();
         });
         f.NagiosList_Frame->AddResp_TB->click();
-        EXPECT_EQ(NagiosServerList.Count(), 3u);
+        EXPECT_EQ(form->Session().Network().NagiosServerList.Count(), 3u);
         EXPECT_EQ(list->topLevelItemCount(), 3);
         EXPECT_TRUE(QFile::exists(paths.NagiosServerFile));
 
@@ -368,10 +366,10 @@ TEST_F(SettingsDialogTest, ServerListAddEditDeleteAndActiveUnderTheLock)
         list->setCurrentItem(list->topLevelItem(0));
         ctl::DialogSeam::setNextAnswer(ctl::mrCancel);
         f.NagiosList_Frame->DelResp_TB->click();
-        EXPECT_EQ(NagiosServerList.Count(), 3u);
+        EXPECT_EQ(form->Session().Network().NagiosServerList.Count(), 3u);
         ctl::DialogSeam::setNextAnswer(ctl::mrOk);
         f.NagiosList_Frame->DelResp_TB->click();
-        EXPECT_EQ(NagiosServerList.Count(), 2u);
+        EXPECT_EQ(form->Session().Network().NagiosServerList.Count(), 2u);
         EXPECT_EQ(list->topLevelItemCount(), 2);
         return int(QDialog::Rejected);
     });
@@ -381,7 +379,7 @@ TEST_F(SettingsDialogTest, ServerListAddEditDeleteAndActiveUnderTheLock)
               2);
     // The deleted record is released by the list, yet whoever held it still may read it.
     EXPECT_EQ(first->Name, "alpha2");
-    NagiosServerList.withLock([&](auto& servers) {
+    form->Session().Network().NagiosServerList.withLock([&](auto& servers) {
         EXPECT_EQ(std::count(servers.begin(), servers.end(), first), 0);
     });
 }
@@ -485,7 +483,7 @@ TEST_F(SettingsDialogTest, TheLogPageIsTheLogWindowsFrameAndOkAppliesIt)
 TEST_F(SettingsDialogTest, SetupAllClustersGivesEveryClusterTheViewValues)
 {
     Start();
-    ASSERT_FALSE(ClusterList.empty()); // the default tree has its cluster
+    ASSERT_FALSE(form->Session().Network().ClusterList.empty()); // the default tree has its cluster
     Open([&](TSettings_Form& f) {
         EXPECT_EQ(f.IpcId_Label->text(), "orvanta_1");
         f.Size_StatusSpinEdit->setValue(2);
@@ -494,7 +492,7 @@ TEST_F(SettingsDialogTest, SetupAllClustersGivesEveryClusterTheViewValues)
         f.ClusterSet_Button->click();
         return int(QDialog::Rejected);
     });
-    for (const TClusterEntryRef& cluster : ClusterList) {
+    for (const TClusterEntryRef& cluster : form->Session().Network().ClusterList) {
         ASSERT_TRUE(cluster && cluster->Cluster);
         EXPECT_EQ(cluster->Cluster->Data.StatSize, 2);
         EXPECT_EQ(cluster->Cluster->Data.StatCols, 9);
@@ -542,7 +540,7 @@ TEST_F(SettingsDialogTest, TheShownServerListFollowsEachCheckPass)
     const QString lastCheck = Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColLastCheck);
     EXPECT_TRUE(lastCheck.contains("2023") && lastCheck.contains("12:00")) << lastCheck.toStdString();
     Dialog().hide();
-    NagiosServerList.withLock([&](auto&) { server->Hosts.clear(); });
+    form->Session().Network().NagiosServerList.withLock([&](auto&) { server->Hosts.clear(); });
     form->Status().HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
     EXPECT_EQ(Dialog().NagiosList_Frame->Nagios_VST->topLevelItem(0)->text(TNagiosServerList_Frame::ColHosts), "5");
 }

@@ -56,18 +56,23 @@ namespace {
 // Records what happens to each thread, in one trace shared by all.
 class FakeThread : public IWorkerThread {
 public:
-    FakeThread(QString name, std::vector<QString>& trace) : m_name(std::move(name)), m_trace(trace) {}
+    // lists: how many entries the network's lists hold at the join.
+    FakeThread(QString name, std::vector<QString>& trace, std::function<std::size_t()> lists)
+        : m_name(std::move(name)), m_trace(trace), m_lists(std::move(lists))
+    {
+    }
     void Start() override { m_trace.push_back("start " + m_name); }
     void RequestStop() noexcept override { m_trace.push_back("stop " + m_name); }
     void Join() override
     {
         // Nothing may be released before every thread has ended.
-        m_trace.push_back(QString("join %1 lists=%2").arg(m_name).arg(AgentList.Count() + NagiosServerList.Count()));
+        m_trace.push_back(QString("join %1 lists=%2").arg(m_name).arg(m_lists()));
     }
 
 private:
     QString m_name;
     std::vector<QString>& m_trace;
+    std::function<std::size_t()> m_lists;
 };
 
 // An entry without an agent object: enough for the lists' counts and their release.
@@ -85,8 +90,6 @@ protected:
         AppClosing = false;
         dir = TestEnv::freshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
         SetupDataPaths(dir, 1, paths);
-        AgentList.Add(StandInEntry());
-        NagiosServerList.Add(std::make_shared<TNagiosServer>());
         SetLogSink([this](const QString& text, int) { logLines.push_back(text); });
         ctl::DialogSeam::reset();
         // A dialog that a test did not expect must not block it.
@@ -97,8 +100,6 @@ protected:
         form.reset();
         ctl::DialogSeam::reset();
         SetLogSink({});
-        AgentList.withLock([](auto& items) { items.clear(); });
-        NagiosServerList.withLock([](auto& items) { items.clear(); });
         AppClosing = false;
     }
 
@@ -116,15 +117,26 @@ protected:
         for (int i = 0; i < WORKER_COUNT; ++i) {
             setup.Workers.Make[i] = [this, name = QString(names[i])](IStatusSink&) {
                 trace.push_back("create " + name);
-                return std::make_unique<FakeThread>(name, trace);
+                return std::make_unique<FakeThread>(name, trace, [this] {
+                    return network->AgentList.Count() + network->NagiosServerList.Count();
+                });
             };
         }
         return setup;
     }
 
+    // The console, with an entry and a server of its own in the network's lists before the load.
+    WindowTest::TConsoleRef MakeConsole(TConsoleSetup setup)
+    {
+        WindowTest::TConsoleRef made = WindowTest::MakeConsole(std::move(setup));
+        network = &made->Session().Network();
+        network->AgentList.Add(StandInEntry());
+        network->NagiosServerList.Add(std::make_shared<TNagiosServer>());
+        return made;
+    }
     void Start()
     {
-        form = WindowTest::MakeConsole(MakeSetup());
+        form = MakeConsole(MakeSetup());
         form->show();
     }
 
@@ -133,6 +145,7 @@ protected:
     std::vector<QString> trace;
     std::vector<QString> logLines;
     WindowTest::TConsoleRef form;
+    TNetworkState* network = nullptr; // the console's, while it lives
     bool tls = true;
     bool ciphers = true;
     int ended = 0;
@@ -147,7 +160,7 @@ TEST_F(MainFormTest, StartPhasesCreateAndStartThreadsInOrder)
     EXPECT_TRUE(form->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(WindowTitle, "[1] brakovel-Orvanta");
     // No agent list yet: the default tree.
-    EXPECT_EQ(AgentList.Count(), 1u);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), 1u);
     EXPECT_EQ(form->size(), QSize(850, 600));
     EXPECT_TRUE(form->Session().Start_Timer->isActive());
     EXPECT_TRUE(form->Session().Sys_Timer->isActive());
@@ -194,7 +207,7 @@ TEST_F(MainFormTest, SplashProgressAndClose)
     auto* splash = new TSplash_Form;
     splash->show();
     setup.Splash = splash;
-    form = WindowTest::MakeConsole(std::move(setup));
+    form = MakeConsole(std::move(setup));
     QPointer<TSplash_Form> watch(splash);
     // The tile pool's first report showed the hidden bar; the creation then set its scale to 100.
     EXPECT_TRUE(splash->Load_Bar->isVisible());
@@ -227,8 +240,8 @@ TEST_F(MainFormTest, ShutdownSavesStopsAllThreadsThenReleasesTheLists)
                          "stop distribution", "stop mail", "stop sms", "join monitoring lists=2",
                          "join map lists=2", "join servercheck lists=2", "join distribution lists=2",
                          "join mail lists=2", "join sms lists=2"}));
-    EXPECT_EQ(AgentList.Count(), 0u);
-    EXPECT_EQ(NagiosServerList.Count(), 0u);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), 0u);
+    EXPECT_EQ(form->Session().Network().NagiosServerList.Count(), 0u);
     const TSettings reread = LoadSettings(paths.SettingsFile, 1, nullptr);
     EXPECT_EQ(reread.General.TvApp, "/opt/tv");
     EXPECT_TRUE(QFileInfo::exists(paths.AgentListFile));
@@ -258,7 +271,7 @@ TEST_F(MainFormTest, FailedSavesAreReportedAndTheShutdownGoesOn)
     EXPECT_TRUE(errors[1].startsWith("Error|The agent list could not be saved"));
     EXPECT_TRUE(form->ShutdownDone());
     EXPECT_EQ(std::count_if(trace.begin(), trace.end(), [](const QString& s) { return s.startsWith("join"); }), 4);
-    EXPECT_EQ(AgentList.Count(), 0u);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), 0u);
 }
 
 // A disk that is full at the close: the box says why the list could not be saved, the list on
@@ -280,7 +293,7 @@ TEST_F(MainFormTest, ADiskFullAtTheCloseIsReportedWithItsReasonAndReachesTheLog)
     InstallLogQueueSink(LogList());
     TConsoleSetup setup = MakeSetup();
     setup.LogForm = logForm.get();
-    form = WindowTest::MakeConsole(std::move(setup));
+    form = MakeConsole(std::move(setup));
     form->show();
     logForm->Log_TimerTimer();
     logForm->CheckLog_TimerTimer(); // the disk of the log folder has less than 2 GiB free
@@ -378,7 +391,7 @@ TEST_F(MainFormTest, AnUnreadableAgentListIsSetAsideAndTheProcessEnds)
         if (log.open(QIODevice::ReadOnly))
             logAtEnd = QString::fromUtf8(log.readAll());
     };
-    form = WindowTest::MakeConsole(std::move(setup));
+    form = MakeConsole(std::move(setup));
     form->show();
     EXPECT_EQ(ended, 1);
     EXPECT_FALSE(QFileInfo::exists(paths.AgentListFile));
@@ -414,7 +427,7 @@ TEST_F(MainFormTest, CloseForUpdateThroughTheEndpoint)
 {
     TConsoleSetup setup = MakeSetup();
     setup.EndpointName = Platform::ConsoleEndpointName(1, dir);
-    form = WindowTest::MakeConsole(std::move(setup));
+    form = MakeConsole(std::move(setup));
     form->show();
     ASSERT_TRUE(Platform::PostConsoleMessage(Platform::ConsoleEndpointName(1, dir), UM_CLOSE_FOR_UPDATE));
     ASSERT_TRUE(RunUntil([&] { return form->ShutdownDone(); }));

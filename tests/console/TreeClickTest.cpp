@@ -197,10 +197,10 @@ TEST_F(TreeClickTest, DeleteAndEditActOnTheClickedRow)
 
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setNextAnswer(1);
-    const std::size_t agents = AgentList.Count();
+    const std::size_t agents = form->Session().Network().AgentList.Count();
     ClickButton(TTreeButton::Del);
     EXPECT_EQ(ShownDialogs(), std::vector<QString>{Box + "The selected Agent gets deleted! Are you sure ?"});
-    EXPECT_EQ(AgentList.Count(), agents - 1);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), agents - 1);
     EXPECT_EQ(Node(name), nullptr) << name.toStdString();
 }
 

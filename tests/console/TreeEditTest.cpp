@@ -263,8 +263,8 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     ASSERT_TRUE(empty->Cluster->RepaintTimerActive());
     // E has no agent to open its windows with: they are made as a command would make them.
     ASSERT_TRUE(form->Views().EnsureSiteForm(empty) && empty->StatusForm && empty->SiteViewForm);
-    const std::size_t clusters = ClusterList.size();
-    const std::size_t agents = AgentList.Count();
+    const std::size_t clusters = form->Session().Network().ClusterList.size();
+    const std::size_t agents = form->Session().Network().AgentList.Count();
     const QPointer<QObject> emptyWindow = empty->SiteViewForm;
     const QPointer<QObject> fullWindow = full->StatusForm;
     Focus("E");
@@ -273,8 +273,8 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     Focus("B");
     ctl::DialogSeam::setNextAnswer(1);
     Click(TTreeButton::Del);
-    EXPECT_EQ(ClusterList.size(), clusters - 2);
-    EXPECT_EQ(AgentList.Count(), agents - 1);
+    EXPECT_EQ(form->Session().Network().ClusterList.size(), clusters - 2);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), agents - 1);
     EXPECT_TRUE(emptyWindow.isNull());
     EXPECT_TRUE(fullWindow.isNull());
 }
@@ -293,13 +293,13 @@ TEST_F(TreeEditTest, DeletingANestedRegionTakesOnlyItsOwnClusters)
     south->Data.Caption = "South";
     TClusterEntry* far = registry.CreateCluster(registry.NewClusterData());
     Tree().AddClusterNode(south, far, 1);
-    const std::size_t clusters = ClusterList.size();
+    const std::size_t clusters = form->Session().Network().ClusterList.size();
     Focus("Sub");
     ctl::DialogSeam::setNextAnswer(1);
     Click(TTreeButton::Del);
-    EXPECT_EQ(ClusterList.size(), clusters - 1);
+    EXPECT_EQ(form->Session().Network().ClusterList.size(), clusters - 1);
     EXPECT_NE(registry.FindClusterEntryById(far->Cluster->Data.Index), nullptr);
-    EXPECT_EQ(AgentList.Count(), 4u);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), 4u);
     EXPECT_TRUE(Saved());
 }
 
@@ -368,7 +368,7 @@ TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
         ctl::DialogSeam::setNextAnswer(1);
         Click(TTreeButton::Del);
     }
-    ASSERT_EQ(AgentList.Count(), 1u);
+    ASSERT_EQ(form->Session().Network().AgentList.Count(), 1u);
     TAgentTreeNode* agentNode = Node("delta");
     form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(agentNode->Children.front().get()));
     ctl::DialogSeam::reset();
@@ -386,8 +386,8 @@ TEST_F(TreeEditTest, ATemplateNodeOfTheOnlyAgentCanBeDeleted)
 
 TEST_F(TreeEditTest, ACancelledAddGivesEverythingBack)
 {
-    const int32_t nextAgent = NextAgentIndex;
-    const std::size_t agents = AgentList.Count();
+    const int32_t nextAgent = form->Session().Network().NextAgentIndex;
+    const std::size_t agents = form->Session().Network().AgentList.Count();
     const int tiles = form->Views().Pool()->InUseCount();
     Focus("A");
     ctl::DialogSeam::setNextHandler([](QDialog& d) {
@@ -396,16 +396,16 @@ TEST_F(TreeEditTest, ACancelledAddGivesEverythingBack)
     });
     Click(TTreeButton::Add);
     EXPECT_EQ(Shape(), Unchanged);
-    EXPECT_EQ(NextAgentIndex, nextAgent);
-    EXPECT_EQ(AgentList.Count(), agents);
+    EXPECT_EQ(form->Session().Network().NextAgentIndex, nextAgent);
+    EXPECT_EQ(form->Session().Network().AgentList.Count(), agents);
     EXPECT_EQ(form->Views().Pool()->InUseCount(), tiles);
     EXPECT_FALSE(Saved());
 }
 
 TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThemBack)
 {
-    const int32_t regions = NextRegionIndex;
-    const int32_t clusters = NextClusterIndex;
+    const int32_t regions = form->Session().Network().NextRegionIndex;
+    const int32_t clusters = form->Session().Network().NextClusterIndex;
     // The last edited cluster stays in the dialog's record.
     Focus("B");
     ctl::DialogSeam::setNextAnswer(QDialog::Accepted);
@@ -423,8 +423,8 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
         return int(QDialog::Rejected);
     });
     Click(TTreeButton::Add);
-    EXPECT_EQ(NextRegionIndex, regions);
-    EXPECT_EQ(NextClusterIndex, clusters);
+    EXPECT_EQ(form->Session().Network().NextRegionIndex, regions);
+    EXPECT_EQ(form->Session().Network().NextClusterIndex, clusters);
 
     ctl::DialogSeam::setNextHandler([](QDialog& d) {
         auto& f = static_cast<TSetupRegionNode_Form&>(d);
@@ -438,8 +438,8 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
     EXPECT_EQ(added->Parent, Tree().FirstNode());
     EXPECT_EQ(added->Data.ClusterEntry->Cluster->Data.Index, clusters);
     EXPECT_TRUE(added->Data.ClusterEntry->Cluster->NotifyTimerActive());
-    EXPECT_EQ(NextClusterIndex, clusters + 1);
-    EXPECT_EQ(NextRegionIndex, regions) << "the region index drawn and not used is given back";
+    EXPECT_EQ(form->Session().Network().NextClusterIndex, clusters + 1);
+    EXPECT_EQ(form->Session().Network().NextRegionIndex, regions) << "the region index drawn and not used is given back";
 }
 
 TEST_F(TreeEditTest, EditingTheRootThenARegion)
@@ -565,9 +565,9 @@ TEST_F(TreeEditTest, SortingWithIndexPrefixesOrdersByName)
 TEST_F(TreeEditTest, TheAgentLimit)
 {
     std::vector<TAgentEntryRef> standIns;
-    while (AgentList.Count() < static_cast<std::size_t>(TAgentRegistry::MaxAgentCount())) {
+    while (form->Session().Network().AgentList.Count() < static_cast<std::size_t>(TAgentRegistry::MaxAgentCount())) {
         standIns.push_back(std::make_shared<TAgentEntry>());
-        AgentList.Add(standIns.back());
+        form->Session().Network().AgentList.Add(standIns.back());
     }
     Focus("A");
     Click(TTreeButton::Add);
@@ -582,7 +582,7 @@ TEST_F(TreeEditTest, TheAgentLimit)
     ASSERT_EQ(ctl::DialogSeam::shown().size(), 1);
     EXPECT_EQ(ctl::DialogSeam::shown().front().className, "TSetupRegionNode_Form");
     for (const TAgentEntryRef& e : standIns)
-        AgentList.Remove(e);
+        form->Session().Network().AgentList.Remove(e);
 }
 
 // Drag and drop by the view's own events.

@@ -90,10 +90,10 @@ protected:
                 entries.push_back(n->Data.AgentEntry);
         return entries;
     }
-    static std::vector<TAgentEntry*> NagiosListed()
+    std::vector<TAgentEntry*> NagiosListed()
     {
         std::vector<TAgentEntry*> entries;
-        for (const TAgentEntryRef& entry : NagiosAgentList.Snapshot())
+        for (const TAgentEntryRef& entry : form->Session().Network().NagiosAgentList.Snapshot())
             entries.push_back(entry.get());
         return entries;
     }
@@ -267,7 +267,7 @@ TEST_F(TreeToolsWindow, ConnectAndDisconnectOfASubtreeKeepTheNagiosListInConnect
     const std::vector<TAgentEntry*> all = AgentsInTreeOrder();
     ASSERT_EQ(all.size(), 5u);
     const auto agentOf = [&](int i) { return all[i]; };
-    const auto listed = [] { return NagiosListed(); };
+    const auto listed = [this] { return NagiosListed(); };
     const auto linesWith = [&](const QString& word) { return TakeLinesWith(word); };
     const auto agentLines = [&](std::initializer_list<int> which, const QString& word) { return AgentLines(all, which, word); };
     TAgentTreeNode* root = form->Tree().FirstNode();
@@ -313,7 +313,7 @@ TEST_F(TreeToolsWindow, ConnectAndDisconnectAllOfMixedAgentsLogEachChangeInTreeO
     ASSERT_EQ(agents.size(), 6u);
     const auto lines = [&](const QString& word) { return TakeLinesWith(word); };
     const auto expected = [&](std::initializer_list<int> which, const QString& word) { return AgentLines(agents, which, word); };
-    const auto listed = [] { return NagiosListed(); };
+    const auto listed = [this] { return NagiosListed(); };
     for (int i : {4, 1})
         agents[i]->Agent->Connect();
     logLines.clear();
@@ -435,9 +435,9 @@ TEST_F(TreeToolsWindow, MenusAndEditingButtonsReachTheirCommands)
 
     // The Add button refused by the agent limit posts no button reset.
     std::vector<TAgentEntryRef> standIns;
-    while (AgentList.Count() < static_cast<std::size_t>(TAgentRegistry::MaxAgentCount())) {
+    while (form->Session().Network().AgentList.Count() < static_cast<std::size_t>(TAgentRegistry::MaxAgentCount())) {
         standIns.push_back(std::make_shared<TAgentEntry>());
-        AgentList.Add(standIns.back());
+        form->Session().Network().AgentList.Add(standIns.back());
     }
     ctl::DialogSeam::reset();
     ctl::DialogSeam::setUnansweredResult(1);
@@ -448,5 +448,5 @@ TEST_F(TreeToolsWindow, MenusAndEditingButtonsReachTheirCommands)
     EXPECT_EQ(ctl::DialogSeam::shown().back().text, "Maximum number of agents reached!");
     EXPECT_NE(Button(TTreeButton::Add)->Fill().fpColor1(), NormalFill);
     for (const TAgentEntryRef& e : standIns)
-        AgentList.Remove(e);
+        form->Session().Network().AgentList.Remove(e);
 }

@@ -55,8 +55,6 @@ protected:
         logForm.reset();
         LogProps() = savedLogProps;
         ctl::DialogSeam::reset();
-        AgentList.withLock([](auto& items) { items.clear(); });
-        NagiosServerList.withLock([](auto& items) { items.clear(); });
     }
 
     // The main window as the start-up builds it, with the log window's settings frame.

@@ -85,14 +85,12 @@ inline std::vector<QString> ShownDialogs()
     return shown;
 }
 
-// Shuts the window down and empties what it left in the program's globals, for the next test.
+// Shuts the window down and resets what it left in the program's globals, for the next test.
 inline void EndWindow(TConsoleRef& form)
 {
     form->ShutdownConsole();
     form.reset();
     ctl::DialogSeam::reset();
-    AgentList.Clear();
-    NagiosServerList.Clear();
     AppClosing = false;
 }
 

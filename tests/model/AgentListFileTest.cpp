@@ -42,14 +42,14 @@ void WriteAll(const QString& path, const QByteArray& bytes)
 // A model with one server, a region, a cluster and a Nagios agent with one template and request.
 void BuildSmallModel(TTreeModel& m)
 {
-    TNagiosServerRef server = NewNagiosServer(NextServerId);
+    TNagiosServerRef server = NewNagiosServer(m.Network.NextServerId);
     server->Name = "nag1";
     server->Info = "main server";
     server->Url = "https://nagios.example/nagios/";
     server->User = "viewer";
     server->Password = "s3cret";
-    NagiosServerList.Add(server);
-    NetworkData.Info.Description = "Network\r\nsecond line\r\n";
+    m.Network.NagiosServerList.Add(server);
+    m.Network.NetworkData.Info.Description = "Network\r\nsecond line\r\n";
     TAgentTreeNode* region = m.AddRegion(m.Root(), "North");
     TAgentTreeNode* cluster = m.AddCluster(region, "Plant");
     TAgentData a = m.NewAgent("Pump");
@@ -105,11 +105,11 @@ struct TLoaded {
     {
         const QString path = TestEnv::freshDir(name) + "/CurrAgentList.xml";
         WriteAll(path, bytes);
-        TAgentListFile file(Model.Tree, Model.Settings, 1, Cipher);
+        TAgentListFile file(Model.Tree, Model.Network, Model.Settings, 1, Cipher);
         Result = file.LoadAgentList(path);
     }
-    std::vector<TAgentEntryRef> Agents() { return AgentList.Snapshot(); }
-    TAgentData& Agent(std::size_t i) { return AgentList.Snapshot().at(i)->Agent->Data; }
+    std::vector<TAgentEntryRef> Agents() { return Model.Network.AgentList.Snapshot(); }
+    TAgentData& Agent(std::size_t i) { return Model.Network.AgentList.Snapshot().at(i)->Agent->Data; }
 };
 
 TEST(AgentListFileTest, SmallListRoundTripGivesTheSameFile)
@@ -120,24 +120,24 @@ TEST(AgentListFileTest, SmallListRoundTripGivesTheSameFile)
     {
         TTreeModel m;
         BuildSmallModel(m);
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         ASSERT_TRUE(file.SaveAgentList(first));
     }
     {
         TTreeModel m;
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         const TAgentListLoadResult r = file.LoadAgentList(first);
         ASSERT_EQ(r.Status, TAgentListLoadStatus::Loaded) << r.Error.toStdString();
         EXPECT_EQ(r.Agents, 1);
-        ASSERT_EQ(AgentList.Count(), 1u);
-        const TAgentData& a = AgentList.Snapshot()[0]->Agent->Data;
+        ASSERT_EQ(m.Network.AgentList.Count(), 1u);
+        const TAgentData& a = m.Network.AgentList.Snapshot()[0]->Agent->Data;
         EXPECT_EQ(a.TvPassword, "tv<pw>&");
         EXPECT_EQ(a.Latitude, 52.52f);
         EXPECT_EQ(a.Connect.DisconnectReason, 1) << "AUTOCONNECT marks the agent for the start-up connect";
         ASSERT_EQ(a.NagiosMon.Templates->size(), 1u);
         EXPECT_EQ(a.NagiosMon.Templates->at(0)->Requests->at(0)->Service, "disk");
-        ASSERT_EQ(NagiosServerList.Count(), 1u);
-        EXPECT_EQ(NagiosServerList.Snapshot()[0]->Password, "s3cret");
+        ASSERT_EQ(m.Network.NagiosServerList.Count(), 1u);
+        EXPECT_EQ(m.Network.NagiosServerList.Snapshot()[0]->Password, "s3cret");
         ASSERT_TRUE(file.SaveAgentList(second));
     }
     const QByteArray firstBytes = ReadAll(first);
@@ -165,21 +165,21 @@ TEST(AgentListFileTest, AnUnchangedListIsNotWrittenAgainAndEveryChangeIs)
     {
         TTreeModel m;
         BuildSmallModel(m);
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         ASSERT_TRUE(file.SaveAgentList(path));
         const auto saved = FileIdentity(path);
         ASSERT_TRUE(file.SaveAgentList(path));
         EXPECT_EQ(FileIdentity(path), saved) << "unchanged since it was saved";
     }
     TTreeModel m;
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
     auto identity = FileIdentity(path);
     ASSERT_TRUE(file.SaveAgentList(path));
     EXPECT_EQ(FileIdentity(path), identity) << "unchanged since it was read";
 
-    auto agent = [] { return AgentList.Snapshot().at(0)->Agent; };
-    auto server = [] { return NagiosServerList.Snapshot().at(0); };
+    auto agent = [&] { return m.Network.AgentList.Snapshot().at(0)->Agent; };
+    auto server = [&] { return m.Network.NagiosServerList.Snapshot().at(0); };
     auto node = [&m](TAgentTreeNodeKind kind) {
         for (TAgentTreeNode* n : m.Tree.DisplayOrder())
             if (n->Data.Kind == kind)
@@ -195,8 +195,8 @@ TEST(AgentListFileTest, AnUnchangedListIsNotWrittenAgainAndEveryChangeIs)
         {"template added", [&] { agent()->Data.NagiosMon.Templates->push_back(MakeTemplate(1, false, false, {})); }},
         {"server password", [&] { server()->Password = "n3w"; }},
         {"server interval", [&] { server()->Interval = 33; }},
-        {"server added", [&] { NagiosServerList.Add(NewNagiosServer(NextServerId)); }},
-        {"network name", [&] { NetworkData.Info.Name = "Net 2"; }},
+        {"server added", [&] { m.Network.NagiosServerList.Add(NewNagiosServer(m.Network.NextServerId)); }},
+        {"network name", [&] { m.Network.NetworkData.Info.Name = "Net 2"; }},
         {"cluster columns", [&] { node(nkCluster)->Data.ClusterEntry->Cluster->Data.StatCols = 6; }},
         {"node folded", [&] { node(nkRegion)->Data.Expanded = 0; }},
         {"region added", [&] { m.AddRegion(m.Root(), "South"); }},
@@ -256,10 +256,10 @@ TEST(AgentListFileTest, AChangeFarIntoALongListGivesTheFileWrittenAfresh)
     TAgentTreeNode* cluster = m.AddCluster(m.AddRegion(m.Root(), "R"), "C");
     for (int i = 0; i < 40; ++i)
         m.AddAgent(cluster, m.NewAgent(QString("agent-%1").arg(i)));
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     ASSERT_TRUE(file.SaveAgentList(dir + "/list.xml"));
     ASSERT_GT(QFileInfo(dir + "/list.xml").size(), 4 << 16) << "several chunks";
-    AgentList.Snapshot().back()->Agent->Data.NagiosMon.Templates->back()->Name = "changed near the end";
+    m.Network.AgentList.Snapshot().back()->Agent->Data.NagiosMon.Templates->back()->Name = "changed near the end";
     ASSERT_TRUE(file.SaveAgentList(dir + "/list.xml"));
     ASSERT_TRUE(file.SaveAgentList(dir + "/fresh.xml"));
     EXPECT_EQ(ReadAll(dir + "/list.xml"), ReadAll(dir + "/fresh.xml"));
@@ -297,16 +297,16 @@ TEST(AgentListFileTest, TextsOfBlanksAloneAreKept)
     {
         TTreeModel m;
         BuildSmallModel(m);
-        AgentList.Snapshot().at(0)->Agent->Data.Info.Info = " ";
-        AgentList.Snapshot().at(0)->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Name = "  ";
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        m.Network.AgentList.Snapshot().at(0)->Agent->Data.Info.Info = " ";
+        m.Network.AgentList.Snapshot().at(0)->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Name = "  ";
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         ASSERT_TRUE(file.SaveAgentList(path));
     }
     TTreeModel m;
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
-    EXPECT_EQ(AgentList.Snapshot().at(0)->Agent->Data.Info.Info, " ");
-    EXPECT_EQ(AgentList.Snapshot().at(0)->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Name, "  ");
+    EXPECT_EQ(m.Network.AgentList.Snapshot().at(0)->Agent->Data.Info.Info, " ");
+    EXPECT_EQ(m.Network.AgentList.Snapshot().at(0)->Agent->Data.NagiosMon.Templates->at(0)->Requests->at(0)->Name, "  ");
 }
 
 TEST(AgentListFileTest, VersionsComeBackEmptyAndEmptiedTextsAsInitialValues)
@@ -318,7 +318,7 @@ TEST(AgentListFileTest, VersionsComeBackEmptyAndEmptiedTextsAsInitialValues)
     EXPECT_EQ(l.Agent(0).Info.Version, "");
     EXPECT_EQ(l.Agent(0).Info.MibVersion, "");
     EXPECT_EQ(l.Agent(0).NagiosMon.Templates->at(0)->Name, "template_00");
-    EXPECT_EQ(NetworkData.Info.Description, "Network Description");
+    EXPECT_EQ(l.Model.Network.NetworkData.Info.Description, "Network Description");
 }
 
 struct TTolerance {
@@ -374,8 +374,8 @@ TEST(AgentListFileTest, ClusterCountsOfZeroOrLessReadAsDefaults)
 {
     TLoaded l(ListWith("<CLUSTER level=\"2\"><CLUSTER_DATA><NAME>Z</NAME><CLUSTER_STATCOLS>0</CLUSTER_STATCOLS>"
                        "<CLUSTER_STATSIZE>-2</CLUSTER_STATSIZE><CLUSTER_SITECOLS>0</CLUSTER_SITECOLS></CLUSTER_DATA></CLUSTER>"));
-    ASSERT_EQ(ClusterList.size(), 2u);
-    const TClusterData& c = ClusterList[1]->Cluster->Data;
+    ASSERT_EQ(l.Model.Network.ClusterList.size(), 2u);
+    const TClusterData& c = l.Model.Network.ClusterList[1]->Cluster->Data;
     EXPECT_EQ(c.StatCols, 3);
     EXPECT_EQ(c.StatSize, 3);
     EXPECT_EQ(c.SiteCols, 1);
@@ -397,7 +397,7 @@ TEST(AgentListFileTest, NestedLayoutReadsLikeTheFlatOne)
     for (const TAgentTreeNode* n : l.Model.Tree.DisplayOrder())
         shape << QString::number(n->Data.Level) + n->Data.Caption;
     EXPECT_EQ(shape.join(' '), "0Monitoring Network 1R 2C 3A 3B 2D");
-    EXPECT_EQ(NetworkData.Info.Name, "Net");
+    EXPECT_EQ(l.Model.Network.NetworkData.Info.Name, "Net");
 }
 
 TEST(AgentListFileTest, OrphansAndStrayLevels)
@@ -416,9 +416,9 @@ TEST(AgentListFileTest, OrphansAndStrayLevels)
         shape << QString::number(n->Data.Level) + n->Data.Caption;
     // The agent at level 3 after a new region goes under the last cluster read before it.
     EXPECT_EQ(shape.join(' '), "0Monitoring Network 1R 2C 3late 1R2");
-    EXPECT_EQ(ClusterList.size(), 1u) << "no model object for skipped elements";
-    EXPECT_EQ(RegionList.size(), 2u);
-    EXPECT_EQ(NextRegionIndex, 7) << "above the index read (3); the skipped regions and R2 drew 4 to 6";
+    EXPECT_EQ(l.Model.Network.ClusterList.size(), 1u) << "no model object for skipped elements";
+    EXPECT_EQ(l.Model.Network.RegionList.size(), 2u);
+    EXPECT_EQ(l.Model.Network.NextRegionIndex, 7) << "above the index read (3); the skipped regions and R2 drew 4 to 6";
     // Every element left out says so, whatever its level.
     EXPECT_EQ(log.Count("AGENT \"orphan\" at level 5 skipped: no node one level up"), 1);
     EXPECT_EQ(log.Count("CLUSTER \"zero\" at level 0 skipped: only the network stands at level 0"), 1);
@@ -436,13 +436,13 @@ TEST(AgentListFileTest, DuplicateServersHandTheirAgentsToTheKeptOne)
                        "</SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT>",
                   servers),
         "servers");
-    const auto list = NagiosServerList.Snapshot();
+    const auto list = l.Model.Network.NagiosServerList.Snapshot();
     ASSERT_EQ(list.size(), 2u) << "a URL differing only in case is dropped, a trailing slash is kept";
     EXPECT_EQ(list[0]->Idx, 5);
     EXPECT_EQ(list[1]->Idx, 7);
     EXPECT_EQ(list[1]->Password, "plain");
     EXPECT_EQ(list[0]->Name, "Nagios-Server_0") << "named after its temporary id";
-    EXPECT_EQ(NextServerId, 8);
+    EXPECT_EQ(l.Model.Network.NextServerId, 8);
     EXPECT_EQ(l.Agent(0).NagiosMon.Server.ServerIndex, 5);
 }
 
@@ -452,7 +452,7 @@ TEST(AgentListFileTest, ServerListNotFirstIsIgnored)
                              "</ServerEntry></NagiosServer_List></Orvanta_Agent_List>";
     TLoaded l(bytes, "late-servers");
     EXPECT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
-    EXPECT_EQ(NagiosServerList.Count(), 0u);
+    EXPECT_EQ(l.Model.Network.NagiosServerList.Count(), 0u);
 }
 
 TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
@@ -474,20 +474,20 @@ TEST(AgentListFileTest, RefusedFilesCreateNothingAndStayOnDisk)
         const QString path = TestEnv::freshDir(name) + "/CurrAgentList.xml";
         WriteAll(path, bytes);
         TTreeModel m;
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         const TAgentListLoadResult r = file.LoadAgentList(path);
         EXPECT_EQ(r.Status, TAgentListLoadStatus::ReadFailed);
         EXPECT_FALSE(r.Error.isEmpty());
         EXPECT_TRUE(m.Tree.Empty());
-        EXPECT_EQ(AgentList.Count(), 0u);
-        EXPECT_EQ(NagiosServerList.Count(), 0u);
-        EXPECT_EQ(NextRegionIndex, 0) << "a refused file moves no counter";
-        EXPECT_EQ(NextAgentIndex, 0);
-        EXPECT_EQ(NextServerId, 0);
+        EXPECT_EQ(m.Network.AgentList.Count(), 0u);
+        EXPECT_EQ(m.Network.NagiosServerList.Count(), 0u);
+        EXPECT_EQ(m.Network.NextRegionIndex, 0) << "a refused file moves no counter";
+        EXPECT_EQ(m.Network.NextAgentIndex, 0);
+        EXPECT_EQ(m.Network.NextServerId, 0);
         EXPECT_EQ(ReadAll(path), bytes);
     }
     TTreeModel m;
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     EXPECT_EQ(file.LoadAgentList(TestEnv::freshDir("missing") + "/none.xml").Status, TAgentListLoadStatus::Missing);
 }
 
@@ -517,7 +517,7 @@ TEST(AgentListFileTest, FailedSavesAreReportedAndKeepThePreviousFile)
 {
     TTreeModel m;
     BuildSmallModel(m);
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     const QString dir = TestEnv::freshDir("failsave");
 
     // A folder that cannot exist: its parent is a regular file (root cannot get around that).
@@ -558,8 +558,8 @@ TEST(AgentListFileTest, ASaveOntoADiskThatFillsUpSaysWhyAndKeepsThePreviousFile)
         SCOPED_TRACE(description);
         TTreeModel m;
         BuildSmallModel(m);
-        NetworkData.Info.Description = QString(description, 'd') + "\r\n";
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        m.Network.NetworkData.Info.Description = QString(description, 'd') + "\r\n";
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         const QString dir = SmallDisk::Folder("full");
         QFile::remove(dir + "filler");
         const QByteArray previous = "<previous/>\n";
@@ -579,7 +579,7 @@ TEST(AgentListFileTest, ServerFileHoldsTheServerList)
 {
     TTreeModel m;
     BuildSmallModel(m);
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     const QString path = TestEnv::freshDir("srvfile") + "/nagios_srv.xml";
     ASSERT_TRUE(file.SaveNagiosServerFile(path));
     const QString text = Unciphered(ReadAll(path));
@@ -608,13 +608,13 @@ TEST(AgentListFileTest, ForeignKeyPasswordsAreKeptByteForByte)
         ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
         EXPECT_EQ(l.Result.PasswordsKept, 2);
         EXPECT_EQ(l.Agent(0).TvPassword, "") << "not taken for a plain password";
-        EXPECT_EQ(NagiosServerList.Snapshot()[0]->Password, "");
+        EXPECT_EQ(l.Model.Network.NagiosServerList.Snapshot()[0]->Password, "");
         const QStringList warnings = log.Lines().filter("cannot be deciphered");
         ASSERT_EQ(warnings.size(), 1) << log.Lines().join("\n").toStdString();
         EXPECT_TRUE(warnings[0].startsWith(QString::number(LOG_WARNING) + " "));
         EXPECT_TRUE(warnings[0].contains("Nagios server main") && warnings[0].contains("agent Pump"));
         EXPECT_FALSE(warnings[0].contains(serverText.left(20)));
-        TAgentListFile file(l.Model.Tree, l.Model.Settings, 1, Cipher);
+        TAgentListFile file(l.Model.Tree, l.Model.Network, l.Model.Settings, 1, Cipher);
         ASSERT_TRUE(file.SaveAgentList(path));
     }
     const QByteArray saved = ReadAll(path);
@@ -622,10 +622,10 @@ TEST(AgentListFileTest, ForeignKeyPasswordsAreKeptByteForByte)
     EXPECT_TRUE(saved.contains("<PW>" + agentText.toUtf8() + "</PW>"));
     // The right key reads them back.
     TTreeModel m;
-    TAgentListFile file(m.Tree, m.Settings, 1, foreign);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, foreign);
     ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
-    EXPECT_EQ(NagiosServerList.Snapshot()[0]->Password, "srv-secret");
-    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.TvPassword, "tv-secret");
+    EXPECT_EQ(m.Network.NagiosServerList.Snapshot()[0]->Password, "srv-secret");
+    EXPECT_EQ(m.Network.AgentList.Snapshot()[0]->Agent->Data.TvPassword, "tv-secret");
 }
 
 // Without a cipher password (its file unreadable) nothing is deciphered, nothing is enciphered
@@ -640,12 +640,12 @@ TEST(AgentListFileTest, WithoutCipherPasswordTheStoredTextsStayAsTheyAre)
                             "<ServerEntry><sName>b</sName><sUrl>http://b/</sUrl></ServerEntry>"));
     TLogRecorder log;
     TTreeModel m;
-    TAgentListFile file(m.Tree, m.Settings, 1, std::nullopt);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, std::nullopt);
     ASSERT_EQ(file.LoadAgentList(path).Status, TAgentListLoadStatus::Loaded);
-    const auto servers = NagiosServerList.Snapshot();
+    const auto servers = m.Network.NagiosServerList.Snapshot();
     ASSERT_EQ(servers.size(), 2u);
     EXPECT_EQ(servers[0]->Password, "");
-    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.TvPassword, "clear-tv") << "a plain password is still a password";
+    EXPECT_EQ(m.Network.AgentList.Snapshot()[0]->Agent->Data.TvPassword, "clear-tv") << "a plain password is still a password";
     servers[1]->Password = "new-one"; // set in a dialog: cannot be enciphered now
     ASSERT_TRUE(file.SaveAgentList(path)) << "the rest of the list is saved";
     const QByteArray saved = ReadAll(path);
@@ -664,22 +664,22 @@ TEST(AgentListFileTest, CharactersXmlCannotHoldAreDroppedAndTheSaveGoesOn)
     {
         TTreeModel m;
         BuildSmallModel(m);
-        TAgentData& a = AgentList.Snapshot()[0]->Agent->Data;
+        TAgentData& a = m.Network.AgentList.Snapshot()[0]->Agent->Data;
         a.Info.Name = QString("Pu\vmp\f") + QChar(0x0001) + QChar(0xFFFE) + QChar(0xD800) + "!";
         a.Info.Info = QString::fromUtf8("keeps \t tab and \xF0\x9F\x98\x80");
-        NagiosServerList.Snapshot()[0]->Info = QString("x") + QChar(0x001B);
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        m.Network.NagiosServerList.Snapshot()[0]->Info = QString("x") + QChar(0x001B);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         ASSERT_TRUE(file.SaveAgentList(dir + "/CurrAgentList.xml"));
     }
     const QStringList lines = log.Lines().filter("characters that XML cannot hold");
     ASSERT_EQ(lines.size(), 1) << log.Lines().join("\n").toStdString();
     EXPECT_TRUE(lines[0].contains(" 6 ") && lines[0].contains("NAME") && lines[0].contains("sInfo")) << lines[0].toStdString();
     TTreeModel m;
-    TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+    TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
     ASSERT_EQ(file.LoadAgentList(dir + "/CurrAgentList.xml").Status, TAgentListLoadStatus::Loaded);
-    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.Info.Name, "Pump!");
-    EXPECT_EQ(AgentList.Snapshot()[0]->Agent->Data.Info.Info, QString::fromUtf8("keeps \t tab and \xF0\x9F\x98\x80"));
-    EXPECT_EQ(NagiosServerList.Snapshot()[0]->Info, "x");
+    EXPECT_EQ(m.Network.AgentList.Snapshot()[0]->Agent->Data.Info.Name, "Pump!");
+    EXPECT_EQ(m.Network.AgentList.Snapshot()[0]->Agent->Data.Info.Info, QString::fromUtf8("keeps \t tab and \xF0\x9F\x98\x80"));
+    EXPECT_EQ(m.Network.NagiosServerList.Snapshot()[0]->Info, "x");
 }
 
 // A file nested deeper than the limit is refused like an unreadable one: no crash, nothing made.
@@ -698,7 +698,7 @@ TEST(AgentListFileTest, DeepNestingIsRefusedWithoutACrash)
         EXPECT_EQ(l.Result.Status, TAgentListLoadStatus::ReadFailed);
         EXPECT_TRUE(l.Result.Error.contains("deeper than")) << l.Result.Error.toStdString();
         EXPECT_TRUE(l.Model.Tree.Empty());
-        EXPECT_EQ(NagiosServerList.Count(), 0u);
+        EXPECT_EQ(l.Model.Network.NagiosServerList.Count(), 0u);
     }
     TLoaded l(nested(MaxXmlDepth - 4), "deep-accepted"); // root, AGENT_DATA, NAME and the limit
     ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded) << l.Result.Error.toStdString();
@@ -714,13 +714,13 @@ TEST(AgentListFileTest, ServerIndexesAndTheirBindingsSurviveASave)
                idx + "</idxServer></SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT>";
     };
     TLoaded l(ListWith(agent("A", "7") + agent("B", "9"), servers), "server-indexes");
-    const auto list = NagiosServerList.Snapshot();
+    const auto list = l.Model.Network.NagiosServerList.Snapshot();
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]->Idx, 7);
     EXPECT_EQ(list[1]->Idx, 9);
-    EXPECT_EQ(NextServerId, 10);
+    EXPECT_EQ(l.Model.Network.NextServerId, 10);
     const QString path = TestEnv::freshDir("server-indexes-saved") + "/CurrAgentList.xml";
-    TAgentListFile file(l.Model.Tree, l.Model.Settings, 1, Cipher);
+    TAgentListFile file(l.Model.Tree, l.Model.Network, l.Model.Settings, 1, Cipher);
     ASSERT_TRUE(file.SaveAgentList(path));
     const QByteArray saved = ReadAll(path);
     EXPECT_TRUE(saved.contains("<iIdx>7</iIdx>") && saved.contains("<iIdx>9</iIdx>"));
@@ -735,9 +735,9 @@ TEST(AgentListFileTest, TheHighestIndexStopsTheCountersInsteadOfWrapping)
                        "<ServerEntry><sUrl>http://b/</sUrl></ServerEntry>"),
               "index-overflow");
     ASSERT_EQ(l.Result.Status, TAgentListLoadStatus::Loaded);
-    EXPECT_EQ(NextRegionIndex, 2147483647);
-    EXPECT_EQ(NextServerId, 2147483647);
-    for (const TNagiosServerRef& s : NagiosServerList.Snapshot())
+    EXPECT_EQ(l.Model.Network.NextRegionIndex, 2147483647);
+    EXPECT_EQ(l.Model.Network.NextServerId, 2147483647);
+    for (const TNagiosServerRef& s : l.Model.Network.NagiosServerList.Snapshot())
         EXPECT_GE(s->Idx, 0);
     EXPECT_EQ(l.Model.Registry->NewRegionData().Index, 2147483647) << "never negative";
     EXPECT_GE(log.Count("highest possible"), 2);

@@ -195,14 +195,14 @@ struct TFullModel {
     void Build(TTreeModel& m)
     {
         for (int n : {7, 9}) {
-            TNagiosServerRef s = NewNagiosServer(NextServerId);
+            TNagiosServerRef s = NewNagiosServer(m.Network.NextServerId);
             SetAll(ServerFields(), *s, n);
             s->Idx = n;
-            NagiosServerList.Add(s);
+            m.Network.NagiosServerList.Add(s);
             Servers.push_back(*s);
         }
-        SetAll(IndexedInfoFields<TNetworkData>(20), NetworkData, 1);
-        Network = NetworkData;
+        SetAll(IndexedInfoFields<TNetworkData>(20), m.Network.NetworkData, 1);
+        Network = m.Network.NetworkData;
         TRegionData region = m.Registry->NewRegionData();
         SetAll(IndexedInfoFields<TRegionData>(10), region, 1);
         Region = region;
@@ -230,21 +230,21 @@ struct TFullModel {
         }
     }
 
-    // Compares the program-wide lists of a loaded model with what was built.
+    // Compares the network's lists of a loaded model with what was built.
     void ExpectLoaded(TTreeModel& m, const std::string& pass) const
     {
-        const auto servers = NagiosServerList.Snapshot();
+        const auto servers = m.Network.NagiosServerList.Snapshot();
         ASSERT_EQ(servers.size(), Servers.size()) << pass;
         for (size_t i = 0; i < servers.size(); ++i) {
             EXPECT_EQ(servers[i]->Idx, Servers[i].Idx) << pass << " server " << i << " iIdx";
             ExpectAll(ServerFields(), Servers[i], *servers[i], pass + " server");
         }
-        ExpectAll(IndexedInfoFields<TNetworkData>(20), Network, NetworkData, pass + " network");
-        ASSERT_EQ(RegionList.size(), 1u) << pass;
-        ExpectAll(IndexedInfoFields<TRegionData>(10), Region, *RegionList[0], pass + " region");
-        ASSERT_EQ(ClusterList.size(), 1u) << pass;
-        ExpectAll(ClusterFields(), Cluster, ClusterList[0]->Cluster->Data, pass + " cluster");
-        const auto agents = AgentList.Snapshot();
+        ExpectAll(IndexedInfoFields<TNetworkData>(20), Network, m.Network.NetworkData, pass + " network");
+        ASSERT_EQ(m.Network.RegionList.size(), 1u) << pass;
+        ExpectAll(IndexedInfoFields<TRegionData>(10), Region, *m.Network.RegionList[0], pass + " region");
+        ASSERT_EQ(m.Network.ClusterList.size(), 1u) << pass;
+        ExpectAll(ClusterFields(), Cluster, m.Network.ClusterList[0]->Cluster->Data, pass + " cluster");
+        const auto agents = m.Network.AgentList.Snapshot();
         ASSERT_EQ(agents.size(), Agents.size()) << pass;
         for (size_t i = 0; i < agents.size(); ++i) {
             const TAgentData& loaded = agents[i]->Agent->Data;
@@ -277,13 +277,13 @@ TEST(AgentListRoundTrip, EveryStoredFieldComesBackAfterSaveAndLoad)
     {
         TTreeModel m;
         built.Build(m);
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         ASSERT_TRUE(file.SaveAgentList(dir + "/first.xml"));
     }
     // Twice: what a load gives must also survive its own save (the indexes and bindings above all).
     for (const char* pass : {"first.xml", "second.xml"}) {
         TTreeModel m;
-        TAgentListFile file(m.Tree, m.Settings, 1, Cipher);
+        TAgentListFile file(m.Tree, m.Network, m.Settings, 1, Cipher);
         const TAgentListLoadResult r = file.LoadAgentList(dir + "/" + pass);
         ASSERT_EQ(r.Status, TAgentListLoadStatus::Loaded) << r.Error.toStdString();
         built.ExpectLoaded(m, pass);

@@ -23,6 +23,7 @@ public:
     std::vector<int> TileStates;
     QStringList Calls;
     int TreeResets = 0;
+    TNetworkState* Network = nullptr; // the registry's
 
     QObject* CreateStatusTile(TAgentEntry&, const QString& name) override
     {
@@ -36,7 +37,7 @@ public:
     void SetAgentConnected(TAgentEntry& entry, bool connected) override
     {
         // A handler that looks the registry up again, as the tree does.
-        Calls << QString(connected ? "checked:" : "unchecked:") + QString::number(AgentList.Count());
+        Calls << QString(connected ? "checked:" : "unchecked:") + QString::number(Network->AgentList.Count());
         (void)entry;
     }
     void ResetAgentTreeState(TAgentEntry&) override { ++TreeResets; }
@@ -52,6 +53,7 @@ struct TRegistryModel : TTreeModel {
 
     TRegistryModel()
     {
+        Views.Network = &Network;
         Registry->SetViews(&Views);
         Registry->SetWindow(&Views);
         Registry->SetStates(&Views);
@@ -129,7 +131,7 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
     const int32_t index = nagios->Agent->Data.Index;
     m.Registry->ConnectAgentById(index, true);
     m.Registry->OnAgentConnected(nagios->Agent.get()); // a second connect event
-    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_EQ(m.Network.NagiosAgentList.Count(), 1u);
     EXPECT_TRUE(m.Registry->IsNagiosAgent(*nagios));
     const auto& templates = *nagios->Agent->Data.NagiosMon.Templates;
     EXPECT_FALSE(templates[0]->Active) << "its only request has no service";
@@ -137,16 +139,16 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
     EXPECT_TRUE(m.Views.Calls.contains("checked:2")) << "the connect handler could look the list up";
 
     m.Registry->ConnectAgentById(snmp->Agent->Data.Index, false);
-    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_EQ(m.Network.NagiosAgentList.Count(), 1u);
     EXPECT_FALSE(m.Registry->IsNagiosAgent(*snmp));
 
     m.Registry->DisconnectAgentById(index, 0, false);
     EXPECT_FALSE(nagios->Agent->Connected());
-    EXPECT_EQ(NagiosAgentList.Count(), 0u);
+    EXPECT_EQ(m.Network.NagiosAgentList.Count(), 0u);
     EXPECT_FALSE(m.Registry->IsNagiosAgent(*nagios));
     m.Registry->ConnectAgentById(index, false);
     EXPECT_TRUE(m.Registry->IsNagiosAgent(*nagios)) << "listed again on the next connect";
-    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_EQ(m.Network.NagiosAgentList.Count(), 1u);
     m.Registry->DisconnectAgentById(index, 0, false);
     m.Registry->DisconnectAgentById(999, 0, true); // no such agent
     EXPECT_EQ(m.Views.Calls.mid(m.Views.Calls.size() - 2), QStringList({"wait", "done"}));
@@ -383,7 +385,7 @@ TEST(AgentRegistryTest, TheRepaintTickFindsTheClustersAgentsAfterEveryAddMoveAnd
     TAgentTreeNode* bNode = m.AddAgent(otherNode, m.NewAgent("B"));
     const auto repaint = [&] {
         m.Views.Queued.clear();
-        for (const TAgentEntryRef& entry : AgentList.Snapshot()) {
+        for (const TAgentEntryRef& entry : m.Network.AgentList.Snapshot()) {
             if (!entry->Agent->Connected())
                 entry->Agent->Connect();
             entry->Agent->Changed.store(true);
@@ -421,10 +423,10 @@ TEST(AgentRegistryTest, MovesDeletesAndStaleClusters)
     EXPECT_EQ(m.Registry->FindClusterEntry(&stale), nullptr);
 
     e->Agent->Connect();
-    ASSERT_EQ(NagiosAgentList.Count(), 1u);
+    ASSERT_EQ(m.Network.NagiosAgentList.Count(), 1u);
     m.Registry->OnAgentDeleted(*e, cluster);
-    EXPECT_EQ(AgentList.Count(), 0u);
-    EXPECT_EQ(NagiosAgentList.Count(), 0u);
+    EXPECT_EQ(m.Network.AgentList.Count(), 0u);
+    EXPECT_EQ(m.Network.NagiosAgentList.Count(), 0u);
     EXPECT_EQ(TAgentRegistry::MaxAgentCount(), 200);
 }
 
@@ -461,7 +463,7 @@ TEST(AgentRegistryTest, AResetMarkedByTheMonitoringThreadReachesTheWindowThreadU
     server->Active = true;
     server->State = ssOk;
     server->Hosts.push_back(TNagiosHost{});
-    NagiosServerList.Add(server);
+    m.Network.NagiosServerList.Add(server);
     {
         auto lock = e->Agent->LockNagios();
         e->Agent->Data.NagiosMon.Server.ServerIndex = 7;
@@ -471,7 +473,7 @@ TEST(AgentRegistryTest, AResetMarkedByTheMonitoringThreadReachesTheWindowThreadU
     QCoreApplication::processEvents();
     EXPECT_EQ(m.Views.TreeResets, 1);
     EXPECT_FALSE(e->Agent->ResetPending());
-    NagiosServerList.Remove(server);
+    m.Network.NagiosServerList.Remove(server);
 }
 
 } // namespace
@@ -506,7 +508,7 @@ TEST(AgentRegistryTest, LookupsFollowTheListAsItChanges)
     expectListed({entries[0], entries[2], entries[3], entries[4], added}, {keep.get()});
 
     const TAgentEntryRef first = m.Registry->FindListedEntry(entries[0]);
-    AgentList.Remove(first); // changed behind the registry's back
+    m.Network.AgentList.Remove(first); // changed behind the registry's back
     EXPECT_EQ(m.Registry->FindAgentEntry(first->Agent.get()), nullptr);
     expectListed({entries[2], entries[3], entries[4], added}, {first.get()});
 }
@@ -529,18 +531,18 @@ TEST(AgentRegistryTest, ClusterLookupsFollowTheListAsItChanges)
     expectFound(clusters);
 
     const int32_t deletedIndex = clusters[1]->Cluster->Data.Index;
-    const TClusterEntryRef kept = *std::find_if(ClusterList.begin(), ClusterList.end(),
+    const TClusterEntryRef kept = *std::find_if(m.Network.ClusterList.begin(), m.Network.ClusterList.end(),
                                                 [&](const TClusterEntryRef& r) { return r.get() == clusters[1]; });
     m.Registry->OnClusterDeleted(clusters[1]);
     EXPECT_EQ(m.Registry->FindClusterEntry(kept->Cluster.get()), nullptr);
     EXPECT_EQ(m.Registry->FindClusterEntryById(deletedIndex), nullptr);
     expectFound({clusters[0], clusters[2], clusters[3]});
 
-    const TClusterEntryRef first = ClusterList.front();
-    ClusterList.erase(ClusterList.begin()); // changed behind the registry's back
+    const TClusterEntryRef first = m.Network.ClusterList.front();
+    m.Network.ClusterList.erase(m.Network.ClusterList.begin()); // changed behind the registry's back
     EXPECT_EQ(m.Registry->FindClusterEntry(first->Cluster.get()), nullptr);
     expectFound({clusters[2], clusters[3]});
-    ClusterList.push_back(first); // and back, at another place
+    m.Network.ClusterList.push_back(first); // and back, at another place
     expectFound({clusters[0], clusters[2], clusters[3]});
 }
 
@@ -558,7 +560,7 @@ TEST(AgentRegistryTest, AgentsDisconnectedTogetherLeaveTheNagiosListAsOneByOne)
         agents.push_back(m.Add(a));
         m.Registry->ConnectAgentById(agents.back()->Agent->Data.Index, false);
     }
-    ASSERT_EQ(NagiosAgentList.Count(), 4u);
+    ASSERT_EQ(m.Network.NagiosAgentList.Count(), 4u);
     const auto index = [&](int i) { return agents[i]->Agent->Data.Index; };
     m.Registry->DisconnectMany([&] {
         m.Registry->DisconnectAgentById(index(0), 0, false);
@@ -568,7 +570,7 @@ TEST(AgentRegistryTest, AgentsDisconnectedTogetherLeaveTheNagiosListAsOneByOne)
         m.Registry->DisconnectAgentById(index(3), 0, false);
     });
     std::vector<TAgentEntry*> listed;
-    for (const TAgentEntryRef& entry : NagiosAgentList.Snapshot())
+    for (const TAgentEntryRef& entry : m.Network.NagiosAgentList.Snapshot())
         listed.push_back(entry.get());
     EXPECT_EQ(listed, (std::vector<TAgentEntry*>{agents[1], agents[0]}));
     EXPECT_TRUE(m.Registry->IsNagiosAgent(*agents[0]));
@@ -577,7 +579,7 @@ TEST(AgentRegistryTest, AgentsDisconnectedTogetherLeaveTheNagiosListAsOneByOne)
 
     // Outside such a batch each disconnect leaves the list at once.
     m.Registry->DisconnectAgentById(index(1), 0, false);
-    EXPECT_EQ(NagiosAgentList.Count(), 1u);
+    EXPECT_EQ(m.Network.NagiosAgentList.Count(), 1u);
 }
 
 // A cluster whose agents were all at rest at its last tick skips its ticks (and posts no repaint)

@@ -92,7 +92,7 @@ TEST(AgentTreeTest, AgentCountAndCaptions)
 TEST(AgentTreeTest, RootInfoCellShowsTheAgentListFile)
 {
     TTreeModel m;
-    NetworkData.Info.Info = "network info";
+    m.Network.NetworkData.Info.Info = "network info";
     TAgentTreeNode* root = m.Root();
     m.Tree.SetAgentListFileName("/data/CurrAgentList.xml");
     EXPECT_EQ(m.Tree.CellText(root, 1), "") << "nothing before the first build";
@@ -234,7 +234,7 @@ TEST(AgentTreeTest, DefaultTreeAndClear)
     m.Tree.ClearTree();
     EXPECT_TRUE(m.Tree.Empty());
     EXPECT_EQ(m.Tree.Focused(), nullptr);
-    EXPECT_EQ(AgentList.Count(), 1u) << "clearing the tree leaves the model";
+    EXPECT_EQ(m.Network.AgentList.Count(), 1u) << "clearing the tree leaves the model";
 }
 
 // An element whose node one level up is an agent, template or request node would vanish from the
@@ -252,9 +252,9 @@ TEST(AgentTreeTest, AnElementOnlyHangsUnderANodeThatHoldsElements)
     m.Tree.AddNodeFromData(2, nkCluster, region, cluster, agent, 1);
     ASSERT_TRUE(m.Tree.AddNodeFromData(3, nkAgent, region, cluster, agent, 1).Agent);
     ASSERT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3 5@4 6@5");
-    const std::size_t agents = AgentList.Count();
-    const std::size_t clusters = ClusterList.size();
-    const std::size_t regions = RegionList.size();
+    const std::size_t agents = m.Network.AgentList.Count();
+    const std::size_t clusters = m.Network.ClusterList.size();
+    const std::size_t regions = m.Network.RegionList.size();
 
     struct TMisplaced {
         int Level;
@@ -271,9 +271,9 @@ TEST(AgentTreeTest, AnElementOnlyHangsUnderANodeThatHoldsElements)
         EXPECT_EQ(r.Region, nullptr) << c.Under;
     }
     EXPECT_EQ(Shape(m.Tree), "0@0 1@1 2@2 3@3 5@4 6@5");
-    EXPECT_EQ(AgentList.Count(), agents) << "no model object for a skipped element";
-    EXPECT_EQ(ClusterList.size(), clusters);
-    EXPECT_EQ(RegionList.size(), regions);
+    EXPECT_EQ(m.Network.AgentList.Count(), agents) << "no model object for a skipped element";
+    EXPECT_EQ(m.Network.ClusterList.size(), clusters);
+    EXPECT_EQ(m.Network.RegionList.size(), regions);
     EXPECT_EQ(log.Count("skipped"), 4);
     EXPECT_EQ(log.Count("AGENT \"crafted\" at level 5 skipped"), 1);
 

@@ -301,12 +301,3 @@ TEST(ModelRecords, BoundedFieldsAreCut)
     a.Info.ShortName = "short";
     EXPECT_EQ(a.Info.ShortName, "short");
 }
-
-TEST(ModelGlobals, CountersStartAtZeroAndListsEmpty)
-{
-    EXPECT_EQ(NextRegionIndex, 0);
-    EXPECT_EQ(NextClusterIndex, 0);
-    EXPECT_EQ(NextAgentIndex, 0);
-    EXPECT_EQ(NagiosServerList.Count(), 0u);
-    EXPECT_FALSE(AppClosing.load());
-}

@@ -1,10 +1,12 @@
 #pragma once
-// Helpers of the model tests: a log sink that records lines, a settable monotonic clock, and
-// servers placed into NagiosServerList. Each restores the global it replaced when it ends.
+// Helpers of the model tests: a log sink that records lines, a settable monotonic clock, and a
+// network of the test's own with servers placed into its list. Each restores the global it
+// replaced when it ends.
 
 #include "common/LogMessage.h"
 #include "model/NetworkState.h"
 #include "model/ModelInit.h"
+#include "model/VeskAgent.h"
 #include "platform/TickCount.h"
 
 #include <QStringList>
@@ -58,18 +60,21 @@ private:
     std::atomic<std::uint64_t> m_ms{1'000'000};
 };
 
-// Empties NagiosServerList now and when it ends.
+// A network of the test's own, for its Nagios servers.
 class TServerListScope {
 public:
-    TServerListScope() { NagiosServerList.Clear(); }
-    ~TServerListScope() { NagiosServerList.Clear(); }
+    TNetworkState Network;
+    TNagiosServerList& Servers = Network.NagiosServerList;
+
     TNagiosServerRef Add(const QString& url, uint8_t state, std::initializer_list<TNagiosHost> hosts = {})
     {
-        TNagiosServerRef server = NewNagiosServer(NextServerId);
+        TNagiosServerRef server = NewNagiosServer(Network.NextServerId);
         server->Url = url;
         server->State = state;
         server->Hosts.assign(hosts.begin(), hosts.end());
-        NagiosServerList.Add(server);
+        Servers.Add(server);
         return server;
     }
+    // The agent looks its server up in this network's list.
+    void Bind(TVeskAgent& agent) { agent.SetNagiosServers(&Servers); }
 };

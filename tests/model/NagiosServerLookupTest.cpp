@@ -1,4 +1,4 @@
-#include "model/NetworkState.h"
+#include "model/NagiosServerLookup.h"
 
 #include "model/VeskAgent.h"
 #include "tests/model/ModelTestSupport.h"
@@ -29,91 +29,91 @@ protected:
 
 TEST_F(NagiosServerLookupTest, FindsByIdAndNotWhileClosing)
 {
-    EXPECT_EQ(FindNagiosServer(server->Idx), server);
-    EXPECT_EQ(FindNagiosServer(server->Idx + 100), nullptr);
+    EXPECT_EQ(servers.Servers.FindNagiosServer(server->Idx), server);
+    EXPECT_EQ(servers.Servers.FindNagiosServer(server->Idx + 100), nullptr);
     AppClosing = true;
-    EXPECT_EQ(FindNagiosServer(server->Idx), nullptr);
+    EXPECT_EQ(servers.Servers.FindNagiosServer(server->Idx), nullptr);
     AppClosing = false;
 }
 
 TEST_F(NagiosServerLookupTest, Readiness)
 {
-    EXPECT_TRUE(AgentNagiosServerReady(&agent));
-    EXPECT_FALSE(AgentNagiosServerReady(nullptr));
-    NagiosServerList.withLock([&](auto&) { server->State = ssError; });
-    EXPECT_FALSE(AgentNagiosServerReady(&agent));
-    NagiosServerList.withLock([&](auto&) {
+    EXPECT_TRUE(servers.Servers.AgentNagiosServerReady(&agent));
+    EXPECT_FALSE(servers.Servers.AgentNagiosServerReady(nullptr));
+    servers.Servers.withLock([&](auto&) { server->State = ssError; });
+    EXPECT_FALSE(servers.Servers.AgentNagiosServerReady(&agent));
+    servers.Servers.withLock([&](auto&) {
         server->State = ssOk;
         server->Hosts.clear();
     });
-    EXPECT_FALSE(AgentNagiosServerReady(&agent));
-    NagiosServerList.withLock([&](auto&) {
+    EXPECT_FALSE(servers.Servers.AgentNagiosServerReady(&agent));
+    servers.Servers.withLock([&](auto&) {
         server->Hosts.push_back(TNagiosHost{"x", hsUp, {}});
         server->Active = false;
     });
-    EXPECT_FALSE(AgentNagiosServerReady(&agent));
+    EXPECT_FALSE(servers.Servers.AgentNagiosServerReady(&agent));
 }
 
 TEST_F(NagiosServerLookupTest, HostStateIsCaseSensitive)
 {
-    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsUp);
+    EXPECT_EQ(servers.Servers.GetAgentNagiosHostState(&agent), hsUp);
     agent.Data.NagiosMon.Server.Host = "WEB 01";
-    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsDown);
+    EXPECT_EQ(servers.Servers.GetAgentNagiosHostState(&agent), hsDown);
     agent.Data.NagiosMon.Server.Host = "db01.example.org";
-    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsDown);
+    EXPECT_EQ(servers.Servers.GetAgentNagiosHostState(&agent), hsDown);
     agent.Data.NagiosMon.Server.ServerIndex = -1;
-    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsOther);
+    EXPECT_EQ(servers.Servers.GetAgentNagiosHostState(&agent), hsOther);
 }
 
 TEST_F(NagiosServerLookupTest, ServicesAreACopy)
 {
-    auto services = GetNagiosHostServices(&agent, "web 01");
+    auto services = servers.Servers.GetNagiosHostServices(&agent, "web 01");
     ASSERT_TRUE(services);
     EXPECT_EQ(*services, QStringList({"HTTP", "Current Load"}));
-    NagiosServerList.withLock([&](auto&) { server->Hosts.clear(); });
+    servers.Servers.withLock([&](auto&) { server->Hosts.clear(); });
     EXPECT_EQ(services->size(), 2);
-    EXPECT_FALSE(GetNagiosHostServices(&agent, "web 01"));
-    EXPECT_FALSE(GetNagiosHostServices(nullptr, "web 01"));
-    EXPECT_FALSE(GetNagiosHostServices(&agent, ""));
+    EXPECT_FALSE(servers.Servers.GetNagiosHostServices(&agent, "web 01"));
+    EXPECT_FALSE(servers.Servers.GetNagiosHostServices(nullptr, "web 01"));
+    EXPECT_FALSE(servers.Servers.GetNagiosHostServices(&agent, ""));
 }
 
 TEST_F(NagiosServerLookupTest, UrlsAndServiceUrl)
 {
-    EXPECT_EQ(GetNagiosServerUrl(server->Idx), "nagios.local/nagios");
-    EXPECT_EQ(GetNagiosServerUrl(-7), "");
+    EXPECT_EQ(servers.Servers.GetNagiosServerUrl(server->Idx), "nagios.local/nagios");
+    EXPECT_EQ(servers.Servers.GetNagiosServerUrl(-7), "");
     agent.Data.NagiosMon.Server.Host = "h 1";
-    EXPECT_EQ(BuildNagiosServiceUrl(&agent, "Current Load"),
+    EXPECT_EQ(servers.Servers.BuildNagiosServiceUrl(&agent, "Current Load"),
               "http://nagios.local/nagios/cgi-bin/statusjson.cgi?query=service&hostname=h+1&servicedescription=Current+Load");
-    EXPECT_EQ(BuildNagiosServiceUrl(nullptr, "x"), "");
-    NagiosServerList.withLock([&](auto&) { server->Url.clear(); });
-    EXPECT_EQ(BuildNagiosServiceUrl(&agent, "x"), "");
+    EXPECT_EQ(servers.Servers.BuildNagiosServiceUrl(nullptr, "x"), "");
+    servers.Servers.withLock([&](auto&) { server->Url.clear(); });
+    EXPECT_EQ(servers.Servers.BuildNagiosServiceUrl(&agent, "x"), "");
 }
 
 TEST_F(NagiosServerLookupTest, UrlExistsExactly)
 {
     TNagiosServer other;
     other.Url = "nagios.local/nagios";
-    EXPECT_TRUE(NagiosServerUrlExists(&other));
+    EXPECT_TRUE(servers.Servers.NagiosServerUrlExists(&other));
     other.Url = "Nagios.local/nagios";
-    EXPECT_FALSE(NagiosServerUrlExists(&other));
-    EXPECT_FALSE(NagiosServerUrlExists(nullptr));
+    EXPECT_FALSE(servers.Servers.NagiosServerUrlExists(&other));
+    EXPECT_FALSE(servers.Servers.NagiosServerUrlExists(nullptr));
 }
 
 TEST_F(NagiosServerLookupTest, AccessIsACopyTakenUnderTheLock)
 {
-    NagiosServerList.withLock([&](auto&) {
+    servers.Servers.withLock([&](auto&) {
         server->User = "u";
         server->Password = "p";
         server->Timeout = 9;
     });
-    const auto access = TakeNagiosServerAccess(server->Idx);
+    const auto access = servers.Servers.TakeNagiosServerAccess(server->Idx);
     ASSERT_TRUE(access);
     EXPECT_EQ(access->Url, "nagios.local/nagios");
     EXPECT_EQ(access->User, "u");
     EXPECT_EQ(access->Password, "p");
     EXPECT_EQ(access->Timeout, 9);
     EXPECT_EQ(access->State, ssOk);
-    EXPECT_FALSE(TakeNagiosServerAccess(-1));
+    EXPECT_FALSE(servers.Servers.TakeNagiosServerAccess(-1));
 }
 
 TEST_F(NagiosServerLookupTest, ReadersRaceNoWriter)
@@ -122,7 +122,7 @@ TEST_F(NagiosServerLookupTest, ReadersRaceNoWriter)
     std::atomic<bool> done{false};
     std::thread writer([&] {
         for (int i = 0; i < 2000; ++i)
-            NagiosServerList.withLock([&](auto&) {
+            servers.Servers.withLock([&](auto&) {
                 server->Hosts.clear();
                 server->Hosts.push_back(TNagiosHost{"web 01", i % 2 ? hsUp : hsDown, {"HTTP"}});
             });
@@ -130,9 +130,9 @@ TEST_F(NagiosServerLookupTest, ReadersRaceNoWriter)
     });
     int seen = 0;
     while (!done) {
-        const int32_t state = GetAgentNagiosHostState(&agent);
+        const int32_t state = servers.Servers.GetAgentNagiosHostState(&agent);
         EXPECT_TRUE(state == hsUp || state == hsDown);
-        seen += GetNagiosHostServices(&agent, "web 01") ? 1 : 0;
+        seen += servers.Servers.GetNagiosHostServices(&agent, "web 01") ? 1 : 0;
     }
     writer.join();
     EXPECT_GE(seen, 0);

@@ -1,7 +1,7 @@
 #pragma once
-// Helpers of the agent tree, registry and agent list tests: a fresh model (empty program-wide
-// lists, counters at 0, default settings) with a registry and a tree wired together, and a
-// builder for agent records with templates and requests.
+// Helpers of the agent tree, registry and agent list tests: a fresh model (a network of its own,
+// default settings) with a registry and a tree wired together, and a builder for agent records
+// with templates and requests.
 
 #include "model/NetworkState.h"
 #include "model/ModelInit.h"
@@ -17,29 +17,17 @@ inline void PrintTo(const QString& text, std::ostream* os)
     *os << '"' << text.toStdString() << '"';
 }
 
-inline void ResetModelGlobals()
-{
-    AgentList.Clear();
-    NagiosAgentList.Clear();
-    AgentEventList.Clear();
-    ChangedAgentList.Clear();
-    NagiosServerList.Clear();
-    ClusterList.clear();
-    RegionList.clear();
-    NextRegionIndex = NextClusterIndex = NextAgentIndex = NextServerId = 0;
-    InitNetworkData(NetworkData);
-    AppClosing.store(false);
-}
-
 struct TTreeModel {
+    TNetworkState Network;
     TSettings Settings = DefaultSettings(1, QString());
     std::unique_ptr<TAgentRegistry> Registry;
     TAgentTree Tree;
 
     TTreeModel()
     {
-        ResetModelGlobals();
-        Registry = std::make_unique<TAgentRegistry>(Settings, 1);
+        InitNetworkData(Network.NetworkData);
+        AppClosing.store(false);
+        Registry = std::make_unique<TAgentRegistry>(Network, Settings, 1);
         Registry->SetTree(&Tree);
         Tree.SetFactory(Registry.get());
     }
@@ -48,7 +36,7 @@ struct TTreeModel {
         Tree.SetObserver(nullptr);
         Tree.ClearTree();
         Registry.reset();
-        ResetModelGlobals();
+        AppClosing.store(false);
     }
 
     TAgentTreeNode* Root() { return Tree.Empty() ? Tree.AddNetworkRoot() : Tree.FirstNode(); }

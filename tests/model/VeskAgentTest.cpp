@@ -24,6 +24,7 @@ protected:
     void SetUp() override
     {
         server = servers.Add("n/", ssOk, {TNagiosHost{"web01.example.org", hsUp, {}}});
+        servers.Bind(agent);
         agent.InitMonitoring();
         agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent.Data.NagiosMon.Server.Host = "web01.example.org";
@@ -86,7 +87,7 @@ TEST_P(VeskAgentStatusTable, GetStatus)
     const StatusCase& c = GetParam();
     for (const auto& [active, state] : c.templates)
         agent.Data.NagiosMon.Templates->push_back(Template(active, state));
-    NagiosServerList.withLock([&](auto&) {
+    servers.Servers.withLock([&](auto&) {
         switch (c.serverChange) {
         case 1: server->Idx += 1000; break;
         case 2: server->Active = false; break;

@@ -78,7 +78,7 @@ protected:
         server = servers.Add(fake.BaseUrl(), ssOk,
                              {TNagiosHost{"web 01", hsUp, {}}, TNagiosHost{"no-such-host", hsUp, {}},
                               TNagiosHost{"web01.example.org", hsUp, {}}});
-        NagiosServerList.withLock([&](auto&) {
+        servers.Servers.withLock([&](auto&) {
             server->User = "nagiosadmin";
             server->Password = "s3cret";
             server->Timeout = 10; // generous: sanitizer builds on a busy machine are slow
@@ -89,6 +89,7 @@ protected:
     TAgentRef NewAgent(int32_t index, const QString& host)
     {
         auto a = std::make_shared<TVeskAgent>(index);
+        servers.Bind(*a);
         a->InitMonitoring();
         a->Data.Info.Name = QString("agent%1").arg(index);
         a->Data.NagiosMon.Server.ServerIndex = server->Idx;
@@ -134,7 +135,7 @@ protected:
     TRecordingStatusSink sink;
     std::vector<TAgentRef> resets;
     std::mutex resetMutex;
-    TNagiosMonitoringThread monitor{[this] { return agents.Snapshot(); }, {&sink, kChanged},
+    TNagiosMonitoringThread monitor{servers.Servers, [this] { return agents.Snapshot(); }, {&sink, kChanged},
                                     [this](const TAgentRef& a) {
                                         std::lock_guard lock(resetMutex);
                                         resets.push_back(a);
@@ -188,7 +189,7 @@ TEST_F(NagiosMonitoringTest, PassesReuseTheirConnectionsAndSendEachServersOwnCre
     // The same host and port as the first server, written differently, without credentials.
     const TNagiosServerRef anonymous = servers.Add(QString("127.0.0.1:%1/nagios").arg(fake.Port()), ssOk,
                                                    {TNagiosHost{"mail01", hsUp, {}}});
-    NagiosServerList.withLock([&](auto&) {
+    servers.Servers.withLock([&](auto&) {
         second->User = "ops";
         second->Password = "0ther";
         second->Timeout = 10;
@@ -203,7 +204,7 @@ TEST_F(NagiosMonitoringTest, PassesReuseTheirConnectionsAndSendEachServersOwnCre
     AddTemplate(onAnonymous, {{"queue", "Mail Queue"}});
 
     // Made after the second server, so that its connection is closed before that server stops.
-    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, {&sink, kChanged}, {});
+    TNagiosMonitoringThread worker(servers.Servers, [this] { return agents.Snapshot(); }, {&sink, kChanged}, {});
     for (int pass = 0; pass < 3; ++pass) {
         worker.RunPass();
         ticks.AdvanceMs(301'000); // every template is due again
@@ -253,15 +254,15 @@ TEST_F(NagiosMonitoringTest, HttpsPassesReuseTheConnectionOrResumeTheTlsSession)
     // One document that answers both queries of an evaluation.
     https.Serve("/nagios/cgi-bin/statusjson.cgi",
                 R"({"data":{"servicelist":{"web 01":{"Current Load":2}},"service":{"plugin_output":"LOAD OK"}}})");
-    NagiosServerList.withLock([&](auto&) { server->Url = https.Base() + "/nagios/"; });
+    servers.Servers.withLock([&](auto&) { server->Url = https.Base() + "/nagios/"; });
     const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
 
     // Made after the server, so that its connection is closed before the server stops.
-    TNagiosMonitoringThread worker([this] { return agents.Snapshot(); }, {&sink, kChanged}, {});
+    TNagiosMonitoringThread worker(servers.Servers, [this] { return agents.Snapshot(); }, {&sink, kChanged}, {});
     constexpr int kPasses = 3;
     for (int pass = 0; pass < kPasses; ++pass) {
         if (pass == 1)
-            NagiosServerList.withLock([&](auto&) { server->Password = "changed"; });
+            servers.Servers.withLock([&](auto&) { server->Password = "changed"; });
         worker.RunPass();
         ticks.AdvanceMs(301'000); // due again
         EXPECT_EQ(Copy(tmpl).State, nsOk) << "pass " << pass << "\n" << log.Lines().join("\n").toStdString();
@@ -359,7 +360,7 @@ TEST_F(NagiosMonitoringTest, APassSleepsUntilTheNextTemplateIsDue)
         EXPECT_EQ(monitor.RunPass(), step.pause);
         EXPECT_EQ(evaluated, step.evaluated);
     }
-    NagiosServerList.withLock([&](auto&) { server->State = ssError; });
+    servers.Servers.withLock([&](auto&) { server->State = ssError; });
     EXPECT_EQ(monitor.RunPass(), TNagiosMonitoringThread::kLongestIdle);
 }
 
@@ -368,7 +369,7 @@ TEST_F(NagiosMonitoringTest, APassSleepsUntilTheNextTemplateIsDue)
 TEST_F(NagiosMonitoringTest, TheSleepingThreadWakesForAReadyServerAPlanChangeAndTheStop)
 {
     const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
-    NagiosServerList.withLock([&](auto&) {
+    servers.Servers.withLock([&](auto&) {
         server->State = ssError;
         server->Hosts.clear();
     });
@@ -382,7 +383,7 @@ TEST_F(NagiosMonitoringTest, TheSleepingThreadWakesForAReadyServerAPlanChangeAnd
     while (resetCount() == 0) // it has seen the server not ready and sleeps for want of work
         std::this_thread::yield();
 
-    TNagiosServerCheckThread check(NagiosServerList, {});
+    TNagiosServerCheckThread check(servers.Servers, {});
     check.Start();
     while (evaluated.load() == 0)
         std::this_thread::yield();
@@ -494,8 +495,8 @@ TEST_P(NotReadyTable, ResetOnceUntilTheServerWasReadyAgain)
     AddTemplate(agent, {{"load", "Current Load"}});
     int evaluated = 0;
     monitor.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
-    const TNagiosServer ready = NagiosServerList.withLock([&](auto&) { return *server; });
-    const auto spoil = [&] { NagiosServerList.withLock([&](auto&) { GetParam().spoil(*server); }); };
+    const TNagiosServer ready = servers.Servers.withLock([&](auto&) { return *server; });
+    const auto spoil = [&] { servers.Servers.withLock([&](auto&) { GetParam().spoil(*server); }); };
     spoil();
     for (int i = 0; i < 50; ++i)
         monitor.RunPass();
@@ -506,7 +507,7 @@ TEST_P(NotReadyTable, ResetOnceUntilTheServerWasReadyAgain)
     EXPECT_EQ(resets.size(), 1u);
     EXPECT_EQ(evaluated, 0);
 
-    NagiosServerList.withLock([&](auto&) { *server = ready; });
+    servers.Servers.withLock([&](auto&) { *server = ready; });
     monitor.RunPass();
     EXPECT_EQ(evaluated, 1); // due since the connect: asked as soon as the server is ready
     spoil();
@@ -529,7 +530,7 @@ TEST_F(NagiosMonitoringTest, AnIdlePassLooksAtNoAgent)
     for (int i = 0; i < 20; ++i)
         AddTemplate(agent, {{"load", "Current Load"}});
     int asked = 0;
-    TNagiosMonitoringThread counted([&] { ++asked; return agents.Snapshot(); }, {&sink, kChanged}, {});
+    TNagiosMonitoringThread counted(servers.Servers, [&] { ++asked; return agents.Snapshot(); }, {&sink, kChanged}, {});
     int evaluated = 0;
     counted.SetEvaluatorForTests([&](TVeskAgent&, const TNagiosTemplateRef&) { ++evaluated; });
     counted.RunPass();
@@ -552,7 +553,7 @@ TEST_F(NagiosMonitoringTest, ServerProblemsEndTheEvaluationEarly)
 {
     const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
     monitor.SetEvaluatorForTests([&](TVeskAgent& a, const TNagiosTemplateRef& t) {
-        NagiosServerList.withLock([&](auto&) { server->State = ssError; });
+        servers.Servers.withLock([&](auto&) { server->State = ssError; });
         TNagiosHttpClient client;
         monitor.FindIdleRequestThread()->Evaluate(a, t, client);
     });
@@ -565,7 +566,7 @@ TEST_F(NagiosMonitoringTest, ServerProblemsEndTheEvaluationEarly)
 
 TEST_F(NagiosMonitoringTest, HangingServerEndsTheEvaluationAfterItsTimeout)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 1; });
+    servers.Servers.withLock([&](auto&) { server->Timeout = 1; });
     fake.SetMode(TFakeStatusServer::Mode::Hang);
     const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}});
     monitor.RunPass();
@@ -615,7 +616,7 @@ TEST_F(NagiosMonitoringTest, PluginOutputIsKeptAndLoggedUpTo8KiB)
 
 TEST_F(NagiosMonitoringTest, StopDuringAnEvaluationEndsTheThread)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    servers.Servers.withLock([&](auto&) { server->Timeout = 600; });
     fake.SetMode(TFakeStatusServer::Mode::Hang);
     AddTemplate(agent, {{"load", "Current Load"}});
     monitor.Start();
@@ -629,7 +630,7 @@ TEST_F(NagiosMonitoringTest, StopDuringAnEvaluationEndsTheThread)
 // A shutdown that cuts the plugin's request short is no failure of the server: no error line.
 TEST_F(NagiosMonitoringTest, StopDuringAPluginRequestLogsNoError)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    servers.Servers.withLock([&](auto&) { server->Timeout = 600; });
     const std::string plugin = "query=service&hostname=web+01&servicedescription=Current+Load";
     fake.SetModeFor(plugin, TFakeStatusServer::Mode::Hang);
     AddTemplate(agent, {{"load", "Current Load"}});

@@ -20,9 +20,10 @@ struct TPlanModel : TTreeModel {
     TNagiosTemplateRef Switched; // has a request but starts switched off
     std::vector<const TNagiosTemplate*> Evaluated;
     // The console's source: the agents of NagiosAgentList.
-    TNagiosMonitoringThread Monitor{[] {
+    TNagiosMonitoringThread Monitor{Network.NagiosServerList,
+                                    [this] {
                                         std::vector<std::shared_ptr<TVeskAgent>> agents;
-                                        for (const TAgentEntryRef& e : NagiosAgentList.Snapshot())
+                                        for (const TAgentEntryRef& e : Network.NagiosAgentList.Snapshot())
                                             agents.push_back(e->Agent);
                                         return agents;
                                     },
@@ -30,10 +31,10 @@ struct TPlanModel : TTreeModel {
 
     TPlanModel()
     {
-        TNagiosServerRef server = NewNagiosServer(NextServerId);
+        TNagiosServerRef server = NewNagiosServer(Network.NextServerId);
         server->State = ssOk;
         server->Hosts.push_back(TNagiosHost{"web 01", hsUp, {}});
-        NagiosServerList.Add(server);
+        Network.NagiosServerList.Add(server);
         TAgentData a = NewAgent("A");
         a.NagiosMon.Server.ServerIndex = server->Idx;
         a.NagiosMon.Server.Host = "web 01";

@@ -34,7 +34,7 @@ protected:
     {
         fake.LoadFixtures();
         server = servers.Add(fake.BaseUrl(), ssInactive);
-        NagiosServerList.withLock([&](auto&) {
+        servers.Servers.withLock([&](auto&) {
             server->User = "nagiosadmin";
             server->Password = "s3cret";
             server->Name = "main";
@@ -43,7 +43,7 @@ protected:
     }
     TNagiosServer Copy()
     {
-        return NagiosServerList.withLock([&](auto&) { return *server; });
+        return servers.Servers.withLock([&](auto&) { return *server; });
     }
     const TNagiosHost* Host(const TNagiosServer& s, const QString& name)
     {
@@ -59,7 +59,7 @@ protected:
     TFakeStatusServer fake;
     TNagiosServerRef server;
     TRecordingStatusSink sink;
-    TNagiosServerCheckThread check{NagiosServerList, {&sink, kChecked}};
+    TNagiosServerCheckThread check{servers.Servers, {&sink, kChecked}};
 };
 
 } // namespace
@@ -165,7 +165,7 @@ TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
         QString reason;
     };
     std::vector<Case> cases = {
-        {"refused login", [&] { NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; }); },
+        {"refused login", [&] { servers.Servers.withLock([&](auto&) { server->Password = "wrong"; }); },
          "HTTP status 401 (user or password refused)"},
         {"redirect", [&] { fake.SetReply("query=programstatus", 302, ""); },
          "HTTP status 302 (a redirect, which is not followed)"},
@@ -173,7 +173,7 @@ TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
          "reply larger than 16777216 bytes"},
         {"time-out",
          [&] {
-             NagiosServerList.withLock([&](auto&) { server->Timeout = 1; });
+             servers.Servers.withLock([&](auto&) { server->Timeout = 1; });
              fake.SetModeFor("query=programstatus", TFakeStatusServer::Mode::Hang);
          },
          "Operation timed out after "},
@@ -185,7 +185,7 @@ TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
         untrusted.emplace(THttpsTestServer::TCert::Untrusted);
         ASSERT_TRUE(untrusted->Running());
         cases.push_back({"certificate nobody signed",
-                         [&] { NagiosServerList.withLock([&](auto&) { server->Url = untrusted->Base() + "/nagios/"; }); },
+                         [&] { servers.Servers.withLock([&](auto&) { server->Url = untrusted->Base() + "/nagios/"; }); },
                          "SSL certificate problem: "});
     }
     for (const Case& c : cases) {
@@ -198,7 +198,7 @@ TEST_F(NagiosServerCheckTest, AFailedRequestSaysWhy)
         EXPECT_EQ(log.Count("1 check Nagios-Server status: main - get request error: " + c.reason), 1)
             << c.name << "\n" << log.Lines().join("\n").toStdString();
         // Back to a server that answers.
-        NagiosServerList.withLock([&](auto&) {
+        servers.Servers.withLock([&](auto&) {
             server->Password = "s3cret";
             server->Timeout = 10;
             server->Url = fake.BaseUrl();
@@ -216,7 +216,7 @@ TEST_F(NagiosServerCheckTest, WideRepliesHoldUpNoOtherServer)
     TFakeStatusServer nextFake;
     nextFake.LoadFixtures();
     const TNagiosServerRef next = servers.Add(nextFake.BaseUrl(), ssInactive);
-    NagiosServerList.withLock([&](auto&) {
+    servers.Servers.withLock([&](auto&) {
         next->Name = "next";
         next->User = "nagiosadmin";
         next->Password = "s3cret";
@@ -255,7 +255,7 @@ TEST_F(NagiosServerCheckTest, WideRepliesHoldUpNoOtherServer)
         } else {
             EXPECT_EQ(services, QStringList({"Current Load", "Disk /var", "HTTP"}));
         }
-        const TNagiosServer other = NagiosServerList.withLock([&](auto&) { return *next; });
+        const TNagiosServer other = servers.Servers.withLock([&](auto&) { return *next; });
         EXPECT_EQ(other.State, ssOk) << c.query;
         EXPECT_EQ(other.Hosts.size(), 5u) << c.query;
         EXPECT_EQ(sink.Count(kChecked), &c - cases + 1);
@@ -264,7 +264,7 @@ TEST_F(NagiosServerCheckTest, WideRepliesHoldUpNoOtherServer)
 
 TEST_F(NagiosServerCheckTest, RefusedLoginIsARequestError)
 {
-    NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; });
+    servers.Servers.withLock([&](auto&) { server->Password = "wrong"; });
     check.RunPass();
     EXPECT_EQ(Copy().State, ssError);
     EXPECT_TRUE(Copy().Hosts.empty());
@@ -288,7 +288,7 @@ TEST_F(NagiosServerCheckTest, DeeplyNestedVersionIsAParseError)
 
 TEST_F(NagiosServerCheckTest, ProgramStatusWithoutVersionIsNoFailure)
 {
-    NagiosServerList.withLock([&](auto&) { server->Version = "old"; });
+    servers.Servers.withLock([&](auto&) { server->Version = "old"; });
     fake.SetReply("query=programstatus", 200, Reply(R"({"programstatus":{"nagios_pid":1}})"));
     check.RunPass();
     EXPECT_EQ(Copy().State, ssOk);
@@ -311,20 +311,20 @@ TEST_F(NagiosServerCheckTest, DueAfterMoreThanIntervalWholeSeconds)
 TEST_F(NagiosServerCheckTest, InactiveServerIsEmptiedAndActiveAgainCheckedAtOnce)
 {
     check.RunPass();
-    NagiosServerList.withLock([&](auto&) { server->Active = false; });
+    servers.Servers.withLock([&](auto&) { server->Active = false; });
     check.RunPass();
     TNagiosServer s = Copy();
     EXPECT_EQ(s.State, ssInactive);
     EXPECT_TRUE(s.Hosts.empty());
     EXPECT_EQ(s.LastCheck, DateTimeNever);
-    NagiosServerList.withLock([&](auto&) { server->Active = true; });
+    servers.Servers.withLock([&](auto&) { server->Active = true; });
     check.RunPass();
     EXPECT_EQ(Copy().State, ssOk);
 }
 
 TEST_F(NagiosServerCheckTest, EmptyUrlKeepsTheState)
 {
-    NagiosServerList.withLock([&](auto&) {
+    servers.Servers.withLock([&](auto&) {
         server->Url.clear();
         server->State = ssError;
     });
@@ -336,7 +336,7 @@ TEST_F(NagiosServerCheckTest, EmptyUrlKeepsTheState)
 
 TEST_F(NagiosServerCheckTest, HangingServerDoesNotHoldTheList)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    servers.Servers.withLock([&](auto&) { server->Timeout = 600; });
     fake.SetMode(TFakeStatusServer::Mode::Hang);
     std::atomic<bool> passDone{false};
     std::thread pass([&] {
@@ -348,8 +348,8 @@ TEST_F(NagiosServerCheckTest, HangingServerDoesNotHoldTheList)
     // The window thread's lookups answer while the server hangs.
     TVeskAgent agent(1);
     agent.Data.NagiosMon.Server.ServerIndex = server->Idx;
-    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsDown);
-    EXPECT_FALSE(AgentNagiosServerReady(&agent));
+    EXPECT_EQ(servers.Servers.GetAgentNagiosHostState(&agent), hsDown);
+    EXPECT_FALSE(servers.Servers.AgentNagiosServerReady(&agent));
     EXPECT_FALSE(passDone.load());
     fake.ReleaseHangs();
     pass.join();
@@ -358,7 +358,7 @@ TEST_F(NagiosServerCheckTest, HangingServerDoesNotHoldTheList)
 
 TEST_F(NagiosServerCheckTest, HangingServerEndsThePassAfterItsTimeout)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 0; }); // counts as 1 s, never "forever"
+    servers.Servers.withLock([&](auto&) { server->Timeout = 0; }); // counts as 1 s, never "forever"
     fake.SetMode(TFakeStatusServer::Mode::Hang);
     check.RunPass();
     fake.ReleaseHangs();
@@ -369,7 +369,7 @@ TEST_F(NagiosServerCheckTest, HangingServerEndsThePassAfterItsTimeout)
 
 TEST_F(NagiosServerCheckTest, StopEndsAHangingPassAtOnce)
 {
-    NagiosServerList.withLock([&](auto&) { server->Timeout = 600; });
+    servers.Servers.withLock([&](auto&) { server->Timeout = 600; });
     fake.SetMode(TFakeStatusServer::Mode::Hang);
     check.Start();
     while (fake.RequestCount() == 0)
@@ -397,11 +397,11 @@ TEST_F(NagiosServerCheckTest, ReadersRunAlongsideThePass)
         done = true;
     });
     while (!done) {
-        AgentNagiosServerReady(&agent);
-        GetAgentNagiosHostState(&agent);
-        GetNagiosHostServices(&agent, "web 01");
+        servers.Servers.AgentNagiosServerReady(&agent);
+        servers.Servers.GetAgentNagiosHostState(&agent);
+        servers.Servers.GetNagiosHostServices(&agent, "web 01");
     }
     pass.join();
-    EXPECT_EQ(GetAgentNagiosHostState(&agent), hsUp);
-    EXPECT_EQ(GetNagiosHostServices(&agent, "web 01")->size(), 3);
+    EXPECT_EQ(servers.Servers.GetAgentNagiosHostState(&agent), hsUp);
+    EXPECT_EQ(servers.Servers.GetNagiosHostServices(&agent, "web 01")->size(), 3);
 }

@@ -18,21 +18,23 @@ constexpr int kReleased = 1;
 
 TEST(MainDistributionThread, ReleasesAtMostAHundredTrapsAPass)
 {
+    TNetworkState network;
     TRecordingStatusSink sink;
-    TMainDistributionThread thread({&sink, kReleased});
+    TMainDistributionThread thread(network, {&sink, kReleased});
     for (int i = 0; i < 250; ++i)
-        TrapQueue.Add({QByteArray::number(i)});
+        network.TrapQueue.Add({QByteArray::number(i)});
     thread.RunPass();
-    ASSERT_EQ(TrapQueue.Count(), 150u);
-    EXPECT_EQ(TrapQueue.Snapshot().front().Packet, "100"); // from the front
+    ASSERT_EQ(network.TrapQueue.Count(), 150u);
+    EXPECT_EQ(network.TrapQueue.Snapshot().front().Packet, "100"); // from the front
     thread.RunPass();
     thread.RunPass();
-    EXPECT_EQ(TrapQueue.Count(), 0u);
+    EXPECT_EQ(network.TrapQueue.Count(), 0u);
     EXPECT_TRUE(sink.Messages().empty());
 }
 
 TEST(MainDistributionThread, ClearsQueueFullOnceTheEventListIsBelowHalf)
 {
+    TNetworkState network;
     const struct {
         bool full;
         int events;
@@ -47,58 +49,57 @@ TEST(MainDistributionThread, ClearsQueueFullOnceTheEventListIsBelowHalf)
         SCOPED_TRACE(testing::Message() << c.events << " of " << c.distrCnt);
         env.Settings.General.MainDistrCnt = c.distrCnt;
         env.Publish();
-        AgentEventList.Clear();
+        network.AgentEventList.Clear();
         for (int i = 0; i < c.events; ++i)
-            AgentEventList.Add(std::make_shared<TVeskAgent>(i));
-        QueueFull = c.full;
+            network.AgentEventList.Add(std::make_shared<TVeskAgent>(i));
+        network.QueueFull = c.full;
         TRecordingStatusSink sink;
 
-        TMainDistributionThread({&sink, kReleased}).RunPass();
+        TMainDistributionThread(network, {&sink, kReleased}).RunPass();
 
-        EXPECT_EQ(QueueFull.load(), c.full && !c.cleared);
+        EXPECT_EQ(network.QueueFull.load(), c.full && !c.cleared);
         EXPECT_EQ(sink.Count(kReleased, 0), c.cleared ? 1 : 0);
         EXPECT_EQ(sink.Messages().size(), c.cleared ? 1u : 0u);
     }
-    AgentEventList.Clear();
-    QueueFull = false;
 }
 
 // While nothing is left to do a pass sends its thread to sleep until there is (kUntilWork).
 TEST(MainDistributionThread, APassSleepsUntilThereIsWork)
 {
+    TNetworkState network;
     TNotifyEnvironment env;
     env.Settings.General.MainDistrCnt = 6;
     env.Publish();
-    TMainDistributionThread thread({});
+    TMainDistributionThread thread(network, {});
     EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
     for (int i = 0; i < 150; ++i)
-        TrapQueue.Add({QByteArray::number(i)});
+        network.TrapQueue.Add({QByteArray::number(i)});
     EXPECT_EQ(thread.RunPass(), TMainDistributionThread::kPause);
     EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
     // A full event list keeps the 10 ms passes until it has drained.
     for (int i = 0; i < 3; ++i)
-        AgentEventList.Add(std::make_shared<TVeskAgent>(i));
-    QueueFull = true;
+        network.AgentEventList.Add(std::make_shared<TVeskAgent>(i));
+    network.QueueFull = true;
     EXPECT_EQ(thread.RunPass(), TMainDistributionThread::kPause);
-    AgentEventList.Clear();
+    network.AgentEventList.Clear();
     EXPECT_EQ(thread.RunPass(), TWorkerThread::kUntilWork);
-    EXPECT_FALSE(QueueFull.load());
+    EXPECT_FALSE(network.QueueFull.load());
 }
 
 // The running thread asleep on an empty queue: a trap, the flag and the stop each wake it.
 TEST(MainDistributionThread, TheSleepingThreadWakesForATrapTheFlagAndTheStop)
 {
+    TNetworkState network;
     TNotifyEnvironment env;
     env.Publish();
-    AgentEventList.Clear();
     TRecordingStatusSink sink;
-    TMainDistributionThread thread({&sink, kReleased});
+    TMainDistributionThread thread(network, {&sink, kReleased});
     thread.Start();
-    TrapQueue.Add({"trap"});
-    while (TrapQueue.Count() > 0)
+    network.TrapQueue.Add({"trap"});
+    while (network.TrapQueue.Count() > 0)
         std::this_thread::yield();
-    QueueFull = true;
-    while (QueueFull.load())
+    network.QueueFull = true;
+    while (network.QueueFull.load())
         std::this_thread::yield();
     thread.Stop();
     EXPECT_EQ(sink.Count(kReleased, 0), 1);

@@ -247,15 +247,16 @@ TEST_F(NotifyMsgThreadTest, TheRunningThreadDrainsTheProgramsMailQueue)
     TSmtpTestServer server(Opts(false));
     ASSERT_TRUE(server.Started());
     UseServer(server, false);
-    TNotifyMsgThread thread; // the console's own: MailQueue, default limits
+    TNetworkState network;
+    TNotifyMsgThread thread(network.MailQueue); // as the console makes it: default limits
     thread.Start();
-    MailQueue.Add({NotifyAgent("Site 9", {"z@x.example"}), {"up again"}});
+    network.MailQueue.Add({NotifyAgent("Site 9", {"z@x.example"}), {"up again"}});
     for (int i = 0; i < 1000 && server.Mails().empty(); ++i)
         QThread::msleep(20); // waits for the server to have the mail, not for a timer
     thread.Stop();
     ASSERT_EQ(server.Mails().size(), 1u);
     EXPECT_EQ(server.Mails()[0].Rcpt, QStringList{"z@x.example"});
-    EXPECT_EQ(MailQueue.Count(), 0u);
+    EXPECT_EQ(network.MailQueue.Count(), 0u);
 }
 
 TEST_F(NotifyMsgThreadTest, StopEndsAHangingTransferAndKeepsTheEntriesNotBegun)

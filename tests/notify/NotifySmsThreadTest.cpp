@@ -105,14 +105,15 @@ TEST_F(NotifySmsThreadTest, AFailedRequestIsLoggedAndTheOthersWaitForTheNextDrai
 TEST_F(NotifySmsThreadTest, TheRunningThreadDrainsTheProgramsSmsQueue)
 {
     UseGateway(QString::fromStdString(gateway.SendUrl()));
-    TNotifySmsThread thread; // the console's own: SmsQueue, default limits
+    TNetworkState network;
+    TNotifySmsThread thread(network.SmsQueue); // as the console makes it: default limits
     thread.Start();
-    SmsQueue.Add({NotifyAgent("Site 9", {}, {"5"}), {"up"}});
+    network.SmsQueue.Add({NotifyAgent("Site 9", {}, {"5"}), {"up"}});
     for (int i = 0; i < 1000 && gateway.Targets().empty(); ++i)
         QThread::msleep(20); // waits for the gateway to have the request, not for a timer
     thread.Stop();
     ASSERT_EQ(gateway.Targets().size(), 1u);
-    EXPECT_EQ(SmsQueue.Count(), 0u);
+    EXPECT_EQ(network.SmsQueue.Count(), 0u);
 }
 
 } // namespace

@@ -189,7 +189,7 @@ TEST_F(ConsoleSessionRunTest, TheAgentListIsReadIntoTheSessionsOwnTree)
         Make();
         ASSERT_TRUE(session->FirstShow());
         EXPECT_EQ(AgentNodes(), 1);
-        EXPECT_EQ(AgentList.Count(), 1);
+        EXPECT_EQ(session->Network().AgentList.Count(), 1);
         ASSERT_NE(session->Tree().FirstNode(), nullptr);
         EXPECT_EQ(session->Tree().FirstNode()->Data.Caption.startsWith("Plant Network"), c.fromFile)
             << qPrintable(session->Tree().FirstNode()->Data.Caption);
@@ -241,7 +241,7 @@ TEST_F(ConsoleSessionRunTest, AResetMarkedByAThreadIsCarriedOverToTheWindowThrea
     // after they are gone.
     const auto returnViews = qScopeGuard([this] { session->Registry().SetStates(nullptr); });
     ASSERT_TRUE(session->FirstShow());
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    const std::vector<TAgentEntryRef> entries = session->Network().AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
     TVeskAgent* agent = entries.front()->Agent.get();
     {
@@ -267,7 +267,7 @@ TEST_F(ConsoleSessionRunTest, TheRegistrysStateLightsAreTheSessionsOwnFoldWithou
     ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
     Make();
     ASSERT_TRUE(session->FirstShow());
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    const std::vector<TAgentEntryRef> entries = session->Network().AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
     TVeskAgent* agent = entries.front()->Agent.get();
     TAgentTreeNode* node = session->Tree().FindAgentNode(entries.front().get());
@@ -299,7 +299,7 @@ TEST_F(ConsoleSessionRunTest, EachFoldPublishesThePresentImagesOfTheAgentsMarked
     Make();
     ASSERT_TRUE(session->FirstShow());
     session->Start_TimerTimer();
-    const std::vector<TAgentEntryRef> entries = AgentList.Snapshot();
+    const std::vector<TAgentEntryRef> entries = session->Network().AgentList.Snapshot();
     ASSERT_EQ(entries.size(), 1u);
     const TAgentEntry& entry = *entries.front();
     const int32_t index = entry.Agent->Data.Index;
@@ -356,7 +356,7 @@ TEST_F(ConsoleSessionRunTest, TheShutdownSavesThenStopsTheThreadsThenReleasesThe
     EXPECT_EQ(log, (TLog{"save window states", "show wait", "save column layout", "save log settings", "hide wait", "stop monitoring", "stop map",
                          "stop server check", "stop distribution", "stop mail", "stop sms", "join monitoring", "join map",
                          "join server check", "join distribution", "join mail", "join sms", "finalize tree"}));
-    EXPECT_EQ(AgentList.Count(), 0);
+    EXPECT_EQ(session->Network().AgentList.Count(), 0);
 }
 
 } // namespace

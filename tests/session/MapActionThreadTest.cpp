@@ -34,15 +34,11 @@ protected:
     {
         ASSERT_TRUE(LoadTestIpcLib());
     }
-    void TearDown() override
-    {
-        AgentList.withLock([](auto& list) { list.clear(); });
-        FreeIpcLib();
-    }
+    void TearDown() override { FreeIpcLib(); }
 
     void AddAgents(int count, bool send = true, int interval = 5)
     {
-        AgentList.withLock([&](auto& list) {
+        network.AgentList.withLock([&](auto& list) {
             for (int i = 0; i < count; ++i) {
                 auto entry = std::make_shared<TAgentEntry>();
                 const int index = static_cast<int>(list.size()) + 1;
@@ -58,10 +54,11 @@ protected:
 
     TMapActionThread MakeThread(bool active = true)
     {
-        return TMapActionThread(&sink, Instance, &images, [this] { return logLevel; }, [active] { return active; });
+        return TMapActionThread(&sink, network.AgentList, Instance, &images, [this] { return logLevel; }, [active] { return active; });
     }
 
     ScopedEnv runtime { "XDG_RUNTIME_DIR", TestEnv::freshDir("map").toStdString() };
+    TNetworkState network;
     TRecordingStatusSink sink;
     TMapStateImages images;
     TLogRecorder log;

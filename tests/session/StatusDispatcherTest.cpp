@@ -114,7 +114,7 @@ TEST_F(StatusDispatcherTest, ManyChangesOfOneAgentRefreshItOnce)
         dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, agent);
     dispatcher.AgentStateUpdate_TimerTimer();
     EXPECT_EQ(window.refreshed, (std::vector<int>{int(agent)}));
-    EXPECT_EQ(ChangedAgentList.Count(), 0u);
+    EXPECT_EQ(model.Network.ChangedAgentList.Count(), 0u);
     dispatcher.AgentStateUpdate_TimerTimer();
     EXPECT_EQ(window.refreshed.size(), 1u);
     EXPECT_EQ(window.calls["repaint"], 0);
@@ -128,12 +128,12 @@ TEST_F(StatusDispatcherTest, AnAgentIsQueuedAgainAfterTheQueueWasEmptiedElsewher
     const TStatusValue second = AddAgent(true);
     dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, first);
     dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, second);
-    ChangedAgentList.Clear();
+    model.Network.ChangedAgentList.Clear();
     for (int i = 0; i < 3; ++i) {
         dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, second);
         dispatcher.HandleStatusMessage(ST_AGENT_CHANGED, first);
     }
-    EXPECT_EQ(ChangedAgentList.Count(), 2u);
+    EXPECT_EQ(model.Network.ChangedAgentList.Count(), 2u);
     dispatcher.AgentStateUpdate_TimerTimer();
     EXPECT_EQ(window.refreshed, (std::vector<int>{int(second), int(first)}));
 }
@@ -146,7 +146,7 @@ TEST_F(StatusDispatcherTest, DisconnectedOrDeletedAgentsAreNotQueued)
     dispatcher.HandleStatusMessage(ST_AGENT_DATA, agent + 1);
     dispatcher.HandleStatusMessage(ST_AGENT_CHANGED_ID, 99);
     dispatcher.HandleStatusMessage(ST_AGENT_CHANGED_ID, TStatusValue(INT32_MAX) + 1 + agent); // no index
-    EXPECT_EQ(ChangedAgentList.Count(), 0u);
+    EXPECT_EQ(model.Network.ChangedAgentList.Count(), 0u);
     EXPECT_EQ(window.calls["site-data"], 0);
 }
 
@@ -248,10 +248,10 @@ TEST_F(StatusDispatcherTest, MapLeds)
 TEST_F(StatusDispatcherTest, NagiosCheckLightsTheDataLedBrieflyAndCounts)
 {
     for (const auto& [active, state] : {std::pair{true, ssError}, {true, ssOk}, {false, ssError}}) {
-        TNagiosServerRef server = NewNagiosServer(NextServerId);
+        TNagiosServerRef server = NewNagiosServer(model.Network.NextServerId);
         server->Active = active;
         server->State = state;
-        NagiosServerList.Add(server);
+        model.Network.NagiosServerList.Add(server);
     }
     dispatcher.HandleStatusMessage(ST_NAGIOS_CHECKED, 0);
     EXPECT_TRUE(strip.LedOn(TStripLed::NagiosData_Led));

@@ -11,7 +11,7 @@ TDialogSet CreateDialogSet(QWidget* owner, TNagiosDialogs& nagiosDialogs, TAgent
 {
     TReceiverAddr_Form* addrForm = &nagiosDialogs.ReceiverAddrForm();
     TDialogSet set;
-    set.SetupRegionNode_Form = new TSetupRegionNode_Form(owner);
+    set.SetupRegionNode_Form = new TSetupRegionNode_Form(nagiosDialogs.Network(), owner);
     set.SetupAgentNode_Form = new TSetupAgentNode_Form(nagiosDialogs, std::move(agentContext), owner);
     set.StatusMon_Form = new TStatusMon_Form(owner);
     set.AgentIP_Form = new TAgentIP_Form(owner);

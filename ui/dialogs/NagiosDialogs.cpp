@@ -9,13 +9,13 @@
 #include "ui/dialogs/ReceiverAddr_Form.h"
 #include "ui/dialogs/SetupNagiosSvr_Form.h"
 
-TNagiosDialogs::TNagiosDialogs(TAgentTree* tree)
-    : m_services(std::make_unique<TList_Form>()),
+TNagiosDialogs::TNagiosDialogs(TNetworkState& network, TAgentTree* tree)
+    : m_network(network), m_services(std::make_unique<TList_Form>()),
       m_hosts(std::make_unique<THostList_Form>()),
       m_memo(std::make_unique<TMemo_Form>()),
       m_request(std::make_unique<TNagiosRequest_Form>(m_services.get(), m_memo.get())),
       m_template(std::make_unique<TNagiosTemplate_Form>(m_request.get())),
-      m_server(std::make_unique<TSetupNagiosSvr_Form>()),
+      m_server(std::make_unique<TSetupNagiosSvr_Form>(network)),
       m_multi(std::make_unique<TNagTmplMulti_Form>()),
       m_receiverAddr(std::make_unique<TReceiverAddr_Form>())
 {

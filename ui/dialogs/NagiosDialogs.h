@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class TNetworkState;
 class QWidget;
 class TAgentTree;
 class THostList_Form;
@@ -20,12 +21,14 @@ class TSetupNagiosSvr_Form;
 
 class TNagiosDialogs {
 public:
-    // The template dialog rebuilds template nodes in tree.
-    explicit TNagiosDialogs(TAgentTree* tree);
+    // The template dialog rebuilds template nodes in tree; the server dialog edits the network's
+    // servers (both borrowed).
+    TNagiosDialogs(TNetworkState& network, TAgentTree* tree);
     ~TNagiosDialogs();
     TNagiosDialogs(const TNagiosDialogs&) = delete;
     TNagiosDialogs& operator=(const TNagiosDialogs&) = delete;
 
+    TNetworkState& Network() { return m_network; }
     TSetupNagiosSvr_Form& ServerForm() { return *m_server; }
     TNagiosTemplate_Form& TemplateForm() { return *m_template; }
     TNagiosRequest_Form& RequestForm() { return *m_request; }
@@ -36,6 +39,7 @@ public:
     TReceiverAddr_Form& ReceiverAddrForm() { return *m_receiverAddr; }
 
 private:
+    TNetworkState& m_network;
     // Declared before their users, so that they are destroyed after them.
     std::unique_ptr<TList_Form> m_services;
     std::unique_ptr<THostList_Form> m_hosts;

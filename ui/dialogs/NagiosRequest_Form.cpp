@@ -4,7 +4,7 @@
 #include "common/GenRout.h"
 #include "controls/CanvasPanelEx.h"
 #include "controls/DialogSeam.h"
-#include "model/NetworkState.h"
+#include "model/NagiosServerLookup.h"
 #include "model/VeskAgent.h"
 #include "monitoring/NagiosHttpClient.h"
 #include "ui/dialogs/ActiveIndexRow.h"
@@ -115,11 +115,11 @@ void TNagiosRequest_Form::OkClick()
 void TNagiosRequest_Form::PickService()
 {
     TVeskAgent* agent = OwningAgent();
-    if (!agent || !m_servicePicker)
+    if (!agent || !agent->NagiosServers() || !m_servicePicker)
         return;
     const QString host = agent->NagiosBinding().Host;
     // A copy taken under the server list's lock; the picker never sees the live list.
-    const std::optional<QStringList> services = GetNagiosHostServices(agent, host);
+    const std::optional<QStringList> services = agent->NagiosServers()->GetNagiosHostServices(agent, host);
     if (!services)
         return;
     m_servicePicker->SetList(*services);
@@ -134,8 +134,9 @@ void TNagiosRequest_Form::TestRequest()
     if (service.isEmpty())
         return;
     TVeskAgent* agent = OwningAgent();
+    TNagiosServerList* servers = agent ? agent->NagiosServers() : nullptr;
     const std::optional<TNagiosServerAccess> server =
-        agent ? TakeNagiosServerAccess(agent->NagiosBinding().ServerIndex) : std::nullopt;
+        servers ? servers->TakeNagiosServerAccess(agent->NagiosBinding().ServerIndex) : std::nullopt;
     if (!server) {
         ui::ShowPlainMessage(QStringLiteral("Nagios-Server not found!"));
         return;
@@ -144,7 +145,7 @@ void TNagiosRequest_Form::TestRequest()
         ui::ShowPlainMessage(QStringLiteral("Nagios-Server not active!"));
         return;
     }
-    const QString url = BuildNagiosServiceUrl(agent, service);
+    const QString url = servers->BuildNagiosServiceUrl(agent, service);
     const THttpReply reply = ui::RunAwayFromGui(this, [&server, url] {
         TNagiosHttpClient client;
         client.SetCredentials(server->User, server->Password);

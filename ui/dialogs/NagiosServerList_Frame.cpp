@@ -50,7 +50,7 @@ QPushButton* Button(const char* name, const QString& text)
 
 TNagiosServerList_Frame::TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverForm,
                                                  std::function<bool(QString* error)> saveServerFile, QWidget* parent)
-    : QWidget(parent), m_serverForm(serverForm),
+    : QWidget(parent), m_network(serverForm->Network()), m_serverForm(serverForm),
       m_saveServerFile(Required(std::move(saveServerFile), "the server list's SaveNagiosServerFile"))
 {
     setObjectName(QStringLiteral("NagiosServerList_Frame"));
@@ -127,7 +127,7 @@ void TNagiosServerList_Frame::FillList()
     const TNagiosServerRef focused = FocusedServer();
     // Copies taken under the lock: the server check writes the run-time fields meanwhile.
     std::vector<std::pair<TNagiosServerRef, TNagiosServer>> shown;
-    NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
+    m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
         for (const TNagiosServerRef& s : servers)
             if (s)
                 shown.emplace_back(s, *s);
@@ -184,7 +184,7 @@ TNagiosServerRef TNagiosServerList_Frame::FocusedServer() const
 void TNagiosServerList_Frame::AddResp_TBClick()
 {
     auto server = std::make_shared<TNagiosServer>();
-    InitNagiosServer(server.get(), NextServerId);
+    InitNagiosServer(server.get(), m_network.NextServerId);
     m_serverForm->Server = server;
     m_serverForm->AddMode = true;
     // The dialog appends the record to the list at its OK; on Cancel nobody else holds it.
@@ -210,7 +210,7 @@ void TNagiosServerList_Frame::EditResp_TBClick()
     if (!edited)
         return;
     // The next check pass asks the (maybe new) address again.
-    NagiosServerList.withLock([&](auto&) { ResetServer(*server); });
+    m_network.NagiosServerList.withLock([&](auto&) { ResetServer(*server); });
     NagiosServersChanged();
     FillList();
 }
@@ -222,7 +222,7 @@ void TNagiosServerList_Frame::DelResp_TBClick()
         return;
     if (!ui::AskYesNo(QStringLiteral("Delete the selected Nagios-Server entry! Are you sure?"), QStringLiteral("Cancel")))
         return;
-    NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
+    m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
         servers.erase(std::remove(servers.begin(), servers.end(), server), servers.end());
     });
     NagiosServersChanged();
@@ -237,7 +237,7 @@ void TNagiosServerList_Frame::Nagios_VSTChecked(QTreeWidgetItem* item, int colum
     if (!server)
         return;
     const bool active = item->checkState(ColState) == Qt::Checked;
-    const TNagiosServer shown = NagiosServerList.withLock([&](auto&) {
+    const TNagiosServer shown = m_network.NagiosServerList.withLock([&](auto&) {
         server->Active = active;
         ResetServer(*server);
         return *server;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+class TNetworkState;
 class QCheckBox;
 class QPushButton;
 class QTreeWidget;
@@ -23,8 +24,9 @@ class TNagiosServerList_Frame : public QWidget {
 public:
     enum TColumn { ColState, ColName, ColHosts, ColLastCheck, ColVersion, ColAddress, ColumnCount };
 
-    // The server dialog is borrowed; it outlives the frame. saveServerFile (required) writes the
-    // Nagios server file after a server was added; false with a reason when it failed.
+    // The server dialog is borrowed; it outlives the frame, and so does the network of its
+    // servers. saveServerFile (required) writes the Nagios server file after a server was added;
+    // false with a reason when it failed.
     TNagiosServerList_Frame(TSetupNagiosSvr_Form* serverForm, std::function<bool(QString* error)> saveServerFile,
                             QWidget* parent = nullptr);
 
@@ -43,6 +45,7 @@ public:
     QTreeWidget* Nagios_VST = nullptr;
 
 private:
+    TNetworkState& m_network;
     // Due for the next check pass: never checked, inactive state, no hosts.
     static void ResetServer(TNagiosServer& server);
     void Nagios_VSTChecked(QTreeWidgetItem* item, int column);

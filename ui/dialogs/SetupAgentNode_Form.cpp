@@ -161,7 +161,7 @@ TSetupAgentNode_Form::TSetupAgentNode_Form(TNagiosDialogs& dialogs, TAgentDialog
     PageCaption_Label = Named(new QLabel, "PageCaption_Label");
     PageCaption_Label->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
 
-    SetupNagios_Frame1 = new TSetupNagios_Frame(&dialogs.HostPicker());
+    SetupNagios_Frame1 = new TSetupNagios_Frame(dialogs.Network().NagiosServerList, &dialogs.HostPicker());
     SetupNagios_Frame1->setObjectName(QStringLiteral("SetupNagios_Frame1"));
     Mod_IpAddr_Port_Frame1 = new TMod_IpAddr_Port_Frame;
     Mod_IpAddr_Port_Frame1->setObjectName(QStringLiteral("Mod_IpAddr_Port_Frame1"));
@@ -670,7 +670,7 @@ bool TSetupAgentNode_Form::CheckIpAddress()
         return false;
     }
     const int32_t self = AgentData.Index;
-    const bool used = AgentList.withLock([&](auto& entries) {
+    const bool used = m_dialogs.Network().AgentList.withLock([&](auto& entries) {
         for (const TAgentEntryRef& entry : entries)
             if (entry && entry->Agent && entry->Agent->Data.Index != self
                 && IsEqualIpAddr(address, entry->Agent->Data.Connect.IpAddress))
@@ -960,7 +960,7 @@ bool TSetupAgentNode_Form::CheckNagiosBinding(TAgentNagiosServer& binding)
         ui::ShowPlainMessage(QStringLiteral("no Nagios-Server selected"));
         return false;
     }
-    if (!FindNagiosServer(binding.ServerIndex)) {
+    if (!m_dialogs.Network().NagiosServerList.FindNagiosServer(binding.ServerIndex)) {
         ui::ShowPlainMessage(QStringLiteral("Nagios-Server error"));
         return false;
     }

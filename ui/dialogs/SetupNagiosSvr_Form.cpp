@@ -9,7 +9,8 @@
 
 #include <QVBoxLayout>
 
-TSetupNagiosSvr_Form::TSetupNagiosSvr_Form(QWidget* parent) : QDialog(parent)
+TSetupNagiosSvr_Form::TSetupNagiosSvr_Form(TNetworkState& network, QWidget* parent)
+    : QDialog(parent), m_network(network)
 {
     setObjectName("SetupNagiosSvr_Form");
     setWindowTitle(QStringLiteral("Setup Nagios-Server"));
@@ -28,7 +29,7 @@ int TSetupNagiosSvr_Form::Execute()
 {
     if (Server) {
         // The server check rewrites a listed record's run-time fields under the lock.
-        const TNagiosServer shown = NagiosServerList.withLock([this](auto&) { return *Server; });
+        const TNagiosServer shown = m_network.NagiosServerList.withLock([this](auto&) { return *Server; });
         SetupNagiosServer_Frame1->SetData(shown);
     }
     setResult(QDialog::Rejected);
@@ -44,7 +45,7 @@ void TSetupNagiosSvr_Form::OkClick()
         return;
     }
     if (!AddMode) {
-        NagiosServerList.withLock([this](auto&) { SetupNagiosServer_Frame1->GetData(*Server); });
+        m_network.NagiosServerList.withLock([this](auto&) { SetupNagiosServer_Frame1->GetData(*Server); });
         NagiosServersChanged();
         accept();
         return;
@@ -52,20 +53,20 @@ void TSetupNagiosSvr_Form::OkClick()
     TNagiosServer edited = *Server;
     SetupNagiosServer_Frame1->GetData(edited);
     // Said, not swallowed: the operator keeps what was typed and can change the URL.
-    if (NagiosServerUrlKnown(edited.Url, Server.get())) {
+    if (NagiosServerUrlKnown(m_network.NagiosServerList, edited.Url, Server.get())) {
         ui::ShowErrorMessage(QStringLiteral("A Nagios-Server with this URL already exists!"));
         return;
     }
     SetupNagiosServer_Frame1->GetData(*Server);
-    NagiosServerList.withLock([this](std::vector<TNagiosServerRef>& servers) { servers.push_back(Server); });
+    m_network.NagiosServerList.withLock([this](std::vector<TNagiosServerRef>& servers) { servers.push_back(Server); });
     NagiosServersChanged();
     accept();
 }
 
-bool NagiosServerUrlKnown(const QString& url, const TNagiosServer* except)
+bool NagiosServerUrlKnown(TNagiosServerList& servers, const QString& url, const TNagiosServer* except)
 {
     const QString wanted = NormalizeNagiosBaseUrl(url.trimmed());
-    return NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
+    return servers.withLock([&](std::vector<TNagiosServerRef>& servers) {
         for (const TNagiosServerRef& s : servers)
             if (s && s.get() != except && NormalizeNagiosBaseUrl(s->Url.trimmed()) == wanted)
                 return true;

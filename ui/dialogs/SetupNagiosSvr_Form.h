@@ -9,10 +9,15 @@
 #include <QDialog>
 #include <QPushButton>
 
+class TNagiosServerList;
+class TNetworkState;
+
 class TSetupNagiosSvr_Form : public QDialog {
     Q_OBJECT
 public:
-    explicit TSetupNagiosSvr_Form(QWidget* parent = nullptr);
+    // The servers edited are the network's (borrowed).
+    explicit TSetupNagiosSvr_Form(TNetworkState& network, QWidget* parent = nullptr);
+    TNetworkState& Network() { return m_network; }
 
     // The record to edit: new (AddMode) and the caller's, or one of NagiosServerList.
     TNagiosServerRef Server;
@@ -28,9 +33,10 @@ public:
     QPushButton* Cancel_BitBtn = nullptr;
 
 private:
+    TNetworkState& m_network;
     void OkClick();
 };
 
-// Some listed server other than except has the same URL once both are completed as the server
-// check completes them ("x/" and "http://x" are one server).
-bool NagiosServerUrlKnown(const QString& url, const TNagiosServer* except);
+// Some server of the list other than except has the same URL once both are completed as the
+// server check completes them ("x/" and "http://x" are one server).
+bool NagiosServerUrlKnown(TNagiosServerList& servers, const QString& url, const TNagiosServer* except);

@@ -21,8 +21,8 @@ constexpr auto BindingFields = std::tuple(&TAgentNagiosServer::ServerIndex, &TAg
                                           &TAgentNagiosServer::Host);
 } // namespace
 
-TSetupNagios_Frame::TSetupNagios_Frame(THostList_Form* hostPicker, QWidget* parent)
-    : QWidget(parent), m_hostPicker(hostPicker)
+TSetupNagios_Frame::TSetupNagios_Frame(TNagiosServerList& servers, THostList_Form* hostPicker, QWidget* parent)
+    : QWidget(parent), m_servers(servers), m_hostPicker(hostPicker)
 {
     setObjectName("SetupNagios_Frame");
     const QColor lightGrey(0xF1, 0xF1, 0xF0); // 15790321
@@ -91,7 +91,7 @@ void TSetupNagios_Frame::SetData(const TAgentNagiosServer& binding)
     };
     // Items carry the server's Idx rather than the record, so that nothing here outlives a
     // server deleted later.
-    const std::vector<TItem> items = NagiosServerList.withLock([](std::vector<TNagiosServerRef>& servers) {
+    const std::vector<TItem> items = m_servers.withLock([](std::vector<TNagiosServerRef>& servers) {
         std::vector<TItem> out;
         for (const TNagiosServerRef& s : servers)
             if (s)
@@ -126,7 +126,7 @@ void TSetupNagios_Frame::PickHost()
     if (m_copy.ServerIndex < 0 || !m_hostPicker)
         return;
     const int32_t idx = m_copy.ServerIndex;
-    m_hostPicker->Hosts = NagiosServerList.withLock([idx](std::vector<TNagiosServerRef>& servers) {
+    m_hostPicker->Hosts = m_servers.withLock([idx](std::vector<TNagiosServerRef>& servers) {
         for (const TNagiosServerRef& s : servers)
             if (s && s->Idx == idx)
                 return s->Hosts;

@@ -12,15 +12,18 @@
 #include <QToolButton>
 #include <QWidget>
 
+class TNagiosServerList;
+
 class THostList_Form;
 
 class TSetupNagios_Frame : public QWidget {
     Q_OBJECT
 public:
-    // The host picker is borrowed; it outlives the frame.
-    explicit TSetupNagios_Frame(THostList_Form* hostPicker, QWidget* parent = nullptr);
+    // The servers offered are the network's; they and the host picker are borrowed and outlive
+    // the frame.
+    TSetupNagios_Frame(TNagiosServerList& servers, THostList_Form* hostPicker, QWidget* parent = nullptr);
 
-    // Fills the server choice from NagiosServerList and shows the binding.
+    // Fills the server choice from the server list and shows the binding.
     void SetData(const TAgentNagiosServer& binding);
     // Writes all edited fields; the binding's run-time state stays as it is.
     void GetData(TAgentNagiosServer& binding) const;
@@ -41,6 +44,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TNagiosServerList& m_servers;
     THostList_Form* m_hostPicker;
     TAgentNagiosServer m_copy;
 };

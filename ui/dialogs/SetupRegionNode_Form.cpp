@@ -70,7 +70,8 @@ void StoreBlock(Data& data, const TGeneral_Frame& general, const TContact_Frame&
 
 } // namespace
 
-TSetupRegionNode_Form::TSetupRegionNode_Form(QWidget* parent) : QDialog(parent)
+TSetupRegionNode_Form::TSetupRegionNode_Form(TNetworkState& network, QWidget* parent)
+    : QDialog(parent), m_network(network)
 {
     setObjectName(QStringLiteral("SetupRegionNode_Form"));
     setWindowTitle(QStringLiteral("Setup Region/Cluster"));
@@ -217,13 +218,13 @@ void TSetupRegionNode_Form::OK_BitBtnClick()
 
 void TSetupRegionNode_Form::Region_RBClick()
 {
-    General_Frame1->Name_Edit->setText(QStringLiteral("Region_") + QString::number(NextRegionIndex + 1));
+    General_Frame1->Name_Edit->setText(QStringLiteral("Region_") + QString::number(m_network.NextRegionIndex + 1));
     SetOptionsVisible(false);
 }
 
 void TSetupRegionNode_Form::Cluster_RBClick()
 {
-    General_Frame1->Name_Edit->setText(QStringLiteral("Cluster_") + QString::number(NextClusterIndex + 1));
+    General_Frame1->Name_Edit->setText(QStringLiteral("Cluster_") + QString::number(m_network.NextClusterIndex + 1));
     SetOptionsVisible(true);
 }
 

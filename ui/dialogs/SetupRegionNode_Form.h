@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+class TNetworkState;
 class QCheckBox;
 class QFrame;
 class QLabel;
@@ -23,7 +24,8 @@ public:
     static constexpr int TopPanelHeight = 44;
     static constexpr int MaxSiteColumns = 20;
 
-    explicit TSetupRegionNode_Form(QWidget* parent = nullptr);
+    // The new names count on from the network's next indices (borrowed).
+    explicit TSetupRegionNode_Form(TNetworkState& network, QWidget* parent = nullptr);
 
     // Filled by the caller before the dialog is shown and read after OK.
     TRegionData RegionData;
@@ -58,5 +60,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    TNetworkState& m_network;
     void SetOptionsVisible(bool visible);
 };

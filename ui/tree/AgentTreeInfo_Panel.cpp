@@ -96,9 +96,9 @@ TAgentTreeInfoData InfoDataOf(const TInfoData& info, const TContactData& contact
 
 } // namespace
 
-TAgentTreeInfo_Panel::TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode,
+TAgentTreeInfo_Panel::TAgentTreeInfo_Panel(TNetworkState& network, std::function<const TAgentTreeNode*()> focusedNode,
                                            TAgentTreeInfoLinks links, QWidget* parent)
-    : QWidget(parent), m_focusedNode(std::move(focusedNode)),
+    : QWidget(parent), m_network(network), m_focusedNode(std::move(focusedNode)),
       m_links{Required(std::move(links.AgentListFileName), "the info panel's AgentListFileName"),
               Required(std::move(links.NodeInfoShown), "the info panel's NodeInfoShown")}
 {
@@ -257,7 +257,7 @@ void TAgentTreeInfo_Panel::ShowMibInfo(const QString& name, const QString& oid)
 
 std::optional<TNagiosInfo> TAgentTreeInfo_Panel::NagiosInfoOf(int32_t serverIndex)
 {
-    return NagiosServerList.withLock([serverIndex](auto& servers) -> std::optional<TNagiosInfo> {
+    return m_network.NagiosServerList.withLock([serverIndex](auto& servers) -> std::optional<TNagiosInfo> {
         for (const TNagiosServerRef& server : servers)
             if (server && server->Idx == serverIndex)
                 return TNagiosInfo { server->Url, server->Name, static_cast<int>(server->Hosts.size()), server->Version };
@@ -298,7 +298,7 @@ void TAgentTreeInfo_Panel::ShowNodeInfo()
     switch (d.Kind) {
     case nkNetwork:
         ClearInfo();
-        ShowInfoData(InfoDataOf(NetworkData.Info, NetworkData.Contact));
+        ShowInfoData(InfoDataOf(m_network.NetworkData.Info, m_network.NetworkData.Contact));
         ShowMibInfo({}, {});
         break;
     case nkRegion:

@@ -15,6 +15,8 @@
 #include <functional>
 #include <optional>
 
+class TNetworkState;
+
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -43,9 +45,10 @@ struct TAgentTreeInfoLinks {
 class TAgentTreeInfo_Panel : public QWidget {
     Q_OBJECT
 public:
-    // focusedNode: the tree's focused node (none: nothing focused), from the owning frame.
-    TAgentTreeInfo_Panel(std::function<const TAgentTreeNode*()> focusedNode, TAgentTreeInfoLinks links,
-                         QWidget* parent = nullptr);
+    // network: the network whose record and servers are shown (borrowed); focusedNode: the tree's
+    // focused node (none: nothing focused), from the owning frame.
+    TAgentTreeInfo_Panel(TNetworkState& network, std::function<const TAgentTreeNode*()> focusedNode,
+                         TAgentTreeInfoLinks links, QWidget* parent = nullptr);
 
     QWidget* InfoTop_Panel = nullptr;
     ctl::TColorFrames* Info_ColorFrames = nullptr;
@@ -87,7 +90,7 @@ public:
     void ShowTreeInfo();
     void ShowStatusInfo();
     // The server with that index as the page shows it; none when there is no such server.
-    static std::optional<TNagiosInfo> NagiosInfoOf(int32_t serverIndex);
+    std::optional<TNagiosInfo> NagiosInfoOf(int32_t serverIndex);
 
 public slots:
     void Descr_CBClick();
@@ -102,6 +105,7 @@ private:
     std::array<QWidget*, 6> Pages() const;
     std::array<ctl::TMyColorButton*, 5> Buttons() const;
 
+    TNetworkState& m_network;
     std::function<const TAgentTreeNode*()> m_focusedNode;
     TAgentTreeInfoLinks m_links;
     const TAgentTreeNode* Focused() const { return m_focusedNode(); }

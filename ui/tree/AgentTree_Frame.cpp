@@ -20,8 +20,9 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links, QWidget* parent)
-    : QWidget(parent), m_tree(&tree),
+TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TNetworkState& network, TAgentTreeFrameLinks links,
+                                   QWidget* parent)
+    : QWidget(parent), m_tree(&tree), m_network(network),
       m_toggleClusterSiteView(Required(std::move(links.ToggleClusterSiteView), "the tree's ToggleClusterSiteView")),
       m_toggleClusterStatusView(Required(std::move(links.ToggleClusterStatusView), "the tree's ToggleClusterStatusView")),
       m_infoPanelShown(Required(std::move(links.InfoPanelShown), "the tree's InfoPanelShown")),
@@ -52,7 +53,7 @@ TAgentTree_Frame::TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links,
     Info_Splitter = new QSplitter(Qt::Vertical, this);
     Info_Splitter->setObjectName(QStringLiteral("Info_Splitter"));
     Info_Splitter->setChildrenCollapsible(false);
-    Info_Panel = new TAgentTreeInfo_Panel([this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); },
+    Info_Panel = new TAgentTreeInfo_Panel(m_network, [this] { return static_cast<const TAgentTreeNode*>(m_tree->Focused()); },
                                           std::move(links.Info));
     Info_Splitter->addWidget(Agent_VST);
     Info_Splitter->addWidget(Info_Panel);

@@ -50,11 +50,13 @@ struct TAgentTreeFrameLinks {
 class TAgentTree_Frame : public QWidget {
     Q_OBJECT
 public:
-    // Shows a tree that someone else owns (the console session's); it outlives the frame.
-    TAgentTree_Frame(TAgentTree& tree, TAgentTreeFrameLinks links, QWidget* parent = nullptr);
+    // Shows a tree and edits the network that someone else owns (the console session's); both
+    // outlive the frame.
+    TAgentTree_Frame(TAgentTree& tree, TNetworkState& network, TAgentTreeFrameLinks links, QWidget* parent = nullptr);
     ~TAgentTree_Frame() override;
 
     TAgentTree& Tree() { return *m_tree; }
+    TNetworkState& Network() { return m_network; }
     TAgentTreeModel& Model() { return *m_model; }
     QTreeView* Agent_VST = nullptr;
 
@@ -203,6 +205,7 @@ private:
     void ApplyExpanded();
 
     TAgentTree* m_tree = nullptr;
+    TNetworkState& m_network;
     std::function<void(TClusterEntry*)> m_toggleClusterSiteView;
     std::function<void(TClusterEntry*)> m_toggleClusterStatusView;
     std::function<void(bool shown)> m_infoPanelShown;

@@ -85,7 +85,7 @@ void TAgentTree_Frame::SetupEditing()
 
 bool TAgentTree_Frame::AgentLimitReached()
 {
-    const std::size_t count = AgentList.Count();
+    const std::size_t count = m_network.AgentList.Count();
     if (count < static_cast<std::size_t>(TAgentRegistry::MaxAgentCount()) && count <= 199)
         return false;
     ui::ShowPlainMessage(QStringLiteral("Maximum number of agents reached!"));
@@ -165,7 +165,7 @@ void TAgentTree_Frame::AddAgentNodeTo(TAgentTreeNode* clusterNode)
             DeleteSubtree(node);
         else
             registry.OnAgentDeleted(entry, cluster);
-        GiveBack(NextAgentIndex, drawn);
+        GiveBack(m_network.NextAgentIndex, drawn);
     }
     views.ShowClusterViews(*cluster, shown);
 }
@@ -207,9 +207,9 @@ void TAgentTree_Frame::AddGroupNode(TAgentTreeNode* target)
     const bool region = form.Region_RB->isChecked();
     const bool accepted = result == QDialog::Accepted;
     if (regionDrawn && !(accepted && region))
-        GiveBack(NextRegionIndex, *regionDrawn);
+        GiveBack(m_network.NextRegionIndex, *regionDrawn);
     if (clusterDrawn && !(accepted && !region))
-        GiveBack(NextClusterIndex, *clusterDrawn);
+        GiveBack(m_network.NextClusterIndex, *clusterDrawn);
     if (!accepted)
         return;
     if (region) {
@@ -272,21 +272,21 @@ void TAgentTree_Frame::EditGroupNode(TAgentTreeNode* node)
         form.IsNetworkRoot = true;
         form.setWindowTitle(QStringLiteral("Setup Network Root"));
         TGeneral_Frame& general = *form.General_Frame1;
-        general.Name_Edit->setText(NetworkData.Info.Name);
-        general.Description_Memo->setPlainText(NetworkData.Info.Description);
-        general.Info_Edit->setText(NetworkData.Info.Info);
-        general.ShortName_Edit->setText(NetworkData.Info.ShortName.str());
-        general.Link_Edit->setText(NetworkData.Info.Link);
-        form.Contact_Frame1->Load(NetworkData.Contact);
+        general.Name_Edit->setText(m_network.NetworkData.Info.Name);
+        general.Description_Memo->setPlainText(m_network.NetworkData.Info.Description);
+        general.Info_Edit->setText(m_network.NetworkData.Info.Info);
+        general.ShortName_Edit->setText(m_network.NetworkData.Info.ShortName.str());
+        general.Link_Edit->setText(m_network.NetworkData.Info.Link);
+        form.Contact_Frame1->Load(m_network.NetworkData.Contact);
         form.LoadControls();
         form.PageControl1->setCurrentIndex(0);
         if (ctl::DialogSeam::exec(form) == QDialog::Accepted) {
-            NetworkData.Info.Name = general.Name_Edit->text();
-            NetworkData.Info.Description = general.Description_Memo->toPlainText();
-            NetworkData.Info.Info = general.Info_Edit->text();
-            NetworkData.Info.ShortName = general.ShortName_Edit->text();
-            NetworkData.Info.Link = general.Link_Edit->text();
-            form.Contact_Frame1->Store(NetworkData.Contact);
+            m_network.NetworkData.Info.Name = general.Name_Edit->text();
+            m_network.NetworkData.Info.Description = general.Description_Memo->toPlainText();
+            m_network.NetworkData.Info.Info = general.Info_Edit->text();
+            m_network.NetworkData.Info.ShortName = general.ShortName_Edit->text();
+            m_network.NetworkData.Info.Link = general.Link_Edit->text();
+            form.Contact_Frame1->Store(m_network.NetworkData.Contact);
             m_tree->RefreshCaptions();
             Info_Panel->ShowNodeInfo();
         }

@@ -35,9 +35,9 @@ void RequireLinks(const TConsoleViewLinks& links)
 }
 
 // Every cluster's agents waiting for a site window not made yet: their tiles go back all at once.
-void ForgetWaitingSiteViews()
+void ForgetWaitingSiteViews(const std::vector<TClusterEntryRef>& clusters)
 {
-    for (const TClusterEntryRef& cluster : ClusterList)
+    for (const TClusterEntryRef& cluster : clusters)
         if (cluster)
             cluster->WaitingSiteViews.clear();
 }
@@ -108,7 +108,7 @@ void TConsoleViews::FreePool()
         return;
     for (auto& form : m_siteForms)
         form->SiteViews.clear();
-    ForgetWaitingSiteViews();
+    ForgetWaitingSiteViews(m_registry.Network().ClusterList);
     m_pool->ReleaseAll();
     m_pool.reset();
 }
@@ -275,7 +275,7 @@ void TConsoleViews::ReleaseAllAgentViews(const std::vector<std::shared_ptr<TAgen
             form->SiteViews.clear();
             form->CloseView();
         }
-    ForgetWaitingSiteViews();
+    ForgetWaitingSiteViews(m_registry.Network().ClusterList);
     for (const auto& entry : entries) {
         if (!entry)
             continue;

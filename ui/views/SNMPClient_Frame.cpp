@@ -3,7 +3,6 @@
 #include "common/Settings.h"
 #include "controls/ButtonLooks.h"
 #include "controls/Colour.h"
-#include "model/NetworkState.h"
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ViewHost.h"
 
@@ -244,10 +243,9 @@ void TSNMPClient_Frame::UpdateState(const TAgentStatusBlock& status)
         ShowConnectState(false);
     if (m_onLed) {
         if (IsNagios()) {
-            const TAgentNagiosServer binding = Agent->NagiosBinding();
             // One step under the server list's lock: the server check may replace the host list
             // or the settings dialog remove the server meanwhile.
-            const TAgentServerStatus server = GetAgentServerStatus(binding.ServerIndex, binding.Host);
+            const TAgentServerStatus server = Agent->ServerStatus();
             TSiteTileInput in;
             in.ServerFound = server.Found;
             in.ServerState = server.State;
@@ -386,7 +384,7 @@ void TSNMPClient_Frame::ToggleMinimizedInView()
 void TSNMPClient_Frame::ConnectAgent(bool connect)
 {
     if (connect) {
-        if (!Agent || (IsNagios() && !AgentNagiosServerReady(Agent.get())))
+        if (!Agent || (IsNagios() && !Agent->ServerReady()))
             return;
         ForceUpdate = true;
         m_connectTag = 1;

@@ -176,7 +176,8 @@ void TStaticSiteView_Form::UpdateView()
             const TAgentNagiosServer binding = agent->NagiosBinding();
             Server_Label->setCaption(QString());
             // Name and Url are copied under the server list's lock: the server may go meanwhile.
-            const std::optional<QString> line = NagiosServerList.withLock([&](auto& servers) -> std::optional<QString> {
+            TNagiosServerList* list = agent->NagiosServers();
+            const std::optional<QString> line = !list ? std::nullopt : list->withLock([&](auto& servers) -> std::optional<QString> {
                 for (const auto& server : servers)
                     if (server && server->Idx == binding.ServerIndex)
                         return server->Name + QStringLiteral(" [") + server->Url + QStringLiteral("]");

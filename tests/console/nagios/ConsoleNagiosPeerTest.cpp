@@ -46,7 +46,7 @@ TEST_F(ConsoleNagiosPeerTest, AServerThatStopsAnsweringTurnsItsAgentsClusterAndR
     const QString deadUrl = QString("http://127.0.0.1:%1/nagios/").arg(probe.serverPort());
     probe.close();
     ExpectAServerThatStopsAnsweringTurnsGrey([&] {
-        NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
+        form->Session().Network().NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& servers) {
             for (const TNagiosServerRef& server : servers)
                 server->Url = deadUrl;
         });
@@ -224,7 +224,7 @@ protected:
     // Read under the list's lock, as the server check writes it.
     uint8_t ServerState()
     {
-        return NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { return s.at(0)->State; });
+        return form->Session().Network().NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { return s.at(0)->State; });
     }
 
     // What the window shows: its backing store as last flushed to the screen, not a fresh
@@ -302,17 +302,17 @@ protected:
     // emptied here, comes back with the check's result.
     void WaitForAnsweredCheck(const std::function<void()>& makeItDue)
     {
-        NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { s.at(0)->Version.clear(); });
+        form->Session().Network().NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { s.at(0)->Version.clear(); });
         makeItDue();
-        ASSERT_TRUE(WindowTest::RunUntil([] {
-            return NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { return !s.at(0)->Version.isEmpty(); });
+        ASSERT_TRUE(WindowTest::RunUntil([this] {
+            return form->Session().Network().NagiosServerList.withLock([](std::vector<TNagiosServerRef>& s) { return !s.at(0)->Version.isEmpty(); });
         }, 40000));
         ASSERT_EQ(ServerState(), ssOk);
     }
     std::uint64_t LatestDispatch()
     {
         std::uint64_t latest = 0;
-        for (const TAgentEntryRef& entry : AgentList.Snapshot()) {
+        for (const TAgentEntryRef& entry : form->Session().Network().AgentList.Snapshot()) {
             auto lock = entry->Agent->LockNagios();
             for (const TNagiosTemplateRef& tmpl : *entry->Agent->Data.NagiosMon.Templates)
                 if (tmpl && tmpl->DispatchTick)

@@ -30,22 +30,21 @@ protected:
     {
         const QMap<QString, QString> env = NagiosPeerEnv();
         ASSERT_FALSE(env.value("NAGIOS_URL").isEmpty()) << "the Nagios peer is not up (ORVANTA_NAGIOS_PEER_ENV)";
-        NagiosServerList.Clear();
-        server = NewNagiosServer(NextServerId);
+        server = NewNagiosServer(network.NextServerId);
         server->Name = "peer";
         server->Url = env["NAGIOS_URL"];
         server->User = env["NAGIOS_USER"];
         server->Password = env["NAGIOS_PASSWORD"];
         server->Timeout = 5;
-        NagiosServerList.Add(server);
+        network.NagiosServerList.Add(server);
     }
-    void TearDown() override { NagiosServerList.Clear(); }
 
     TNagiosServer Copy()
     {
-        return NagiosServerList.withLock([&](auto&) { return *server; });
+        return network.NagiosServerList.withLock([&](auto&) { return *server; });
     }
 
+    TNetworkState network;
     TNagiosServerRef server;
     TRecordingStatusSink sink;
 };
@@ -62,7 +61,7 @@ const TNagiosHost* HostOf(const TNagiosServer& s, const QString& name)
 
 TEST_F(NagiosPeerTest, ServerCheckFindsVersionHostsAndServices)
 {
-    TNagiosServerCheckThread check(NagiosServerList, {&sink, kChecked});
+    TNagiosServerCheckThread check(network.NagiosServerList, {&sink, kChecked});
     check.RunPass();
     const TNagiosServer s = Copy();
     EXPECT_EQ(s.State, ssOk);
@@ -80,8 +79,8 @@ TEST_F(NagiosPeerTest, ServerCheckFindsVersionHostsAndServices)
 
 TEST_F(NagiosPeerTest, WrongPasswordFailsTheCheck)
 {
-    NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; });
-    TNagiosServerCheckThread check(NagiosServerList, {&sink, kChecked});
+    network.NagiosServerList.withLock([&](auto&) { server->Password = "wrong"; });
+    TNagiosServerCheckThread check(network.NagiosServerList, {&sink, kChecked});
     check.RunPass();
     EXPECT_EQ(Copy().State, ssError);
     EXPECT_TRUE(Copy().Hosts.empty());
@@ -89,7 +88,7 @@ TEST_F(NagiosPeerTest, WrongPasswordFailsTheCheck)
 
 TEST_F(NagiosPeerTest, TemplatesGetTheConfiguredStatesAndOutputs)
 {
-    TNagiosServerCheckThread check(NagiosServerList, {&sink, kChecked});
+    TNagiosServerCheckThread check(network.NagiosServerList, {&sink, kChecked});
     check.RunPass();
     ASSERT_EQ(Copy().State, ssOk);
 
@@ -118,6 +117,7 @@ TEST_F(NagiosPeerTest, TemplatesGetTheConfiguredStatesAndOutputs)
     std::vector<TNagiosTemplateRef> templates;
     for (std::size_t i = 0; i < wants.size(); ++i) {
         auto agent = std::make_shared<TVeskAgent>(static_cast<int32_t>(i));
+        agent->SetNagiosServers(&network.NagiosServerList);
         agent->Data.NagiosMon.Server.ServerIndex = server->Idx;
         agent->Data.NagiosMon.Server.Host = wants[i].host;
         TNagiosTemplateRef tmpl = NewNagiosTemplate(0);
@@ -134,7 +134,7 @@ TEST_F(NagiosPeerTest, TemplatesGetTheConfiguredStatesAndOutputs)
         agents.push_back(agent);
         templates.push_back(tmpl);
     }
-    TNagiosMonitoringThread monitor([&] { return agents; }, {&sink, kChanged}, {});
+    TNagiosMonitoringThread monitor(network.NagiosServerList, [&] { return agents; }, {&sink, kChanged}, {});
     monitor.RunPass();
 
     for (std::size_t i = 0; i < wants.size(); ++i) {

@@ -65,6 +65,7 @@ protected:
     void SetUp() override
     {
         DialogSeam::reset();
+        servers.Bind(*agent);
         DialogSeam::setUnansweredResult(ctl::mrOk);
         Platform::SetScreens(std::make_shared<Platform::TFixedScreens>(std::vector<Platform::TScreenInfo>{
             {QRect(0, 0, 1920, 1080), QRect(0, 0, 1920, 1040), true},
@@ -102,11 +103,10 @@ protected:
                 t->Requests->push_back(NewNagiosRequest(t.get()));
             d.NagiosMon.Templates->push_back(t);
         }
-        AgentList.Add(entry);
+        servers.Network.AgentList.Add(entry);
     }
     void TearDown() override
     {
-        AgentList.Clear();
         PublishSettings(DefaultSettings(1, QString()));
         Platform::SetScreens(nullptr);
         DialogSeam::reset();
@@ -149,7 +149,7 @@ protected:
         other->Agent = std::make_shared<TVeskAgent>(index);
         other->Agent->Data.Index = index;
         other->Agent->Data.Connect.IpAddress = address;
-        AgentList.Add(other);
+        servers.Network.AgentList.Add(other);
         return other;
     }
     void SetDoubleIp(bool allowed)
@@ -159,12 +159,12 @@ protected:
         PublishSettings(settings);
     }
 
+    TServerListScope servers;
     QWidget owner;
-    TNagiosDialogs dialogs{nullptr};
+    TNagiosDialogs dialogs{servers.Network, nullptr};
     TDialogSet set;
     QTemporaryDir rdpDir;
     int mapStarts = 0;
-    TServerListScope servers;
     TNagiosServerRef server;
     std::shared_ptr<TVeskAgent> agent = std::make_shared<TVeskAgent>(12);
     TAgentEntryRef entry = std::make_shared<TAgentEntry>();

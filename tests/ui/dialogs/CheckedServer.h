@@ -13,7 +13,7 @@ inline TNagiosServerRef AddCheckedServer(TServerListScope& servers, const TFakeS
     s->User = "nagiosadmin";
     s->Password = "s3cret";
     s->Timeout = 10;
-    TNagiosServerCheckThread check{NagiosServerList, {}}; // it posts nothing
+    TNagiosServerCheckThread check{servers.Servers, {}}; // it posts nothing
     check.RunPass();
     return s;
 }

@@ -32,6 +32,7 @@ protected:
     void SetUp() override
     {
         DialogSeam::reset();
+        servers.Bind(*agent);
         DialogSeam::setUnansweredResult(ctl::mrOk);
         server = servers.Add("http://127.0.0.1:9/nagios/", ssOk);
         tmpl->Agent = agent.get();
@@ -117,8 +118,8 @@ protected:
     TNagiosServerRef server;
     std::shared_ptr<TVeskAgent> agent = std::make_shared<TVeskAgent>(1);
     TNagiosTemplateRef tmpl = NewNagiosTemplate(0);
-    TNagiosDialogs dialogs{nullptr};
-    TSetupRegionNode_Form region;
+    TNagiosDialogs dialogs{servers.Network, nullptr};
+    TSetupRegionNode_Form region{servers.Network};
 };
 
 } // namespace

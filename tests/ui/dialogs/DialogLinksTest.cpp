@@ -1,5 +1,6 @@
 // The dialogs made with the main window take its links at their creation: one that was not wired
 // stops the creation with its name, instead of a button that later silently does nothing.
+#include "model/NetworkState.h"
 #include "ui/dialogs/DialogSet.h"
 #include "ui/dialogs/NagiosDialogs.h"
 #include "tests/ui/dialogs/DialogTestLinks.h"
@@ -38,7 +39,8 @@ TEST(DialogLinksTest, EveryLinkIsRequiredWhenTheDialogsAreMade)
         {"SaveNagiosServerFile", [](TLinks& l) { l.Settings.SaveNagiosServerFile = nullptr; }},
         {"ConfirmLogSettings", [](TLinks& l) { l.Settings.ConfirmLogSettings = nullptr; }},
     };
-    TNagiosDialogs dialogs(nullptr);
+    TNetworkState network;
+    TNagiosDialogs dialogs(network, nullptr);
     {
         QWidget owner;
         TLinks all;

@@ -78,7 +78,7 @@ protected:
     TFakeTicks ticks;
     TServerListScope servers;
     TFakeStatusServer fake;
-    TNagiosDialogs dialogs{nullptr};
+    TNagiosDialogs dialogs{servers.Network, nullptr};
     QStringList opened;
 };
 
@@ -172,8 +172,8 @@ TEST_F(NagiosServerDialogTest, AddAndEditTable)
         {"edit to another server's URL", false, "http://nagios.example/nagios/", QDialog::Accepted, false},
     };
     for (const Case& c : cases) {
-        const int before = static_cast<int>(NagiosServerList.Count());
-        const TNagiosServerRef server = c.add ? NewNagiosServer(NextServerId) : other;
+        const int before = static_cast<int>(servers.Servers.Count());
+        const TNagiosServerRef server = c.add ? NewNagiosServer(servers.Network.NextServerId) : other;
         DialogSeam::reset();
         DialogSeam::setUnansweredResult(ctl::mrOk);
         EXPECT_EQ(Dialog(server, c.add, c.url), c.result) << c.name;
@@ -182,7 +182,7 @@ TEST_F(NagiosServerDialogTest, AddAndEditTable)
             && DialogSeam::shown()[1].text == "A Nagios-Server with this URL already exists!";
         EXPECT_EQ(said, c.message) << c.name;
         const bool added = c.add && c.result == QDialog::Accepted;
-        EXPECT_EQ(static_cast<int>(NagiosServerList.Count()), before + (added ? 1 : 0)) << c.name;
+        EXPECT_EQ(static_cast<int>(servers.Servers.Count()), before + (added ? 1 : 0)) << c.name;
         if (c.result == QDialog::Accepted) {
             EXPECT_EQ(server->Name, "typed") << c.name;
         }
@@ -259,7 +259,7 @@ class BindingFrameTest : public NagiosServerDialogTest {
 protected:
     // The fake server, listed and read by one pass of the server check: its hosts are known.
     TNagiosServerRef CheckedServer() { return AddCheckedServer(servers, fake); }
-    TSetupNagios_Frame frame{&dialogs.HostPicker()};
+    TSetupNagios_Frame frame{servers.Servers, &dialogs.HostPicker()};
 };
 
 TEST_F(BindingFrameTest, ServerChoiceFollowsIdxAndADeletedServerStoresMinusOne)
@@ -286,7 +286,7 @@ TEST_F(BindingFrameTest, ServerChoiceFollowsIdxAndADeletedServerStoresMinusOne)
     frame.GetData(out);
     EXPECT_EQ(out.ServerIndex, 3);
 
-    NagiosServerList.Remove(second);
+    servers.Servers.Remove(second);
     frame.SetData(binding);
     EXPECT_EQ(frame.Server_ComboBox->currentIndex(), -1);
     frame.GetData(out);

@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         DialogSeam::reset();
+        servers.Bind(*agent);
         DialogSeam::setUnansweredResult(ctl::mrOk);
         fake.LoadFixtures();
         server = AddCheckedServer(servers, fake);
@@ -93,7 +94,7 @@ protected:
     TNagiosServerRef server;
     std::shared_ptr<TVeskAgent> agent = std::make_shared<TVeskAgent>(1);
     TNagiosTemplateRef tmpl = NewNagiosTemplate(3);
-    TNagiosDialogs dialogs{nullptr};
+    TNagiosDialogs dialogs{servers.Network, nullptr};
 };
 
 TEST_F(NagiosTemplateDialogTest, TemplateWithoutRequestsCannotBeAcceptedAndStaysInactive)

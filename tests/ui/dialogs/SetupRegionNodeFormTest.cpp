@@ -61,7 +61,8 @@ protected:
 
     bool OptionsVisible() { return form.PageControl1->isTabVisible(form.PageControl1->indexOf(form.TabSheet3)); }
 
-    TSetupRegionNode_Form form;
+    TNetworkState network;
+    TSetupRegionNode_Form form{network};
 };
 
 TClusterData Cluster()
@@ -142,7 +143,7 @@ TEST_F(SetupRegionNodeFormTest, CancelLeavesTheRecordsAsTheyWere)
 
 TEST_F(SetupRegionNodeFormTest, RegionAndRootShowOnlyTheirPages)
 {
-    NextRegionIndex = 4;
+    network.NextRegionIndex = 4;
     form.ClusterData = Cluster();
     form.RegionData.Info.Name = "North";
     form.Region_RB->setChecked(true);
@@ -166,7 +167,6 @@ TEST_F(SetupRegionNodeFormTest, RegionAndRootShowOnlyTheirPages)
     EXPECT_FALSE(form.Cluster_RB->isVisible());
     EXPECT_FALSE(OptionsVisible());
     EXPECT_EQ(form.General_Frame1->Name_Edit->text(), "Network");
-    NextRegionIndex = 0;
 }
 
 TEST_F(SetupRegionNodeFormTest, TheLinkCheckOpensOnlyWebAndMailAddresses)
@@ -206,7 +206,7 @@ TEST_F(SetupRegionNodeFormTest, OpensAtItsOwnersCornerButInsideTheWorkArea)
         std::vector<Platform::TScreenInfo>{{QRect(0, 0, 1280, 720), QRect(0, 0, 1280, 720), true}}));
     QWidget owner;
     owner.move(1000, 500);
-    TSetupRegionNode_Form dialog(&owner);
+    TSetupRegionNode_Form dialog(network, &owner);
     QRect shown;
     ctl::DialogSeam::setNextHandler([&](QDialog& d) {
         d.show();

@@ -94,7 +94,7 @@ TEST(AgentTreeFrameTest, ReloadFromTheAgentListFile)
               "<AGENT level=\"3\"><AGENT_DATA><NAME>Pump</NAME><INFO>pump house</INFO><AGENT_NAGIOS_MONITORING><SERVER>"
               "<sHost>pump-host</sHost></SERVER></AGENT_NAGIOS_MONITORING></AGENT_DATA></AGENT></Orvanta_Agent_List>");
     out.close();
-    TAgentListFile file(f.Frame.Tree(), f.Settings, 1, "Abcdefghijk1");
+    TAgentListFile file(f.Frame.Tree(), f.Network, f.Settings, 1, "Abcdefghijk1");
     f.Frame.Tree().SetAgentListFileName(path);
 
     const TAgentListLoadResult r = f.Reload([&] { return file.LoadAgentList(path); });
@@ -296,7 +296,7 @@ TEST(AgentTreeFrameTest, DeletingARequestInTheTemplateDialogRebuildsTheAgentsNod
     ASSERT_EQ(Column(f.Frame.Model(), 0).mid(4), QStringList({"template_00", "disk", "load"}));
 
     ctl::DialogSeam::reset();
-    TNagiosDialogs dialogs(&f.Frame.Tree());
+    TNagiosDialogs dialogs(f.Network, &f.Frame.Tree());
     TNagiosTemplate_Form& form = dialogs.TemplateForm();
     form.Template = tmpl.get();
     form.Agent = agent;
@@ -341,7 +341,7 @@ TEST(AgentTreeFrameTest, EveryLinkIsRequiredAtCreation)
         links.Actions = StandInWindowActions(owner);
         drop(links);
         try {
-            TAgentTree_Frame frame(model.Tree, std::move(links));
+            TAgentTree_Frame frame(model.Tree, model.Network, std::move(links));
             ADD_FAILURE() << name << " missing was accepted";
         } catch (const std::invalid_argument& e) {
             EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();

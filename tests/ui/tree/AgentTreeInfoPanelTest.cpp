@@ -40,9 +40,9 @@ struct TInfoFixture : TTreeFrame {
 TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
 {
     TInfoFixture f;
-    NetworkData.Info.Description = "the <b>whole</b> network";
-    NetworkData.Info.Link = "https://example.org";
-    NetworkData.Contact = { "Ops", "ops@example.org", "+1" };
+    f.Network.NetworkData.Info.Description = "the <b>whole</b> network";
+    f.Network.NetworkData.Info.Link = "https://example.org";
+    f.Network.NetworkData.Contact = { "Ops", "ops@example.org", "+1" };
     const int shown = f.NodeInfoShown;
     f.Focus(f.Node(1));
     f.Focus(f.Node(0));
@@ -68,7 +68,7 @@ TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
     server->Name = "north";
     server->Version = "4.4.6";
     server->Hosts.resize(3);
-    NagiosServerList.withLock([&](auto& list) { list.push_back(server); });
+    f.Network.NagiosServerList.withLock([&](auto& list) { list.push_back(server); });
     f.Focus(agentNode);
     EXPECT_TRUE(f.Panel().MibInfo_CB->isVisibleTo(&f.Panel()));
     EXPECT_EQ(f.Panel().MibInfo_CB->Caption(), "Nagios Info");
@@ -84,7 +84,7 @@ TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
     EXPECT_EQ(f.Panel().SrvVer_Label->text(), "4.4.6");
     EXPECT_TRUE(f.Panel().Nagios_TB->isHidden());
 
-    NagiosServerList.withLock([](auto& list) { list.clear(); });
+    f.Network.NagiosServerList.withLock([](auto& list) { list.clear(); });
 }
 
 // The agent's page button belongs to agents: the operator clicks an agent, opens its Nagios page
@@ -103,7 +103,7 @@ TEST(AgentTreeInfoPanelTest, TheAgentsPageButtonShowsOnlyForAnAgent)
     auto server = std::make_shared<TNagiosServer>();
     server->Idx = 9;
     server->Name = "north";
-    NagiosServerList.withLock([&](auto& list) { list.push_back(server); });
+    f.Network.NagiosServerList.withLock([&](auto& list) { list.push_back(server); });
     ctl::TMyColorButton* button = f.Panel().MibInfo_CB;
     for (int node : {2, 1, 0}) {
         SCOPED_TRACE(node);
@@ -120,7 +120,7 @@ TEST(AgentTreeInfoPanelTest, TheAgentsPageButtonShowsOnlyForAnAgent)
         EXPECT_TRUE(f.Panel().Descr_CB->ButtonSub().bpDown());
         EXPECT_EQ(f.Panel().SvrName_Label->text(), "");
     }
-    NagiosServerList.withLock([](auto& list) { list.clear(); });
+    f.Network.NagiosServerList.withLock([](auto& list) { list.clear(); });
 }
 
 TEST(AgentTreeInfoPanelTest, ARequestShowsItsAgentsDescriptionAndItsOwnResult)

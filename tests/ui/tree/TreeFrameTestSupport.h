@@ -27,7 +27,7 @@ struct TTreeFrame : TTreeModel {
     // The window's commands triggered, by their handlers' names.
     QStringList WindowCommands;
     QObject WindowActionOwner;
-    TAgentTree_Frame Frame{Tree, Links()};
+    TAgentTree_Frame Frame{Tree, Network, Links()};
 
     ~TTreeFrame() { Frame.ClearTree(); }
 

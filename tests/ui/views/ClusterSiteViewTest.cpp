@@ -99,7 +99,7 @@ TEST(ClusterSiteView, MinimizeAllAndMaximizeAllLeaveTheOperatorsFlag)
 
     // An ok tile collapses at its next refresh, and its row with it.
     TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
-    TViewModel::AddServer(3, ssOk, "h", hsUp);
+    m.AddServer(3, ssOk, "h", hsUp);
     TViewModel::Bind(*entry, 3, "h");
     TViewModel::SetTemplateStates(*entry, {nsOk});
     entry->Agent->Connect();
@@ -128,7 +128,7 @@ TEST(ClusterSiteView, ConnectResetAndRemoval)
     TViewModel m;
     TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Ops", 2);
     std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
-    TViewModel::AddServer(5, ssOk, "h", hsUp);
+    m.AddServer(5, ssOk, "h", hsUp);
     for (TAgentEntry* e : agents)
         TViewModel::Bind(*e, 5, "h");
     m.Views->Commands().ToggleClusterSiteView(cluster->Data.ClusterEntry);

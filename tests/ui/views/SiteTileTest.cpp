@@ -195,7 +195,7 @@ struct TConnected : TViewModel {
 TEST(SiteTile, ServerInErrorGreysHostAndCells)
 {
     TConnected m;
-    TViewModel::AddServer(7, ssError, "gate", hsUp);
+    m.AddServer(7, ssError, "gate", hsUp);
     TViewModel::SetTemplateStates(*m.Entry, {nsOk});
     EXPECT_TRUE(m.Tile->OnLed());
     m.Tile->UpdateState(m.Status());
@@ -211,7 +211,7 @@ TEST(SiteTile, ServerInErrorGreysHostAndCells)
 TEST(SiteTile, TemplatesGiveTheOverallState)
 {
     TConnected m;
-    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    m.AddServer(7, ssOk, "gate", hsUp);
     TViewModel::SetTemplateStates(*m.Entry, {nsWarning, nsCritical});
     m.Tile->UpdateState(m.Status());
     EXPECT_EQ(m.Tile->ServerTag(), 1);
@@ -223,7 +223,7 @@ TEST(SiteTile, TemplatesGiveTheOverallState)
 
     // A host missing on the server: host LED red, cells grey, and the header red from the flag.
     m.Tile->Cells[0].Tag = 1;
-    NagiosServerList.withLock([](auto& servers) { servers[0]->Hosts[0].Name = "elsewhere"; });
+    m.Network.NagiosServerList.withLock([&](auto& servers) { servers[0]->Hosts[0].Name = "elsewhere"; });
     m.Tile->UpdateState(m.Status());
     EXPECT_EQ(m.Tile->HostTag(), 3);
     EXPECT_EQ(m.Tile->Cells[0].Tag, 4);
@@ -234,7 +234,7 @@ TEST(SiteTile, AutoExpandOnErrorAndCollapseOnOk)
 {
     TConnected m;
     m.Settings.Agent.AutoMaxSv = true;
-    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    m.AddServer(7, ssOk, "gate", hsUp);
     ASSERT_TRUE(m.Tile->Minimized);
     TViewModel::SetTemplateStates(*m.Entry, {nsCritical});
     m.Tile->UpdateState(m.Status());
@@ -259,7 +259,7 @@ TEST(SiteTile, AutoExpandOnErrorAndCollapseOnOk)
 TEST(SiteTile, DisconnectsDuringShutdownKeepThePicture)
 {
     TConnected m;
-    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    m.AddServer(7, ssOk, "gate", hsUp);
     TViewModel::SetTemplateStates(*m.Entry, {nsCritical});
     m.Tile->UpdateState(m.Status());
     AppClosing = true;
@@ -287,7 +287,7 @@ TEST(SiteTile, ConnectButtonNeedsAReadyServer)
     tile->Connect_TBClick();
     EXPECT_FALSE(other->Agent->Connected()); // no server yet: nothing happens
     EXPECT_EQ(tile->ConnectTag(), 0);
-    TViewModel::AddServer(8, ssOk, "yard", hsUp);
+    m.AddServer(8, ssOk, "yard", hsUp);
     tile->Connect_TBClick();
     EXPECT_TRUE(other->Agent->Connected());
     EXPECT_EQ(tile->ConnectTag(), 1);
@@ -335,7 +335,7 @@ bool Near(const QColor& c, QRgb want)
 TEST(SiteTile, TheButtonsShowTheCommonLooksUnderThePointer)
 {
     TConnected m;
-    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    m.AddServer(7, ssOk, "gate", hsUp);
     // A connected agent's tile shows its connect button down once it is told.
     m.Tile->ShowConnectState(false);
     ASSERT_EQ(m.Tile->ConnectTag(), 1);

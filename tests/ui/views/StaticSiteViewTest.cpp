@@ -91,7 +91,7 @@ TEST(StaticSiteView, LayoutPerProtocol)
     server->Idx = 4;
     server->Name = "Main";
     server->Url = "https://nagios.example/";
-    NagiosServerList.Add(server);
+    m.Network.NagiosServerList.Add(server);
 
     TStaticSiteView_Form& view = m.Views->StaticView();
     m.Views->Commands().ShowStaticSiteView(*snmpEntry);
@@ -110,7 +110,7 @@ TEST(StaticSiteView, LayoutPerProtocol)
     EXPECT_FALSE(view.SNMPClient_Frame1->ButtonVisible(TSNMPClient_Frame::Minimize_TB));
 
     // A server that is gone leaves an empty server line and still the host.
-    NagiosServerList.Clear();
+    m.Network.NagiosServerList.Clear();
     view.UpdateView();
     EXPECT_TRUE(view.Server_Label->Caption().isEmpty());
     EXPECT_EQ(view.Host_Label->Caption(), "hostA");

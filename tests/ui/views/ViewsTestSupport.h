@@ -2,7 +2,7 @@
 // The views wired to a real registry and tree as the main window wires them: the registry's view
 // hooks reach TConsoleViews through a forwarder like the main window's, the main window is a
 // plain widget and the work area is fixed. Helpers connect agents and set server and template
-// states in the program-wide lists the worker threads would write.
+// states in the network's lists the worker threads would write.
 
 #include "tests/model/TreeTestSupport.h"
 
@@ -110,14 +110,14 @@ struct TViewModel : TTreeModel {
     TClusterSiteView_Form* SiteForm(TAgentTreeNode* cluster) const { return Views->EnsureSiteForm(cluster->Data.ClusterEntry); }
 
     // A Nagios server with one host, as the server check leaves it.
-    static void AddServer(int32_t idx, uint8_t state, const QString& host, int32_t hostState)
+    void AddServer(int32_t idx, uint8_t state, const QString& host, int32_t hostState)
     {
         auto server = std::make_shared<TNagiosServer>();
         server->Idx = idx;
         server->Active = true;
         server->State = state;
         server->Hosts.push_back(TNagiosHost{host, hostState, {}});
-        NagiosServerList.Add(server);
+        Network.NagiosServerList.Add(server);
     }
     static void Bind(TAgentEntry& entry, int32_t server, const QString& host)
     {
