@@ -135,11 +135,15 @@ protected:
     {
         return Tree().FindNode([&](const TAgentTreeNodeData& d) { return d.Caption == caption; });
     }
+    // A click on the node's row, on its "Config" cell (clear of the check box).
     void Focus(const QString& caption)
     {
         TAgentTreeNode* node = Node(caption);
         ASSERT_NE(node, nullptr) << caption.toStdString();
-        form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(node));
+        QTreeView* view = form->TreeFrame().Agent_VST;
+        const QModelIndex index = form->TreeFrame().Model().IndexOf(node).siblingAtColumn(3);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         ASSERT_EQ(Tree().Focused(), node);
     }
 
@@ -258,11 +262,25 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
 {
     TClusterEntry* empty = Node("E")->Data.ClusterEntry;
     TClusterEntry* full = Node("B")->Data.ClusterEntry;
-    form->Views().Commands().ToggleClusterStatusView(full);
+    Focus("B");
+    Click(TTreeButton::Cluster);
     ASSERT_TRUE(TConsoleViews::StatusFormOf(full)->isVisible());
     ASSERT_TRUE(empty->Cluster->RepaintTimerActive());
-    // E has no agent to open its windows with: they are made as a command would make them.
-    ASSERT_TRUE(form->Views().EnsureSiteForm(empty) && empty->StatusForm && empty->SiteViewForm);
+    // E has no agent to open its windows with: one is added, its status window opened and the
+    // agent deleted again, which leaves E empty with its windows made.
+    Focus("E");
+    ctl::DialogSeam::setNextAnswer(1);
+    Click(TTreeButton::Add);
+    ASSERT_EQ(Node("E")->Children.size(), 1u);
+    const QString added = Node("E")->Children[0]->Data.Caption;
+    Focus("E");
+    Click(TTreeButton::Cluster);
+    ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
+    Focus(added);
+    ctl::DialogSeam::setNextAnswer(1);
+    Click(TTreeButton::Del);
+    ASSERT_TRUE(Node("E")->Children.empty());
+    ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
     const std::size_t clusters = ClusterList.size();
     const std::size_t agents = AgentList.Count();
     const QPointer<QObject> emptyWindow = empty->SiteViewForm;
