@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -48,6 +49,14 @@ using WindowTest::ShownDialogs;
 namespace {
 
 using WindowTest::NoThread;
+
+// A click on the node dialog's OK button, as the mouse gives it.
+void ClickOk(QDialog& dialog)
+{
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("OK_BitBtn"));
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
 
 QString Agent(int index, const char* name, bool withTemplate = false)
 {
@@ -447,7 +456,7 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
     ctl::DialogSeam::setNextHandler([](QDialog& d) {
         auto& f = static_cast<TSetupRegionNode_Form&>(d);
         f.Cluster_RB->click();
-        f.OK_BitBtnClick();
+        ClickOk(f);
         return d.result();
     });
     Click(TTreeButton::Add);
@@ -468,7 +477,7 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
         EXPECT_EQ(f.windowTitle(), "Setup Network Root");
         EXPECT_EQ(f.General_Frame1->Name_Edit->text(), "Net");
         f.General_Frame1->Name_Edit->setText("Plant");
-        f.OK_BitBtnClick();
+        ClickOk(f);
         return d.result();
     });
     Click(TTreeButton::Edit);
@@ -482,7 +491,7 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
         EXPECT_EQ(f.General_Frame1->ShortName_Edit->text(), "No");
         EXPECT_FALSE(f.Cluster_RB->isEnabled());
         f.General_Frame1->ShortName_Edit->setText("Nd");
-        f.OK_BitBtnClick();
+        ClickOk(f);
         return d.result();
     });
     Click(TTreeButton::Edit);
@@ -505,7 +514,7 @@ TEST_F(TreeEditTest, AnEditWritesTheAgentListOnlyWhenItChangesIt)
             auto& f = static_cast<TSetupRegionNode_Form&>(d);
             if (!shortName.isEmpty())
                 f.General_Frame1->ShortName_Edit->setText(shortName);
-            f.OK_BitBtnClick();
+            ClickOk(f);
             return d.result();
         });
         // The row clicked, then the edit button (a double click would also fold the region).
