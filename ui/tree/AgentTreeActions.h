@@ -1,8 +1,8 @@
 #pragma once
 // The main window's commands that the agent tree's menus and title bar offer: import and export
-// of the agent list, the status and site view commands and the help index. Each is a QAction the window owns,
-// named after its handler (MakeNamedAction); the window hands them to the tree frame with its
-// links and the frame only triggers them. Window thread only.
+// of the agent list, the status and site view commands and the help index. Each is a QAction the
+// window owns, named after its handler (MakeNamedAction); the window hands them to the tree frame
+// with its links and the frame only triggers them. Window thread only.
 
 class QAction;
 
@@ -26,7 +26,7 @@ struct TAgentTreeWindowActions {
     // Title bar
     QAction* Cluster_TBClick = nullptr;
     QAction* SiteView_TBClick = nullptr;
-    // The help button's command; the window gives it its key (F1)
+    // The help button's command; the window gives it its key (F1).
     QAction* ShowHelpIndex = nullptr;
 };
 

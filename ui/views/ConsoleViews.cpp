@@ -63,16 +63,16 @@ void TConsoleViews::CreateStatusPopup()
     // views own: the menu shows them and a test finds them by their handlers' names.
     m_menuOwner = std::make_unique<QWidget>();
     m_statusPopup = new QMenu(m_menuOwner.get());
-    QWidget* owner = m_menuOwner.get();
-    m_statusPopup->addAction(MakeNamedAction(owner, QStringLiteral("pmiGoToClick"), QStringLiteral("GoTo Agent TreeView"),
-                                             [this] { pmiGoToClick(); }));
-    m_statusPopup->addAction(MakeNamedAction(owner, QStringLiteral("pmiConnectClick"), QStringLiteral("Connect"),
-                                             [this] { pmiConnectClick(); }));
-    m_statusPopup->addAction(MakeNamedAction(owner, QStringLiteral("pmiDisconnectClick"), QStringLiteral("Disconnect"),
-                                             [this] { pmiDisconnectClick(); }));
+    const auto add = [this](const char* handler, const char* text, auto slot) {
+        QAction* action = MakeNamedAction(m_menuOwner.get(), QString::fromLatin1(handler), QString::fromLatin1(text),
+                                          [this, slot] { (this->*slot)(); });
+        m_statusPopup->addAction(action);
+    };
+    add("pmiGoToClick", "GoTo Agent TreeView", &TConsoleViews::pmiGoToClick);
+    add("pmiConnectClick", "Connect", &TConsoleViews::pmiConnectClick);
+    add("pmiDisconnectClick", "Disconnect", &TConsoleViews::pmiDisconnectClick);
     m_statusPopup->addSeparator();
-    m_statusPopup->addAction(MakeNamedAction(owner, QStringLiteral("StaticSiteView1Click"), QStringLiteral("Static SiteView"),
-                                             [this] { StaticSiteView1Click(); }));
+    add("StaticSiteView1Click", "Static SiteView", &TConsoleViews::StaticSiteView1Click);
 }
 
 void TConsoleViews::pmiGoToClick()
