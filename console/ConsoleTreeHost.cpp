@@ -104,11 +104,6 @@ void TConsoleTreeHost::ShowSettingsDialog()
     m_window.ShowSettingsDialog();
 }
 
-void TConsoleTreeHost::ShowHelpIndex()
-{
-    m_window.ShowHelpIndex();
-}
-
 void TConsoleTreeHost::ShowAboutBox()
 {
     m_window.ShowAboutBox();

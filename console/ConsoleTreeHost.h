@@ -30,7 +30,6 @@ public:
     void StartMapApp() override;
     void ShowLogWindow(bool show) override;
     void ShowSettingsDialog() override;
-    void ShowHelpIndex() override;
     void ShowAboutBox() override;
     void CloseMainWindow() override;
     void MinimizeMainWindow() override;

@@ -1,5 +1,5 @@
 // The main window's commands on the whole network: its actions in the tree's menus and title bar,
-// import and export of agent lists, the status popup, compact mode.
+// import and export of agent lists, the help index's key, compact mode.
 #include "console/SnmpClientMain_Form.h"
 
 #include "common/AppEnv.h"
@@ -17,7 +17,7 @@
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeActions.h"
 #include "ui/tree/AgentTree_Frame.h"
-#include "ui/tree/NamedAction.h"
+#include "ui/NamedAction.h"
 #include "ui/views/ConsoleViews.h"
 #include "ui/dialogs/SetupAgentNode_Form.h"
 #include "ui/views/StaticSiteView_Form.h"
@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLabel>
 #include <QToolButton>
 #include <QTreeView>
@@ -110,12 +111,17 @@ TAgentTreeWindowActions TSnmpClientMain_Form::CreateTreeActions()
         {QStringLiteral("pmiAgentRemoveStatusViewClick"), [this] { pmiAgentRemoveStatusViewClick(); }},
         {QStringLiteral("Cluster_TBClick"), [this] { m_views->Commands().Cluster_TBClick(); }},
         {QStringLiteral("SiteView_TBClick"), [this] { m_views->Commands().SiteView_TBClick(); }},
+        {QStringLiteral("ShowHelpIndex"), [this] { ShowHelpIndex(); }},
     };
     TAgentTreeWindowActions actions;
     for (const TAgentTreeWindowAction& member : AgentTreeWindowActionList) {
         const QString handler = QString::fromLatin1(member.Handler);
         actions.*member.Member = MakeNamedAction(this, handler, QString::fromLatin1(member.Text), handlers.at(handler));
     }
+    // F1 opens the help wherever the window's focus is, as the tree's help button does.
+    actions.ShowHelpIndex->setShortcut(QKeySequence(Qt::Key_F1));
+    actions.ShowHelpIndex->setShortcutContext(Qt::WindowShortcut);
+    addAction(actions.ShowHelpIndex);
     return actions;
 }
 
@@ -174,28 +180,6 @@ void TSnmpClientMain_Form::pmiAgentAddStatusViewClick()
 void TSnmpClientMain_Form::pmiAgentRemoveStatusViewClick()
 {
     m_views->Commands().RemoveFocusedAgentFromStatusView();
-}
-
-// Status popup.
-
-void TSnmpClientMain_Form::pmiGoToClick()
-{
-    m_views->GoToPopupAgent();
-}
-
-void TSnmpClientMain_Form::pmiConnectClick()
-{
-    m_views->ConnectPopupAgent(true);
-}
-
-void TSnmpClientMain_Form::pmiDisconnectClick()
-{
-    m_views->ConnectPopupAgent(false);
-}
-
-void TSnmpClientMain_Form::StaticSiteView1Click()
-{
-    m_views->ShowSelectedStaticSiteView();
 }
 
 void TSnmpClientMain_Form::GoToAgent(TVeskAgent* agent)

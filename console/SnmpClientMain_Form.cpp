@@ -54,7 +54,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -531,16 +530,6 @@ void TSnmpClientMain_Form::HandleEndpointMessage(int message)
         HandleCloseForUpdate();
     else if (message == Platform::WM_CLOSE_MESSAGE)
         close();
-}
-
-void TSnmpClientMain_Form::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_F1) {
-        event->accept();
-        ShowHelpIndex();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 // Frame commands.

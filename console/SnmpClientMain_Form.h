@@ -93,6 +93,7 @@ public:
 
     // Frame commands.
     void ToggleShowHide();
+    // The slot of the help action (F1, and the tree's help button).
     void ShowHelpIndex();
     QString HelpIndexFile() const;
     void ShowLogWindow(bool show);
@@ -123,7 +124,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend void ConnectConsole(TConsoleSession& session, TSnmpClientMain_Form& window);
@@ -194,11 +194,6 @@ public:
     void Import1Click();
     // Saves the network to a file the operator chooses.
     void Export1Click();
-    // The status tiles' popup, on PopupAgentIndex.
-    void pmiGoToClick();
-    void pmiConnectClick();
-    void pmiDisconnectClick();
-    void StaticSiteView1Click();
     void GoToAgent(TVeskAgent* agent);
     // The full window or the status strip alone (MinMax_TB).
     void ToggleCompactMode();

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -70,8 +71,8 @@ TEST(AboutForm, LinksOpenMailAndWebAddresses)
     about.SetContacts(contacts);
     about.show();
     EXPECT_EQ(about.MailLabel->text(), "ops@example.org");
-    about.MailLabelClick();
-    about.URLLabelClick();
+    QTest::mouseClick(about.MailLabel, Qt::LeftButton);
+    QTest::mouseClick(about.URLLabel, Qt::LeftButton);
     Platform::SetDesktopOpener({});
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_EQ(opened[0].toString(), "mailto:ops@example.org");
@@ -122,6 +123,6 @@ TEST(AboutForm, LicenseButtonShowsTheLicenceModally)
         shown = license.isVisible();
         license.accept();
     });
-    about.License_BtnClick();
+    QTest::mouseClick(about.License_Btn, Qt::LeftButton);
     EXPECT_TRUE(shown);
 }

@@ -15,6 +15,7 @@
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "tests/console/WindowTestSupport.h"
+#include "tests/support/SiteTileClick.h"
 #include "tests/support/TestEnv.h"
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ClusterStatus_Form.h"
@@ -132,7 +133,7 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
             t->State = &t == &(*agent.Data.NagiosMon.Templates)[1] ? Cases[i].TemplateState : uint8_t{nsOk};
     }
     // The last agent shows its cells: its tile expanded.
-    TConsoleViews::SiteTileOf(*entries.back())->Minimize_TBClick();
+    ClickButton(*TConsoleViews::SiteTileOf(*entries.back()), TSNMPClient_Frame::Minimize_TB);
 
     // The worker threads report changes; the 200 ms refresh repaints the agents everywhere.
     for (TAgentEntry* e : entries)

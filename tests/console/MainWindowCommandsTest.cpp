@@ -20,8 +20,10 @@
 #include "session/StatusMessages.h"
 #include "tests/session/AgentListXml.h"
 #include "tests/support/TestClocks.h"
+#include "tests/support/StatusPopupClick.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TreeMenuClick.h"
+#include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
@@ -35,6 +37,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeView>
 
@@ -401,23 +404,48 @@ TEST_F(MainWindowCommandsTest, StatusPopupActsOnItsAgentAndNeedsASiteTileToConne
     ASSERT_FALSE(entry->SiteTile);
     const bool connected = entry->Agent->Connected();
 
+    QMenu& popup = *form->Views().Status_PopupMenu();
+    TAgentTree_Frame& frame = form->TreeFrame();
+    const auto clickRow = [&](TAgentTreeNode* node) {
+        const QModelIndex index = frame.Model().IndexOf(node).siblingAtColumn(3);
+        frame.Agent_VST->scrollTo(index);
+        QTest::mouseClick(frame.Agent_VST->viewport(), Qt::LeftButton, {}, frame.Agent_VST->visualRect(index).center());
+        ASSERT_EQ(form->Tree().Focused(), node);
+    };
+
+    // The popup opens only on a tile, which it names; unnamed, its actions act on nothing.
     PopupAgentIndex = NoPopupAgent;
-    form->pmiConnectClick(); // unset: nothing
-    form->pmiGoToClick();
-    PopupAgentIndex = entry->Agent->Data.Index;
-    form->pmiConnectClick();
-    form->pmiDisconnectClick();
+    clickRow(form->Tree().FirstNode());
+    StatusPopupClick::Entry(popup, "pmiConnectClick")->trigger();
+    StatusPopupClick::Entry(popup, "pmiGoToClick")->trigger();
+    EXPECT_EQ(entry->Agent->Connected(), connected);
+    EXPECT_EQ(form->Tree().Focused(), form->Tree().FirstNode());
+
+    // The agent's tile in its cluster's status window, which the title bar's button opens.
+    TAgentTreeNode* agentNode = form->Tree().FindAgentNode(entry.get());
+    clickRow(agentNode->Parent);
+    QTest::mouseClick(frame.ToolButton(static_cast<int>(TTreeButton::Cluster)), Qt::LeftButton);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entry);
+    ASSERT_TRUE(tile && tile->isVisible());
+    ASSERT_TRUE(StatusPopupClick::Choose(*tile, popup, "pmiConnectClick"));
+    EXPECT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
+    ASSERT_TRUE(StatusPopupClick::Choose(*tile, popup, "pmiDisconnectClick"));
     EXPECT_EQ(entry->Agent->Connected(), connected);
 
-    form->Tree().SetFocused(form->Tree().FirstNode());
-    form->pmiGoToClick();
-    EXPECT_EQ(form->Tree().Focused(), form->Tree().FindAgentNode(entry.get()));
+    clickRow(form->Tree().FirstNode());
+    ASSERT_TRUE(StatusPopupClick::Choose(*tile, popup, "pmiGoToClick"));
+    EXPECT_FALSE(popup.isVisible());
+    EXPECT_EQ(form->Tree().Focused(), agentNode);
 
     QStringList entries;
-    for (const QAction* action : form->Views().Status_PopupMenu()->actions())
-        if (!action->isSeparator())
+    QStringList handlers;
+    for (const QAction* action : popup.actions())
+        if (!action->isSeparator()) {
             entries << action->text();
+            handlers << action->objectName();
+        }
     EXPECT_EQ(entries, (QStringList{"GoTo Agent TreeView", "Connect", "Disconnect", "Static SiteView"}));
+    EXPECT_EQ(handlers, (QStringList{"pmiGoToClick", "pmiConnectClick", "pmiDisconnectClick", "StaticSiteView1Click"}));
     PopupAgentIndex = NoPopupAgent;
 }
 

@@ -5,6 +5,8 @@
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
 #include "model/ModelInit.h"
+#include "controls/CanvasPanelEx.h"
+#include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTree_Frame.h"
 
@@ -33,13 +35,17 @@
 #include "ui/dialogs/NagiosTemplate_Form.h"
 #include "ui/dialogs/SetupNagiosSvr_Form.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QTreeView>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProgressBar>
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <csignal>
@@ -442,19 +448,30 @@ TEST_F(MainFormTest, HelpLogWindowSwitchAndAbout)
         opened.push_back(url);
         return true;
     });
-    form->ShowHelpIndex();
+    // F1 in the window, wherever its focus is, and the tree's help button: the one help action.
+    const auto button = [&](TTreeButton b) { return form->TreeFrame().ToolButton(static_cast<int>(b)); };
+    QApplication::setActiveWindow(form.get());
+    QTest::keyClick(form.get(), Qt::Key_F1);
+    form->TreeFrame().Agent_VST->setFocus();
+    QTest::keyClick(form->TreeFrame().Agent_VST, Qt::Key_F1);
+    QTest::mouseClick(button(TTreeButton::Help), Qt::LeftButton);
     Platform::SetDesktopOpener({});
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], QUrl::fromLocalFile(dir + "program/Help/index.html"));
+    ASSERT_EQ(opened.size(), 3u);
+    for (const QUrl& url : opened)
+        EXPECT_EQ(url, QUrl::fromLocalFile(dir + "program/Help/index.html"));
+    const QList<QAction*> help = form->findChildren<QAction*>("ShowHelpIndex", Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0]->shortcut(), QKeySequence(Qt::Key_F1));
+    EXPECT_EQ(form->TreeFrame().Action("ShowHelpIndex"), help[0]);
 
-    form->ShowLogWindow(true);
+    QTest::mouseClick(button(TTreeButton::Log), Qt::LeftButton);
     EXPECT_TRUE(form->LogButtonDown());
     form->Status().HandleLogButtonMessage(101, 1);
     EXPECT_TRUE(form->LogButtonDown());
     form->Status().HandleLogButtonMessage(103, 0);
     EXPECT_FALSE(form->LogButtonDown());
 
-    form->ShowAboutBox();
+    QTest::mouseClick(button(TTreeButton::Info), Qt::LeftButton);
     ASSERT_FALSE(ctl::DialogSeam::shown().isEmpty());
     EXPECT_EQ(ctl::DialogSeam::shown().back().className, "TAbout_Form");
 

@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -48,6 +49,14 @@ using WindowTest::ShownDialogs;
 namespace {
 
 using WindowTest::NoThread;
+
+// A click on the node dialog's OK button, as the mouse gives it.
+void ClickOk(QDialog& dialog)
+{
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("OK_BitBtn"));
+    ASSERT_TRUE(ok);
+    QTest::mouseClick(ok, Qt::LeftButton);
+}
 
 QString Agent(int index, const char* name, bool withTemplate = false)
 {
@@ -135,11 +144,15 @@ protected:
     {
         return Tree().FindNode([&](const TAgentTreeNodeData& d) { return d.Caption == caption; });
     }
+    // A click on the node's row, on its "Config" cell (clear of the check box).
     void Focus(const QString& caption)
     {
         TAgentTreeNode* node = Node(caption);
         ASSERT_NE(node, nullptr) << caption.toStdString();
-        form->TreeFrame().Agent_VST->setCurrentIndex(form->TreeFrame().Model().IndexOf(node));
+        QTreeView* view = form->TreeFrame().Agent_VST;
+        const QModelIndex index = form->TreeFrame().Model().IndexOf(node).siblingAtColumn(3);
+        view->scrollTo(index);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
         ASSERT_EQ(Tree().Focused(), node);
     }
 
@@ -258,11 +271,25 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
 {
     TClusterEntry* empty = Node("E")->Data.ClusterEntry;
     TClusterEntry* full = Node("B")->Data.ClusterEntry;
-    form->Views().Commands().ToggleClusterStatusView(full);
+    Focus("B");
+    Click(TTreeButton::Cluster);
     ASSERT_TRUE(TConsoleViews::StatusFormOf(full)->isVisible());
     ASSERT_TRUE(empty->Cluster->RepaintTimerActive());
-    // E has no agent to open its windows with: they are made as a command would make them.
-    ASSERT_TRUE(form->Views().EnsureSiteForm(empty) && empty->StatusForm && empty->SiteViewForm);
+    // E has no agent to open its windows with: one is added, its status window opened and the
+    // agent deleted again, which leaves E empty with its windows made.
+    Focus("E");
+    ctl::DialogSeam::setNextAnswer(1);
+    Click(TTreeButton::Add);
+    ASSERT_EQ(Node("E")->Children.size(), 1u);
+    const QString added = Node("E")->Children[0]->Data.Caption;
+    Focus("E");
+    Click(TTreeButton::Cluster);
+    ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
+    Focus(added);
+    ctl::DialogSeam::setNextAnswer(1);
+    Click(TTreeButton::Del);
+    ASSERT_TRUE(Node("E")->Children.empty());
+    ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
     const std::size_t clusters = form->Session().Network().ClusterList.size();
     const std::size_t agents = form->Session().Network().AgentList.Count();
     const QPointer<QObject> emptyWindow = empty->SiteViewForm;
@@ -429,7 +456,7 @@ TEST_F(TreeEditTest, SwitchingRegionAndClusterDrawsFreshIndicesAndCancelGivesThe
     ctl::DialogSeam::setNextHandler([](QDialog& d) {
         auto& f = static_cast<TSetupRegionNode_Form&>(d);
         f.Cluster_RB->click();
-        f.OK_BitBtnClick();
+        ClickOk(f);
         return d.result();
     });
     Click(TTreeButton::Add);
@@ -450,7 +477,7 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
         EXPECT_EQ(f.windowTitle(), "Setup Network Root");
         EXPECT_EQ(f.General_Frame1->Name_Edit->text(), "Net");
         f.General_Frame1->Name_Edit->setText("Plant");
-        f.OK_BitBtnClick();
+        ClickOk(f);
         return d.result();
     });
     Click(TTreeButton::Edit);
@@ -464,7 +491,7 @@ TEST_F(TreeEditTest, EditingTheRootThenARegion)
         EXPECT_EQ(f.General_Frame1->ShortName_Edit->text(), "No");
         EXPECT_FALSE(f.Cluster_RB->isEnabled());
         f.General_Frame1->ShortName_Edit->setText("Nd");
-        f.OK_BitBtnClick();
+        ClickOk(f);
         return d.result();
     });
     Click(TTreeButton::Edit);
@@ -487,7 +514,7 @@ TEST_F(TreeEditTest, AnEditWritesTheAgentListOnlyWhenItChangesIt)
             auto& f = static_cast<TSetupRegionNode_Form&>(d);
             if (!shortName.isEmpty())
                 f.General_Frame1->ShortName_Edit->setText(shortName);
-            f.OK_BitBtnClick();
+            ClickOk(f);
             return d.result();
         });
         // The row clicked, then the edit button (a double click would also fold the region).

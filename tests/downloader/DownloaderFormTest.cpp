@@ -431,17 +431,19 @@ TEST_F(DownloaderForm, BreakReturnsToReadyAndAFreshDownloadWorks)
     auto form = Open();
     ASSERT_TRUE(form->isVisible());
     EXPECT_FALSE(form->Start_Timer->isActive());
-    form->Start_TBClick();
+    auto* start = form->findChild<ctl::TCanvasPanelEx*>("Start_TB");
+    ASSERT_TRUE(start);
+    QTest::mouseClick(start, Qt::LeftButton);
     EXPECT_EQ(form->StatusText(), "Downloading");
     ASSERT_TRUE(RunUntil([&] { return server.Hits("/files/slow.sh") == 1; }));
-    form->Start_TBClick(); // Break
+    QTest::mouseClick(start, Qt::LeftButton); // Break
     EXPECT_FALSE(form->isEnabled());
     form->Downloader()->WaitTick();
     RunUntil([&] { return form->isEnabled(); });
     EXPECT_EQ(form->StatusText(), "Ready");
     EXPECT_EQ(form->ProgressValue(), 0);
 
-    form->Start_TBClick();
+    QTest::mouseClick(start, Qt::LeftButton);
     ASSERT_TRUE(RunUntil([&] { return form->DownloadState() == dsSuccess; }));
     // Without the automatic start the file is kept and nothing is started or closed.
     EXPECT_FALSE(form->Closed());

@@ -3,6 +3,7 @@
 // the mouse goes to the entry and clicks it there, at its rectangle. For the tests and the
 // benchmarks that drive the real frame; window thread.
 
+#include "tests/support/MenuEntryClick.h"
 #include "ui/tree/AgentTreeMenuBar.h"
 
 #include <QAction>
@@ -35,10 +36,7 @@ inline bool Choose(TAgentTreeMenuBar& bar, TAgentTreeMenuBar::TItem item, const 
         menu->hide();
         return false;
     }
-    // A menu chooses nothing on a release where the mouse has not moved since it opened.
-    const QPoint at = menu->actionGeometry(entry).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    ClickMenuEntry(*menu, *entry);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The main window's commands that the agent tree's menus and title bar offer: import and export
-// of the agent list and the status and site view commands. Each is a QAction the window owns,
-// named after its handler (MakeNamedAction); the window hands them to the tree frame with its
-// links and the frame only triggers them. Window thread only.
+// of the agent list, the status and site view commands and the help index. Each is a QAction the
+// window owns, named after its handler (MakeNamedAction); the window hands them to the tree frame
+// with its links and the frame only triggers them. Window thread only.
 
 class QAction;
 
@@ -26,6 +26,8 @@ struct TAgentTreeWindowActions {
     // Title bar
     QAction* Cluster_TBClick = nullptr;
     QAction* SiteView_TBClick = nullptr;
+    // The help button's command; the window gives it its key (F1).
+    QAction* ShowHelpIndex = nullptr;
 };
 
 // Every member with the handler it is named after and the text the menus show, for the window
@@ -51,4 +53,5 @@ inline constexpr TAgentTreeWindowAction AgentTreeWindowActionList[] = {
     {"pmiAgentRemoveStatusViewClick", "Remove StatusView", &TAgentTreeWindowActions::pmiAgentRemoveStatusViewClick},
     {"Cluster_TBClick", "Cluster Status-View", &TAgentTreeWindowActions::Cluster_TBClick},
     {"SiteView_TBClick", "Cluster Site-View", &TAgentTreeWindowActions::SiteView_TBClick},
+    {"ShowHelpIndex", "Help", &TAgentTreeWindowActions::ShowHelpIndex},
 };

@@ -1,7 +1,7 @@
 #pragma once
 // What the agent tree frame asks of the console: the model, views, dialogs and files its editing
-// commands work on, and the window's own commands behind the frame's buttons; the window's menu
-// and view commands come as its actions instead (AgentTreeActions.h). TConsoleTreeHost
+// commands work on, and the window's own commands behind the frame's buttons; the window's menu,
+// view and help commands come as its actions instead (AgentTreeActions.h). TConsoleTreeHost
 // (console/ConsoleTreeHost.h) implements it; the main window makes that host and hands it to the
 // frame once at creation. Window thread.
 
@@ -40,7 +40,6 @@ public:
     virtual void StartMapApp() = 0;
     virtual void ShowLogWindow(bool show) = 0;
     virtual void ShowSettingsDialog() = 0;
-    virtual void ShowHelpIndex() = 0;
     virtual void ShowAboutBox() = 0;
     virtual void CloseMainWindow() = 0;
     virtual void MinimizeMainWindow() = 0;

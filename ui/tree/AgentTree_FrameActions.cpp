@@ -6,7 +6,7 @@
 #include "common/RequiredHook.h"
 #include "ui/tree/AgentTreeButtons.h"
 #include "ui/tree/AgentTreeHost.h"
-#include "ui/tree/NamedAction.h"
+#include "ui/NamedAction.h"
 
 #include <QKeySequence>
 

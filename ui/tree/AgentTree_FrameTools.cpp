@@ -215,8 +215,7 @@ void TAgentTree_Frame::Settings_TBClick()
 
 void TAgentTree_Frame::Help_TBClick()
 {
-    if (m_host)
-        m_host->ShowHelpIndex();
+    RequiredAction("ShowHelpIndex")->trigger();
     PostButtonReset(TTreeButton::Help);
 }
 

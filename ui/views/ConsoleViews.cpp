@@ -7,6 +7,7 @@
 #include "model/AgentEntries.h"
 #include "model/AgentRegistry.h"
 #include "model/AgentTree.h"
+#include "ui/NamedAction.h"
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ClusterStatus_Form.h"
 #include "ui/views/SNMPClient_Frame.h"
@@ -53,23 +54,46 @@ TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const T
     m_static = std::make_unique<TStaticSiteView_Form>(*this, [this](TAgentEntry& entry) { m_commands->CloseStaticSiteView(entry); });
     m_tree.OptionalStaticViewAgent = [this]() -> TAgentEntry* { return m_static->isVisible() ? m_static->AgentEntry : nullptr; };
 
-    m_menuOwner = std::make_unique<QWidget>();
-    m_statusPopup = new QMenu(m_menuOwner.get());
-    QAction* goTo = m_statusPopup->addAction(QStringLiteral("GoTo Agent TreeView"));
-    QAction* connectAgent = m_statusPopup->addAction(QStringLiteral("Connect"));
-    QAction* disconnectAgent = m_statusPopup->addAction(QStringLiteral("Disconnect"));
-    m_statusPopup->addSeparator();
-    QAction* staticView = m_statusPopup->addAction(QStringLiteral("Static SiteView"));
-    QObject::connect(goTo, &QAction::triggered, m_statusPopup, [this] { GoToPopupAgent(); });
-    QObject::connect(connectAgent, &QAction::triggered, m_statusPopup, [this] { ConnectPopupAgent(true); });
-    QObject::connect(disconnectAgent, &QAction::triggered, m_statusPopup, [this] { ConnectPopupAgent(false); });
-    QObject::connect(staticView, &QAction::triggered, m_statusPopup, [this] { ShowSelectedStaticSiteView(); });
+    CreateStatusPopup();
 }
 
-void TConsoleViews::GoToPopupAgent()
+void TConsoleViews::CreateStatusPopup()
+{
+    // The popup's commands are actions of the views, parented to the menu's owner, which the
+    // views own: the menu shows them and a test finds them by their handlers' names.
+    m_menuOwner = std::make_unique<QWidget>();
+    m_statusPopup = new QMenu(m_menuOwner.get());
+    const auto add = [this](const char* handler, const char* text, auto slot) {
+        QAction* action = MakeNamedAction(m_menuOwner.get(), QString::fromLatin1(handler), QString::fromLatin1(text),
+                                          [this, slot] { (this->*slot)(); });
+        m_statusPopup->addAction(action);
+    };
+    add("pmiGoToClick", "GoTo Agent TreeView", &TConsoleViews::pmiGoToClick);
+    add("pmiConnectClick", "Connect", &TConsoleViews::pmiConnectClick);
+    add("pmiDisconnectClick", "Disconnect", &TConsoleViews::pmiDisconnectClick);
+    m_statusPopup->addSeparator();
+    add("StaticSiteView1Click", "Static SiteView", &TConsoleViews::StaticSiteView1Click);
+}
+
+void TConsoleViews::pmiGoToClick()
 {
     if (const TAgentEntryRef entry = Listed(PopupAgentIndex); entry && entry->Agent)
         GoToAgent(entry->Agent.get());
+}
+
+void TConsoleViews::pmiConnectClick()
+{
+    ConnectPopupAgent(true);
+}
+
+void TConsoleViews::pmiDisconnectClick()
+{
+    ConnectPopupAgent(false);
+}
+
+void TConsoleViews::StaticSiteView1Click()
+{
+    ShowSelectedStaticSiteView();
 }
 
 void TConsoleViews::ConnectPopupAgent(bool connect)

@@ -3,7 +3,8 @@
 // (made when first needed: most windows of a large network are never opened), the site tile pool
 // and the single-agent view, answers the registry's calls about them (IRegistryViews: the
 // start-up hands it to the registry), carries the main window's site-view add and remove and the
-// 200 ms refresh of an agent's tiles, and answers the tiles' and windows' requests (IViewHost).
+// 200 ms refresh of an agent's tiles and the status tiles' popup with its commands' actions, and
+// answers the tiles' and windows' requests (IViewHost).
 // The main window owns it. Window thread only. Destroyed before the registry's lists are
 // released: windows go first and hand their tiles back, then the tiles, then the pool.
 
@@ -91,9 +92,12 @@ public:
     bool AddSiteView(TAgentEntry& entry, bool showError, int position);
     int RemoveSiteView(TAgentEntry& entry);
 
-    // The status popup's commands on PopupAgentIndex; nothing when it is unset or gone.
-    void GoToPopupAgent();
-    void ConnectPopupAgent(bool connect);
+    // The status popup's commands on PopupAgentIndex, the slots of its actions (named after
+    // them); nothing when the index is unset or its agent gone.
+    void pmiGoToClick();
+    void pmiConnectClick();
+    void pmiDisconnectClick();
+    void StaticSiteView1Click();
 
     // The 200 ms refresh of one changed agent's tiles with its status block just computed.
     void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint);
@@ -136,6 +140,8 @@ public:
     void ShowSelectedStaticSiteView() override;
 
 private:
+    void CreateStatusPopup();
+    void ConnectPopupAgent(bool connect);
     // The views of the agent itself: the single-agent view, its site tile back to the pool, its
     // status tile; what the cluster windows hold of it is the caller's.
     void ReleaseOwnViews(TAgentEntry& entry);
@@ -157,6 +163,6 @@ private:
     std::map<const TAgentEntry*, std::unique_ptr<TStatusView_Frame>> m_statusTiles;
     std::unique_ptr<TSiteViewPool> m_pool;
     std::unique_ptr<TTreeViewCommands> m_commands;
-    QMenu* m_statusPopup = nullptr; // owned by the menu parent below
+    QMenu* m_statusPopup = nullptr; // owned by the menu parent below, as are its actions
     std::unique_ptr<QWidget> m_menuOwner;
 };

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <QTest>
 
@@ -38,6 +39,14 @@ struct Answers {
     }
 };
 
+// A click on the dialog's button of that name, as the mouse gives it.
+void ClickButton(QWidget& dialog, const char* name)
+{
+    auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+    ASSERT_TRUE(button) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 struct FilterFormFixture {
     explicit FilterFormFixture(const QString& name, const TLogFilterList& stored = {})
         : file(TestEnv::freshDir(name) + "logfltlist_1.xml")
@@ -54,6 +63,16 @@ struct FilterFormFixture {
         const auto found = form.Filter_LB->findItems(text, Qt::MatchExactly);
         return found.isEmpty() ? nullptr : found.first();
     }
+    // A click on the row's text (clear of its check box), in the shown dialog.
+    void clickRow(const QString& text)
+    {
+        form.show();
+        QListWidgetItem* item = row(text);
+        ASSERT_TRUE(item) << text.toStdString();
+        QTest::mouseClick(form.Filter_LB->viewport(), Qt::LeftButton, {}, form.Filter_LB->visualItemRect(item).center());
+        ASSERT_EQ(form.Filter_LB->currentItem(), item);
+    }
+    void click(QToolButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
     QString file;
     TLogFilter_Form form;
 };
@@ -89,33 +108,33 @@ TEST(LogFilter_FormTest, AddEditAndDeleteThroughTheSetupDialogAndTheQuestion)
         auto& set = static_cast<TLogFilterSet_Form&>(d);
         set.Filter_Edit->setText("Gamma");
         set.Case_CB->setChecked(true);
-        set.Ok_BitBtnClick();
+        ClickButton(set, "Ok_BitBtn");
         return set.result();
     });
-    f.form.Add_TBClick();
+    f.click(f.form.Add_TB);
     ASSERT_EQ(f.form.Filters().size(), 2u);
     EXPECT_EQ(f.form.Filters()[1], (TLogFilter{"Gamma", true, true, false}));
     EXPECT_EQ(f.form.Filter_LB->currentRow(), 1);
 
-    f.form.Filter_LB->setCurrentItem(f.row("beta"));
+    f.clickRow("beta");
     ctl::DialogSeam::setNextHandler([](QDialog& d) {
         auto& set = static_cast<TLogFilterSet_Form&>(d);
         EXPECT_EQ(set.Filter_Edit->text(), "beta");
         set.Not_CB->setChecked(true);
-        set.Ok_BitBtnClick();
+        ClickButton(set, "Ok_BitBtn");
         return set.result();
     });
-    f.form.Edit_TBClick();
+    f.click(f.form.Edit_TB);
     EXPECT_EQ(f.form.Filters()[0], (TLogFilter{"beta", true, false, true}));
     ASSERT_TRUE(f.row("beta [NOT]"));
 
-    f.form.Filter_LB->setCurrentItem(f.row("beta [NOT]"));
+    f.clickRow("beta [NOT]");
     ctl::DialogSeam::setNextAnswer(2); // "No"
-    f.form.Del_TBClick();
+    f.click(f.form.Del_TB);
     EXPECT_EQ(f.form.Filters().size(), 2u);
     ASSERT_EQ(Answers::messages(), QStringList{"The selected Filter will be deleted! Are you sure?"});
     ctl::DialogSeam::setNextAnswer(1); // "Yes"
-    f.form.Del_TBClick();
+    f.click(f.form.Del_TB);
     ASSERT_EQ(f.form.Filters().size(), 1u);
     EXPECT_EQ(f.form.Filters()[0].sFilter, "Gamma");
 }
@@ -127,19 +146,19 @@ TEST(LogFilter_FormTest, OkSavesAndCancelKeepsTheEditsOnlyUntilTheNextOpening)
     const auto addAdded = [](QDialog& d) {
         auto& set = static_cast<TLogFilterSet_Form&>(d);
         set.Filter_Edit->setText("added");
-        set.Ok_BitBtnClick();
+        ClickButton(set, "Ok_BitBtn");
         return set.result();
     };
     ctl::DialogSeam::setNextHandler(addAdded);
-    f.form.Add_TBClick();
-    f.form.reject(); // Cancel
+    f.click(f.form.Add_TB);
+    ClickButton(f.form, "Cancel_BitBtn");
     EXPECT_EQ(f.form.Filters().size(), 2u);
     f.form.PrepareShow();
     EXPECT_EQ(f.form.Filters().size(), 1u);
 
     ctl::DialogSeam::setNextHandler(addAdded);
-    f.form.Add_TBClick();
-    f.form.Ok_BitBtnClick();
+    f.click(f.form.Add_TB);
+    ClickButton(f.form, "Ok_BitBtn");
     TLogFilterList stored;
     ASSERT_TRUE(LoadLogFilters(f.file, stored).Ok);
     EXPECT_EQ(stored, (TLogFilterList{{"kept", true, false, false}, {"added", true, false, false}}));
@@ -170,7 +189,7 @@ TEST(LogFilter_FormTest, OkWithAnEmptyTextKeepsTheSetupDialogOpen)
     set.Filter_Edit->clear();
     set.Case_CB->setChecked(true);
     set.setResult(-1);
-    set.Ok_BitBtnClick();
+    ClickButton(set, "Ok_BitBtn");
     EXPECT_EQ(set.result(), -1);
     EXPECT_EQ(set.Filter(), (TLogFilter{"old", true, false, false}));
 }

@@ -103,7 +103,7 @@ TEST(LogSetting_FrameTest, TheFolderDialogSetsThePathAndTheViewerName)
     ctl::DialogSeam::reset();
     // A folder dialog that is cancelled changes nothing.
     ctl::DialogSeam::setNextAnswer(QDialog::Rejected);
-    frame.QuenmarkPath_TBClick();
+    QTest::mouseClick(frame.QuenmarkPath_TB, Qt::LeftButton);
     EXPECT_EQ(frame.LogProperties().QuenmarkPath, TLogSetting_Frame().LogProperties().QuenmarkPath);
     ctl::DialogSeam::setNextHandler([&](QDialog& d) {
         auto& dialog = static_cast<QFileDialog&>(d);
@@ -111,7 +111,7 @@ TEST(LogSetting_FrameTest, TheFolderDialogSetsThePathAndTheViewerName)
         dialog.selectFile(viewer.chopped(1));
         return int(QDialog::Accepted);
     });
-    frame.QuenmarkPath_TBClick();
+    QTest::mouseClick(frame.QuenmarkPath_TB, Qt::LeftButton);
     EXPECT_EQ(ctl::DialogSeam::pendingAnswers(), 0);
     QString shown;
     QObject::connect(&frame, &TLogSetting_Frame::viewerChanged, [&](const QString& exe) { shown = exe; });

@@ -4,11 +4,17 @@
 
 #include "model/AgentEntries.h"
 #include "model/NodeCaptionOrder.h"
+#include "tests/support/TreeMenuClick.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeMenuBar.h"
 #include "ui/tree/AgentTreeModel.h"
 #include "ui/tree/AgentTreeView.h"
 #include "ui/tree/AgentTree_Frame.h"
 
 #include <QAbstractItemModelTester>
+#include <QAction>
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -113,14 +119,28 @@ TEST(AgentTreeEditRules, MovesAndSortsKeepTheModelSound)
     EXPECT_EQ(bravo.row(), 1);
     EXPECT_EQ(frame.Model().NodeOf(bravo)->Data.Caption, "Bravo");
 
-    // Without the main window every command does nothing.
-    tree.SetFocused(cluster->Children[3].get());
-    frame.MoveFocusedNode(true);
-    tree.SetFocused(cluster);
-    frame.SortFocusedNode();
-    frame.Edit_TBClick();
-    frame.Del_TBClick();
-    frame.Add_TBClick();
+    // Without the main window no command a hand reaches changes the tree: the move key, the
+    // menus' sorts and the edit buttons all run, and do nothing.
+    using M = TAgentTreeMenuBar;
+    frame.resize(900, 500);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    frame.Agent_VST->expandAll();
+    QStringList triggered;
+    for (QAction* a : frame.findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        QObject::connect(a, &QAction::triggered, a, [&triggered, a] { triggered << a->objectName(); });
+    f.ClickRow(cluster->Children[3].get());
+    ASSERT_EQ(tree.Focused(), cluster->Children[3].get());
+    frame.Agent_VST->setFocus();
+    QTest::keySequence(frame.Agent_VST, QKeySequence(Qt::CTRL | Qt::Key_U));
+    f.ClickRow(cluster);
+    ASSERT_EQ(tree.Focused(), cluster);
+    ASSERT_TRUE(TreeMenuClick::Choose(*frame.Menu_Panel, M::Region_Menu, "Sort"));
+    ASSERT_TRUE(TreeMenuClick::Choose(*frame.Menu_Panel, M::Cluster_Menu, "Sort Agents"));
+    for (TTreeButton b : {TTreeButton::Edit, TTreeButton::Del, TTreeButton::Add})
+        QTest::mouseClick(frame.ToolButton(static_cast<int>(b)), Qt::LeftButton);
+    EXPECT_EQ(triggered, QStringList({"MoveNodeUP1Click", "pmiRegionSortClick", "pmiClusterSortClick", "Edit_TBClick",
+                                      "Del_TBClick", "Add_TBClick"}));
     EXPECT_EQ(names(), QStringList({"Agent_0", "Bravo", "charlie", "delta"}));
 }
 

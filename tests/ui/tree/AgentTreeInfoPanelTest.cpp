@@ -52,7 +52,7 @@ TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
     EXPECT_EQ(f.Panel().Mail_Label->text(), "ops@example.org");
     EXPECT_EQ(f.Panel().Mail_Label->textFormat(), Qt::PlainText);
     EXPECT_EQ(f.Panel().MibName_Label->text(), " ");
-    f.Panel().TreeInfo_CBClick();
+    QTest::mouseClick(f.Panel().TreeInfo_CB, Qt::LeftButton);
     EXPECT_EQ(f.Panel().TreeInfo_DisplayMemo->toPlainText(), "/data/CurrAgentList.xml");
 
     // The agent: its own texts and, as a Nagios agent, its server's page.
@@ -75,7 +75,7 @@ TEST(AgentTreeInfoPanelTest, EachNodeKindShowsItsOwnTexts)
     EXPECT_EQ(f.Panel().Descr_DisplayMemo->toPlainText(), "depot");
     EXPECT_EQ(f.Panel().TreeInfo_DisplayMemo->toPlainText(), "gate 4") << "the selected page follows the focus";
     EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().TreeInfo_Panel);
-    f.Panel().MibInfo_CBClick();
+    QTest::mouseClick(f.Panel().MibInfo_CB, Qt::LeftButton);
     EXPECT_EQ(f.Panel().SelectedPage(), f.Panel().NagiosInfo_Panel);
     EXPECT_TRUE(f.Panel().MibInfo_CB->ButtonSub().bpDown());
     EXPECT_FALSE(f.Panel().TreeInfo_CB->ButtonSub().bpDown());
@@ -138,7 +138,7 @@ TEST(AgentTreeInfoPanelTest, ARequestShowsItsAgentsDescriptionAndItsOwnResult)
     TAgentTreeNode* templateNode = agentNode->Children[0].get();
     TAgentTreeNode* requestNode = templateNode->Children[0].get();
     ASSERT_EQ(requestNode->Data.Kind, nkRequest);
-    f.Panel().StatusInfo_CBClick();
+    QTest::mouseClick(f.Panel().StatusInfo_CB, Qt::LeftButton);
     f.Focus(requestNode);
     EXPECT_EQ(f.Panel().Descr_DisplayMemo->toPlainText(), "depot");
     EXPECT_EQ(f.Panel().StatusInfo_DisplayMemo->toPlainText(), "DISK OK - free space: / 10 GB");

@@ -54,7 +54,6 @@ struct TRecordingHost : IAgentTreeHost {
     void StartMapApp() override { Calls.push_back("map"); }
     void ShowLogWindow(bool show) override { Calls.push_back(show ? "log on" : "log off"); }
     void ShowSettingsDialog() override { Calls.push_back("settings"); }
-    void ShowHelpIndex() override { Calls.push_back("help"); }
     void ShowAboutBox() override { Calls.push_back("about"); }
     void CloseMainWindow() override { Calls.push_back("close"); }
     void MinimizeMainWindow() override { Calls.push_back("minimize"); }
@@ -189,6 +188,7 @@ TEST(AgentTreeToolbar, ButtonsCallTheirCommandsAndPostTheResetWhereDue)
         TTreeButton Button;
         const char* Call; // "" for none
         bool Reset;
+        const char* WindowAction = ""; // the main window's action it triggers, "" for none
     };
     const Case cases[] = {
         {TTreeButton::Connect, "connect focused", true},
@@ -197,7 +197,7 @@ TEST(AgentTreeToolbar, ButtonsCallTheirCommandsAndPostTheResetWhereDue)
         {TTreeButton::Map, "map", true},
         {TTreeButton::Log, "log on", true},
         {TTreeButton::Settings, "settings", true},
-        {TTreeButton::Help, "help", true},
+        {TTreeButton::Help, "", true, "ShowHelpIndex"},
         {TTreeButton::Info, "about", true},
         {TTreeButton::Exit, "close", false},
         {TTreeButton::Minimize, "minimize", true},
@@ -209,9 +209,11 @@ TEST(AgentTreeToolbar, ButtonsCallTheirCommandsAndPostTheResetWhereDue)
     for (const Case& c : cases) {
         f.Host.Calls.clear();
         f.Host.Resets.clear();
+        f.WindowCommands.clear();
         f.Click(c.Button);
         const std::vector<QString> calls = *c.Call ? std::vector<QString>{c.Call} : std::vector<QString>{};
         EXPECT_EQ(f.Host.Calls, calls) << static_cast<int>(c.Button);
+        EXPECT_EQ(f.WindowCommands, *c.WindowAction ? QStringList{c.WindowAction} : QStringList{}) << static_cast<int>(c.Button);
         const std::vector<int> resets = c.Reset ? std::vector<int>{static_cast<int>(c.Button)} : std::vector<int>{};
         EXPECT_EQ(f.Host.Resets, resets) << static_cast<int>(c.Button);
     }
@@ -282,6 +284,8 @@ TEST(AgentTreeActions, MenuEntriesButtonsAndKeysReachTheSameAction)
         std::vector<std::pair<M::TItem, const char*>> Entries;
         std::optional<TTreeButton> Button;
         QKeySequence Key;
+        // The main window's action that the command triggers in its turn; none for most.
+        const char* Then = nullptr;
     };
     const Case cases[] = {
         {"Import1Click", {{M::AgentTree_Menu, "Import Agent List"}}, {}, {}},
@@ -319,7 +323,9 @@ TEST(AgentTreeActions, MenuEntriesButtonsAndKeysReachTheSameAction)
         {"ShowInfo_TBClick", {}, B::ShowInfo, {}},
         {"Log_TBClick", {}, B::Log, {}},
         {"Settings_TBClick", {}, B::Settings, {}},
-        {"Help_TBClick", {}, B::Help, {}},
+        {"Help_TBClick", {}, B::Help, {}, "ShowHelpIndex"},
+        // Its key is the main window's (F1, SnmpClientMainFormTest): here the help button's.
+        {"ShowHelpIndex", {}, {}, {}},
         {"Info_TBClick", {}, B::Info, {}},
         {"Exit_TBClick", {}, B::Exit, {}},
         {"Minimize_TBClick", {}, B::Minimize, {}},
@@ -350,7 +356,8 @@ TEST(AgentTreeActions, MenuEntriesButtonsAndKeysReachTheSameAction)
         SCOPED_TRACE(c.Handler);
         handlers << c.Handler;
         EXPECT_EQ(f.Frame.Action(c.Handler)->objectName(), c.Handler);
-        const QStringList once{c.Handler};
+        // A command's own slot runs before the test hears of its action: what it triggers comes first.
+        const QStringList once = c.Then ? QStringList{c.Then, c.Handler} : QStringList{c.Handler};
         for (const auto& [item, caption] : c.Entries) {
             triggered.clear();
             ASSERT_TRUE(TreeMenuClick::Choose(*f.Frame.Menu_Panel, item, caption)) << caption;
@@ -549,17 +556,32 @@ TEST(RemoteLaunch, TheTreeButtonsLaunchOnlyWhatTheAgentAllows)
     const QString dir = TestEnv::freshDir("tree-launch");
     f.Host.RdpDir = dir + "/Rdp/";
     TAgentData& d = f.AgentOf(f.Monitored).Data;
-    f.Focus(f.Monitored);
+    // The operator picks the agent's row anew: the side menu shows its switches as they are now.
+    const auto pickAgent = [&] {
+        f.ClickRow(f.Region);
+        f.ClickRow(f.Monitored);
+        ASSERT_TRUE(f.Frame.SideMenuShown());
+    };
+    pickAgent();
 
-    // RdpActive off: nothing.
-    f.Frame.Rdp_TBClick();
+    // RdpActive off: the button is greyed and a click launches nothing; switched off while the
+    // menu showed it on, the click launches nothing either.
+    EXPECT_FALSE(f.Button(TTreeButton::Rdp)->isEnabled());
+    f.Click(TTreeButton::Rdp);
+    EXPECT_TRUE(f.Host.Calls.empty());
+    d.RdpActive = true;
+    pickAgent();
+    d.RdpActive = false;
+    f.Click(TTreeButton::Rdp);
     EXPECT_TRUE(f.Host.Calls.empty());
 
     // Reached by address: the missing own file is written, then opened.
     d.RdpActive = true;
     d.RdpUseIp = true;
     d.RdpIpAddress = 0x0A000005; // 10.0.0.5
-    f.Frame.Rdp_TBClick();
+    pickAgent();
+    ASSERT_TRUE(f.Button(TTreeButton::Rdp)->isEnabled());
+    f.Click(TTreeButton::Rdp);
     const QString own = RdpFileName(f.Host.RdpDir, d.Index);
     ASSERT_TRUE(QFile::exists(own));
     EXPECT_EQ(f.Host.Calls, std::vector<QString>{"rdp " + own});
@@ -570,31 +592,42 @@ TEST(RemoteLaunch, TheTreeButtonsLaunchOnlyWhatTheAgentAllows)
     QFile::remove(own);
     d.RdpUseIp = false;
     d.RdpFile = dir + "/chosen.rdp";
-    f.Frame.Rdp_TBClick();
+    f.Click(TTreeButton::Rdp);
     EXPECT_TRUE(f.Host.Calls.empty());
     EXPECT_FALSE(QFile::exists(own));
     ASSERT_FALSE(ctl::DialogSeam::shown().isEmpty());
     EXPECT_EQ(ctl::DialogSeam::shown().back().text, "Remote Desktop file not found: " + dir + "/chosen.rdp");
     EXPECT_FALSE(d.RdpUseIp);
 
-    // TeamViewer: no program, the box; then only for TvActive, and only a numeric id.
-    f.Frame.Tv_TBClick();
+    // TeamViewer: no program, the box; then only for TvActive (greyed button, or switched off
+    // while the menu showed it on), and only a numeric id.
+    EXPECT_FALSE(f.Button(TTreeButton::Tv)->isEnabled());
+    d.TvActive = true;
+    pickAgent();
+    ASSERT_TRUE(f.Button(TTreeButton::Tv)->isEnabled());
+    f.Click(TTreeButton::Tv);
     EXPECT_EQ(ctl::DialogSeam::shown().back().title, "Error");
     EXPECT_EQ(ctl::DialogSeam::shown().back().text, "Teamviewer.Exe not found!");
     TSettings settings = f.Settings;
     settings.General.TvApp = QString(ORVANTA_FIXTURES_DIR) + "/launch/record-argv.sh";
     PublishSettings(settings);
-    f.Frame.Tv_TBClick();
+    d.TvActive = false;
+    f.Click(TTreeButton::Tv);
+    EXPECT_TRUE(f.Host.Calls.empty());
+    pickAgent();
+    EXPECT_FALSE(f.Button(TTreeButton::Tv)->isEnabled());
+    f.Click(TTreeButton::Tv);
     EXPECT_TRUE(f.Host.Calls.empty());
     d.TvActive = true;
     d.TvId = "1 --x y";
     d.TvPassword = "secret";
+    pickAgent();
     const int shown = ctl::DialogSeam::shown().size();
-    f.Frame.Tv_TBClick();
+    f.Click(TTreeButton::Tv);
     EXPECT_TRUE(f.Host.Calls.empty());
     EXPECT_EQ(ctl::DialogSeam::shown().size(), shown + 1);
     d.TvId = "987 654 321";
-    f.Frame.Tv_TBClick();
+    f.Click(TTreeButton::Tv);
     EXPECT_EQ(f.Host.Calls, std::vector<QString>{"tv -i|987654321|--Password|secret"});
 }
 

@@ -3,7 +3,7 @@
 // named as the window names its own, which only tell who asks that they were triggered.
 
 #include "ui/tree/AgentTreeActions.h"
-#include "ui/tree/NamedAction.h"
+#include "ui/NamedAction.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,7 @@
 // The cluster site window: its columns, collapse rows, bulk commands and closing.
 #include "tests/ui/views/ViewsTestSupport.h"
 
+#include "tests/support/SiteTileClick.h"
 #include "common/VeskDataDefs.h"
 #include "ui/views/ClientTop_Frame.h"
 
@@ -71,7 +72,7 @@ TEST(ClusterSiteView, ExpandingATileExpandsItsRowInEveryColumn)
     TClusterSiteView_Form* form = m.SiteForm(cluster);
     const int before = form->height();
     std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
-    TConsoleViews::SiteTileOf(*agents[1])->Minimize_TBClick(); // second tile of column 0
+    ClickButton(*TConsoleViews::SiteTileOf(*agents[1]), TSNMPClient_Frame::Minimize_TB); // second tile of column 0
     EXPECT_EQ(form->height(), before + 79);
     for (std::size_t i = 0; i < agents.size(); ++i) {
         TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*agents[i]);

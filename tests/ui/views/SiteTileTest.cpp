@@ -1,6 +1,7 @@
 // The site tile's refresh, its cell layout and collapse, and the tile pool.
 #include "tests/ui/views/ViewsTestSupport.h"
 
+#include "tests/support/SiteTileClick.h"
 #include "ui/views/SiteTileState.h"
 
 #include <QCoreApplication>
@@ -246,12 +247,12 @@ TEST(SiteTile, AutoExpandOnErrorAndCollapseOnOk)
     EXPECT_EQ(m.Tile->height(), TSNMPClient_Frame::CollapsedHeight);
 
     // Expanded by the operator: it stays open when ok.
-    m.Tile->Minimize_TBClick();
+    ClickButton(*m.Tile, TSNMPClient_Frame::Minimize_TB);
     EXPECT_FALSE(m.Tile->Minimized);
     EXPECT_TRUE(m.Tile->UserExpanded);
     m.Tile->UpdateState(m.Status());
     EXPECT_FALSE(m.Tile->Minimized);
-    m.Tile->Minimize_TBClick();
+    ClickButton(*m.Tile, TSNMPClient_Frame::Minimize_TB);
     EXPECT_TRUE(m.Tile->Minimized);
     EXPECT_FALSE(m.Tile->UserExpanded);
 }
@@ -284,14 +285,14 @@ TEST(SiteTile, ConnectButtonNeedsAReadyServer)
     TAgentEntry* other = TViewModel::Agents(m.Tree, m.Cluster)[1];
     TViewModel::Bind(*other, 8, "yard");
     TSNMPClient_Frame* tile = TConsoleViews::SiteTileOf(*other);
-    tile->Connect_TBClick();
+    ClickButton(*tile, TSNMPClient_Frame::Connect_TB);
     EXPECT_FALSE(other->Agent->Connected()); // no server yet: nothing happens
     EXPECT_EQ(tile->ConnectTag(), 0);
     m.AddServer(8, ssOk, "yard", hsUp);
-    tile->Connect_TBClick();
+    ClickButton(*tile, TSNMPClient_Frame::Connect_TB);
     EXPECT_TRUE(other->Agent->Connected());
     EXPECT_EQ(tile->ConnectTag(), 1);
-    tile->Connect_TBClick();
+    ClickButton(*tile, TSNMPClient_Frame::Connect_TB);
     EXPECT_FALSE(other->Agent->Connected());
     EXPECT_EQ(tile->ConnectTag(), 0);
 }

@@ -1,6 +1,7 @@
 // The single-agent view: up-time and start fields, layout per protocol and position.
 #include "tests/ui/views/ViewsTestSupport.h"
 
+#include "tests/support/SiteTileClick.h"
 #include "common/AppEnv.h"
 #include "platform/RegistryStore.h"
 #include "tests/support/TestClocks.h"
@@ -72,7 +73,7 @@ TEST(StaticSiteView, StartFieldFollowsTheConnection)
 
     // The tile's connect button empties the field before it toggles the connection.
     view.Start_Label->setCaption("stale");
-    view.Connect_TBClick();
+    ClickButton(*view.SNMPClient_Frame1, TSNMPClient_Frame::Connect_TB);
     EXPECT_TRUE(view.Start_Label->Caption().isEmpty());
 }
 

@@ -2,6 +2,7 @@
 #include "tests/ui/views/ViewsTestSupport.h"
 
 #include "common/VeskDataDefs.h"
+#include "tests/support/StatusPopupClick.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -163,18 +164,23 @@ TEST(StatusView, MouseOnTheTile)
         (*entry->Agent->Data.NagiosMon.Templates)[0]->State = nsCritical;
     }
 
+    // The mouse as a hand uses it: given to the status window, which finds the tile under it.
+    QWindow* window = m.StatusForm(cluster)->windowHandle();
+    ASSERT_TRUE(window);
+    const auto at = [&](const QRect& r) { return tile->mapTo(m.StatusForm(cluster), r.center()); };
     // A double click on the LED resets the results and greys the tile at once.
-    QTest::mouseDClick(tile, Qt::LeftButton, {}, tile->LedRect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(tile->LedRect()));
     EXPECT_EQ(tile->Lamp().Color, ctl::TColorLed::lcdGray);
     EXPECT_FALSE(tile->Lamp().On);
     EXPECT_EQ((*entry->Agent->Data.NagiosMon.Templates)[0]->State, nsUnknown);
 
-    // A right press on the name picks the agent for the popup; a double click opens its view.
-    QTest::mousePress(tile, Qt::RightButton, {}, tile->NameRect().center());
+    // A right click on the name picks the agent for the popup; a double click opens its view.
+    ASSERT_TRUE(StatusPopupClick::RightClickTile(*tile));
     EXPECT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
+    EXPECT_TRUE(m.Views->Status_PopupMenu()->isVisible());
     m.Views->Status_PopupMenu()->hide();
     PopupAgentIndex = NoPopupAgent;
-    QTest::mouseDClick(tile, Qt::LeftButton, {}, tile->NameRect().center());
+    QTest::mouseDClick(window, Qt::LeftButton, {}, at(tile->NameRect()));
     EXPECT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
     EXPECT_TRUE(m.Views->StaticView().isVisible());
     EXPECT_EQ(m.Views->StaticView().AgentEntry, entry);
@@ -196,17 +202,22 @@ TEST(StatusView, PopupOfADeletedAgentActsOnNothing)
     m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
     TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entry);
     ASSERT_TRUE(tile);
-    QTest::mousePress(tile, Qt::RightButton, {}, tile->NameRect().center());
-    m.Views->Status_PopupMenu()->hide();
+    QMenu& popup = *m.Views->Status_PopupMenu();
+    ASSERT_TRUE(StatusPopupClick::RightClickTile(*tile));
+    ASSERT_TRUE(popup.isVisible());
     ASSERT_EQ(PopupAgentIndex, entry->Agent->Data.Index);
 
-    // As the tree frame deletes a node: the registry first, then the node.
+    // While the popup is open, as the tree frame deletes a node: the registry first, then the node.
     TAgentTreeNode* node = m.Tree.FindAgentNode(entry);
     m.Registry->OnAgentDeleted(*entry, cluster->Data.ClusterEntry);
     m.Tree.ClearNodes(node, false);
     EXPECT_EQ(PopupAgentIndex, NoPopupAgent);
     m.AddAgent(cluster, m.NewAgent("West_A2"));
-    m.Views->ShowSelectedStaticSiteView();
+    QAction* staticView = StatusPopupClick::Entry(popup, "StaticSiteView1Click");
+    ASSERT_TRUE(staticView);
+    ASSERT_TRUE(popup.isVisible());
+    ClickMenuEntry(popup, *staticView);
+    EXPECT_FALSE(popup.isVisible());
     EXPECT_FALSE(m.Views->StaticView().isVisible());
 }
 

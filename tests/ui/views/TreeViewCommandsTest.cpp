@@ -1,6 +1,8 @@
 // The agent tree's view commands on a model of 2 regions, 3 clusters and 6 agents.
 #include "tests/ui/views/ViewsTestSupport.h"
 
+#include "tests/support/SiteTileClick.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -221,7 +223,7 @@ TEST(TreeViewCommands, GoToAgentFocusesItsNode)
     TAgentEntry* target = TViewModel::Agents(m.Tree, m.C3)[1];
     m.Main.hide();
     MainWindowHidden = true;
-    TConsoleViews::SiteTileOf(*target)->TreeView_TBClick();
+    ClickButton(*TConsoleViews::SiteTileOf(*target), TSNMPClient_Frame::TreeView_TB);
     EXPECT_EQ(m.Tree.Focused()->Data.AgentEntry, target);
     EXPECT_EQ(m.Revealed, (std::vector<TAgentEntry*>{target}));
     EXPECT_TRUE(m.Main.isVisible());
