@@ -47,6 +47,8 @@ void TStatusView_Frame::SetSize(int size)
 {
     if (size >= 1 && size <= 3) {
         const TPreset& preset = Presets[size - 1];
+        if (size != m_size)
+            m_nameFont.reset();
         m_size = size;
         resize(preset.Tile, preset.Tile);
         m_nameRect = preset.Name;
@@ -109,6 +111,7 @@ void TStatusView_Frame::SetCaption(const QString& text)
     if (m_caption == text)
         return;
     m_caption = text;
+    m_nameFont.reset();
     update();
 }
 
@@ -116,10 +119,13 @@ QFont TStatusView_Frame::NameFont() const
 {
     // A short name of up to 15 characters is shown whole, in a smaller size where need be.
     constexpr int SmallestPointSize = 5;
+    if (m_nameFont)
+        return *m_nameFont;
     QFont font = m_font;
     while (font.pointSize() > SmallestPointSize
            && QFontMetrics(font).horizontalAdvance(m_caption) > m_nameRect.width())
         font.setPointSize(font.pointSize() - 1);
+    m_nameFont = font;
     return font;
 }
 

@@ -9,6 +9,8 @@
 #include <QFrame>
 #include <QPointer>
 
+#include <optional>
+
 class IViewHost;
 class TClusterStatus_Form;
 struct TAgentEntry;
@@ -62,6 +64,8 @@ private:
     QRect m_nameRect;
     QRect m_ledRect;
     QFont m_font;
+    // NameFont's answer for the caption and size it was asked for: each change of either clears it.
+    mutable std::optional<QFont> m_nameFont;
     int m_ledBorder = 2;
     int m_ledEdge = 10;
 };

@@ -210,4 +210,38 @@ TEST(StatusView, PopupOfADeletedAgentActsOnNothing)
     EXPECT_FALSE(m.Views->StaticView().isVisible());
 }
 
+// The name's font is worked out once per caption and size: after a change of either, a tile shows
+// what a tile given the new caption and size at once shows.
+TEST(StatusView, TheNameFollowsChangesOfCaptionAndSize)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Names", 2);
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    ASSERT_TRUE(m.StatusForm(cluster)->isVisible());
+    const std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
+    TStatusView_Frame* changed = TConsoleViews::StatusTileOf(*agents[0]);
+    TStatusView_Frame* fresh = TConsoleViews::StatusTileOf(*agents[1]);
+    const QString longName = QStringLiteral("plant-north-gateway");
+    const struct {
+        QString Before;
+        int SizeBefore;
+        QString After;
+        int SizeAfter;
+    } steps[] = {{longName, 1, QStringLiteral("ab"), 1}, {QStringLiteral("ab"), 1, longName, 1},
+                 {longName, 1, longName, 3}, {longName, 3, longName, 1}};
+    for (const auto& step : steps) {
+        changed->SetSize(step.SizeBefore);
+        changed->SetCaption(step.Before);
+        changed->grab(); // painted, so that its font is worked out
+        changed->SetSize(step.SizeAfter);
+        changed->SetCaption(step.After);
+        fresh->SetCaption(QString());
+        fresh->SetSize(step.SizeAfter == 1 ? 2 : 1);
+        fresh->SetSize(step.SizeAfter);
+        fresh->SetCaption(step.After);
+        EXPECT_TRUE(changed->grab().toImage() == fresh->grab().toImage())
+            << step.Before.toStdString() << " " << step.SizeBefore << " -> " << step.After.toStdString() << " " << step.SizeAfter;
+    }
+}
+
 } // namespace
