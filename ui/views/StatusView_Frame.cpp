@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 struct TPreset {
@@ -180,4 +182,40 @@ void TStatusView_Frame::mouseDoubleClickEvent(QMouseEvent* event)
             StatusForm->SetTileState(this, 0, true, -1);
     }
     event->accept();
+}
+
+TStatusTileSlot::TStatusTileSlot(IViewHost& host, TAgentEntry& entry, const QString& name) : m_host(host), m_entry(entry)
+{
+    setObjectName(name);
+}
+
+TStatusTileSlot::~TStatusTileSlot() = default;
+
+TStatusView_Frame* TStatusTileSlot::Tile(bool make)
+{
+    if (!m_tile && make) {
+        m_tile = std::make_unique<TStatusView_Frame>(m_host, m_entry);
+        m_tile->setObjectName(objectName());
+        m_tile->SetSize(1);
+        if (m_caption)
+            m_tile->SetCaption(*std::exchange(m_caption, std::nullopt));
+    }
+    return m_tile.get();
+}
+
+TStatusView_Frame* TStatusTileSlot::TileOf(const TAgentEntry& entry, bool make)
+{
+    auto* slot = qobject_cast<TStatusTileSlot*>(entry.StatusTile.data());
+    return slot ? slot->Tile(make) : nullptr;
+}
+
+void TStatusTileSlot::SetCaption(const TAgentEntry& entry, const QString& text)
+{
+    auto* slot = qobject_cast<TStatusTileSlot*>(entry.StatusTile.data());
+    if (!slot)
+        return;
+    if (TStatusView_Frame* tile = slot->Tile(false))
+        tile->SetCaption(text);
+    else
+        slot->m_caption = text;
 }
