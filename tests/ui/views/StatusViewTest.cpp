@@ -3,6 +3,7 @@
 
 #include "common/VeskDataDefs.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -242,6 +243,26 @@ TEST(StatusView, TheNameFollowsChangesOfCaptionAndSize)
         EXPECT_TRUE(changed->grab().toImage() == fresh->grab().toImage())
             << step.Before.toStdString() << " " << step.SizeBefore << " -> " << step.After.toStdString() << " " << step.SizeAfter;
     }
+}
+
+// An agent's tile widget is made when it is first asked for; a caption given before keeps.
+TEST(StatusView, ATileMadeLateShowsTheCaptionGivenBefore)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Late", 2);
+    const qsizetype widgets = QApplication::allWidgets().size();
+    TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
+    entry->Agent->Data.Info.Name = QStringLiteral("Harbour");
+    m.Views->RefreshStatusTileCaption(*entry);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entry);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets + 1);
+    EXPECT_EQ(tile->Caption(), "Harb");
+    EXPECT_EQ(tile->TileSize(), 1);
+    EXPECT_EQ(tile->size(), QSize(64, 64));
+    EXPECT_EQ(tile->objectName(), "StatusViewFrame_" + QString::number(entry->Agent->Data.Index));
+    EXPECT_EQ(TConsoleViews::StatusTileOf(*entry), tile);
 }
 
 } // namespace
