@@ -71,12 +71,13 @@ int TClusterStatus_Form::TopPanelHeight() const
 
 TStatusView_Frame* TClusterStatus_Form::TileOf(const TAgentEntry& entry)
 {
-    return qobject_cast<TStatusView_Frame*>(entry.StatusTile.data());
+    return TStatusTileSlot::TileOf(entry, true);
 }
 
 QWidget* TClusterStatus_Form::TileWidgetOf(const TAgentEntry& entry) const
 {
-    return TileOf(entry);
+    // A tile not made was never laid out here.
+    return TStatusTileSlot::TileOf(entry, false);
 }
 
 void TClusterStatus_Form::AddAgent(TAgentEntry& entry)
@@ -171,8 +172,7 @@ void TClusterStatus_Form::SetTileCaption(IViewHost& host, int agentIndex)
     const TAgentEntryRef entry = host.FindAgentEntryById(agentIndex);
     if (!entry || !entry->Agent)
         return;
-    if (TStatusView_Frame* tile = TileOf(*entry))
-        tile->SetCaption(entry->Agent->Data.Info.Name.left(4));
+    TStatusTileSlot::SetCaption(*entry, entry->Agent->Data.Info.Name.left(4));
 }
 
 void TClusterStatus_Form::resizeEvent(QResizeEvent* event)

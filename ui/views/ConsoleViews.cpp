@@ -139,7 +139,7 @@ void TConsoleViews::FreePool()
 
 TStatusView_Frame* TConsoleViews::StatusTileOf(const TAgentEntry& entry)
 {
-    return qobject_cast<TStatusView_Frame*>(entry.StatusTile.data());
+    return TStatusTileSlot::TileOf(entry, true);
 }
 
 TSNMPClient_Frame* TConsoleViews::SiteTileOf(const TAgentEntry& entry)
@@ -180,11 +180,9 @@ TAgentEntryRef TConsoleViews::Listed(int32_t index) const
 
 QObject* TConsoleViews::CreateStatusTile(TAgentEntry& entry, const QString& name)
 {
-    auto tile = std::make_unique<TStatusView_Frame>(*this, entry);
-    tile->setObjectName(name);
-    tile->SetSize(1);
-    QObject* result = tile.get();
-    m_statusTiles[&entry] = std::move(tile);
+    auto slot = std::make_unique<TStatusTileSlot>(*this, entry, name);
+    QObject* result = slot.get();
+    m_statusTiles[&entry] = std::move(slot);
     return result;
 }
 
@@ -224,7 +222,8 @@ bool TConsoleViews::EnsureClusterWindows(TClusterEntry& entry)
 
 void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)
 {
-    if (TStatusView_Frame* tile = StatusTileOf(entry))
+    // A tile not made yet has had no window: it would ignore the state.
+    if (TStatusView_Frame* tile = TStatusTileSlot::TileOf(entry, false))
         tile->SetState(state);
 }
 

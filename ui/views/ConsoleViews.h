@@ -29,6 +29,7 @@ class TClusterStatus_Form;
 class TSNMPClient_Frame;
 class TSiteViewPool;
 class TStaticSiteView_Form;
+class TStatusTileSlot;
 class TStatusView_Frame;
 class TTreeViewCommands;
 struct TAgentEntry;
@@ -102,6 +103,7 @@ public:
     // The 200 ms refresh of one changed agent's tiles with its status block just computed.
     void RefreshAgentViews(TAgentEntry& entry, const TAgentStatusBlock& status, bool forceRepaint);
 
+    // The agent's status tile, made at the first ask.
     static TStatusView_Frame* StatusTileOf(const TAgentEntry& entry);
     static TSNMPClient_Frame* SiteTileOf(const TAgentEntry& entry);
     // The cluster's windows where they are made; these make nothing, for the paths that only ask
@@ -160,7 +162,7 @@ private:
     std::unique_ptr<TStaticSiteView_Form> m_static;
     std::vector<std::unique_ptr<TClusterStatus_Form>> m_statusForms;
     std::vector<std::unique_ptr<TClusterSiteView_Form>> m_siteForms;
-    std::map<const TAgentEntry*, std::unique_ptr<TStatusView_Frame>> m_statusTiles;
+    std::map<const TAgentEntry*, std::unique_ptr<TStatusTileSlot>> m_statusTiles;
     std::unique_ptr<TSiteViewPool> m_pool;
     std::unique_ptr<TTreeViewCommands> m_commands;
     QMenu* m_statusPopup = nullptr; // owned by the menu parent below, as are its actions

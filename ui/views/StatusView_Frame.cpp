@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 namespace {
 
 struct TPreset {
@@ -47,6 +49,8 @@ void TStatusView_Frame::SetSize(int size)
 {
     if (size >= 1 && size <= 3) {
         const TPreset& preset = Presets[size - 1];
+        if (size != m_size)
+            m_nameFont.reset();
         m_size = size;
         resize(preset.Tile, preset.Tile);
         m_nameRect = preset.Name;
@@ -109,6 +113,7 @@ void TStatusView_Frame::SetCaption(const QString& text)
     if (m_caption == text)
         return;
     m_caption = text;
+    m_nameFont.reset();
     update();
 }
 
@@ -116,10 +121,13 @@ QFont TStatusView_Frame::NameFont() const
 {
     // A short name of up to 15 characters is shown whole, in a smaller size where need be.
     constexpr int SmallestPointSize = 5;
+    if (m_nameFont)
+        return *m_nameFont;
     QFont font = m_font;
     while (font.pointSize() > SmallestPointSize
            && QFontMetrics(font).horizontalAdvance(m_caption) > m_nameRect.width())
         font.setPointSize(font.pointSize() - 1);
+    m_nameFont = font;
     return font;
 }
 
@@ -174,4 +182,40 @@ void TStatusView_Frame::mouseDoubleClickEvent(QMouseEvent* event)
             StatusForm->SetTileState(this, 0, true, -1);
     }
     event->accept();
+}
+
+TStatusTileSlot::TStatusTileSlot(IViewHost& host, TAgentEntry& entry, const QString& name) : m_host(host), m_entry(entry)
+{
+    setObjectName(name);
+}
+
+TStatusTileSlot::~TStatusTileSlot() = default;
+
+TStatusView_Frame* TStatusTileSlot::Tile(bool make)
+{
+    if (!m_tile && make) {
+        m_tile = std::make_unique<TStatusView_Frame>(m_host, m_entry);
+        m_tile->setObjectName(objectName());
+        m_tile->SetSize(1);
+        if (m_caption)
+            m_tile->SetCaption(*std::exchange(m_caption, std::nullopt));
+    }
+    return m_tile.get();
+}
+
+TStatusView_Frame* TStatusTileSlot::TileOf(const TAgentEntry& entry, bool make)
+{
+    auto* slot = qobject_cast<TStatusTileSlot*>(entry.StatusTile.data());
+    return slot ? slot->Tile(make) : nullptr;
+}
+
+void TStatusTileSlot::SetCaption(const TAgentEntry& entry, const QString& text)
+{
+    auto* slot = qobject_cast<TStatusTileSlot*>(entry.StatusTile.data());
+    if (!slot)
+        return;
+    if (TStatusView_Frame* tile = slot->Tile(false))
+        tile->SetCaption(text);
+    else
+        slot->m_caption = text;
 }

@@ -1,13 +1,17 @@
 #pragma once
 // An agent's status tile: its short name over one LED in the agent's state, on a black square.
 // The tile paints its name, outline and LED itself (no child widgets), so that hundreds of tiles
-// stay cheap. TConsoleViews owns the tiles (one per agent); a cluster status window parents the
-// tiles it lays out and detaches them before it is destroyed. Window thread only.
+// stay cheap. TConsoleViews owns the tiles through their slots (one per agent, see below); a
+// cluster status window parents the tiles it lays out and detaches them before it is destroyed.
+// Window thread only.
 
 #include "ui/views/TileLamp.h"
 
 #include <QFrame>
 #include <QPointer>
+
+#include <memory>
+#include <optional>
 
 class IViewHost;
 class TClusterStatus_Form;
@@ -62,6 +66,33 @@ private:
     QRect m_nameRect;
     QRect m_ledRect;
     QFont m_font;
+    // NameFont's answer for the caption and size it was asked for: each change of either clears it.
+    mutable std::optional<QFont> m_nameFont;
     int m_ledBorder = 2;
     int m_ledEdge = 10;
+};
+
+// An agent's status tile before a window asks for it: its name and the caption it was given. The
+// tile widget is made at the first ask, so that a network holds widgets only for the tiles of
+// clusters whose status window was shown. TConsoleViews owns the slots (one per agent, in the
+// agent entry's StatusTile); a slot owns its tile.
+class TStatusTileSlot : public QObject {
+    Q_OBJECT
+public:
+    TStatusTileSlot(IViewHost& host, TAgentEntry& entry, const QString& name);
+    ~TStatusTileSlot() override;
+
+    // The entry's tile; made (size preset 1, with the caption given so far) where make is set,
+    // else none while it is not made.
+    static TStatusView_Frame* TileOf(const TAgentEntry& entry, bool make);
+    // The tile's caption: a tile not made yet takes it when it is made.
+    static void SetCaption(const TAgentEntry& entry, const QString& text);
+
+private:
+    TStatusView_Frame* Tile(bool make);
+
+    IViewHost& m_host;
+    TAgentEntry& m_entry;
+    std::optional<QString> m_caption;
+    std::unique_ptr<TStatusView_Frame> m_tile;
 };

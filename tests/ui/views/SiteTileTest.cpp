@@ -3,6 +3,7 @@
 
 #include "tests/support/SiteTileClick.h"
 #include "ui/views/SiteTileState.h"
+#include "ui/views/TileLamp.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -377,6 +378,47 @@ TEST(SiteTile, TheButtonsShowTheCommonLooksUnderThePointer)
     QTest::mouseRelease(other, Qt::LeftButton, {}, QPoint(5, 60));
     PointAt(other, QPoint(5, 60));
     EXPECT_TRUE(Near(FaceOf(*other, TSNMPClient_Frame::TreeView_TB, navy).Top, qRgb(0x99, 0x99, 0x99)));
+}
+
+// The lamps of both tiles are drawn once per look and copied after: after each change of state,
+// size and collapse, both tiles show the very pixels that drawing every lamp anew gives.
+TEST(SiteTile, CopiedLampsShowWhatDrawnLampsShow)
+{
+    TConnected m;
+    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    m.Views->Commands().ToggleClusterStatusView(m.Cluster->Data.ClusterEntry);
+    TStatusView_Frame* status = TConsoleViews::StatusTileOf(*m.Entry);
+    ASSERT_TRUE(status && status->isVisible() && m.Tile->isVisible());
+    const auto same = [&](const char* step) {
+        const QImage site = m.Tile->grab().toImage();
+        const QImage tile = status->grab().toImage();
+        SetTileLampCopies(false);
+        EXPECT_TRUE(site == m.Tile->grab().toImage()) << step;
+        EXPECT_TRUE(tile == status->grab().toImage()) << step;
+        SetTileLampCopies(true);
+    };
+    same("grey");
+    const struct {
+        uint8_t First, Second; // the two templates' states
+        int State;
+        int Size;
+        bool Expand;
+    } steps[] = {{nsWarning, nsCritical, 2, 1, false},
+                 {nsWarning, nsCritical, 3, 1, true},
+                 {nsOk, nsOk, 1, 3, false},
+                 {nsCritical, nsOk, 5, 2, false},
+                 {nsOk, nsWarning, 4, 2, false}};
+    for (const auto& step : steps) {
+        TViewModel::SetTemplateStates(*m.Entry, {step.First, step.Second});
+        m.Tile->UpdateState(m.Status());
+        if (step.Expand == m.Tile->Minimized)
+            m.Tile->Minimize_TBClick();
+        status->SetSize(step.Size);
+        status->SetState(step.State);
+        same(qPrintable(QString("state %1, size %2").arg(step.State).arg(step.Size)));
+    }
+    m.Entry->Agent->Disconnect(0, false);
+    same("disconnected");
 }
 
 } // namespace

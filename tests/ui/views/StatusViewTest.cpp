@@ -4,6 +4,7 @@
 #include "common/VeskDataDefs.h"
 #include "tests/support/StatusPopupClick.h"
 
+#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -219,6 +220,60 @@ TEST(StatusView, PopupOfADeletedAgentActsOnNothing)
     ClickMenuEntry(popup, *staticView);
     EXPECT_FALSE(popup.isVisible());
     EXPECT_FALSE(m.Views->StaticView().isVisible());
+}
+
+// The name's font is worked out once per caption and size: after a change of either, a tile shows
+// what a tile given the new caption and size at once shows.
+TEST(StatusView, TheNameFollowsChangesOfCaptionAndSize)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Names", 2);
+    m.Views->Commands().ToggleClusterStatusView(cluster->Data.ClusterEntry);
+    ASSERT_TRUE(m.StatusForm(cluster)->isVisible());
+    const std::vector<TAgentEntry*> agents = TViewModel::Agents(m.Tree, cluster);
+    TStatusView_Frame* changed = TConsoleViews::StatusTileOf(*agents[0]);
+    TStatusView_Frame* fresh = TConsoleViews::StatusTileOf(*agents[1]);
+    const QString longName = QStringLiteral("plant-north-gateway");
+    const struct {
+        QString Before;
+        int SizeBefore;
+        QString After;
+        int SizeAfter;
+    } steps[] = {{longName, 1, QStringLiteral("ab"), 1}, {QStringLiteral("ab"), 1, longName, 1},
+                 {longName, 1, longName, 3}, {longName, 3, longName, 1}};
+    for (const auto& step : steps) {
+        changed->SetSize(step.SizeBefore);
+        changed->SetCaption(step.Before);
+        changed->grab(); // painted, so that its font is worked out
+        changed->SetSize(step.SizeAfter);
+        changed->SetCaption(step.After);
+        fresh->SetCaption(QString());
+        fresh->SetSize(step.SizeAfter == 1 ? 2 : 1);
+        fresh->SetSize(step.SizeAfter);
+        fresh->SetCaption(step.After);
+        EXPECT_TRUE(changed->grab().toImage() == fresh->grab().toImage())
+            << step.Before.toStdString() << " " << step.SizeBefore << " -> " << step.After.toStdString() << " " << step.SizeAfter;
+    }
+}
+
+// An agent's tile widget is made when it is first asked for; a caption given before keeps.
+TEST(StatusView, ATileMadeLateShowsTheCaptionGivenBefore)
+{
+    TViewModel m;
+    TAgentTreeNode* cluster = m.ClusterWith(m.Root(), "Late", 2);
+    const qsizetype widgets = QApplication::allWidgets().size();
+    TAgentEntry* entry = TViewModel::Agents(m.Tree, cluster)[0];
+    entry->Agent->Data.Info.Name = QStringLiteral("Harbour");
+    m.Views->RefreshStatusTileCaption(*entry);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    TStatusView_Frame* tile = TConsoleViews::StatusTileOf(*entry);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets + 1);
+    EXPECT_EQ(tile->Caption(), "Harb");
+    EXPECT_EQ(tile->TileSize(), 1);
+    EXPECT_EQ(tile->size(), QSize(64, 64));
+    EXPECT_EQ(tile->objectName(), "StatusViewFrame_" + QString::number(entry->Agent->Data.Index));
+    EXPECT_EQ(TConsoleViews::StatusTileOf(*entry), tile);
 }
 
 } // namespace
