@@ -385,7 +385,7 @@ TEST(SiteTile, TheButtonsShowTheCommonLooksUnderThePointer)
 TEST(SiteTile, CopiedLampsShowWhatDrawnLampsShow)
 {
     TConnected m;
-    TViewModel::AddServer(7, ssOk, "gate", hsUp);
+    m.AddServer(7, ssOk, "gate", hsUp);
     m.Views->Commands().ToggleClusterStatusView(m.Cluster->Data.ClusterEntry);
     TStatusView_Frame* status = TConsoleViews::StatusTileOf(*m.Entry);
     ASSERT_TRUE(status && status->isVisible() && m.Tile->isVisible());
