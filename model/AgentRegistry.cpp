@@ -328,7 +328,10 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
     TVeskAgent& agent = *entry.Agent;
     {
         auto lock = agent.LockNagios();
-        VisitTemplates(*agent.Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+        // An inactive template stays so (TemplateHasActiveRequest asks for Active first) and
+        // keeps its records as they are: its requests are not visited.
+        const auto active = [](const TNagiosTemplate& tmpl) { return tmpl.Active; };
+        VisitTemplatesWhere(*agent.Data.NagiosMon.Templates, active, [](TNagiosTemplate& tmpl) {
             tmpl.Active = TemplateHasActiveRequest(&tmpl);
             if (!tmpl.Active)
                 return;
