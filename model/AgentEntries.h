@@ -56,4 +56,7 @@ struct TAgentEntry {
     TVeskAgentRef Agent;
     TClusterEntry* ClusterEntry = nullptr; // borrowed from ClusterList; none for an orphan agent
     QPointer<QObject> StatusTile; // "StatusViewFrame_" + agent index
+    // Whether NagiosAgentList holds the entry: the registry's, under that list's lock (the registry
+    // is the list's one writer, so whether an agent is in it is read here, not looked up).
+    bool NagiosListed = false;
 };

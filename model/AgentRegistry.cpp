@@ -167,7 +167,9 @@ void TAgentRegistry::FreeAllAgents()
     ++m_listVersion;
     m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
         nagios.swap(items);
-        m_nagiosListed.clear();
+        for (const TAgentEntryRef& entry : nagios)
+            if (entry)
+                entry->NagiosListed = false;
     });
     NagiosPlanChanged();
     m_network.AgentEventList.Clear();
@@ -232,14 +234,15 @@ TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
 
 bool TAgentRegistry::IsNagiosAgent(const TAgentEntry& entry) const
 {
-    return m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>&) { return m_nagiosListed.contains(&entry); });
+    return m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>&) { return entry.NagiosListed; });
 }
 
 void TAgentRegistry::RemoveNagiosEntry(const TAgentEntryRef& entry)
 {
     m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-        if (m_nagiosListed.erase(entry.get()) == 0)
+        if (!entry || !entry->NagiosListed)
             return;
+        entry->NagiosListed = false;
         if (m_nagiosRemovalBatches > 0)
             m_nagiosRemoved = true; // it leaves the list at the batch's end
         else
@@ -258,7 +261,7 @@ void TAgentRegistry::EndNagiosRemovals()
         std::vector<char> keep(items.size());
         std::unordered_set<const TAgentEntry*> seen;
         for (std::size_t i = items.size(); i-- > 0;)
-            keep[i] = m_nagiosListed.contains(items[i].get()) && seen.insert(items[i].get()).second;
+            keep[i] = items[i] && items[i]->NagiosListed && seen.insert(items[i].get()).second;
         std::size_t kept = 0;
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (!keep[i])
@@ -313,8 +316,9 @@ void TAgentRegistry::OnAgentConnected(TVeskAgent* agent)
         return;
     if (agent->Data.Protocol == apNagios) {
         m_network.NagiosAgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
-            if (!m_nagiosListed.insert(entry.get()).second)
+            if (entry->NagiosListed)
                 return;
+            entry->NagiosListed = true;
             PrepareAgentNagios(*entry);
             items.push_back(entry);
         });
@@ -329,7 +333,10 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
     TVeskAgent& agent = *entry.Agent;
     {
         auto lock = agent.LockNagios();
-        VisitTemplates(*agent.Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+        // An inactive template stays so (TemplateHasActiveRequest asks for Active first) and
+        // keeps its records as they are: its requests are not visited.
+        const auto active = [](const TNagiosTemplate& tmpl) { return tmpl.Active; };
+        VisitTemplatesWhere(*agent.Data.NagiosMon.Templates, active, [](TNagiosTemplate& tmpl) {
             tmpl.Active = TemplateHasActiveRequest(&tmpl);
             if (!tmpl.Active)
                 return;
@@ -662,12 +669,17 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
     m_window->ShowWaitForm();
     const TNagiosPlanBatch plan;
     TAgentEntryList entries;
+    std::vector<TAgentTreeNode*> nodes;
     if (m_tree)
-        m_tree->CollectFocusedAgents(&entries);
+        m_tree->CollectFocusedAgents(&entries, &nodes);
+    const std::uint64_t shape = m_tree ? m_tree->ShapeVersion() : 0;
     const auto each = [&] {
-        for (TAgentEntry* entry : entries) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            TAgentEntry* entry = entries[i];
             if (!entry->Agent)
                 continue;
+            // The tree state finds the agent's row through the walk that found the agent.
+            const TAgentTree::TAgentNodeHint hint(*m_tree, entry, nodes[i], shape);
             // Looked up once, under the list's lock; connected after it (the events look up
             // again, but find the entry here).
             m_commanded = FindAgentEntryById(entry->Agent->Data.Index);

@@ -172,9 +172,6 @@ private:
     QObject m_windowThread; // context of calls handed over to the window thread
     mutable TAgentListIndex m_agentIndex; // under AgentList's lock
     mutable TClusterListIndex m_clusterIndex;
-    // The entries NagiosAgentList holds, under its lock: the registry is the list's one writer, so
-    // whether an agent is in it is one probe.
-    std::unordered_set<const TAgentEntry*> m_nagiosListed;
     // While many agents are disconnected at once, their entries leave NagiosAgentList in one pass
     // at the end instead of one pass of the list each (NagiosAgentList's lock).
     int m_nagiosRemovalBatches = 0;

@@ -195,7 +195,10 @@ void TAgentTree::MapNode(TAgentTreeNode* node) const
 {
     const TAgentTreeNodeData& d = node->Data;
     if (d.Kind == nkAgent && d.AgentEntry) {
-        m_agentNodes[d.AgentEntry].push_back(node);
+        std::vector<TAgentTreeNode*>& nodes = m_agentNodes[d.AgentEntry];
+        nodes.push_back(node);
+        if (nodes.size() == 2)
+            ++m_entriesWithMoreNodes;
         if (d.AgentEntry->Agent) {
             m_agentObjectNodes[d.AgentEntry->Agent.get()].push_back(node);
             m_indexedAgent[node] = d.AgentEntry->Agent.get();
@@ -233,6 +236,9 @@ void TAgentTree::Unindexed(const TAgentTreeNode* node)
     const TAgentTreeNodeData& d = node->Data;
     if (d.Kind == nkAgent) {
         // The entry may be freed already: the agent object is taken from the index, not from it.
+        if (const auto nodes = m_agentNodes.find(d.AgentEntry); nodes != m_agentNodes.end() && nodes->second.size() == 2
+            && std::find(nodes->second.begin(), nodes->second.end(), node) != nodes->second.end())
+            --m_entriesWithMoreNodes;
         Unmap(m_agentNodes, d.AgentEntry, node);
         const auto agent = m_indexedAgent.find(node);
         if (agent != m_indexedAgent.end()) {
@@ -247,6 +253,7 @@ void TAgentTree::Unindexed(const TAgentTreeNode* node)
 void TAgentTree::RebuildIndex() const
 {
     m_agentNodes.clear();
+    m_entriesWithMoreNodes = 0;
     m_agentObjectNodes.clear();
     m_clusterNodes.clear();
     m_indexedAgent.clear();
@@ -660,10 +667,28 @@ TAgentTreeNode* TAgentTree::Lookup(const std::unordered_map<const Key*, std::vec
     return found == map.end() ? nullptr : FirstInDisplayOrder(found->second);
 }
 
+TAgentTree::TAgentNodeHint::TAgentNodeHint(const TAgentTree& tree, const TAgentEntry* entry, TAgentTreeNode* node,
+                                           std::uint64_t shape)
+    : m_tree(tree)
+{
+    m_tree.m_hintEntry = entry;
+    m_tree.m_hintNode = node;
+    m_tree.m_hintShape = shape;
+}
+
+TAgentTree::TAgentNodeHint::~TAgentNodeHint()
+{
+    m_tree.m_hintEntry = nullptr;
+    m_tree.m_hintNode = nullptr;
+}
+
 TAgentTreeNode* TAgentTree::FindAgentNode(const TAgentEntry* entry) const
 {
     if (!entry)
         return nullptr;
+    if (entry == m_hintEntry && m_hintShape == m_shapeVersion && m_entriesWithMoreNodes == 0
+        && m_hintNode->Data.Kind == nkAgent && m_hintNode->Data.AgentEntry == entry)
+        return m_hintNode;
     TAgentTreeNode* node = Lookup(m_agentNodes, entry);
     // A record changed behind the tree's back is caught here; the index is made anew.
     if (node && (node->Data.Kind != nkAgent || node->Data.AgentEntry != entry)) {
@@ -721,10 +746,9 @@ int TAgentTree::CountAgents(const TAgentTreeNode* node, bool onlyConnected) cons
     return count;
 }
 
-void TAgentTree::CollectAgents(const TAgentTreeNode* node, TAgentEntryList* list, bool excludeStatic) const
+template <class F>
+void TAgentTree::CollectAgentNodes(const TAgentTreeNode* node, bool excludeStatic, F&& take) const
 {
-    if (!list)
-        return;
     if (!node)
         node = FirstNode();
     if (!node)
@@ -743,8 +767,14 @@ void TAgentTree::CollectAgents(const TAgentTreeNode* node, TAgentEntryList* list
             return;
         if (staticAgent && n->Data.AgentEntry == staticAgent)
             return;
-        list->push_back(n->Data.AgentEntry);
+        take(n);
     });
+}
+
+void TAgentTree::CollectAgents(const TAgentTreeNode* node, TAgentEntryList* list, bool excludeStatic) const
+{
+    if (list)
+        CollectAgentNodes(node, excludeStatic, [list](const TAgentTreeNode* n) { list->push_back(n->Data.AgentEntry); });
 }
 
 void TAgentTree::CollectClusterAgents(const TClusterEntry* cluster, TAgentEntryList* list) const
@@ -774,6 +804,16 @@ void TAgentTree::CollectFocusedAgents(TAgentEntryList* list) const
 {
     if (list && m_focused)
         CollectAgents(m_focused, list, false);
+}
+
+void TAgentTree::CollectFocusedAgents(TAgentEntryList* list, std::vector<TAgentTreeNode*>* nodes) const
+{
+    if (!list || !nodes || !m_focused)
+        return;
+    CollectAgentNodes(m_focused, false, [&](const TAgentTreeNode* n) {
+        list->push_back(n->Data.AgentEntry);
+        nodes->push_back(const_cast<TAgentTreeNode*>(n)); // the tree's own
+    });
 }
 
 void TAgentTree::CollectRegionClusters(const TAgentTreeNode* regionNode, TClusterEntryList* list) const

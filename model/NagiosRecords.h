@@ -113,34 +113,45 @@ struct TNagiosTemplate {
 using TNagiosTemplateRef = std::shared_ptr<TNagiosTemplate>;
 using TNagiosTemplateList = std::vector<TNagiosTemplateRef>;
 
-// Calls visit(template) for each template of the list in order (none for an empty slot). The
-// records of a template and its requests lie apart in memory, and a pass over the templates of
-// many agents (a connect or disconnect of all) mostly waits for them one after the other: for a
-// group of templates at a time, each step of the chain (the templates, their request lists, the
-// lists' elements, the requests) is asked for at once before the next, so the waits overlap.
-template <class Visit>
-void VisitTemplates(const TNagiosTemplateList& templates, Visit&& visit)
+// Calls visit(template) for each template of the list in order that wanted(template) takes (none
+// for an empty slot). The records of a template and its requests lie apart in memory, and a pass
+// over the templates of many agents (a connect or disconnect of all) mostly waits for them one
+// after the other: for a group of templates at a time, each step of the chain (the templates, their
+// request lists, the lists' elements, the requests) is asked for at once before the next, so the
+// waits overlap. The chain below a template that is not wanted is not fetched at all.
+template <class Wanted, class Visit>
+void VisitTemplatesWhere(const TNagiosTemplateList& templates, Wanted&& wanted, Visit&& visit)
 {
     constexpr std::size_t kGroup = 16;
+    TNagiosTemplate* group[kGroup];
     for (std::size_t from = 0; from < templates.size(); from += kGroup) {
         const std::size_t to = std::min(templates.size(), from + kGroup);
         for (std::size_t i = from; i < to; ++i)
             if (const TNagiosTemplate* t = templates[i].get())
                 __builtin_prefetch(&t->Requests);
+        std::size_t count = 0;
         for (std::size_t i = from; i < to; ++i)
-            if (const TNagiosTemplate* t = templates[i].get(); t && t->Requests)
-                __builtin_prefetch(t->Requests.get());
-        for (std::size_t i = from; i < to; ++i)
-            if (const TNagiosTemplate* t = templates[i].get(); t && t->Requests && !t->Requests->empty())
-                __builtin_prefetch(t->Requests->data());
-        for (std::size_t i = from; i < to; ++i)
-            if (const TNagiosTemplate* t = templates[i].get(); t && t->Requests)
-                for (const TNagiosRequestRef& r : *t->Requests)
+            if (TNagiosTemplate* t = templates[i].get(); t && wanted(static_cast<const TNagiosTemplate&>(*t)))
+                group[count++] = t;
+        for (std::size_t i = 0; i < count; ++i)
+            if (group[i]->Requests)
+                __builtin_prefetch(group[i]->Requests.get());
+        for (std::size_t i = 0; i < count; ++i)
+            if (const auto& list = group[i]->Requests; list && !list->empty())
+                __builtin_prefetch(list->data());
+        for (std::size_t i = 0; i < count; ++i)
+            if (const auto& list = group[i]->Requests)
+                for (const TNagiosRequestRef& r : *list)
                     if (r)
                         __builtin_prefetch(&r->State);
-        for (std::size_t i = from; i < to; ++i)
-            if (TNagiosTemplate* t = templates[i].get())
-                visit(*t);
+        for (std::size_t i = 0; i < count; ++i)
+            visit(*group[i]);
     }
+}
+
+template <class Visit>
+void VisitTemplates(const TNagiosTemplateList& templates, Visit&& visit)
+{
+    VisitTemplatesWhere(templates, [](const TNagiosTemplate&) { return true; }, visit);
 }
 using TNagiosServerRef = std::shared_ptr<TNagiosServer>;

@@ -118,6 +118,7 @@ void TVeskAgent::SetData(const TAgentData& data)
         auto lock = LockNagios();
         Data = data;
         m_connected.store(Data.Connect.Connected);
+        NoteNagiosResults(); // the records may be others now
     }
     NoteWork(); // PollMode may have changed
     NagiosPlanChanged();
@@ -188,15 +189,18 @@ void TVeskAgent::Disconnect(uint8_t reason, bool log)
 void TVeskAgent::ResetNagiosStates()
 {
     auto lock = LockNagios();
-    // Written only where it differs: a disconnect of every agent passes all their records, and
-    // most of them are unknown already (a record left as it was is not made dirty in the cache).
-    VisitTemplates(*Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
-        if (tmpl.State != nsUnknown)
-            tmpl.State = nsUnknown;
-        for (const TNagiosRequestRef& request : *tmpl.Requests)
-            if (request && request->State != nsUnknown)
-                request->State = nsUnknown;
-    });
+    // Written only where it differs (a record left as it was is not made dirty in the cache), and
+    // passed only when a result may have come in since the last reset.
+    if (!m_nagiosStatesUnknown) {
+        VisitTemplates(*Data.NagiosMon.Templates, [](TNagiosTemplate& tmpl) {
+            if (tmpl.State != nsUnknown)
+                tmpl.State = nsUnknown;
+            for (const TNagiosRequestRef& request : *tmpl.Requests)
+                if (request && request->State != nsUnknown)
+                    request->State = nsUnknown;
+        });
+        m_nagiosStatesUnknown = true;
+    }
     // The agent's state is folded from these: it is shown again at the next cluster tick, also
     // when no template runs afterwards to report a result.
     Changed.store(true);

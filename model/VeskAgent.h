@@ -178,6 +178,12 @@ public:
     // Connected state as other threads may read it.
     bool ConnectedForWorkers() const { return m_connected.load(); }
 
+    // Under the Nagios lock: whoever may write a state other than unknown into the agent's
+    // template or request records (a dispatch and its result, a record replaced) says so here.
+    // Until then ResetNagiosStates has nothing to change and leaves the records untouched: a
+    // disconnect of every agent would otherwise pass all their records each time.
+    void NoteNagiosResults() { m_nagiosStatesUnknown = false; }
+
 private:
     void Log(const QString& text) const;
 
@@ -190,4 +196,5 @@ private:
     TDateTime m_connectTime = DateTimeNever;
     std::uint64_t m_connectTick = 0; // monotonic ms of the last connect, for StartDelay
     bool m_firstStatus = false;
+    bool m_nagiosStatesUnknown = false; // Nagios lock: every record's State is unknown (see NoteNagiosResults)
 };

@@ -196,6 +196,7 @@ void TNagiosMonitoringThread::DispatchQueue()
             entry.Template->State = nsUnknown;
             entry.Template->DispatchTick = Platform::TickCountMs();
             entry.Template->AddLogged = false;
+            agent->NoteNagiosResults(); // its result is written into the records
         }
         if (m_testEvaluator) {
             m_testEvaluator(*agent, entry.Template);

@@ -197,6 +197,7 @@ void TNagiosRequesThread::Evaluate(TVeskAgent& agent, const TNagiosTemplateRef& 
         if (agent.Destroying.load() || !agent.ConnectedForWorkers())
             return;
         const TDateTime now = NowDateTime();
+        agent.NoteNagiosResults();
         for (std::size_t i = 0; i < in.Requests.size(); ++i) {
             TNagiosRequest& request = *in.Requests[i].Ref;
             const Outcome& out = outcomes[i];

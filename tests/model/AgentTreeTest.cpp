@@ -203,6 +203,57 @@ TEST(AgentTreeTest, CollectAgentsWalks)
     EXPECT_TRUE(list.empty());
 }
 
+// A command over the focused agents names each agent's node to the look-up as it goes: the
+// named node answers only for its own entry, only while the tree has the shape it was taken at
+// and only while no entry has a second node; else the look-up answers as without it.
+TEST(AgentTreeTest, AnAgentNodeHintAnswersOnlyWhileItHolds)
+{
+    TTreeModel m;
+    TAgentTreeNode* c1 = m.AddCluster(m.AddRegion(m.Root(), "R1"), "C1");
+    TAgentTreeNode* a = m.AddAgent(c1, m.NewAgent("A"));
+    TAgentTreeNode* b = m.AddAgent(c1, m.NewAgent("B"));
+    TAgentEntry* entryA = a->Data.AgentEntry;
+    TAgentEntry* entryB = b->Data.AgentEntry;
+
+    m.Tree.SetFocused(c1);
+    TAgentEntryList list;
+    std::vector<TAgentTreeNode*> nodes;
+    m.Tree.CollectFocusedAgents(&list, &nodes);
+    EXPECT_EQ(list, TAgentEntryList({entryA, entryB}));
+    EXPECT_EQ(nodes, std::vector<TAgentTreeNode*>({a, b}));
+    const std::uint64_t shape = m.Tree.ShapeVersion();
+    {
+        const TAgentTree::TAgentNodeHint hint(m.Tree, entryA, a, shape);
+        EXPECT_EQ(m.Tree.FindAgentNode(entryA), a);
+        EXPECT_EQ(m.Tree.FindAgentNode(entryB), b);
+    }
+    {
+        const TAgentTree::TAgentNodeHint wrong(m.Tree, entryA, b, shape);
+        EXPECT_EQ(m.Tree.FindAgentNode(entryA), a) << "not the entry's node";
+    }
+    {
+        // A second node of A, before the first in display order: the look-up chooses it.
+        TAgentTreeNode* earlier = m.Tree.AddAgentNode(c1, *entryA, 1);
+        ASSERT_TRUE(m.Tree.MoveNode(earlier, c1, 0));
+        ASSERT_EQ(c1->Children[0].get(), earlier);
+        const TAgentTree::TAgentNodeHint twice(m.Tree, entryA, a, m.Tree.ShapeVersion());
+        EXPECT_EQ(m.Tree.FindAgentNode(entryA), earlier);
+        m.Tree.ClearNodes(earlier, false);
+    }
+    {
+        const TAgentTree::TAgentNodeHint again(m.Tree, entryA, a, m.Tree.ShapeVersion());
+        EXPECT_EQ(m.Tree.FindAgentNode(entryA), a) << "one node again";
+    }
+    {
+        // Taken before A went: the look-up no longer finds A, and the hint is not read.
+        const std::uint64_t before = m.Tree.ShapeVersion();
+        m.Tree.ClearNodes(a, false);
+        const TAgentTree::TAgentNodeHint gone(m.Tree, entryA, a, before);
+        EXPECT_EQ(m.Tree.FindAgentNode(entryA), nullptr);
+    }
+    EXPECT_EQ(m.Tree.FindAgentNode(entryB), b);
+}
+
 TEST(AgentTreeTest, RecalcLevelsAfterAMove)
 {
     TTreeModel m;

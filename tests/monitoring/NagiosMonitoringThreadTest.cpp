@@ -676,6 +676,32 @@ TEST_F(NagiosMonitoringTest, DisconnectDuringAnEvaluationKeepsTheResetStates)
     EXPECT_EQ(sink.Count(kChanged), 0);
 }
 
+// A disconnect leaves the records it finds unknown alone, but every result that came in since
+// the last one, the first and any later one, is reset: also after a disconnect, a connect and a
+// disconnect with no result between them.
+TEST_F(NagiosMonitoringTest, EachDisconnectResetsTheResultsSinceTheLastOne)
+{
+    const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}, {"disk", "Disk /var"}});
+    const auto states = [&] {
+        auto lock = agent->LockNagios();
+        return std::vector<int>{tmpl->State, (*tmpl->Requests)[0]->State, (*tmpl->Requests)[1]->State};
+    };
+    const std::vector<int> unknown{nsUnknown, nsUnknown, nsUnknown};
+    const std::vector<int> results{nsCritical, nsWarning, nsCritical};
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        ticks.AdvanceMs(300'000);
+        monitor.RunPass();
+        EXPECT_EQ(states(), results);
+        agent->Disconnect(0, false);
+        EXPECT_EQ(states(), unknown);
+        agent->Connect();
+        agent->Disconnect(0, false);
+        EXPECT_EQ(states(), unknown);
+        agent->Connect();
+    }
+}
+
 TEST_F(NagiosMonitoringTest, WindowThreadReadsWhileTheThreadEvaluates)
 {
     const TNagiosTemplateRef tmpl = AddTemplate(agent, {{"load", "Current Load"}, {"disk", "Disk /var"}});
