@@ -124,7 +124,7 @@ TEST(TreeViewCommands, RemovingFromTheStatusViewHidesAndRestoresTheWindows)
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C1))
         EXPECT_TRUE(e->Agent->Data.StatViewShow);
     m.Tree.SetFocused(m.AgentNode(m.C2, 0));
-    m.Views->Commands().StatViewAdd_TBClick();
+    m.TriggerHidden(TTreeButton::StatViewAdd);
     EXPECT_FALSE(TViewModel::Agents(m.Tree, m.C2)[0]->Agent->Data.StatViewShow);
     EXPECT_EQ(m.StatusForm(m.C2)->CountShownTiles(), 1);
 }
@@ -184,9 +184,9 @@ TEST(TreeViewCommands, SiteViewAddAndRemoveOnTheFocus)
     TNetwork m;
     TAgentTreeNode* agent = m.AgentNode(m.C2, 1);
     m.Tree.SetFocused(agent);
-    m.Views->Commands().SiteViewAdd_TBClick();
+    m.TriggerHidden(TTreeButton::SiteViewAdd);
     EXPECT_FALSE(agent->Data.AgentEntry->SiteTile);
-    m.Views->Commands().SiteViewAdd_TBClick();
+    m.TriggerHidden(TTreeButton::SiteViewAdd);
     EXPECT_TRUE(agent->Data.AgentEntry->SiteTile);
     EXPECT_EQ(m.SiteForm(m.C2)->SiteViews.indexOf(agent->Data.AgentEntry), 1);
 

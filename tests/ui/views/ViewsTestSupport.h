@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QTest>
 #include <QWidget>
 
@@ -150,8 +151,8 @@ struct TViewModel : TTreeModel {
 };
 
 // The views with the agent tree frame on the main window over the same tree, wired as the main
-// window wires it: the clusters' own views and the title bar's view buttons reach the views'
-// commands, the window's other commands are stand-ins. The frame is made at the first press,
+// window wires it: the clusters' own views and the title bar's and side menu's view buttons reach
+// the views' commands, the window's other commands are stand-ins. The frame is made at the first press,
 // over the tree the test has built by then.
 struct TViewTreeModel : TViewModel {
     using TViewModel::TViewModel;
@@ -178,6 +179,15 @@ struct TViewTreeModel : TViewModel {
         ASSERT_TRUE(b && b->isVisible()) << TreeButtonDef(button).Name;
         QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
     }
+    // What a button that the layout keeps hidden would do: the frame's action it triggers.
+    void TriggerHidden(TTreeButton button)
+    {
+        ctl::TCanvasPanelEx* b = TreeFrame().ToolButton(static_cast<int>(button));
+        ASSERT_TRUE(b && b->isHidden()) << TreeButtonDef(button).Name;
+        QAction* action = TreeFrame().Action(QString::fromLatin1(TreeButtonDef(button).Name) + QStringLiteral("Click"));
+        ASSERT_TRUE(action) << TreeButtonDef(button).Name;
+        action->trigger();
+    }
 
 private:
     QObject m_windowActions;
@@ -193,7 +203,9 @@ private:
         links.Info.NodeInfoShown = [] {};
         links.Actions = StandInWindowActions(m_windowActions, {},
                                              {{QStringLiteral("Cluster_TBClick"), [this] { Views->Commands().Cluster_TBClick(); }},
-                                              {QStringLiteral("SiteView_TBClick"), [this] { Views->Commands().SiteView_TBClick(); }}});
+                                              {QStringLiteral("SiteView_TBClick"), [this] { Views->Commands().SiteView_TBClick(); }},
+                                              {QStringLiteral("StatViewAdd_TBClick"), [this] { Views->Commands().StatViewAdd_TBClick(); }},
+                                              {QStringLiteral("SiteViewAdd_TBClick"), [this] { Views->Commands().SiteViewAdd_TBClick(); }}});
         return links;
     }
 };
