@@ -94,8 +94,8 @@ void TSnmpClientMain_Form::WithWaitForm(Work&& work)
 
 TAgentTreeWindowActions TSnmpClientMain_Form::CreateTreeActions()
 {
-    // Each command's slot by its handler's name; the title bar's view buttons have the view
-    // commands' own handlers.
+    // Each command's slot by its handler's name; the title bar's and the side menu's view buttons
+    // have the view commands' own handlers.
     const std::map<QString, std::function<void()>> handlers = {
         {QStringLiteral("Import1Click"), [this] { Import1Click(); }},
         {QStringLiteral("Export1Click"), [this] { Export1Click(); }},
@@ -111,6 +111,8 @@ TAgentTreeWindowActions TSnmpClientMain_Form::CreateTreeActions()
         {QStringLiteral("pmiAgentRemoveStatusViewClick"), [this] { pmiAgentRemoveStatusViewClick(); }},
         {QStringLiteral("Cluster_TBClick"), [this] { m_views->Commands().Cluster_TBClick(); }},
         {QStringLiteral("SiteView_TBClick"), [this] { m_views->Commands().SiteView_TBClick(); }},
+        {QStringLiteral("StatViewAdd_TBClick"), [this] { m_views->Commands().StatViewAdd_TBClick(); }},
+        {QStringLiteral("SiteViewAdd_TBClick"), [this] { m_views->Commands().SiteViewAdd_TBClick(); }},
         {QStringLiteral("ShowHelpIndex"), [this] { ShowHelpIndex(); }},
     };
     TAgentTreeWindowActions actions;

@@ -396,6 +396,27 @@ TEST_F(MainWindowCommandsTest, ExpandAndCollapseReachEveryNodeOfTheirScope)
     EXPECT_TRUE(expanded(cluster));
 }
 
+// The side menu's view buttons stay hidden; their actions are the main window's view commands on
+// the focused agent, each turning its view over and back.
+TEST_F(MainWindowCommandsTest, TheHiddenSideMenuViewButtonsActionsTurnTheFocusedAgentsViews)
+{
+    Start();
+    const TAgentEntryRef entry = form->Session().Network().AgentList.Snapshot().at(0);
+    TAgentTree_Frame& frame = form->TreeFrame();
+    for (TTreeButton b : {TTreeButton::StatViewAdd, TTreeButton::SiteViewAdd})
+        EXPECT_TRUE(frame.ToolButton(static_cast<int>(b))->isHidden()) << static_cast<int>(b);
+    form->Tree().SetFocused(form->Tree().FindAgentNode(entry.get()));
+    const bool statusShown = entry->Agent->Data.StatViewShow;
+    const bool tiled = entry->SiteTile;
+    for (int round = 1; round <= 2; ++round) {
+        frame.Action("StatViewAdd_TBClick")->trigger();
+        EXPECT_EQ(entry->Agent->Data.StatViewShow, round == 1 ? !statusShown : statusShown) << round;
+        frame.Action("SiteViewAdd_TBClick")->trigger();
+        EXPECT_EQ(static_cast<bool>(entry->SiteTile), round == 1 ? !tiled : tiled) << round;
+    }
+    EXPECT_TRUE(ShownDialogs().empty());
+}
+
 TEST_F(MainWindowCommandsTest, StatusPopupActsOnItsAgentAndNeedsASiteTileToConnect)
 {
     Start();

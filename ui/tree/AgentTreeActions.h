@@ -1,8 +1,8 @@
 #pragma once
-// The main window's commands that the agent tree's menus and title bar offer: import and export
-// of the agent list, the status and site view commands and the help index. Each is a QAction the
-// window owns, named after its handler (MakeNamedAction); the window hands them to the tree frame
-// with its links and the frame only triggers them. Window thread only.
+// The main window's commands that the agent tree's menus, title bar and side menu offer: import
+// and export of the agent list, the status and site view commands and the help index. Each is a
+// QAction the window owns, named after its handler (MakeNamedAction); the window hands them to
+// the tree frame with its links and the frame only triggers them. Window thread only.
 
 class QAction;
 
@@ -26,6 +26,9 @@ struct TAgentTreeWindowActions {
     // Title bar
     QAction* Cluster_TBClick = nullptr;
     QAction* SiteView_TBClick = nullptr;
+    // Side menu, the buttons its layout keeps hidden
+    QAction* StatViewAdd_TBClick = nullptr;
+    QAction* SiteViewAdd_TBClick = nullptr;
     // The help button's command; the window gives it its key (F1).
     QAction* ShowHelpIndex = nullptr;
 };
@@ -53,5 +56,7 @@ inline constexpr TAgentTreeWindowAction AgentTreeWindowActionList[] = {
     {"pmiAgentRemoveStatusViewClick", "Remove StatusView", &TAgentTreeWindowActions::pmiAgentRemoveStatusViewClick},
     {"Cluster_TBClick", "Cluster Status-View", &TAgentTreeWindowActions::Cluster_TBClick},
     {"SiteView_TBClick", "Cluster Site-View", &TAgentTreeWindowActions::SiteView_TBClick},
+    {"StatViewAdd_TBClick", "Add/Remove StatusView", &TAgentTreeWindowActions::StatViewAdd_TBClick},
+    {"SiteViewAdd_TBClick", "Add/Remove SiteView", &TAgentTreeWindowActions::SiteViewAdd_TBClick},
     {"ShowHelpIndex", "Help", &TAgentTreeWindowActions::ShowHelpIndex},
 };

@@ -319,6 +319,9 @@ TEST(AgentTreeActions, MenuEntriesButtonsAndKeysReachTheSameAction)
         {"ResetError_TBClick", {}, B::ResetError, {}},
         {"Cluster_TBClick", {}, B::Cluster, {}},
         {"SiteView_TBClick", {}, B::SiteView, {}},
+        // The side menu's layout keeps their buttons hidden: only their actions.
+        {"StatViewAdd_TBClick", {}, {}, {}},
+        {"SiteViewAdd_TBClick", {}, {}, {}},
         {"Map_TBClick", {}, B::Map, {}},
         {"ShowInfo_TBClick", {}, B::ShowInfo, {}},
         {"Log_TBClick", {}, B::Log, {}},

@@ -412,7 +412,8 @@ TEST(SiteTile, CopiedLampsShowWhatDrawnLampsShow)
         TViewModel::SetTemplateStates(*m.Entry, {step.First, step.Second});
         m.Tile->UpdateState(m.Status());
         if (step.Expand == m.Tile->Minimized)
-            m.Tile->Minimize_TBClick();
+            ClickButton(*m.Tile, TSNMPClient_Frame::Minimize_TB);
+        ASSERT_NE(step.Expand, m.Tile->Minimized);
         status->SetSize(step.Size);
         status->SetState(step.State);
         same(qPrintable(QString("state %1, size %2").arg(step.State).arg(step.Size)));

@@ -7,7 +7,7 @@
 
 namespace {
 
-struct TNetwork : TViewModel {
+struct TNetwork : TViewTreeModel {
     TAgentTreeNode* RegionA = nullptr;
     TAgentTreeNode* RegionB = nullptr;
     TAgentTreeNode* C1 = nullptr;
@@ -55,14 +55,14 @@ TEST(TreeViewCommands, CoverageByFocusKind)
     EXPECT_EQ(m.StatusShown(), (std::vector<bool>{false, true, false}));
     const int resetsBefore = m.ButtonResets;
     m.Tree.SetFocused(m.Tree.FirstNode());
-    m.Views->Commands().Cluster_TBClick();
+    m.Press(TTreeButton::Cluster);
     EXPECT_EQ(m.StatusShown(), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(m.ButtonResets - resetsBefore, 1);
     EXPECT_EQ(m.StatusForm(m.C1)->Agents.size(), 2);
     EXPECT_EQ(m.StatusForm(m.C1)->Title(), "C1");
 
     m.Tree.SetFocused(m.RegionB);
-    m.Views->Commands().SiteView_TBClick();
+    m.Press(TTreeButton::SiteView);
     EXPECT_TRUE(m.SiteForm(m.C3)->isVisible());
     EXPECT_FALSE(m.SiteForm(m.C1)->isVisible());
     EXPECT_EQ(m.ButtonResets - resetsBefore, 2);
@@ -78,8 +78,8 @@ TEST(TreeViewCommands, AClusterWithoutStatusViewAgentsOpensNeitherWindowAlsoWith
         e->Agent->Data.StatViewShow = false;
     ASSERT_TRUE(c1[0]->SiteTile && c1[1]->SiteTile);
     m.Tree.SetFocused(m.C1);
-    m.Views->Commands().Cluster_TBClick();
-    m.Views->Commands().SiteView_TBClick();
+    m.Press(TTreeButton::Cluster);
+    m.Press(TTreeButton::SiteView);
     // Nothing to open: neither window is even made.
     EXPECT_FALSE(TConsoleViews::StatusFormOf(m.C1->Data.ClusterEntry));
     EXPECT_FALSE(TConsoleViews::SiteFormOf(m.C1->Data.ClusterEntry));
@@ -87,7 +87,7 @@ TEST(TreeViewCommands, AClusterWithoutStatusViewAgentsOpensNeitherWindowAlsoWith
     EXPECT_FALSE(m.SiteForm(m.C1)->isVisible());
 
     c1[1]->Agent->Data.StatViewShow = true;
-    m.Views->Commands().SiteView_TBClick();
+    m.Press(TTreeButton::SiteView);
     EXPECT_TRUE(m.SiteForm(m.C1)->isVisible());
     EXPECT_EQ(m.SiteForm(m.C1)->SiteViews.size(), 2);
 
@@ -124,7 +124,7 @@ TEST(TreeViewCommands, RemovingFromTheStatusViewHidesAndRestoresTheWindows)
     for (TAgentEntry* e : TViewModel::Agents(m.Tree, m.C1))
         EXPECT_TRUE(e->Agent->Data.StatViewShow);
     m.Tree.SetFocused(m.AgentNode(m.C2, 0));
-    m.Views->Commands().StatViewAdd_TBClick();
+    m.TriggerHidden(TTreeButton::StatViewAdd);
     EXPECT_FALSE(TViewModel::Agents(m.Tree, m.C2)[0]->Agent->Data.StatViewShow);
     EXPECT_EQ(m.StatusForm(m.C2)->CountShownTiles(), 1);
 }
@@ -184,9 +184,9 @@ TEST(TreeViewCommands, SiteViewAddAndRemoveOnTheFocus)
     TNetwork m;
     TAgentTreeNode* agent = m.AgentNode(m.C2, 1);
     m.Tree.SetFocused(agent);
-    m.Views->Commands().SiteViewAdd_TBClick();
+    m.TriggerHidden(TTreeButton::SiteViewAdd);
     EXPECT_FALSE(agent->Data.AgentEntry->SiteTile);
-    m.Views->Commands().SiteViewAdd_TBClick();
+    m.TriggerHidden(TTreeButton::SiteViewAdd);
     EXPECT_TRUE(agent->Data.AgentEntry->SiteTile);
     EXPECT_EQ(m.SiteForm(m.C2)->SiteViews.indexOf(agent->Data.AgentEntry), 1);
 

@@ -139,13 +139,13 @@ TEST_F(ViewPlacement, ASiteWindowTallerAndWiderThanTheWorkAreaIsCutToItAndScroll
 // at its top left corner; every window lies inside.
 TEST_F(ViewPlacement, WindowsOfOneClickCascadeAndStartAgainAtTheWorkAreasCorner)
 {
-    TViewModel m;
+    TViewTreeModel m;
     m.Work = QRect(100, 50, 700, 300);
     std::vector<TClusterSiteView_Form*> forms;
     for (int i = 0; i < 6; ++i)
         forms.push_back(m.SiteForm(m.ClusterWith(m.Root(), QString("S%1").arg(i).toUtf8().constData(), 1)));
     m.Tree.SetFocused(m.Tree.FirstNode());
-    m.Views->Commands().SiteView_TBClick();
+    m.Press(TTreeButton::SiteView);
     const int step = TViewCascade::CascadeStep;
     QPoint expected = forms[0]->frameGeometry().topLeft();
     for (std::size_t i = 0; i < forms.size(); ++i) {
