@@ -1,5 +1,5 @@
 // The agent tree's view commands on a model of 2 regions, 3 clusters and 6 agents.
-#include "tests/ui/views/ViewsTestSupport.h"
+#include "tests/ui/tree/ViewTreeTestSupport.h"
 
 #include "tests/support/SiteTileClick.h"
 

@@ -1,6 +1,6 @@
 // Where the view windows open and stay: placed with the size their layout gives them, inside the
 // work area, where the operator dragged them, also after the tree hid and restored them.
-#include "tests/ui/views/ViewsTestSupport.h"
+#include "tests/ui/tree/ViewTreeTestSupport.h"
 
 #include "controls/CanvasPanelEx.h"
 #include "platform/RegistryStore.h"
