@@ -40,8 +40,9 @@ TEST_F(ConsoleRun, FirstStartWithoutFilesThenCloseForUpdate)
     const QString ini = ReadAll(settingsFile);
     EXPECT_TRUE(ini.contains("Pw="));
     for (const QString& line : ini.split('\n'))
-        if (line.startsWith("Pw=") && line.size() > 3)
+        if (line.startsWith("Pw=") && line.size() > 3) {
             EXPECT_FALSE(ReadAll(world.LogFile(1)).contains(line.mid(3)));
+        }
 
     // The second start reads both files back and writes the same tree again (the descriptions
     // now end their lines); a third close leaves the unchanged list as it is.

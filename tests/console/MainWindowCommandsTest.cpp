@@ -385,8 +385,9 @@ TEST_F(MainWindowCommandsTest, ExpandAndCollapseReachEveryNodeOfTheirScope)
     EXPECT_TRUE(expanded(tree.FirstNode()));
     EXPECT_TRUE(collapsed(cluster));
     for (const auto& agent : cluster->Children)
-        if (!agent->Children.empty())
+        if (!agent->Children.empty()) {
             EXPECT_TRUE(collapsed(agent.get()));
+        }
     Menu(M::AgentTree_Menu, "Expand Node");
     EXPECT_TRUE(expanded(cluster));
 

@@ -228,8 +228,9 @@ TEST_F(TreeClickTest, ADoubleClickOnARowWithoutFocusOpensItsDialogAndFoldsNothin
         EXPECT_EQ(opened, target->Data.Caption);
         EXPECT_EQ(Scroll(), before);
         // (An agent's edit opens its template nodes, if it has any, as every rebuild of them does.)
-        if (target->Data.Kind != nkAgent)
+        if (target->Data.Kind != nkAgent) {
             EXPECT_EQ(View()->isExpanded(Frame().Model().IndexOf(target)), expanded);
+        }
         ExpectOneRow(target);
     }
 }

@@ -323,8 +323,9 @@ TEST_F(WindowManagerChild, SOnTheRootOpensTheStatusWindowsCascadedWithEveryTitle
         for (std::size_t later = i + 1; later < frames.size(); ++later)
             seen -= frames[later];
         EXPECT_EQ(seen, QRegion(bar)) << "the title bar of window " << i << " at " << frames[i].x() << "," << frames[i].y();
-        if (i > 0)
+        if (i > 0) {
             EXPECT_NE(frames[i].topLeft(), frames[i - 1].topLeft()) << i;
+        }
     }
     form->ShutdownConsole();
 }
@@ -461,8 +462,9 @@ TEST_F(WindowManagerChild, ThePageTreesHighlightTheRowOfThePageShown)
                 EXPECT_EQ(pages->selectedItems(), QList<QTreeWidgetItem*>{shown});
                 // The page shown: the stack at its index, its caption above it.
                 EXPECT_EQ(stack->currentIndex(), shown->data(0, c.PageRole).toInt());
-                if (c.CaptionRole)
+                if (c.CaptionRole) {
                     EXPECT_EQ(caption->text(), shown->data(0, *c.CaptionRole).toString());
+                }
                 // What the operator sees: the highlight's colour on the shown page's row only,
                 // read at each row's right end, clear of its text; the style shades the palette's
                 // colour a little.
@@ -477,8 +479,9 @@ TEST_F(WindowManagerChild, ThePageTreesHighlightTheRowOfThePageShown)
                 };
                 EXPECT_TRUE(highlighted(shown)) << "the shown page's row is not highlighted";
                 for (QTreeWidgetItem* other : rows)
-                    if (other != shown)
+                    if (other != shown) {
                         EXPECT_FALSE(highlighted(other)) << "also highlighted: " << other->text(0).toStdString();
+                    }
             }
             EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
                 TestEnv::outputDir()

@@ -69,8 +69,9 @@ TEST(UpdateFiles, DescriptionEntries)
         EXPECT_EQ(ParseUpdateInfo(file, "brakovel-Orvanta", info), c.parsed) << c.name;
         EXPECT_EQ(info.Version, c.version) << c.name;
         EXPECT_EQ(info.FileName, c.file) << c.name;
-        if (c.parsed && *c.file)
+        if (c.parsed && *c.file) {
             EXPECT_EQ(info.URL, "https://u.example/") << c.name;
+        }
     }
     TUpdateInfo none;
     EXPECT_FALSE(ParseUpdateInfo(dir + "missing.xml", "x", none));
@@ -151,8 +152,9 @@ TEST(UpdateFiles, ConfigurationReaderAndWhatItDeletes)
         EXPECT_EQ(ReadDownloaderConfig(path, config), c.read) << c.name;
         EXPECT_EQ(!QFileInfo::exists(path), c.deleted) << c.name;
         EXPECT_EQ(config.Flags, c.flags) << c.name;
-        if (c.read)
+        if (c.read) {
             EXPECT_EQ(config.AppMonIdx, 1) << c.name;
+        }
     }
     TDownloaderConfig config;
     EXPECT_FALSE(ReadDownloaderConfig(dir + "99.xml", config));

@@ -265,8 +265,9 @@ struct TFullModel {
             }
         }
         for (const TAgentTreeNode* node : m.Tree.DisplayOrder())
-            if (node->Data.Kind == nkRegion || node->Data.Kind == nkCluster || node->Data.Kind == nkAgent)
+            if (node->Data.Kind == nkRegion || node->Data.Kind == nkCluster || node->Data.Kind == nkAgent) {
                 EXPECT_EQ(node->Data.Expanded, 0) << pass << " EXPANDED of " << node->Data.Caption.toStdString();
+            }
     }
 };
 

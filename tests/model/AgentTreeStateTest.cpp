@@ -172,8 +172,9 @@ TEST_P(AgentTreeStateFoldTest, FoldsIntoTheTreeNodes)
         expected.insert({cluster, region, root});
     const std::size_t passes = expected.empty() ? 0 : 1;
     ASSERT_EQ(view.rows.size(), passes);
-    if (passes)
+    if (passes) {
         EXPECT_EQ(std::set<const TAgentTreeNode*>(view.rows[0].begin(), view.rows[0].end()), expected);
+    }
     for (const TAgentTreeNode* node : model.Tree.DisplayOrder()) {
         EXPECT_FALSE(node->Data.Dirty);
         EXPECT_EQ(node->Data.StateBits, 0u);

@@ -184,8 +184,9 @@ TEST_F(ConsoleSessionRunTest, TheAgentListIsReadIntoTheSessionsOwnTree)
         SCOPED_TRACE(c.name);
         log.clear();
         QFile::remove(paths.AgentListFile);
-        if (c.writeList)
+        if (c.writeList) {
             ASSERT_TRUE(AgentListXml::Write(paths.AgentListFile, AgentListXml::Make({})));
+        }
         Make();
         ASSERT_TRUE(session->FirstShow());
         EXPECT_EQ(AgentNodes(), 1);

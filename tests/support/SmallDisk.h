@@ -42,8 +42,9 @@ inline void Fill(const QString& folder, qint64 leave = 0)
     // The last few bytes of the last page, one at a time.
     while (filler.write("f", 1) == 1) {
     }
-    if (leave > 0)
+    if (leave > 0) {
         ASSERT_TRUE(filler.resize(filler.size() - leave));
+    }
 }
 
 // Runs the current test again inside; its result is this test's.

@@ -411,8 +411,9 @@ TEST(Log_FormTest, AStoredRectangleOutsideTheScreenOpensInsideItsWorkArea)
         EXPECT_TRUE(screen.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         EXPECT_EQ(form.geometry().topLeft() != c.stored.topLeft(), c.moved) << c.stored.x();
         EXPECT_EQ(form.size() != c.stored.size(), c.cut) << c.stored.x();
-        if (c.cut)
+        if (c.cut) {
             EXPECT_EQ(frame, screen);
+        }
         form.hide();
     }
     Platform::SetScreens(nullptr);

@@ -942,8 +942,9 @@ TEST_F(AgentDialogTest, ReturnAndKeypadEnterAcceptEscapeCancels)
             QTest::keyClick(edit, c.key, c.modifiers);
         });
         EXPECT_TRUE(accepted) << "case " << n;
-        if (c.field == &TSetupAgentNode_Form::Name_Edit)
+        if (c.field == &TSetupAgentNode_Form::Name_Edit) {
             EXPECT_EQ(agent->Data.Info.Name, "Typed") << "case " << n;
+        }
         ++n;
     }
     // Escape cancels from the same fields; Return in the description makes a new line.
