@@ -1075,7 +1075,9 @@ void TAgentListFile::ReadAgent(const TXmlElement& data, TPending& pending)
                 ReadText(t, "sName", tmpl->Name);
                 ReadText(t, "sInfo", tmpl->Info);
                 ReadInt(t, "monInterval", tmpl->Interval);
-                ReadBool(t, "bActive", tmpl->Active);
+                bool active = tmpl->Active;
+                ReadBool(t, "bActive", active);
+                tmpl->Active = active;
                 ReadText(t, "sId", tmpl->ShortName);
                 ReadBool(t, "bListServReq", tmpl->ListRequestsInTree);
                 const TXmlElement requests = t.FirstChild(u"RequestList");

@@ -334,12 +334,17 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
     {
         auto lock = agent.LockNagios();
         // An inactive template stays so (TemplateHasActiveRequest asks for Active first) and
-        // keeps its records as they are: its requests are not visited.
-        const auto active = [](const TNagiosTemplate& tmpl) { return tmpl.Active; };
-        VisitTemplatesWhere(*agent.Data.NagiosMon.Templates, active, [](TNagiosTemplate& tmpl) {
+        // keeps its records as they are: its requests are not visited. Nor are the records of the
+        // templates that the last pass left off, while no template has been switched on since.
+        const std::uint64_t switchedOn = TTemplateSwitch::SwitchedOn();
+        std::uint64_t leftOn = 0;
+        const auto active = [](const TNagiosTemplate& tmpl) -> bool { return tmpl.Active; };
+        const auto ready = [&leftOn](TNagiosTemplate& tmpl, std::size_t place) {
             tmpl.Active = TemplateHasActiveRequest(&tmpl);
             if (!tmpl.Active)
                 return;
+            if (place < 64)
+                leftOn |= std::uint64_t{1} << place;
             tmpl.State = tmpl.PrevState = nsUnknown;
             tmpl.LastRun = tmpl.LastOk = DateTimeNever;
             for (const TNagiosRequestRef& request : *tmpl.Requests) {
@@ -348,7 +353,9 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
                 request->State = request->PrevState = nsUnknown;
                 request->LastOk = DateTimeNever;
             }
-        });
+        };
+        VisitTemplatesWhere(*agent.Data.NagiosMon.Templates, active, ready, agent.TemplatesLeftOn());
+        agent.NoteTemplatesLeftOn(leftOn, switchedOn);
     }
     NagiosPlanChanged();
 }

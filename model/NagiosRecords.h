@@ -15,9 +15,11 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 class TVeskAgent;
@@ -89,8 +91,35 @@ struct TNagiosRequest {
 using TNagiosRequestRef = std::shared_ptr<TNagiosRequest>;
 using TNagiosRequestList = std::vector<TNagiosRequestRef>;
 
+// A template's Active flag, read and written as a bool. Every switch on (true given to a flag
+// that is off, or a copy of a flag that is on) moves one count of the whole program, so that who
+// noted which templates of an agent were on knows the note still holds while the count stands:
+// any template that came on since, in any list, moved it. The copy is explicit: a record's copy
+// makes one, a value that only reads the flag is a bool.
+class TTemplateSwitch {
+public:
+    TTemplateSwitch() = default;
+    TTemplateSwitch(bool on) { *this = on; } // NOLINT(google-explicit-constructor): a bool as before
+    explicit TTemplateSwitch(const TTemplateSwitch& other) : TTemplateSwitch(other.m_on) {}
+    TTemplateSwitch& operator=(const TTemplateSwitch& other) { return *this = other.m_on; }
+    TTemplateSwitch& operator=(bool on)
+    {
+        if (on && !m_on)
+            s_switchedOn.fetch_add(1);
+        m_on = on;
+        return *this;
+    }
+    operator bool() const { return m_on; } // NOLINT(google-explicit-constructor)
+    // The count of switches on so far.
+    static std::uint64_t SwitchedOn() { return s_switchedOn.load(); }
+
+private:
+    bool m_on = false;
+    static inline std::atomic<std::uint64_t> s_switchedOn{0};
+};
+
 struct TNagiosTemplate {
-    bool Active = false;
+    TTemplateSwitch Active;
     int32_t Index = 0;
     std::shared_ptr<TNagiosRequestList> Requests = std::make_shared<TNagiosRequestList>();
     uint8_t State = nsUnknown;
@@ -113,26 +142,36 @@ struct TNagiosTemplate {
 using TNagiosTemplateRef = std::shared_ptr<TNagiosTemplate>;
 using TNagiosTemplateList = std::vector<TNagiosTemplateRef>;
 
+// All places of a template list (see VisitTemplatesWhere).
+inline constexpr std::uint64_t kAllTemplateSlots = ~std::uint64_t{0};
+
 // Calls visit(template) for each template of the list in order that wanted(template) takes (none
-// for an empty slot). The records of a template and its requests lie apart in memory, and a pass
+// for an empty slot), or visit(template, place) for a visit that takes the place in the list too.
+// Only the places whose bit is set in lookAt are looked at (a place from 64 on always is): the
+// records of the others are not read at all. The records of a template and its requests lie apart in memory, and a pass
 // over the templates of many agents (a connect or disconnect of all) mostly waits for them one
 // after the other: for a group of templates at a time, each step of the chain (the templates, their
 // request lists, the lists' elements, the requests) is asked for at once before the next, so the
 // waits overlap. The chain below a template that is not wanted is not fetched at all.
 template <class Wanted, class Visit>
-void VisitTemplatesWhere(const TNagiosTemplateList& templates, Wanted&& wanted, Visit&& visit)
+void VisitTemplatesWhere(const TNagiosTemplateList& templates, Wanted&& wanted, Visit&& visit,
+                         std::uint64_t lookAt = kAllTemplateSlots)
 {
     constexpr std::size_t kGroup = 16;
     TNagiosTemplate* group[kGroup];
+    std::size_t places[kGroup];
+    const auto looked = [lookAt](std::size_t i) { return i >= 64 || (lookAt >> i & 1) != 0; };
     for (std::size_t from = 0; from < templates.size(); from += kGroup) {
         const std::size_t to = std::min(templates.size(), from + kGroup);
         for (std::size_t i = from; i < to; ++i)
-            if (const TNagiosTemplate* t = templates[i].get())
+            if (const TNagiosTemplate* t = templates[i].get(); t && looked(i))
                 __builtin_prefetch(&t->Requests);
         std::size_t count = 0;
         for (std::size_t i = from; i < to; ++i)
-            if (TNagiosTemplate* t = templates[i].get(); t && wanted(static_cast<const TNagiosTemplate&>(*t)))
+            if (TNagiosTemplate* t = templates[i].get(); t && looked(i) && wanted(static_cast<const TNagiosTemplate&>(*t))) {
+                places[count] = i;
                 group[count++] = t;
+            }
         for (std::size_t i = 0; i < count; ++i)
             if (group[i]->Requests)
                 __builtin_prefetch(group[i]->Requests.get());
@@ -144,8 +183,12 @@ void VisitTemplatesWhere(const TNagiosTemplateList& templates, Wanted&& wanted, 
                 for (const TNagiosRequestRef& r : *list)
                     if (r)
                         __builtin_prefetch(&r->State);
-        for (std::size_t i = 0; i < count; ++i)
-            visit(*group[i]);
+        for (std::size_t i = 0; i < count; ++i) {
+            if constexpr (std::is_invocable_v<Visit&, TNagiosTemplate&, std::size_t>)
+                visit(*group[i], places[i]);
+            else
+                visit(*group[i]);
+        }
     }
 }
 

@@ -119,9 +119,24 @@ void TVeskAgent::SetData(const TAgentData& data)
         Data = data;
         m_connected.store(Data.Connect.Connected);
         NoteNagiosResults(); // the records may be others now
+        m_templatesOn = TTemplatesOn{};
     }
     NoteWork(); // PollMode may have changed
     NagiosPlanChanged();
+}
+
+std::uint64_t TVeskAgent::TemplatesLeftOn() const
+{
+    const TNagiosTemplateList* list = Data.NagiosMon.Templates.get();
+    const bool holds = list && m_templatesOn.List == list && m_templatesOn.Length == list->size()
+        && m_templatesOn.SwitchedOn == TTemplateSwitch::SwitchedOn();
+    return holds ? m_templatesOn.Places : kAllTemplateSlots;
+}
+
+void TVeskAgent::NoteTemplatesLeftOn(std::uint64_t places, std::uint64_t switchedOn)
+{
+    const TNagiosTemplateList* list = Data.NagiosMon.Templates.get();
+    m_templatesOn = TTemplatesOn{list, list ? list->size() : 0, switchedOn, places};
 }
 
 TAgentNagiosServer TVeskAgent::NagiosBinding() const

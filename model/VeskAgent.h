@@ -184,6 +184,14 @@ public:
     // disconnect of every agent would otherwise pass all their records each time.
     void NoteNagiosResults() { m_nagiosStatesUnknown = false; }
 
+    // Under the Nagios lock: the places of the templates that the last readying of the agent's
+    // templates left on (a bit per place, as VisitTemplatesWhere takes them), so that the next one
+    // reads only those records; every place when it does not hold any more: a template anywhere
+    // was switched on since (TTemplateSwitch), the list is another or has another length, or the
+    // record was replaced (SetData).
+    std::uint64_t TemplatesLeftOn() const;
+    void NoteTemplatesLeftOn(std::uint64_t places, std::uint64_t switchedOn);
+
 private:
     void Log(const QString& text) const;
 
@@ -197,4 +205,11 @@ private:
     std::uint64_t m_connectTick = 0; // monotonic ms of the last connect, for StartDelay
     bool m_firstStatus = false;
     bool m_nagiosStatesUnknown = false; // Nagios lock: every record's State is unknown (see NoteNagiosResults)
+    // Nagios lock: TemplatesLeftOn's note, of this list at this length and this count of switches.
+    struct TTemplatesOn {
+        const TNagiosTemplateList* List = nullptr; // none: no note
+        std::size_t Length = 0;
+        std::uint64_t SwitchedOn = 0;
+        std::uint64_t Places = kAllTemplateSlots;
+    } m_templatesOn;
 };

@@ -154,6 +154,64 @@ TEST(AgentRegistryTest, NagiosAgentListFollowsConnections)
     EXPECT_EQ(m.Views.Calls.mid(m.Views.Calls.size() - 2), QStringList({"wait", "done"}));
 }
 
+// Each connect readies the records of the templates that are on, and only those: also after
+// templates were switched off and on again between connects, or replaced by copies.
+TEST(AgentRegistryTest, EveryConnectReadiesTheTemplatesThatAreOnNow)
+{
+    TRegistryModel m;
+    TAgentData a = m.NewAgent("N");
+    a.NagiosMon.Templates->clear();
+    a.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "load"}}));
+    a.NagiosMon.Templates->push_back(MakeTemplate(1, true, true, {{true, ""}}));
+    a.NagiosMon.Templates->push_back(MakeTemplate(2, false, true, {{true, "disk"}}));
+    TAgentEntry* entry = m.Add(a);
+    const int32_t index = entry->Agent->Data.Index;
+    TNagiosTemplateList& templates = *entry->Agent->Data.NagiosMon.Templates;
+    // Every template as if it had run; a connect shows which ones it readied.
+    const auto ran = [&] {
+        for (const TNagiosTemplateRef& t : templates) {
+            t->LastRun = 45000.0;
+            t->Requests->at(0)->LastOk = 45000.0;
+        }
+    };
+    const auto readied = [&] {
+        m.Registry->ConnectAgentById(index, false);
+        m.Registry->DisconnectAgentById(index, 0, false);
+        std::vector<bool> result;
+        for (const TNagiosTemplateRef& t : templates) {
+            const bool anew = t->LastRun == DateTimeNever;
+            EXPECT_EQ(anew, t->Requests->at(0)->LastOk == DateTimeNever) << "template " << t->Index;
+            result.push_back(anew);
+        }
+        return result;
+    };
+    ran();
+    EXPECT_EQ(readied(), std::vector<bool>({true, false, false})) << "the one without a service is put off";
+    EXPECT_FALSE(templates[1]->Active);
+    ran();
+    EXPECT_EQ(readied(), std::vector<bool>({true, false, false})) << "the same again";
+
+    ran();
+    templates[0]->Active = false;
+    templates[2]->Active = true;
+    EXPECT_EQ(readied(), std::vector<bool>({false, false, true})) << "switched over between connects";
+
+    ran();
+    templates[1]->Requests->at(0)->Service = "swap";
+    templates[1]->Active = true;
+    EXPECT_EQ(readied(), std::vector<bool>({false, true, true}));
+
+    // A copy of a template that is on, put in place of one that is off.
+    ran();
+    templates[1]->Active = false;
+    EXPECT_EQ(readied(), std::vector<bool>({false, false, true}));
+    TNagiosTemplateRef copy = std::make_shared<TNagiosTemplate>(*templates[2]);
+    copy->Requests = std::make_shared<TNagiosRequestList>(1, std::make_shared<TNagiosRequest>(*templates[2]->Requests->at(0)));
+    templates[0] = copy;
+    ran();
+    EXPECT_EQ(readied(), std::vector<bool>({true, false, true}));
+}
+
 TEST(AgentRegistryTest, FocusedConnectAndDisconnectDoNotLockTwice)
 {
     TRegistryModel m;
