@@ -4,6 +4,9 @@
 #include "platform/TickCount.h"
 #include "controls/WorkAreaFit.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QHideEvent>
 #include <QPainter>
 #include <QPalette>
 #include <QWindow>
@@ -72,10 +75,10 @@ void TWait_Form::showEvent(QShowEvent* event)
         const QRect o = OwnerForm->frameGeometry();
         move(o.left() + o.width() / 2 - width() / 2, o.top() + o.height() / 2 - height() / 2);
         FitIntoWorkArea(*this);
-        // Remembered, so that a window something else had disabled stays disabled afterwards.
-        m_ownerWasEnabled = OwnerForm->isEnabled();
+        // Its enabled state is not touched: a window something else had disabled stays so.
+        if (!m_disabledOwner)
+            qApp->installEventFilter(this);
         m_disabledOwner = OwnerForm;
-        OwnerForm->setEnabled(false);
     }
     Info_Label->setText(Mode == 1 ? QStringLiteral("... please wait ...") : QString());
     m_shownAt = static_cast<std::int64_t>(Platform::TickCountMs());
@@ -104,9 +107,47 @@ void TWait_Form::finishClose()
 {
     m_closeTimer.stop();
     hide();
-    if (m_disabledOwner)
-        m_disabledOwner->setEnabled(m_ownerWasEnabled);
-    m_disabledOwner = nullptr;
+}
+
+void TWait_Form::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // However it was hidden (not by the window system, as with its owner minimised), the owner
+    // takes its input again.
+    if (!event->spontaneous() && m_disabledOwner) {
+        qApp->removeEventFilter(this);
+        m_disabledOwner = nullptr;
+    }
+}
+
+bool TWait_Form::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    // Input for the owner or a control of its window is dropped; other windows (this one, other
+    // top-level windows, the owner's own popups) take theirs.
+    const auto* widget = qobject_cast<const QWidget*>(watched);
+    const QWidget* owner = m_disabledOwner;
+    return widget && owner && (widget == owner || owner->isAncestorOf(widget));
 }
 
 void TWait_Form::paintEvent(QPaintEvent* event)

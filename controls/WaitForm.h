@@ -1,7 +1,9 @@
 #pragma once
 // The small borderless "... please wait ..." window shown over a busy window while settings
 // are saved or changes applied. It centres on its owner and disables it while it shows, and
-// stays up at least 400 ms however short the work. Created once at start-up and assigned to
+// stays up at least 400 ms however short the work. Disabled as a busy window is: it takes no mouse,
+// key or wheel input, and keeps its look (QWidget::setEnabled would grey and repaint every control
+// of the window twice, for a wait of a moment). Created once at start-up and assigned to
 // Wait_Form; shown and closed through ShowWaitForm / HideWaitForm (CommonDialogs.h).
 
 #include <QLabel>
@@ -27,6 +29,8 @@ public:
     // Closes now, or when 400 ms have passed since the show; returns without waiting.
     void CloseWait();
     bool closePending() const { return m_closeTimer.isActive(); }
+    // The window whose input the wait window holds back now, if any.
+    QWidget* BlockedOwner() const { return m_disabledOwner; }
 
     QLabel* Info_Label = nullptr;
     QTimer Wait_Timer; // kept off; nothing acts on it
@@ -40,14 +44,15 @@ public slots:
     void CloseTimer();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void finishClose();
 
     std::int64_t m_shownAt = 0;
-    bool m_ownerWasEnabled = true;
     QPointer<QWidget> m_disabledOwner;
     QTimer m_closeTimer;
 };

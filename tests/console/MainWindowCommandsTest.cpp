@@ -341,14 +341,14 @@ TEST_F(MainWindowCommandsTest, RootWideViewCommandsAskFirstAndClusterOnesDoNot)
     EXPECT_TRUE(waitForm.closePending() || !waitForm.isVisible());
     EXPECT_EQ(waitForm.Mode, 1);
     EXPECT_TRUE(waitForm.closePending());
-    EXPECT_FALSE(form->isEnabled());
+    EXPECT_EQ(waitForm.BlockedOwner(), form.get());
     // Its 400 ms over, the wait window goes and the window is the operator's again.
     {
         const std::uint64_t later = Platform::TickCountMs() + ctl::TWait_Form::MinimumShowMs;
         const TTestTicks ticks([later] { return later; });
         waitForm.CloseTimer();
     }
-    EXPECT_TRUE(form->isEnabled());
+    EXPECT_EQ(waitForm.BlockedOwner(), nullptr);
     ctl::Wait_Form = nullptr;
 
     tree.SetFocused(tree.FirstNode());
