@@ -338,7 +338,10 @@ void TAgentRegistry::PrepareAgentNagios(TAgentEntry& entry)
         // templates that the last pass left off, while no template has been switched on since.
         const std::uint64_t switchedOn = TTemplateSwitch::SwitchedOn();
         std::uint64_t leftOn = 0;
-        const auto active = [](const TNagiosTemplate& tmpl) -> bool { return tmpl.Active; };
+        const auto active = [](const TNagiosTemplate& tmpl) -> bool {
+            tmpl.Active.Note();
+            return tmpl.Active;
+        };
         const auto ready = [&leftOn](TNagiosTemplate& tmpl, std::size_t place) {
             tmpl.Active = TemplateHasActiveRequest(&tmpl);
             if (!tmpl.Active)

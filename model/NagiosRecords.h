@@ -91,30 +91,43 @@ struct TNagiosRequest {
 using TNagiosRequestRef = std::shared_ptr<TNagiosRequest>;
 using TNagiosRequestList = std::vector<TNagiosRequestRef>;
 
-// A template's Active flag, read and written as a bool. Every switch on (true given to a flag
-// that is off, or a copy of a flag that is on) moves one count of the whole program, so that who
-// noted which templates of an agent were on knows the note still holds while the count stands:
-// any template that came on since, in any list, moved it. The copy is explicit: a record's copy
-// makes one, a value that only reads the flag is a bool.
+// A template's Active flag, read and written as a bool. Every switch on of a flag that a readying
+// of its agent's templates has looked at (Note), and every copy of a flag that is on, moves one
+// count of the whole program, so that who noted which templates of an agent were on knows that
+// the note still holds while the count stands. Flags of records that no readying has looked at
+// yet (a list being loaded or edited as a copy) switch on without a count: a list that gets new
+// records has another length, or is another list, and is looked at whole again. The copy is
+// explicit: a record's copy makes one, a value that only reads the flag is a bool.
 class TTemplateSwitch {
 public:
     TTemplateSwitch() = default;
-    TTemplateSwitch(bool on) { *this = on; } // NOLINT(google-explicit-constructor): a bool as before
-    explicit TTemplateSwitch(const TTemplateSwitch& other) : TTemplateSwitch(other.m_on) {}
+    TTemplateSwitch(bool on) : m_on(on) {} // NOLINT(google-explicit-constructor): a bool as before
+    explicit TTemplateSwitch(const TTemplateSwitch& other) : m_on(other.m_on)
+    {
+        if (m_on)
+            s_switchedOn.fetch_add(1);
+    }
     TTemplateSwitch& operator=(const TTemplateSwitch& other) { return *this = other.m_on; }
     TTemplateSwitch& operator=(bool on)
     {
-        if (on && !m_on)
+        if (on && !m_on && m_noted)
             s_switchedOn.fetch_add(1);
         m_on = on;
         return *this;
     }
     operator bool() const { return m_on; } // NOLINT(google-explicit-constructor)
+    // Looked at by a readying (under the agent's Nagios lock, as every change of a listed record).
+    void Note() const
+    {
+        if (!m_noted)
+            m_noted = true;
+    }
     // The count of switches on so far.
     static std::uint64_t SwitchedOn() { return s_switchedOn.load(); }
 
 private:
     bool m_on = false;
+    mutable bool m_noted = false;
     static inline std::atomic<std::uint64_t> s_switchedOn{0};
 };
 

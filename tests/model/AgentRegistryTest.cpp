@@ -188,6 +188,14 @@ TEST(AgentRegistryTest, EveryConnectReadiesTheTemplatesThatAreOnNow)
     ran();
     EXPECT_EQ(readied(), std::vector<bool>({true, false, false})) << "the one without a service is put off";
     EXPECT_FALSE(templates[1]->Active);
+    // Agents loaded meanwhile with templates on leave the note of which of this one's are on.
+    TAgentData other = m.NewAgent("O");
+    other.NagiosMon.Templates->push_back(MakeTemplate(0, true, true, {{true, "load"}}));
+    m.Add(other);
+    {
+        auto lock = entry->Agent->LockNagios();
+        EXPECT_EQ(entry->Agent->TemplatesLeftOn(), 0b001u);
+    }
     ran();
     EXPECT_EQ(readied(), std::vector<bool>({true, false, false})) << "the same again";
 
