@@ -4,6 +4,8 @@
 #include "model/NagiosServerLookup.h"
 #include "platform/TickCount.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -97,7 +99,8 @@ TVeskAgent::~TVeskAgent()
 
 void TVeskAgent::Log(const QString& text) const
 {
-    LogMessage(QStringLiteral("[aIdx:%1] ").arg(Data.Index) + text, LOG_SYS);
+    // Put together in one allocation: a connect or disconnect of every agent writes a line each.
+    LogMessage(u"[aIdx:" % QString::number(Data.Index) % u"] " % text, LOG_SYS);
 }
 
 void TVeskAgent::InitMonitoring()
