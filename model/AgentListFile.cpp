@@ -587,12 +587,16 @@ TAgentListFile::TAgentListFile(IAgentTreeBuilder& tree, TNetworkState& network, 
 {
 }
 
-bool TAgentListFile::NagiosServerUrlUnique(const TNagiosServer& server)
+bool TAgentListFile::NagiosServerUrlUnique(const std::vector<TNagiosServerRef>& servers, const TNagiosServer& server,
+                                           int32_t& sameUrl)
 {
     const QString url = UpperAscii(server.Url);
-    return m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
-        return std::none_of(items.begin(), items.end(), [&](const TNagiosServerRef& s) { return s && UpperAscii(s->Url) == url; });
-    });
+    const auto found = std::find_if(servers.begin(), servers.end(),
+                                    [&](const TNagiosServerRef& s) { return s && UpperAscii(s->Url) == url; });
+    if (found == servers.end())
+        return true;
+    sameUrl = (*found)->Idx;
+    return false;
 }
 
 void TAgentListFile::ReadPassword(const TXmlElement& parent, const char* name, const QString& owner, QString& password,
@@ -671,22 +675,17 @@ void TAgentListFile::ReadNagiosServerList(const TXmlElement& element)
         ReadInt(e, "iInterval", server->Interval);
         ReadBool(e, "bAct", server->Active);
 
-        const QString upperUrl = UpperAscii(server->Url);
         int32_t keptId = -1;
         bool idTaken = false;
-        m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
-            for (const TNagiosServerRef& s : items) {
-                if (!s)
-                    continue;
-                if (keptId < 0 && UpperAscii(s->Url) == upperUrl)
-                    keptId = s->Idx;
-                if (s->Idx == server->Idx)
-                    idTaken = true;
-            }
-            if (keptId < 0)
+        const bool unique = m_network.NagiosServerList.withLock([&](std::vector<TNagiosServerRef>& items) {
+            if (NagiosServerUrlUnique(items, *server, keptId)) {
                 items.push_back(server);
+                return true;
+            }
+            idTaken = std::any_of(items.begin(), items.end(), [&](const TNagiosServerRef& s) { return s && s->Idx == server->Idx; });
+            return false;
         });
-        if (keptId < 0)
+        if (unique)
             continue;
         // The agents bound to the dropped entry go to the server that has its URL, unless its id
         // also names another kept server (then the binding is left as it is).

@@ -78,8 +78,10 @@ public:
     };
     void WriteNagiosServerList(TXmlTextWriter& writer, TSaveNotes& notes) const;
     void ReadNagiosServerList(const TXmlElement& element);
-    // No server of the network has the same Url, ASCII letters compared in upper case.
-    bool NagiosServerUrlUnique(const TNagiosServer& server);
+    // No server of the list has the same Url as server, ASCII letters compared in upper case;
+    // else sameUrl is the first such server's Idx. Called under the list's lock.
+    static bool NagiosServerUrlUnique(const std::vector<TNagiosServerRef>& servers, const TNagiosServer& server,
+                                      int32_t& sameUrl);
 
 private:
     struct TPending;
