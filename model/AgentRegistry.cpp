@@ -305,7 +305,7 @@ TAgentEntryRef TAgentRegistry::ShowConnected(TVeskAgent* agent, bool connected)
         return nullptr;
     if (entry->SiteTile)
         m_views->SiteTileConnected(*entry, connected);
-    m_states->SetAgentConnected(*entry, connected);
+    m_states->SetAgentConnected(*entry, connected, entry == m_commanded ? m_commandedNode : TAgentNodeFound{});
     return entry;
 }
 
@@ -688,11 +688,11 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
             TAgentEntry* entry = entries[i];
             if (!entry->Agent)
                 continue;
-            // The tree state finds the agent's row through the walk that found the agent.
-            const TAgentTree::TAgentNodeHint hint(*m_tree, entry, nodes[i], shape);
             // Looked up once, under the list's lock; connected after it (the events look up
-            // again, but find the entry here).
+            // again, but find the entry here, and the tree state the agent's row where the walk
+            // found it).
             m_commanded = FindAgentEntryById(entry->Agent->Data.Index);
+            m_commandedNode = TAgentNodeFound{nodes[i], shape};
             if (m_commanded && m_commanded->Agent) {
                 if (connect)
                     m_commanded->Agent->Connect();
@@ -700,6 +700,7 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
                     m_commanded->Agent->Disconnect(0, true);
             }
             m_commanded.reset();
+            m_commandedNode = {};
             if (!connect && entry->ClusterEntry && entry->ClusterEntry->Cluster)
                 entry->ClusterEntry->Cluster->RemovePending(entry->Agent.get());
         }

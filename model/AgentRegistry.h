@@ -13,6 +13,7 @@
 #include "common/Settings.h"
 #include "model/AgentEntries.h"
 #include "model/AgentFactory.h"
+#include "model/AgentTreeNode.h"
 #include "model/ListIndex.h"
 #include "model/RegistryViews.h"
 #include "platform/StatusSink.h"
@@ -177,5 +178,6 @@ private:
     int m_nagiosRemovalBatches = 0;
     bool m_nagiosRemoved = false;
     TAgentEntryRef m_commanded; // the entry ConnectFocusedAgents connects or disconnects now
+    TAgentNodeFound m_commandedNode; // and the node of the walk that found it
     std::atomic<std::uint64_t> m_listVersion{1}; // counts the changes of AgentList made here
 };

@@ -667,28 +667,10 @@ TAgentTreeNode* TAgentTree::Lookup(const std::unordered_map<const Key*, std::vec
     return found == map.end() ? nullptr : FirstInDisplayOrder(found->second);
 }
 
-TAgentTree::TAgentNodeHint::TAgentNodeHint(const TAgentTree& tree, const TAgentEntry* entry, TAgentTreeNode* node,
-                                           std::uint64_t shape)
-    : m_tree(tree)
-{
-    m_tree.m_hintEntry = entry;
-    m_tree.m_hintNode = node;
-    m_tree.m_hintShape = shape;
-}
-
-TAgentTree::TAgentNodeHint::~TAgentNodeHint()
-{
-    m_tree.m_hintEntry = nullptr;
-    m_tree.m_hintNode = nullptr;
-}
-
 TAgentTreeNode* TAgentTree::FindAgentNode(const TAgentEntry* entry) const
 {
     if (!entry)
         return nullptr;
-    if (entry == m_hintEntry && m_hintShape == m_shapeVersion && m_entriesWithMoreNodes == 0
-        && m_hintNode->Data.Kind == nkAgent && m_hintNode->Data.AgentEntry == entry)
-        return m_hintNode;
     TAgentTreeNode* node = Lookup(m_agentNodes, entry);
     // A record changed behind the tree's back is caught here; the index is made anew.
     if (node && (node->Data.Kind != nkAgent || node->Data.AgentEntry != entry)) {
@@ -696,6 +678,15 @@ TAgentTreeNode* TAgentTree::FindAgentNode(const TAgentEntry* entry) const
         node = Lookup(m_agentNodes, entry);
     }
     return node;
+}
+
+TAgentTreeNode* TAgentTree::FindAgentNode(const TAgentEntry* entry, const TAgentNodeFound& found) const
+{
+    TAgentTreeNode* node = found.Node;
+    if (entry && node && found.Shape == m_shapeVersion && m_entriesWithMoreNodes == 0 && node->Data.Kind == nkAgent
+        && node->Data.AgentEntry == entry)
+        return node;
+    return FindAgentNode(entry);
 }
 
 TAgentTreeNode* TAgentTree::FindAgentNodeByAgent(const TVeskAgent* agent) const

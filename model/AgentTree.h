@@ -115,21 +115,10 @@ public:
     // The first node in display order whose record matches.
     TAgentTreeNode* FindNode(const std::function<bool(const TAgentTreeNodeData&)>& match) const;
     TAgentTreeNode* FindAgentNode(const TAgentEntry* entry) const;
-    // While it lives, FindAgentNode(entry) answers with node without a look-up: a command over
-    // the agents of a walk (ConnectFocusedAgents) names each agent's node as it comes to it.
-    // shape: the tree's ShapeVersion when the node was taken; the hint is used only while the
-    // tree still has that shape (the node is there) and no entry has a second node (the look-up
-    // would then choose among them), and only for entry's own agent node.
-    class TAgentNodeHint {
-    public:
-        TAgentNodeHint(const TAgentTree& tree, const TAgentEntry* entry, TAgentTreeNode* node, std::uint64_t shape);
-        ~TAgentNodeHint();
-        TAgentNodeHint(const TAgentNodeHint&) = delete;
-        TAgentNodeHint& operator=(const TAgentNodeHint&) = delete;
-
-    private:
-        const TAgentTree& m_tree;
-    };
+    // The same, answered with found.Node without a look-up while it still holds: the tree has the
+    // shape it had when a walk took the node (found.Shape), no entry has a second node (the
+    // look-up would then choose among them), and it is entry's own agent node.
+    TAgentTreeNode* FindAgentNode(const TAgentEntry* entry, const TAgentNodeFound& found) const;
     TAgentTreeNode* FindAgentNodeByAgent(const TVeskAgent* agent) const;
     TAgentTreeNode* FindClusterNode(const TClusterEntry* entry) const;
     int CountAgents(const TAgentTreeNode* node, bool onlyConnected) const;
@@ -202,9 +191,6 @@ private:
     mutable std::unordered_map<const TClusterEntry*, std::vector<TAgentTreeNode*>> m_clusterNodes;
     mutable std::unordered_map<const TAgentTreeNode*, const TVeskAgent*> m_indexedAgent;
     mutable std::size_t m_entriesWithMoreNodes = 0; // entries of m_agentNodes with two nodes or more
-    mutable const TAgentEntry* m_hintEntry = nullptr; // TAgentNodeHint's
-    mutable TAgentTreeNode* m_hintNode = nullptr;
-    mutable std::uint64_t m_hintShape = 0;
     // m_lastOfLevel[l] is the last node of Level l in display order while m_lastValid holds;
     // appends under the last node one level up keep it so, anything else makes it invalid.
     std::vector<TAgentTreeNode*> m_lastOfLevel;

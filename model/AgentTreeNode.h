@@ -62,3 +62,9 @@ struct TAgentTreeNode {
         return 0;
     }
 };
+
+// An agent's node as a walk of the tree found it, with the tree's ShapeVersion then.
+struct TAgentNodeFound {
+    TAgentTreeNode* Node = nullptr;
+    std::uint64_t Shape = 0;
+};

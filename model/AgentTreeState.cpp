@@ -163,9 +163,9 @@ void TAgentTreeState::SetAgentState(const TAgentEntry& entry, const TAgentStatus
     }
 }
 
-void TAgentTreeState::SetAgentConnected(const TAgentEntry& entry, bool connected)
+void TAgentTreeState::SetAgentConnected(const TAgentEntry& entry, bool connected, const TAgentNodeFound& found)
 {
-    TAgentTreeNode* node = m_tree.FindAgentNode(&entry);
+    TAgentTreeNode* node = m_tree.FindAgentNode(&entry, found);
     if (!node)
         return;
     ++m_changes;

@@ -57,7 +57,8 @@ public:
 
     // An entry without a node in the tree is left alone.
     void SetAgentState(const TAgentEntry& entry, const TAgentStatusBlock& block);
-    void SetAgentConnected(const TAgentEntry& entry, bool connected);
+    // found: where a walk found the agent's node, if it did (TAgentTree::FindAgentNode).
+    void SetAgentConnected(const TAgentEntry& entry, bool connected, const TAgentNodeFound& found = {});
     // Repaints the agent's row and its result rows at once; the pass then has nothing to add.
     void ResetAgentState(const TVeskAgent* agent);
     // The template and request rows below an agent's row, in display order.

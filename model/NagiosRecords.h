@@ -161,11 +161,12 @@ inline constexpr std::uint64_t kAllTemplateSlots = ~std::uint64_t{0};
 // Calls visit(template) for each template of the list in order that wanted(template) takes (none
 // for an empty slot), or visit(template, place) for a visit that takes the place in the list too.
 // Only the places whose bit is set in lookAt are looked at (a place from 64 on always is): the
-// records of the others are not read at all. The records of a template and its requests lie apart in memory, and a pass
-// over the templates of many agents (a connect or disconnect of all) mostly waits for them one
-// after the other: for a group of templates at a time, each step of the chain (the templates, their
-// request lists, the lists' elements, the requests) is asked for at once before the next, so the
-// waits overlap. The chain below a template that is not wanted is not fetched at all.
+// others are not read at all, not even their slot in the list. The records of a template and its
+// requests lie apart in memory, and a pass over the templates of many agents (a connect or
+// disconnect of all) mostly waits for them one after the other: for a group of templates at a
+// time, each step of the chain (the templates, their request lists, the lists' elements, the
+// requests) is asked for at once before the next, so the waits overlap. The chain below a template
+// that is not wanted is not fetched at all.
 template <class Wanted, class Visit>
 void VisitTemplatesWhere(const TNagiosTemplateList& templates, Wanted&& wanted, Visit&& visit,
                          std::uint64_t lookAt = kAllTemplateSlots)
@@ -177,11 +178,11 @@ void VisitTemplatesWhere(const TNagiosTemplateList& templates, Wanted&& wanted, 
     for (std::size_t from = 0; from < templates.size(); from += kGroup) {
         const std::size_t to = std::min(templates.size(), from + kGroup);
         for (std::size_t i = from; i < to; ++i)
-            if (const TNagiosTemplate* t = templates[i].get(); t && looked(i))
+            if (const TNagiosTemplate* t = looked(i) ? templates[i].get() : nullptr)
                 __builtin_prefetch(&t->Requests);
         std::size_t count = 0;
         for (std::size_t i = from; i < to; ++i)
-            if (TNagiosTemplate* t = templates[i].get(); t && looked(i) && wanted(static_cast<const TNagiosTemplate&>(*t))) {
+            if (TNagiosTemplate* t = looked(i) ? templates[i].get() : nullptr; t && wanted(static_cast<const TNagiosTemplate&>(*t))) {
                 places[count] = i;
                 group[count++] = t;
             }

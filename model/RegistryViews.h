@@ -15,6 +15,7 @@
 class QObject;
 class TVeskAgent;
 struct TAgentEntry;
+struct TAgentNodeFound;
 struct TClusterEntry;
 
 class IRegistryViews {
@@ -63,7 +64,8 @@ public:
 class IRegistryStates {
 public:
     virtual ~IRegistryStates() = default;
-    virtual void SetAgentConnected(TAgentEntry& entry, bool connected) = 0;
+    // found: the agent's node as the walk of a command over many agents came to it, or none.
+    virtual void SetAgentConnected(TAgentEntry& entry, bool connected, const TAgentNodeFound& found) = 0;
     virtual void ResetAgentTreeState(TAgentEntry& entry) = 0;
     virtual void QueueAgentUpdate(TAgentEntry& entry) = 0;
 };
@@ -100,7 +102,7 @@ public:
 // The registry's state lights while nobody folds them.
 class TNoRegistryStates : public IRegistryStates {
 public:
-    void SetAgentConnected(TAgentEntry&, bool) override {}
+    void SetAgentConnected(TAgentEntry&, bool, const TAgentNodeFound&) override {}
     void ResetAgentTreeState(TAgentEntry&) override {}
     void QueueAgentUpdate(TAgentEntry&) override {}
 };

@@ -159,7 +159,7 @@ private:
     void ResetAgentRecords(const TVeskAgent* agent) override;
 
     // IRegistryStates: the fold's lights and the dispatcher's refresh queue.
-    void SetAgentConnected(TAgentEntry& entry, bool connected) override;
+    void SetAgentConnected(TAgentEntry& entry, bool connected, const TAgentNodeFound& found) override;
     void ResetAgentTreeState(TAgentEntry& entry) override;
     void QueueAgentUpdate(TAgentEntry& entry) override;
 

@@ -22,9 +22,9 @@ void TConsoleSession::customEvent(QEvent* event)
     QObject::customEvent(event);
 }
 
-void TConsoleSession::SetAgentConnected(TAgentEntry& entry, bool connected)
+void TConsoleSession::SetAgentConnected(TAgentEntry& entry, bool connected, const TAgentNodeFound& found)
 {
-    m_treeState->SetAgentConnected(entry, connected);
+    m_treeState->SetAgentConnected(entry, connected, found);
 }
 
 void TConsoleSession::ResetAgentTreeState(TAgentEntry& entry)

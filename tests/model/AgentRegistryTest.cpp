@@ -34,7 +34,7 @@ public:
     void SetStatusTileState(TAgentEntry&, int state) override { TileStates.push_back(state); }
     void AddToShownViews(TAgentEntry&, TClusterEntry&) override { Calls << "add"; }
     void RemoveFromShownViews(TAgentEntry&, TClusterEntry&) override { Calls << "remove"; }
-    void SetAgentConnected(TAgentEntry& entry, bool connected) override
+    void SetAgentConnected(TAgentEntry& entry, bool connected, const TAgentNodeFound&) override
     {
         // A handler that looks the registry up again, as the tree does.
         Calls << QString(connected ? "checked:" : "unchecked:") + QString::number(Network->AgentList.Count());

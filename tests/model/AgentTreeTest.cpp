@@ -203,10 +203,10 @@ TEST(AgentTreeTest, CollectAgentsWalks)
     EXPECT_TRUE(list.empty());
 }
 
-// A command over the focused agents names each agent's node to the look-up as it goes: the
-// named node answers only for its own entry, only while the tree has the shape it was taken at
-// and only while no entry has a second node; else the look-up answers as without it.
-TEST(AgentTreeTest, AnAgentNodeHintAnswersOnlyWhileItHolds)
+// A command over the focused agents hands each agent's node down as its walk found it: the node
+// found answers only for its own entry, only while the tree has the shape it was found at and
+// only while no entry has a second node; else the look-up answers as without it.
+TEST(AgentTreeTest, AnAgentNodeFoundByAWalkAnswersOnlyWhileItHolds)
 {
     TTreeModel m;
     TAgentTreeNode* c1 = m.AddCluster(m.AddRegion(m.Root(), "R1"), "C1");
@@ -222,35 +222,22 @@ TEST(AgentTreeTest, AnAgentNodeHintAnswersOnlyWhileItHolds)
     EXPECT_EQ(list, TAgentEntryList({entryA, entryB}));
     EXPECT_EQ(nodes, std::vector<TAgentTreeNode*>({a, b}));
     const std::uint64_t shape = m.Tree.ShapeVersion();
-    {
-        const TAgentTree::TAgentNodeHint hint(m.Tree, entryA, a, shape);
-        EXPECT_EQ(m.Tree.FindAgentNode(entryA), a);
-        EXPECT_EQ(m.Tree.FindAgentNode(entryB), b);
-    }
-    {
-        const TAgentTree::TAgentNodeHint wrong(m.Tree, entryA, b, shape);
-        EXPECT_EQ(m.Tree.FindAgentNode(entryA), a) << "not the entry's node";
-    }
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA, {a, shape}), a);
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA, {b, shape}), a) << "not the entry's node";
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA, {}), a) << "none found";
     {
         // A second node of A, before the first in display order: the look-up chooses it.
         TAgentTreeNode* earlier = m.Tree.AddAgentNode(c1, *entryA, 1);
         ASSERT_TRUE(m.Tree.MoveNode(earlier, c1, 0));
         ASSERT_EQ(c1->Children[0].get(), earlier);
-        const TAgentTree::TAgentNodeHint twice(m.Tree, entryA, a, m.Tree.ShapeVersion());
-        EXPECT_EQ(m.Tree.FindAgentNode(entryA), earlier);
+        EXPECT_EQ(m.Tree.FindAgentNode(entryA, {a, m.Tree.ShapeVersion()}), earlier);
         m.Tree.ClearNodes(earlier, false);
     }
-    {
-        const TAgentTree::TAgentNodeHint again(m.Tree, entryA, a, m.Tree.ShapeVersion());
-        EXPECT_EQ(m.Tree.FindAgentNode(entryA), a) << "one node again";
-    }
-    {
-        // Taken before A went: the look-up no longer finds A, and the hint is not read.
-        const std::uint64_t before = m.Tree.ShapeVersion();
-        m.Tree.ClearNodes(a, false);
-        const TAgentTree::TAgentNodeHint gone(m.Tree, entryA, a, before);
-        EXPECT_EQ(m.Tree.FindAgentNode(entryA), nullptr);
-    }
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA, {a, m.Tree.ShapeVersion()}), a) << "one node again";
+    // Found before A went: the look-up no longer finds A, and the node found is not read.
+    const std::uint64_t before = m.Tree.ShapeVersion();
+    m.Tree.ClearNodes(a, false);
+    EXPECT_EQ(m.Tree.FindAgentNode(entryA, {a, before}), nullptr);
     EXPECT_EQ(m.Tree.FindAgentNode(entryB), b);
 }
 
