@@ -64,7 +64,7 @@ public:
         setObjectName(QString::fromLatin1(FilterName));
         window.installEventFilter(this);
         m_afterShow.setInterval(50);
-        connect(&m_afterShow, &QTimer::timeout, this, &TWorkAreaFilter::CentreByTheNativeFrame);
+        connect(&m_afterShow, &QTimer::timeout, this, &TWorkAreaFilter::FitByTheNativeFrame);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -77,7 +77,7 @@ public:
             // parts (the border, then the title bar): fit again whenever it changed.
             m_watchFrame = !m_window.windowFlags().testFlag(Qt::FramelessWindowHint);
             m_margins = FrameMargins(m_window);
-            if (m_watchFrame && m_centreArea)
+            if (m_watchFrame)
                 WatchAfterShow();
         } else if (m_watchFrame && MaySeeTheFrame(event->type()) && FrameMargins(m_window) != m_margins) {
             m_margins = FrameMargins(m_window);
@@ -102,8 +102,9 @@ private:
 
     // The window system may tell the last part of the frame with no event for the window at all
     // (a property of the window changed, nothing moved or repainted), and then the widget's own
-    // idea of its frame stays old: for a while after the show, a window kept centred is looked at
-    // again on a timer, by its native window's frame, which asks the window system afresh.
+    // idea of its frame stays old: a window fitted without its title bar would stick out of the
+    // work area by it for good. So for a while after the show the window is looked at again on a
+    // timer, by its native window's frame, which asks the window system afresh.
     void WatchAfterShow()
     {
         m_afterShowChecks = 0;
@@ -111,23 +112,33 @@ private:
         m_afterShow.start();
     }
 
-    void CentreByTheNativeFrame()
+    // Centred again (a window kept centred) or moved in and cut to the work area, by the frame
+    // the window system has now: the client's place and size asked for at once, so that the
+    // widget's old idea of its frame plays no part.
+    void FitByTheNativeFrame()
     {
         QWindow* native = m_window.windowHandle();
-        if (!m_watchFrame || !m_centreArea || !native || ++m_afterShowChecks >= AfterShowChecks) {
+        if (!m_watchFrame || !native || ++m_afterShowChecks >= AfterShowChecks) {
             m_afterShow.stop();
             return;
         }
-        if (native->frameMargins() == m_nativeMargins)
+        const QMargins margins = native->frameMargins();
+        if (margins == m_nativeMargins)
             return;
-        m_nativeMargins = native->frameMargins();
+        m_nativeMargins = margins;
         QRect frame = native->frameGeometry();
-        frame.moveCenter(m_centreArea->center());
+        if (m_centreArea)
+            frame.moveCenter(m_centreArea->center());
         const QRect area = WorkAreaNearest(frame.left(), frame.top());
         if (!area.isEmpty())
             frame = FitRectIntoArea(frame, area);
-        if (frame.topLeft() != native->framePosition())
-            native->setFramePosition(frame.topLeft());
+        QRect client = frame.marginsRemoved(margins);
+        client.setSize(client.size().expandedTo(m_window.minimumSize()));
+        if (client != native->geometry()) {
+            m_fitting = true;
+            native->setGeometry(client);
+            m_fitting = false;
+        }
     }
 
     void Run(bool centre)
