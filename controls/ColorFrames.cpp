@@ -242,15 +242,21 @@ TRingPen TColorFrames::ringPen() const
     return pen;
 }
 
-QImage TColorFrames::renderImage()
+TColorFrames::TLook TColorFrames::look()
 {
     if (!m_coloursInitialised) {
         takeSubColours();
         m_background = m_main.bmBkgndColor();
         m_coloursInitialised = true;
     }
+    return TLook{size(), m_main.bmShape(), m_main.bmEdge(), m_background, parentColour(this), rings()};
+}
+
+QImage TColorFrames::renderImage()
+{
+    const TLook now = look();
     QImage img(std::max(width(), 1), std::max(height(), 1), QImage::Format_RGB32);
-    const QColor inside = toQColor(parentColour(this));
+    const QColor inside = toQColor(now.Inside);
     img.fill(inside);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -275,7 +281,12 @@ void TColorFrames::paintEvent(QPaintEvent*)
 {
     // While painting is switched off the frame keeps showing its last state.
     if (m_paintingEnabled || m_lastImage.size() != size()) {
-        m_lastImage = renderImage();
+        // The rings are drawn line by line: a repaint of what they were made of copies them.
+        const TLook now = look();
+        if (now != m_lastLook || m_lastImage.isNull()) {
+            m_lastImage = renderImage();
+            m_lastLook = now;
+        }
         ++m_paintCount;
     }
     QPainter p(this);

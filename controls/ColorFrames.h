@@ -25,6 +25,7 @@ struct TFrameRing {
     TColor color2 = 0;
     int width = 0;
     TBevelFill fill = TBevelFill::bfNone;
+    bool operator==(const TFrameRing&) const = default;
 };
 
 struct TFrameRings {
@@ -33,6 +34,7 @@ struct TFrameRings {
     TFrameRing outer;
     TFrameRing distance;
     TFrameRing inner;
+    bool operator==(const TFrameRings&) const = default;
 };
 
 // Border, outer, distance and inner ring, outside in, from pen.rect (reset by the caller). With a
@@ -136,6 +138,18 @@ private:
     bool m_hovering = false;
     bool m_coloursInitialised = false;
     QImage m_lastImage;
+    // All that m_lastImage's pixels were made of: a paint with the same is a copy of it.
+    struct TLook {
+        QSize Size;
+        TBevelShape Shape = TBevelShape::bsRect;
+        int Edge = 0;
+        TColor Background = 0;
+        TColor Inside = 0;
+        TFrameRings Rings;
+        bool operator==(const TLook&) const = default;
+    };
+    TLook look();
+    std::optional<TLook> m_lastLook;
     int m_paintCount = 0;
 };
 

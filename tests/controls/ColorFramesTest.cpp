@@ -397,3 +397,31 @@ TEST(ColorFrames, InnerRegionLiesInsideTheRings)
     EXPECT_FALSE(f.frame->innerRegion().contains(QPoint(14, 20)));
     EXPECT_TRUE(f.frame->innerRegion().contains(QPoint(92, 20)));
 }
+
+// A repaint copies the last drawing of the rings while nothing they are made of changed: what it
+// shows after each change is what a drawing anew shows.
+TEST(ColorFrames, ARepaintShowsTheRingsAsTheyAreNow)
+{
+    Fixture f;
+    const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+        {"nothing", [] {}},
+        {"border", [&] { f.frame->BevelMain().setBmBorderLineWidth(2); }},
+        {"border colour", [&] { f.frame->BevelMain().setBmBorderLineColor(0x00ff00); }},
+        {"outer colour", [&] { f.frame->BevelOuterSub().setBpColor1(0xff0000); }},
+        {"inner width", [&] { f.frame->BevelInnerSub().setBpWidth(6); }},
+        {"distance width", [&] { f.frame->BevelDistanceSub().setBpWidth(4); }},
+        {"shape", [&] { f.frame->BevelMain().setBmShape(TBevelShape::bsRoundRect); }},
+        {"edge", [&] { f.frame->BevelMain().setBmEdge(20); }},
+        {"size", [&] { f.frame->resize(150, 60); }},
+        {"parent colour", [&] { f.parent->setColour(0x605040); }},
+        {"light colour", [&] { f.frame->LightEffectColour(0x112233, 1); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const QImage before = f.frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        change();
+        const QImage shown = f.frame->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, f.frame->renderImage().convertToFormat(QImage::Format_RGB32)) << name;
+        if (std::string_view(name) != "nothing")
+            EXPECT_NE(shown, before) << name << ": the case shows nothing";
+    }
+}
