@@ -185,10 +185,10 @@ TEST_F(ClusterWindows, TheStartMakesNoneAndSAndVOnARowMakeThatClustersWindowsOnl
             EXPECT_TRUE(entry->SiteTile && entry->Agent->Data.SiteViewShow);
     }
 
+    // Each button makes the window it shows, not the cluster's other one.
     ASSERT_NO_FATAL_FAILURE(PressOnRow(1, TTreeButton::Cluster));
-    EXPECT_EQ(Made(), std::pair(V{1}, V{1}));
+    EXPECT_EQ(Made(), std::pair(V{1}, V{}));
     ASSERT_TRUE(TConsoleViews::StatusFormOf(Entry(1))->isVisible());
-    EXPECT_FALSE(TConsoleViews::SiteFormOf(Entry(1))->isVisible());
     ASSERT_NO_FATAL_FAILURE(PressOnRow(1, TTreeButton::SiteView));
     EXPECT_EQ(Made(), std::pair(V{1}, V{1}));
     ExpectShownWithTheirTiles(1);

@@ -275,8 +275,8 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     Click(TTreeButton::Cluster);
     ASSERT_TRUE(TConsoleViews::StatusFormOf(full)->isVisible());
     ASSERT_TRUE(empty->Cluster->RepaintTimerActive());
-    // E has no agent to open its windows with: one is added, its status window opened and the
-    // agent deleted again, which leaves E empty with its windows made.
+    // E has no agent to open its windows with: one is added, its status and site windows opened
+    // and the agent deleted again, which leaves E empty with its windows made.
     Focus("E");
     ctl::DialogSeam::setNextAnswer(1);
     Click(TTreeButton::Add);
@@ -284,6 +284,7 @@ TEST_F(TreeEditTest, DeletingAClusterEndsItsWindowsTimersAndEntry)
     const QString added = Node("E")->Children[0]->Data.Caption;
     Focus("E");
     Click(TTreeButton::Cluster);
+    Click(TTreeButton::SiteView);
     ASSERT_TRUE(empty->StatusForm && empty->SiteViewForm);
     Focus(added);
     ctl::DialogSeam::setNextAnswer(1);

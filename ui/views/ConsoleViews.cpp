@@ -43,6 +43,26 @@ void ForgetWaitingSiteViews(const std::vector<TClusterEntryRef>& clusters)
             cluster->WaitingSiteViews.clear();
 }
 
+// The cluster's window of one kind where it is made; else made now under its name and given by
+// setUp what it would have been given since the cluster was made. None for no cluster or one
+// without windows.
+template <class TForm, class FSetUp>
+TForm* MadeForm(IViewHost& host, TClusterEntry* cluster, QString TClusterEntry::*name, QPointer<QObject> TClusterEntry::*slot,
+                std::vector<std::unique_ptr<TForm>>& forms, FSetUp&& setUp)
+{
+    if (!cluster || (cluster->*name).isEmpty())
+        return nullptr;
+    if (auto* made = qobject_cast<TForm*>((cluster->*slot).data()))
+        return made;
+    auto form = std::make_unique<TForm>(host);
+    form->setObjectName(cluster->*name);
+    setUp(*form, *cluster);
+    TForm* made = form.get();
+    cluster->*slot = made;
+    forms.push_back(std::move(form));
+    return made;
+}
+
 } // namespace
 
 TConsoleViews::TConsoleViews(TAgentRegistry& registry, TAgentTree& tree, const TSettings& settings, QWidget* mainWindow,
@@ -165,12 +185,30 @@ QList<TAgentEntry*>& TConsoleViews::SiteViewsOf(TClusterEntry& cluster)
 
 TClusterStatus_Form* TConsoleViews::EnsureStatusForm(TClusterEntry* cluster)
 {
-    return cluster && EnsureClusterWindows(*cluster) ? StatusFormOf(cluster) : nullptr;
+    // The columns and the tile size every change writes to the cluster as well; the window holds
+    // no agent before its first show.
+    return MadeForm(*this, cluster, &TClusterEntry::StatusFormName, &TClusterEntry::StatusForm, m_statusForms,
+                    [](TClusterStatus_Form& status, TClusterEntry& entry) {
+                        if (!entry.Cluster)
+                            return;
+                        status.SetColumns(entry.Cluster->Data.StatCols);
+                        status.SetTileSize(entry.Cluster->Data.StatSize);
+                        status.ClusterIndex = entry.Cluster->Data.Index;
+                    });
 }
 
 TClusterSiteView_Form* TConsoleViews::EnsureSiteForm(TClusterEntry* cluster)
 {
-    return cluster && EnsureClusterWindows(*cluster) ? SiteFormOf(cluster) : nullptr;
+    // The columns every change writes to the cluster as well, and the site tiles handed out for
+    // the window.
+    return MadeForm(*this, cluster, &TClusterEntry::SiteViewFormName, &TClusterEntry::SiteViewForm, m_siteForms,
+                    [](TClusterSiteView_Form& site, TClusterEntry& entry) {
+                        if (entry.Cluster) {
+                            site.ClusterIndex = entry.Cluster->Data.Index;
+                            site.SetMaxColumns(entry.Cluster->Data.SiteCols);
+                        }
+                        site.SiteViews = std::exchange(entry.WaitingSiteViews, {});
+                    });
 }
 
 TAgentEntryRef TConsoleViews::Listed(int32_t index) const
@@ -190,34 +228,6 @@ void TConsoleViews::PrepareClusterWindows(TClusterEntry& entry, const QString& s
 {
     entry.StatusFormName = statusName;
     entry.SiteViewFormName = siteName;
-}
-
-bool TConsoleViews::EnsureClusterWindows(TClusterEntry& entry)
-{
-    if (entry.StatusForm && entry.SiteViewForm)
-        return true;
-    if (entry.StatusFormName.isEmpty() || entry.SiteViewFormName.isEmpty())
-        return false;
-    // What the windows would have been given since the cluster was made: the columns and the
-    // tile size every change writes to the cluster as well, and the site tiles handed out for
-    // the site window. The status window holds no agent before its first show.
-    auto status = std::make_unique<TClusterStatus_Form>(*this);
-    status->setObjectName(entry.StatusFormName);
-    auto site = std::make_unique<TClusterSiteView_Form>(*this);
-    site->setObjectName(entry.SiteViewFormName);
-    if (entry.Cluster) {
-        status->SetColumns(entry.Cluster->Data.StatCols);
-        status->SetTileSize(entry.Cluster->Data.StatSize);
-        status->ClusterIndex = entry.Cluster->Data.Index;
-        site->ClusterIndex = entry.Cluster->Data.Index;
-        site->SetMaxColumns(entry.Cluster->Data.SiteCols);
-    }
-    site->SiteViews = std::exchange(entry.WaitingSiteViews, {});
-    entry.StatusForm = status.get();
-    entry.SiteViewForm = site.get();
-    m_statusForms.push_back(std::move(status));
-    m_siteForms.push_back(std::move(site));
-    return true;
 }
 
 void TConsoleViews::SetStatusTileState(TAgentEntry& entry, int state)

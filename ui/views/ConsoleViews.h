@@ -110,9 +110,10 @@ public:
     // after a window (is it shown, does it hold the agent).
     static TClusterStatus_Form* StatusFormOf(const TClusterEntry* cluster);
     static TClusterSiteView_Form* SiteFormOf(const TClusterEntry* cluster);
-    // The cluster's windows, both made first where they are not yet, with everything they would
-    // have held since the cluster was made: for every path that shows a window or lays tiles into
-    // it. None for no cluster or one without windows.
+    // The cluster's window, made first where it is not yet, with everything it would have held
+    // since the cluster was made: for every path that shows the window or lays tiles into it; the
+    // cluster's other window is made when it is asked for. None for no cluster or one without
+    // windows.
     TClusterStatus_Form* EnsureStatusForm(TClusterEntry* cluster);
     TClusterSiteView_Form* EnsureSiteForm(TClusterEntry* cluster);
     // The site window's list of the cluster; while that window is not made, the one its agents
@@ -150,9 +151,6 @@ private:
     // The site tile back to the pool; the windows' lists are the caller's.
     void ReturnSiteTile(TAgentEntry& entry, TSNMPClient_Frame* tile);
     TAgentEntryRef Listed(int32_t index) const;
-    // Makes both windows of a cluster that has windows and has them not yet; returns whether the
-    // cluster has its windows now.
-    bool EnsureClusterWindows(TClusterEntry& cluster);
 
     TAgentRegistry& m_registry;
     TConsoleViewLinks m_links;

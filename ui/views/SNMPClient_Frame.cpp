@@ -6,9 +6,14 @@
 #include "ui/views/ClusterSiteView_Form.h"
 #include "ui/views/ViewHost.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 
 namespace {
 
@@ -51,6 +56,60 @@ QFont CondensedToFit(QFont font, const QString& text, int place)
     while (stretch > MinStretch && QFontMetrics(font).horizontalAdvance(text) > width)
         font.setStretch(--stretch);
     return font;
+}
+
+// A text in the tile's typeface at a pixel size in the width of its place, condensed to fit it
+// where asked: the font it is drawn in and what of it is drawn.
+struct TFittedText {
+    QFont Font;
+    QString Shown;
+};
+
+struct TFitKey {
+    int PixelSize = 0;
+    int Width = 0;
+    bool Condensed = false;
+    QString Text;
+    bool operator==(const TFitKey&) const = default;
+};
+
+size_t qHash(const TFitKey& k, size_t seed = 0)
+{
+    return qHashMulti(seed, k.PixelSize, k.Width, k.Condensed, k.Text);
+}
+
+// The tiles paint the same glyphs, labels and template names over and over, and each name as long
+// as it stays: every text is measured and fitted once for all tiles. The bound only keeps a network
+// of many names from growing it without end.
+constexpr qsizetype MaxFittedTexts = 8192;
+
+QHash<TFitKey, TFittedText>& FittedTexts()
+{
+    static QHash<TFitKey, TFittedText>* texts = [] {
+        auto* made = new QHash<TFitKey, TFittedText>;
+        // The fonts go with the application's fonts.
+        qAddPostRoutine([] { FittedTexts().clear(); });
+        return made;
+    }();
+    return *texts;
+}
+
+TFittedText FittedText(int pixelSize, const QString& text, int place, bool condensed)
+{
+    QHash<TFitKey, TFittedText>& texts = FittedTexts();
+    TFitKey key{pixelSize, place, condensed, text};
+    if (const auto found = texts.constFind(key); found != texts.constEnd())
+        return *found;
+    QFont font(QStringLiteral("Verdana"));
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    if (condensed)
+        font = CondensedToFit(font, text, place);
+    TFittedText fitted{font, QFontMetrics(font).elidedText(text, Qt::ElideRight, place)};
+    if (texts.size() >= MaxFittedTexts)
+        texts.clear();
+    texts.insert(std::move(key), fitted);
+    return fitted;
 }
 
 } // namespace
@@ -526,29 +585,41 @@ void TSNMPClient_Frame::mouseReleaseEvent(QMouseEvent* event)
 std::vector<TSNMPClient_Frame::TPaintedText> TSNMPClient_Frame::PaintedTexts() const
 {
     std::vector<TPaintedText> texts;
-    QFont font(QStringLiteral("Verdana"));
-    font.setBold(true);
-    font.setPixelSize(12);
-    texts.push_back({TitleRect, CondensedToFit(font, m_title, TitleRect.width()), m_title, C(m_headerFont), C(m_headerShadow)});
+    // The name and the cells' captions are condensed to fit; the glyphs and labels fit as they are.
+    const auto add = [&texts](const QRect& rect, int pixelSize, bool condensed, const QString& text, const QColor& pen,
+                              const QColor& shadow) {
+        TFittedText fitted = FittedText(pixelSize, text, rect.width(), condensed);
+        texts.push_back({rect, std::move(fitted.Font), text, std::move(fitted.Shown), pen, shadow});
+    };
+    add(TitleRect, 12, true, m_title, C(m_headerFont), C(m_headerShadow));
     static const char* const glyphs[ButtonCount] = {"C", "R", "T", "S", "M"};
-    font.setPixelSize(10);
     for (int b = 0; b < ButtonCount; ++b)
         if (m_buttonVisible[static_cast<std::size_t>(b)])
-            texts.push_back({ButtonRect(static_cast<TButton>(b)), font, QString::fromLatin1(glyphs[b]),
-                             C(ctl::BtnLookColours(ButtonLook(b)).caption), QColor()});
+            add(ButtonRect(static_cast<TButton>(b)), 10, false, QString::fromLatin1(glyphs[b]),
+                C(ctl::BtnLookColours(ButtonLook(b)).caption), QColor());
     if (m_mainPanelHeight == 0)
         return texts;
-    font.setPixelSize(9);
     const QColor pen = C(CellFontOn);
-    texts.push_back({QRect(8, 5, 40, 12).translated(MonOrigin), font, m_rxLabel, pen, QColor()});
-    texts.push_back({QRect(8, 37, 40, 12).translated(MonOrigin), font, m_applLabel, pen, QColor()});
-    for (const TCell& cell : Cells) {
-        if (!cell.Visible)
-            continue;
-        const QRect label = QRect(cell.Shape.x() + 1, cell.Shape.y() + 2, cell.Shape.width() - 2, 12).translated(MonOrigin);
-        texts.push_back({label, CondensedToFit(font, cell.Caption, label.width()), cell.Caption, pen, QColor()});
-    }
+    add(QRect(8, 5, 40, 12).translated(MonOrigin), 9, false, m_rxLabel, pen, QColor());
+    add(QRect(8, 37, 40, 12).translated(MonOrigin), 9, false, m_applLabel, pen, QColor());
+    for (const TCell& cell : Cells)
+        if (cell.Visible)
+            add(QRect(cell.Shape.x() + 1, cell.Shape.y() + 2, cell.Shape.width() - 2, 12).translated(MonOrigin), 9,
+                true, cell.Caption, pen, QColor());
     return texts;
+}
+
+void TSNMPClient_Frame::PrepareLooks()
+{
+    QImage picture(size() * devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio());
+    render(&picture);
+    // As a connected agent's tile shows, with its data lamp lit at the data that came in.
+    const bool on = std::exchange(m_onLed, true);
+    const bool data = std::exchange(m_dataLed, true);
+    render(&picture);
+    m_onLed = on;
+    m_dataLed = data;
 }
 
 void TSNMPClient_Frame::paintEvent(QPaintEvent*)
@@ -600,12 +671,11 @@ void TSNMPClient_Frame::paintEvent(QPaintEvent*)
     // The texts over all of it.
     for (const TPaintedText& text : PaintedTexts()) {
         p.setFont(text.Font);
-        const QString shown = QFontMetrics(text.Font).elidedText(text.Text, Qt::ElideRight, text.Rect.width());
         if (text.Shadow.isValid()) {
             p.setPen(text.Shadow);
-            p.drawText(text.Rect.translated(1, 1), Qt::AlignCenter, shown);
+            p.drawText(text.Rect.translated(1, 1), Qt::AlignCenter, text.Shown);
         }
         p.setPen(text.Pen);
-        p.drawText(text.Rect, Qt::AlignCenter, shown);
+        p.drawText(text.Rect, Qt::AlignCenter, text.Shown);
     }
 }

@@ -108,12 +108,17 @@ public:
         QRect Rect;
         QFont Font;
         QString Text;
+        QString Shown; // what of the text is painted: all of it, or cut short
         QColor Pen;
         QColor Shadow; // drawn one pixel right and below first; none when invalid
     };
     // What the tile paints now: the name, the buttons' glyphs and, while expanded, the server and
     // host captions and the captions of the cells shown.
     std::vector<TPaintedText> PaintedTexts() const;
+    // Paints the tile off screen unlit and as a connected agent's tile, so that the lamps and
+    // texts every tile shows then are drawn and fitted before a window first shows one: the pool
+    // does so with its first tile. The tile's state stays as it was.
+    void PrepareLooks();
 
     static constexpr int HeaderLight = 0x80FFFF;
     static constexpr int HeaderRed = 0x0000FF;

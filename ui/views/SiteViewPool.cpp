@@ -17,6 +17,10 @@ TSiteViewPool::TSiteViewPool(IViewHost& host, int count, const std::function<voi
     m_entries.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
         AddFrame();
+        // The first tile's picture makes what every tile paints alike, so that no window's first
+        // open draws it.
+        if (i == 0)
+            m_entries.front().Frame->PrepareLooks();
         if (progress)
             progress(i == 0 ? 200 : i);
     }
