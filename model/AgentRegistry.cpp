@@ -683,8 +683,21 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
     if (m_tree)
         m_tree->CollectFocusedAgents(&entries, &nodes);
     const std::uint64_t shape = m_tree ? m_tree->ShapeVersion() : 0;
+    // The agents ahead are asked for step by step (see WarmForSwitch): the entry farthest ahead,
+    // then its agent, its template list, and so on, so that each arrives while others are at work.
+    constexpr std::size_t kSpacing = 2;
+    const auto warm = [&](std::size_t i) {
+        constexpr int steps = TVeskAgent::kWarmSteps;
+        if (const std::size_t ahead = i + (steps + 1) * kSpacing; ahead < entries.size())
+            __builtin_prefetch(entries[ahead]);
+        for (int step = 0; step < steps; ++step)
+            if (const std::size_t ahead = i + static_cast<std::size_t>(steps - step) * kSpacing; ahead < entries.size())
+                if (const TVeskAgent* agent = entries[ahead]->Agent.get())
+                    agent->WarmForSwitch(step);
+    };
     const auto each = [&] {
         for (std::size_t i = 0; i < entries.size(); ++i) {
+            warm(i);
             TAgentEntry* entry = entries[i];
             if (!entry->Agent)
                 continue;

@@ -7,6 +7,9 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -100,7 +103,9 @@ TVeskAgent::~TVeskAgent()
 void TVeskAgent::Log(const QString& text) const
 {
     // Put together in one allocation: a connect or disconnect of every agent writes a line each.
-    LogMessage(u"[aIdx:" % QString::number(Data.Index) % u"] " % text, LOG_SYS);
+    char digits[12];
+    const char* end = std::to_chars(std::begin(digits), std::end(digits), Data.Index).ptr;
+    LogMessage(u"[aIdx:" % QLatin1String(digits, end - digits) % u"] " % text, LOG_SYS);
 }
 
 void TVeskAgent::InitMonitoring()
@@ -140,6 +145,60 @@ void TVeskAgent::NoteTemplatesLeftOn(std::uint64_t places, std::uint64_t switche
 {
     const TNagiosTemplateList* list = Data.NagiosMon.Templates.get();
     m_templatesOn = TTemplatesOn{list, list ? list->size() : 0, switchedOn, places};
+}
+
+void TVeskAgent::WarmForSwitch(int step) const
+{
+    if (step == 0) {
+        // What Connect and Disconnect themselves touch; the addresses alone, nothing read.
+        for (const void* p : {static_cast<const void*>(this), static_cast<const void*>(&OnConnect),
+                 static_cast<const void*>(&Data.Index), static_cast<const void*>(&Data.Connect),
+                 static_cast<const void*>(&Data.Status), static_cast<const void*>(&Data.Info.Version),
+                 static_cast<const void*>(&Data.NagiosMon), static_cast<const void*>(&m_nagiosMutex),
+                 static_cast<const void*>(&m_templatesOn), static_cast<const void*>(&Changed)})
+            __builtin_prefetch(p);
+        return;
+    }
+    auto lock = LockNagios();
+    const TNagiosTemplateList* list = Data.NagiosMon.Templates.get();
+    if (!list)
+        return;
+    if (step == 1) {
+        __builtin_prefetch(list);
+        return;
+    }
+    const std::uint64_t places = TemplatesLeftOn();
+    if (places == kAllTemplateSlots)
+        return; // no note: the readying reads every place in groups of its own
+    for (std::uint64_t rest = places; rest != 0; rest &= rest - 1) {
+        const std::size_t place = static_cast<std::size_t>(std::countr_zero(rest));
+        if (place >= list->size())
+            break;
+        if (step == 2) {
+            __builtin_prefetch(&(*list)[place]);
+            continue;
+        }
+        const TNagiosTemplate* tmpl = (*list)[place].get();
+        if (!tmpl)
+            continue;
+        if (step == 3) {
+            __builtin_prefetch(&tmpl->Requests);
+            continue;
+        }
+        const TNagiosRequestList* requests = tmpl->Requests.get();
+        if (!requests)
+            continue;
+        if (step == 4) {
+            __builtin_prefetch(requests);
+        } else if (!requests->empty()) {
+            if (step == 5)
+                __builtin_prefetch(requests->data());
+            else
+                for (const TNagiosRequestRef& request : *requests)
+                    if (request)
+                        __builtin_prefetch(&request->State);
+        }
+    }
 }
 
 TAgentNagiosServer TVeskAgent::NagiosBinding() const

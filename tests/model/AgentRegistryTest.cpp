@@ -235,6 +235,69 @@ TEST(AgentRegistryTest, FocusedConnectAndDisconnectDoNotLockTwice)
     EXPECT_EQ(m.Views.TileStates, std::vector<int>({asUnknown, asUnknown}));
 }
 
+// A cluster's connect walks its agents while it asks for the memory of those ahead: every agent,
+// however its list looks (a template on at another place, none on, an empty slot, the default list
+// an agent without templates is given),
+// is readied as alone, and the ones switched over between two connects as they are then.
+TEST(AgentRegistryTest, AClusterConnectReadiesEachAgentsTemplatesAsTheyAreOn)
+{
+    TRegistryModel m;
+    constexpr int agents = 41;
+    std::vector<TAgentEntry*> entries;
+    for (int i = 0; i < agents; ++i) {
+        TAgentData a = m.NewAgent(QString("A%1").arg(i));
+        a.NagiosMon.Templates->clear();
+        if (i % 7 != 6)
+            for (int t = 0; t < 4; ++t)
+                a.NagiosMon.Templates->push_back(t == 1 && i % 5 == 0 ? nullptr
+                                                                      : MakeTemplate(t, t == i % 4 && i % 3 != 0, false, {{true, "load"}}));
+        entries.push_back(m.Add(a));
+    }
+    const auto ran = [&] {
+        for (TAgentEntry* e : entries)
+            for (const TNagiosTemplateRef& t : *e->Agent->Data.NagiosMon.Templates)
+                if (t) {
+                    t->LastRun = 45000.0;
+                    if (!t->Requests->empty())
+                        t->Requests->front()->LastOk = 45000.0;
+                }
+    };
+    // For each agent, the places it readied; they must be the places on.
+    const auto connectAll = [&](const char* pass) {
+        std::vector<std::vector<int>> on;
+        for (TAgentEntry* e : entries) {
+            on.emplace_back();
+            for (const TNagiosTemplateRef& t : *e->Agent->Data.NagiosMon.Templates)
+                if (t && t->Active && !t->Requests->empty()) // a template without requests goes off
+                    on.back().push_back(t->Index);
+        }
+        m.Tree.SetFocused(m.Cluster);
+        m.Registry->ConnectFocusedAgents(true);
+        for (int i = 0; i < agents; ++i) {
+            std::vector<int> readied;
+            for (const TNagiosTemplateRef& t : *entries[i]->Agent->Data.NagiosMon.Templates)
+                if (t && t->LastRun == DateTimeNever) {
+                    if (!t->Requests->empty())
+                        EXPECT_EQ(t->Requests->front()->LastOk, DateTimeNever) << pass << " agent " << i;
+                    readied.push_back(t->Index);
+                }
+            EXPECT_TRUE(entries[i]->Agent->Connected()) << pass << " agent " << i;
+            EXPECT_EQ(readied, on[i]) << pass << " agent " << i;
+        }
+        m.Registry->ConnectFocusedAgents(false);
+    };
+    ran();
+    connectAll("first");
+    ran();
+    connectAll("again, with the notes of the first");
+    for (int i = 0; i < agents; i += 4)
+        if (!entries[i]->Agent->Data.NagiosMon.Templates->empty())
+            if (const TNagiosTemplateRef& last = entries[i]->Agent->Data.NagiosMon.Templates->back())
+                last->Active = !last->Active;
+    ran();
+    connectAll("switched over");
+}
+
 struct TTileCase {
     uint8_t Protocol;
     bool Connected;
