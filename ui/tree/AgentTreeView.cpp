@@ -4,6 +4,7 @@
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 
 #include <algorithm>
 
@@ -117,6 +118,16 @@ void TAgentTreeView::dragMoveEvent(QDragMoveEvent* event)
     } else {
         event->ignore();
     }
+}
+
+void TAgentTreeView::focusOutEvent(QFocusEvent* event)
+{
+    // The item view would repaint its whole viewport, and the widget itself all of it again.
+    if (event->reason() == Qt::PopupFocusReason && hasFocus()) {
+        event->accept();
+        return;
+    }
+    QTreeView::focusOutEvent(event);
 }
 
 void TAgentTreeView::dropEvent(QDropEvent* event)

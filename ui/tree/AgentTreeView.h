@@ -44,6 +44,9 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    // A popup (a menu of the tree's own menu bar) takes the keys but leaves the view its focus, and
+    // nothing a row shows changes: the rows are not painted again for it.
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     bool OwnDrag(const QDropEvent* event) const;

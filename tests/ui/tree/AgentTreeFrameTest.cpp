@@ -11,11 +11,16 @@
 #include "ui/dialogs/NagiosTemplate_Form.h"
 #include "controls/DialogSeam.h"
 #include "controls/MsgDlg.h"
+#include "controls/CanvasPanelEx.h"
+#include "ui/tree/AgentTreeMenuBar.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QMenu>
+#include <QTest>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -35,6 +40,16 @@ struct TFrameModel : TTreeFrame {
     {
         Frame.ClearTree();
         Tester.reset();
+    }
+
+    // The default tree built, shown at 1000 x 400 with its columns laid out, every node open.
+    void ShowOpen()
+    {
+        Reload();
+        Frame.resize(1000, 400);
+        Frame.show();
+        Frame.LoadColumnLayout();
+        Frame.Agent_VST->expandAll();
     }
 };
 
@@ -179,11 +194,7 @@ int CountColour(const QImage& image, const QRect& area, QRgb colour)
 TEST(AgentTreeFrameTest, TheStateLightsKeepTheirColoursOnTheSelectedRow)
 {
     TFrameModel f;
-    f.Reload();
-    f.Frame.resize(1000, 400);
-    f.Frame.show();
-    f.Frame.LoadColumnLayout();
-    f.Frame.Agent_VST->expandAll();
+    f.ShowOpen();
     const std::vector<TAgentTreeNode*>& nodes = f.Frame.Tree().DisplayOrder();
     ASSERT_EQ(nodes[3]->Data.Kind, nkAgent);
     // Green network, yellow region, red cluster and agent.
@@ -209,6 +220,49 @@ TEST(AgentTreeFrameTest, TheStateLightsKeepTheirColoursOnTheSelectedRow)
         if (clicked == 3)
             shot.save(TestEnv::outputDir() + "tree_selected_row_lights.png");
     }
+}
+
+// Paint events that reach a widget.
+struct TPaintCount : QObject {
+    int Paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        Paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// The operator opens a menu of the tree's menu bar: the menu takes the keys while it is open, the
+// tree keeps its focus and its look, and its rows are not painted again for it (with 800 agents
+// open that was a third of Collapse Tree). When the focus does leave the tree, they are.
+TEST(AgentTreeFrameTest, AMenuOpenLeavesTheTreesRowsAsTheyAre)
+{
+    TFrameModel f;
+    f.ShowOpen();
+    QApplication::setActiveWindow(&f.Frame);
+    f.ClickRow(f.Frame.Tree().DisplayOrder()[2]);
+    ASSERT_TRUE(f.Frame.Agent_VST->hasFocus());
+    QCoreApplication::processEvents();
+    QWidget* rows = f.Frame.Agent_VST->viewport();
+    const QImage before = rows->grab().toImage();
+    TPaintCount painted;
+    rows->installEventFilter(&painted);
+    ctl::TCanvasPanelEx* opener = f.Frame.Menu_Panel->Item(TAgentTreeMenuBar::AgentTree_Menu);
+    QMenu* menu = f.Frame.Menu_Panel->Menu(TAgentTreeMenuBar::AgentTree_Menu);
+    QTest::mouseClick(opener, Qt::LeftButton, {}, opener->rect().center());
+    ASSERT_TRUE(menu->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(painted.Paints, 0) << "the rows were painted again for the menu";
+    EXPECT_TRUE(f.Frame.Agent_VST->hasFocus());
+    EXPECT_EQ(rows->grab().toImage(), before) << "the tree looks as before while the menu is open";
+    QTest::keyClick(menu, Qt::Key_Escape);
+    ASSERT_FALSE(menu->isVisible());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rows->grab().toImage(), before) << "the tree looks as before once the menu is closed";
+    painted.Paints = 0;
+    f.Frame.Agent_VST->clearFocus();
+    QCoreApplication::processEvents();
+    EXPECT_GT(painted.Paints, 0) << "the focus left the tree: its rows are painted anew";
 }
 
 // A whole build is one model reset: the view hears of no single node, and expansion and focus
