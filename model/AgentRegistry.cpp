@@ -685,12 +685,16 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
     const std::uint64_t shape = m_tree ? m_tree->ShapeVersion() : 0;
     // The agents ahead are asked for step by step (see WarmForSwitch): the entry farthest ahead,
     // then its agent, its template list, and so on, so that each arrives while others are at work.
+    // A disconnect asks for the agents alone: it readies no template, and the reset of the states
+    // (after results only) visits every template, not those the chain leads to; the chain's locks
+    // and reads were a quarter of a disconnect of 12,800 agents.
     constexpr std::size_t kSpacing = 2;
+    const int warmSteps = connect ? TVeskAgent::kWarmSteps : 1;
     const auto warm = [&](std::size_t i) {
         constexpr int steps = TVeskAgent::kWarmSteps;
         if (const std::size_t ahead = i + (steps + 1) * kSpacing; ahead < entries.size())
             __builtin_prefetch(entries[ahead]);
-        for (int step = 0; step < steps; ++step)
+        for (int step = 0; step < warmSteps; ++step)
             if (const std::size_t ahead = i + static_cast<std::size_t>(steps - step) * kSpacing; ahead < entries.size())
                 if (const TVeskAgent* agent = entries[ahead]->Agent.get())
                     agent->WarmForSwitch(step);
