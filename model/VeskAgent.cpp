@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
-#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -103,9 +101,7 @@ TVeskAgent::~TVeskAgent()
 void TVeskAgent::Log(const QString& text) const
 {
     // Put together in one allocation: a connect or disconnect of every agent writes a line each.
-    char digits[12];
-    const char* end = std::to_chars(std::begin(digits), std::end(digits), Data.Index).ptr;
-    LogMessage(u"[aIdx:" % QLatin1String(digits, end - digits) % u"] " % text, LOG_SYS);
+    LogMessage(u"[aIdx:" % QString::number(Data.Index) % u"] " % text, LOG_SYS);
 }
 
 void TVeskAgent::InitMonitoring()

@@ -192,13 +192,13 @@ public:
     std::uint64_t TemplatesLeftOn() const;
     void NoteTemplatesLeftOn(std::uint64_t places, std::uint64_t switchedOn);
 
-    // A connect or disconnect of many agents in a row mostly waits for each agent's memory: the
-    // object itself, then its template list, the places the last readying left on and those
-    // templates, each known only when the one before has arrived. Each step asks for one link of
-    // that chain (the agent, its list, the list's places, those templates, their request lists,
-    // the lists' elements, the requests), to be called for the agents ahead of the one at work,
-    // the farther ahead the lower the step (0 to kWarmSteps - 1); nothing that the agent's lock
-    // guards is read without it.
+    // A connect of many agents in a row mostly waits for each agent's memory: the object itself,
+    // then its template list, the places the last readying left on and those templates, each
+    // known only when the one before has arrived. Each step asks for one link of that chain (the
+    // agent, its list, the list's places, those templates, their request lists, the lists'
+    // elements, the requests), to be called for the agents ahead of the one at work, the farther
+    // ahead the lower the step (0 to kWarmSteps - 1); a disconnect takes step 0 alone. Nothing
+    // that the agent's lock guards is read without it.
     static constexpr int kWarmSteps = 7;
     void WarmForSwitch(int step) const;
 

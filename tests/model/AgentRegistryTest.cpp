@@ -277,8 +277,9 @@ TEST(AgentRegistryTest, AClusterConnectReadiesEachAgentsTemplatesAsTheyAreOn)
             std::vector<int> readied;
             for (const TNagiosTemplateRef& t : *entries[i]->Agent->Data.NagiosMon.Templates)
                 if (t && t->LastRun == DateTimeNever) {
-                    if (!t->Requests->empty())
+                    if (!t->Requests->empty()) {
                         EXPECT_EQ(t->Requests->front()->LastOk, DateTimeNever) << pass << " agent " << i;
+                    }
                     readied.push_back(t->Index);
                 }
             EXPECT_TRUE(entries[i]->Agent->Connected()) << pass << " agent " << i;
