@@ -55,9 +55,9 @@ void TSnmpClientMain_Form::ToggleAgentCheck(TAgentEntry& entry, int, int)
     m_treeFrame->ToggleAgentCheck(entry);
 }
 
-// The tree frame's header repaints with what the tree now holds; nothing without a tree frame.
+// The tree frame's title bar repaints with what the tree now holds; nothing without a tree frame.
 void TSnmpClientMain_Form::RefreshNetworkLabel()
 {
     if (m_treeFrame)
-        m_treeFrame->update();
+        m_treeFrame->RefreshNetworkLabel();
 }

@@ -16,6 +16,7 @@
 #include "model/VeskAgent.h"
 #include "tests/console/WindowTestSupport.h"
 #include "tests/model/TreeTestSupport.h"
+#include "tests/support/PaintCount.h"
 #include "tests/support/TestEnv.h"
 #include "tests/support/TreeMenuClick.h"
 #include "ui/tree/AgentTreeButtons.h"
@@ -333,6 +334,30 @@ TEST_F(TreeToolsWindow, ConnectAndDisconnectAllOfMixedAgentsLogEachChangeInTreeO
     EXPECT_TRUE(listed().empty());
     for (TAgentEntry* agent : agents)
         EXPECT_FALSE(agent->Agent->Connected());
+}
+
+// A connect refreshes the network label of the tree's title bar: the title bar is painted anew,
+// the info panel below the tree is not (the whole tree frame was, for every connect of many agents).
+TEST_F(TreeToolsWindow, AConnectRepaintsTheTitleBarAndLeavesTheInfoPanelAsItIs)
+{
+    for (const char* name : {"Depot", "Harbour", "Mill"})
+        AddNagiosAgent(name);
+    Focus(form->Tree().FirstNode());
+    WindowTest::RunUntil([] { return false; }, 100);
+    QWidget* titleBar = Frame().Top_Panel;
+    QWidget* infoPage = Frame().Info_Panel->findChild<QWidget*>("Descr_CB");
+    ASSERT_TRUE(infoPage && infoPage->isVisible());
+    TPaintCount title;
+    TPaintCount info;
+    titleBar->installEventFilter(&title);
+    infoPage->installEventFilter(&info);
+
+    Click(TTreeButton::Connect);
+    for (TAgentEntry* agent : AgentsInTreeOrder())
+        ASSERT_TRUE(agent->Agent->Connected());
+    WindowTest::RunUntil([] { return false; }, 100);
+    EXPECT_TRUE(title.Painted.contains(titleBar->rect())) << "the title bar is painted whole";
+    EXPECT_EQ(info.Paints, 0) << "the info panel was painted again";
 }
 
 TEST_F(TreeToolsWindow, LaunchesHandEachValueOverAsOneArgument)

@@ -110,6 +110,9 @@ public:
     static constexpr int SideMenuIntervalMs = 5000;
     // The tree's title in Top_Panel, set by the main window.
     void SetTitle(const QString& title);
+    // The network label of the tree's title bar, marked for repainting (after a connect, on the
+    // info panel's news); the rows, the header and the info panel below are left as they are.
+    void RefreshNetworkLabel();
     // A tool button by its number (TTreeButton); null for a number out of range.
     ctl::TCanvasPanelEx* ToolButton(int button) const;
     // The button-reset message: the button gets its normal look (a toggle that is down keeps it).

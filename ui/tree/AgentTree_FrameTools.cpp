@@ -83,6 +83,11 @@ void TAgentTree_Frame::SetTitle(const QString& title)
     Top_Panel->SetTitle(title);
 }
 
+void TAgentTree_Frame::RefreshNetworkLabel()
+{
+    Top_Panel->update();
+}
+
 ctl::TCanvasPanelEx* TAgentTree_Frame::ToolButton(int button) const
 {
     if (button < 0 || button >= TreeButtonCount)

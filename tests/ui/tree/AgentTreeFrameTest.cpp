@@ -2,6 +2,7 @@
 
 #include "model/AgentEntries.h"
 #include "model/AgentListFile.h"
+#include "tests/support/PaintCount.h"
 #include "tests/support/TestEnv.h"
 #include "ui/StateImages.h"
 #include "ui/tree/AgentTreeDelegate.h"
@@ -221,16 +222,6 @@ TEST(AgentTreeFrameTest, TheStateLightsKeepTheirColoursOnTheSelectedRow)
             shot.save(TestEnv::outputDir() + "tree_selected_row_lights.png");
     }
 }
-
-// Paint events that reach a widget.
-struct TPaintCount : QObject {
-    int Paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        Paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // The operator opens a menu of the tree's menu bar: the menu takes the keys while it is open, the
 // tree keeps its focus and its look, and its rows are not painted again for it (with 800 agents
