@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -32,4 +34,26 @@ TEST(LogMessage, ASinkThatThrowsDoesNotReachTheCaller)
     SetLogSink([](const QString&, int) { throw std::runtime_error("disk full"); });
     EXPECT_NO_THROW(LogMessage("x", LOG_ERROR));
     SetLogSink({});
+}
+
+TEST(LogMessage, ASinkThatReplacesItselfAndLogsAgainRunsToItsEnd)
+{
+    QStringList seen;
+    const QString tag = QStringLiteral("first sink"); // held by the sink: read after it was replaced
+    SetLogSink([&seen, tag](const QString& text, int) {
+        seen << tag + ": " + text;
+        if (text != "replace")
+            return;
+        SetLogSink([&seen](const QString& inner, int) { seen << "second sink: " + inner; });
+        LogMessage("inside", LOG_INFO);
+        seen << tag + ": done";
+    });
+    LogMessage("replace", LOG_INFO);
+    LogMessage("after", LOG_INFO);
+    // Another thread's lines reach the sink set last, as this thread's do.
+    std::thread([] { LogMessage("other thread", LOG_INFO); }).join();
+    SetLogSink({});
+    LogMessage("dropped", LOG_INFO);
+    EXPECT_EQ(seen, QStringList({"first sink: replace", "second sink: inside", "first sink: done", "second sink: after",
+                         "second sink: other thread"}));
 }
