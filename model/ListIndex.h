@@ -9,9 +9,10 @@
 #include "model/AgentEntries.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <type_traits>
 #include <vector>
 
 // Traits: Ref (the list's element), Object (what an entry holds), ObjectOf(ref) (none for an
@@ -39,16 +40,96 @@ public:
     }
 
 private:
+    // Key -> position, open addressing in one array: a probe reads one slot or a few in a row,
+    // where a node-based map reads a bucket and then a node elsewhere (a connect of every agent
+    // probes once per agent). Only filled and emptied, never erased from.
+    template <class Key>
+    class TPositions {
+    public:
+        const std::size_t* Find(const Key& key) const
+        {
+            if (m_slots.empty())
+                return nullptr;
+            for (std::size_t i = Home(key);; i = (i + 1) & m_mask) {
+                const TSlot& slot = m_slots[i];
+                if (slot.Position == kEmpty)
+                    return nullptr;
+                if (slot.Stored == key)
+                    return &slot.Position;
+            }
+        }
+        // Keeps the first position of a key, as the walk finds the first entry.
+        void Emplace(const Key& key, std::size_t position)
+        {
+            if ((m_count + 1) * 2 > m_slots.size())
+                Grow();
+            for (std::size_t i = Home(key);; i = (i + 1) & m_mask) {
+                TSlot& slot = m_slots[i];
+                if (slot.Position == kEmpty) {
+                    slot = TSlot{key, position};
+                    ++m_count;
+                    return;
+                }
+                if (slot.Stored == key)
+                    return;
+            }
+        }
+        // Empty again; the next fill grows from a small table, so a list that became short
+        // is not probed in the table of its longest size.
+        void Clear()
+        {
+            m_slots.clear();
+            m_mask = 0;
+            m_shift = 64;
+            m_count = 0;
+        }
+
+    private:
+        static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+        struct TSlot {
+            Key Stored{};
+            std::size_t Position = kEmpty;
+        };
+        // Fibonacci hashing: the high bits of the product, so that indexes or addresses with a
+        // common stride do not pile up on a few slots.
+        std::size_t Home(const Key& key) const
+        {
+            std::uint64_t bits;
+            if constexpr (std::is_pointer_v<Key>)
+                bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(key));
+            else
+                bits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(key));
+            return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> m_shift);
+        }
+        void Grow()
+        {
+            std::vector<TSlot> old = std::move(m_slots);
+            const std::size_t size = std::max<std::size_t>(16, old.size() * 2);
+            m_slots.assign(size, TSlot{});
+            m_mask = size - 1;
+            m_shift = 64 - static_cast<unsigned>(std::countr_zero(size));
+            m_count = 0;
+            for (const TSlot& slot : old)
+                if (slot.Position != kEmpty)
+                    Emplace(slot.Stored, slot.Position);
+        }
+
+        std::vector<TSlot> m_slots;
+        std::size_t m_mask = 0;
+        unsigned m_shift = 64;
+        std::size_t m_count = 0;
+    };
+
     template <class Key, class Match>
-    Ref Find(const std::vector<Ref>& items, const std::unordered_map<Key, std::size_t>& map, const Key& key, Match match)
+    Ref Find(const std::vector<Ref>& items, const TPositions<Key>& map, const Key& key, Match match)
     {
-        const auto it = map.find(key);
-        if (it != map.end() && it->second < items.size() && match(items[it->second]))
-            return items[it->second];
+        const std::size_t* position = map.Find(key);
+        if (position && *position < items.size() && match(items[*position]))
+            return items[*position];
         // A key never seen is looked for first among the entries appended since the positions
         // were taken: a list that only grows (the load adds its agents one by one and each is
         // looked up) then costs no walk of what is already known.
-        if (it == map.end() && m_known < items.size()) {
+        if (!position && m_known < items.size()) {
             const auto tail = std::find_if(items.begin() + static_cast<std::ptrdiff_t>(m_known), items.end(), match);
             if (tail != items.end()) {
                 Ref entry = *tail;
@@ -61,8 +142,8 @@ private:
         if (found == items.end())
             return nullptr;
         Ref entry = *found;
-        m_byObject.clear();
-        m_byId.clear();
+        m_byObject.Clear();
+        m_byId.Clear();
         Take(items, 0);
         return entry;
     }
@@ -73,15 +154,14 @@ private:
             const Object* object = Traits::ObjectOf(items[i]);
             if (!object)
                 continue;
-            // emplace keeps the first position of a key, as the walk finds the first entry.
-            m_byObject.emplace(object, i);
-            m_byId.emplace(Traits::IdOf(*object), i);
+            m_byObject.Emplace(object, i);
+            m_byId.Emplace(Traits::IdOf(*object), i);
         }
         m_known = items.size();
     }
 
-    std::unordered_map<const Object*, std::size_t> m_byObject;
-    std::unordered_map<int32_t, std::size_t> m_byId;
+    TPositions<const Object*> m_byObject;
+    TPositions<int32_t> m_byId;
     std::size_t m_known = 0; // the list's size when the positions were last taken
 };
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,17 @@ TEST(ListIndex, AnswersAsAWalkOfTheListThroughEveryKindOfChange)
     ExpectAsTheWalk(index, items, gone);
     std::swap(items[5], items.back());
     ExpectAsTheWalk(index, items, gone);
+
+    // Indexes from a file: negative, the extremes, and thousands a power of two apart (all alike
+    // in their low bits), each known after one walk.
+    gone.insert(gone.end(), items.begin(), items.end());
+    items.clear();
+    for (const int32_t id : {-1, INT32_MIN, INT32_MAX, 0})
+        items.push_back(Make(id));
+    for (int32_t k = 1; k <= 3000; ++k)
+        items.push_back(Make(k << 16));
+    ExpectAsTheWalk(index, items, gone);
+    EXPECT_EQ(index.ById(items, 1 << 15), nullptr);
 }
 
 } // namespace
