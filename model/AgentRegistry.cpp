@@ -694,6 +694,11 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
         constexpr int steps = TVeskAgent::kWarmSteps;
         if (const std::size_t ahead = i + (steps + 1) * kSpacing; ahead < entries.size())
             __builtin_prefetch(entries[ahead]);
+        // The agent's row, which the tree's state checks and marks.
+        if (const std::size_t ahead = i + kSpacing; ahead < nodes.size() && nodes[ahead])
+            for (const void* p : {static_cast<const void*>(&nodes[ahead]->Data.Kind),
+                     static_cast<const void*>(&nodes[ahead]->Data.AgentEntry), static_cast<const void*>(&nodes[ahead]->Data.StateBits)})
+                __builtin_prefetch(p, 1);
         for (int step = 0; step < warmSteps; ++step)
             if (const std::size_t ahead = i + static_cast<std::size_t>(steps - step) * kSpacing; ahead < entries.size())
                 if (const TVeskAgent* agent = entries[ahead]->Agent.get())

@@ -641,6 +641,9 @@ void TAgentTree::ForSubtree(const TAgentTreeNode* start, int level, F&& visit) c
             stack.pop_back();
             continue;
         }
+        // The siblings a few places on are asked for now: a cluster's agents lie apart in memory.
+        if (const std::size_t ahead = next + 4; ahead < parent->Children.size())
+            __builtin_prefetch(&parent->Children[ahead]->Data);
         const TAgentTreeNode* node = parent->Children[next++].get();
         if (node->Data.Level <= level)
             return;
