@@ -4,9 +4,12 @@
 
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QItemSelectionModel>
 #include <QFocusEvent>
+#include <QHeaderView>
 
 #include <algorithm>
+#include <utility>
 
 bool DropAccepted(TAgentTreeNodeKind dragged, TAgentTreeNodeKind target, TDropMode mode)
 {
@@ -44,6 +47,7 @@ TAgentTreeView::TAgentTreeView(TDropsAllowed dropsAllowed, TNodeDropped nodeDrop
     setDropIndicatorShown(true);
     setDragDropMode(QAbstractItemView::InternalMove);
     setDefaultDropAction(Qt::MoveAction);
+    header()->viewport()->installEventFilter(this);
 }
 
 TAgentTreeModel* TAgentTreeView::TreeModel() const
@@ -122,12 +126,64 @@ void TAgentTreeView::dragMoveEvent(QDragMoveEvent* event)
 
 void TAgentTreeView::focusOutEvent(QFocusEvent* event)
 {
-    // The item view would repaint its whole viewport, and the widget itself all of it again.
+    // The item view would repaint its whole viewport, and the widget itself all of it again with
+    // the header and the scroll bars.
     if (event->reason() == Qt::PopupFocusReason && hasFocus()) {
+        m_keptForPopup = true;
+        event->accept();
+        return;
+    }
+    m_keptForPopup = false;
+    if (event->reason() == Qt::ActiveWindowFocusReason) {
+        UpdateSelectedRows();
         event->accept();
         return;
     }
     QTreeView::focusOutEvent(event);
+}
+
+namespace {
+
+// An activation change that leaves the widget's look as it is: its palette is the same in both.
+bool LooksAlikeActive(const QEvent* event, const QWidget* widget)
+{
+    const QEvent::Type type = event->type();
+    return (type == QEvent::WindowActivate || type == QEvent::WindowDeactivate)
+        && widget->palette().isEqual(QPalette::Active, QPalette::Inactive);
+}
+
+} // namespace
+
+void TAgentTreeView::focusInEvent(QFocusEvent* event)
+{
+    // The popup closed over a view that kept its focus and its look: nothing to paint again.
+    if (std::exchange(m_keptForPopup, false) && event->reason() == Qt::PopupFocusReason) {
+        event->accept();
+        return;
+    }
+    QTreeView::focusInEvent(event);
+}
+
+bool TAgentTreeView::viewportEvent(QEvent* event)
+{
+    if (LooksAlikeActive(event, viewport())) {
+        UpdateSelectedRows();
+        return false; // the viewport takes the rest of it as any widget does
+    }
+    return QTreeView::viewportEvent(event);
+}
+
+bool TAgentTreeView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (QWidget* sections = header()->viewport(); watched == sections && LooksAlikeActive(event, sections))
+        return true;
+    return QTreeView::eventFilter(watched, event);
+}
+
+void TAgentTreeView::UpdateSelectedRows()
+{
+    if (const QItemSelectionModel* selection = selectionModel())
+        viewport()->update(visualRegionForSelection(selection->selection()));
 }
 
 void TAgentTreeView::dropEvent(QDropEvent* event)

@@ -45,14 +45,24 @@ protected:
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     // A popup (a menu of the tree's own menu bar) takes the keys but leaves the view its focus, and
-    // nothing a row shows changes: the rows are not painted again for it.
+    // nothing a row shows changes: the rows are not painted again for it. When another window takes
+    // the activation (the wait window over a long command), only the selected rows, the ones whose
+    // look may follow the focus, are.
     void focusOutEvent(QFocusEvent* event) override;
+    // The view gets its focus back from such a popup as it was: nothing is painted again for it.
+    void focusInEvent(QFocusEvent* event) override;
+    // The item view repaints every row when its window is activated or deactivated, and the header
+    // all of itself; with a palette alike in both states only the selected rows are painted again.
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void UpdateSelectedRows();
     bool OwnDrag(const QDropEvent* event) const;
     bool Acceptable(const QDropEvent* event, TAgentTreeNode** target, TDropMode* mode) const;
     TAgentTreeModel* TreeModel() const;
 
     TDropsAllowed m_dropsAllowed;
     TNodeDropped m_nodeDropped;
+    bool m_keptForPopup = false; // the view kept its focus and look under an open popup
 };

@@ -22,9 +22,15 @@
 #include <QImage>
 #include <QMenu>
 #include <QTest>
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeView>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <utility>
 
 namespace {
 
@@ -246,14 +252,73 @@ TEST(AgentTreeFrameTest, AMenuOpenLeavesTheTreesRowsAsTheyAre)
     EXPECT_EQ(painted.Paints, 0) << "the rows were painted again for the menu";
     EXPECT_TRUE(f.Frame.Agent_VST->hasFocus());
     EXPECT_EQ(rows->grab().toImage(), before) << "the tree looks as before while the menu is open";
+    painted.Paints = 0; // the grab painted
     QTest::keyClick(menu, Qt::Key_Escape);
     ASSERT_FALSE(menu->isVisible());
     QCoreApplication::processEvents();
+    EXPECT_EQ(painted.Paints, 0) << "the rows were painted again when the menu closed";
+    EXPECT_TRUE(f.Frame.Agent_VST->hasFocus());
     EXPECT_EQ(rows->grab().toImage(), before) << "the tree looks as before once the menu is closed";
     painted.Paints = 0;
     f.Frame.Agent_VST->clearFocus();
     QCoreApplication::processEvents();
     EXPECT_GT(painted.Paints, 0) << "the focus left the tree: its rows are painted anew";
+}
+
+// Another window takes the activation (the wait window over a long command does): at most the
+// selected row could look different without the focus, and it alone is painted again; the other
+// rows, the header and the scroll bars stay as they are. What the screen shows is what a paint of
+// the whole tree shows, while the other window is active and once the tree's window is again.
+TEST(AgentTreeFrameTest, AnotherWindowTakingTheActivationRepaintsTheSelectedRowAlone)
+{
+    TFrameModel f;
+    f.ShowOpen();
+    QApplication::setActiveWindow(&f.Frame);
+    const TAgentTreeNode* row = f.Frame.Tree().DisplayOrder()[2];
+    f.ClickRow(row);
+    ASSERT_TRUE(f.Frame.Agent_VST->hasFocus());
+    QCoreApplication::processEvents();
+    QTreeView& view = *f.Frame.Agent_VST;
+    QWidget* rows = view.viewport();
+    // The rows and the header, as the screen shows them and as a paint of them does.
+    QWidget* sections = view.header()->viewport();
+    const auto grabOf = [&](QWidget* w) {
+        const QPoint at = w->mapTo(f.Frame.window(), QPoint());
+        return f.Frame.window()->windowHandle()->screen()->grabWindow(f.Frame.window()->winId(), at.x(), at.y(),
+                                                                       w->width(), w->height()).toImage();
+    };
+    const auto onScreen = [&] {
+        QCoreApplication::processEvents();
+        return std::pair{grabOf(rows), grabOf(sections)};
+    };
+    const auto painted = [&] { return std::pair{rows->grab().toImage(), sections->grab().toImage()}; };
+    const auto focused = onScreen();
+    ASSERT_EQ(focused, painted());
+    TPaintCount rowPaints;
+    TPaintCount framePaints;
+    rows->installEventFilter(&rowPaints);
+    for (QWidget* w : {static_cast<QWidget*>(view.header()->viewport()), static_cast<QWidget*>(view.verticalScrollBar()),
+             static_cast<QWidget*>(&view)})
+        w->installEventFilter(&framePaints);
+
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    QApplication::setActiveWindow(&other);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(view.hasFocus());
+    const auto unfocused = onScreen();
+    EXPECT_EQ(framePaints.Paints, 0) << "the header, the scroll bar or the frame were painted again";
+    const QRect band = view.visualRect(f.Frame.Model().IndexOf(row));
+    EXPECT_GT(rowPaints.Paints, 0) << "the selected row was not painted";
+    EXPECT_EQ(rowPaints.Painted.boundingRect().top(), band.top()) << "other rows were painted";
+    EXPECT_EQ(rowPaints.Painted.boundingRect().height(), band.height()) << "other rows were painted";
+    EXPECT_EQ(unfocused, painted()) << "the screen shows the tree as a whole paint of it does";
+
+    QApplication::setActiveWindow(&f.Frame);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(view.hasFocus());
+    EXPECT_EQ(onScreen(), focused) << "the tree looks as before once its window is active again";
 }
 
 // A whole build is one model reset: the view hears of no single node, and expansion and focus
