@@ -22,22 +22,22 @@ void LogMessage(const QString& text, int level)
     thread_local std::shared_ptr<const TLogSink> sink;
     thread_local std::uint64_t version = 0;
     thread_local int depth = 0; // a sink that logs again calls in here while its line runs
+    const TLogSink* call = sink.get();
     std::shared_ptr<const TLogSink> nested; // the new sink, for a line logged inside a sink
-    bool takeNested = false;
     if (const std::uint64_t now = g_sinkVersion.load(std::memory_order_acquire); now != version) {
         std::lock_guard lock(g_sinkMutex);
         // The thread's copy is not replaced under a sink that runs: that would free it.
         if (depth == 0) {
             sink = g_sink;
             version = g_sinkVersion.load(std::memory_order_relaxed);
+            call = sink.get();
         } else {
             nested = g_sink;
-            takeNested = true;
+            call = nested.get();
         }
     }
     // Called outside the lock: a sink may take locks of its own or log again. The copy stays
     // alive while it runs, also when another thread replaces the sink meanwhile.
-    const TLogSink* call = takeNested ? nested.get() : sink.get();
     if (call && *call) {
         ++depth;
         try {

@@ -343,7 +343,7 @@ TEST_F(TreeToolsWindow, AConnectRepaintsTheTitleBarAndLeavesTheInfoPanelAsItIs)
     for (const char* name : {"Depot", "Harbour", "Mill"})
         AddNagiosAgent(name);
     Focus(form->Tree().FirstNode());
-    WindowTest::RunUntil([] { return false; }, 100);
+    QCoreApplication::processEvents(); // the first paint of the tree and its panels
     QWidget* titleBar = Frame().Top_Panel;
     QWidget* infoPage = Frame().Info_Panel->findChild<QWidget*>("Descr_CB");
     ASSERT_TRUE(infoPage && infoPage->isVisible());
@@ -355,7 +355,7 @@ TEST_F(TreeToolsWindow, AConnectRepaintsTheTitleBarAndLeavesTheInfoPanelAsItIs)
     Click(TTreeButton::Connect);
     for (TAgentEntry* agent : AgentsInTreeOrder())
         ASSERT_TRUE(agent->Agent->Connected());
-    WindowTest::RunUntil([] { return false; }, 100);
+    QCoreApplication::processEvents(); // the paints the connect asked for
     EXPECT_TRUE(title.Painted.contains(titleBar->rect())) << "the title bar is painted whole";
     EXPECT_EQ(info.Paints, 0) << "the info panel was painted again";
 }

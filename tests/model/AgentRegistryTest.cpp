@@ -237,8 +237,8 @@ TEST(AgentRegistryTest, FocusedConnectAndDisconnectDoNotLockTwice)
 
 // A cluster's connect walks its agents while it asks for the memory of those ahead: every agent,
 // however its list looks (a template on at another place, none on, an empty slot, the default list
-// an agent without templates is given),
-// is readied as alone, and the ones switched over between two connects as they are then.
+// an agent without templates is given), is readied as alone, and the ones switched over between
+// two connects as they are then.
 TEST(AgentRegistryTest, AClusterConnectReadiesEachAgentsTemplatesAsTheyAreOn)
 {
     TRegistryModel m;
