@@ -59,4 +59,8 @@ struct TAgentEntry {
     // Whether NagiosAgentList holds the entry: the registry's, under that list's lock (the registry
     // is the list's one writer, so whether an agent is in it is read here, not looked up).
     bool NagiosListed = false;
+    // Whether StatusTile has made its tile widget once (set by the views). Until then a state
+    // change has nothing to show, and a disconnect of every agent does not read the slot behind
+    // StatusTile, which lies elsewhere in memory.
+    bool StatusTileMade = false;
 };

@@ -613,7 +613,8 @@ void TAgentRegistry::UpdateAgentStatusView(TVeskAgent* agent, const TAgentStatus
     if (!agent)
         return;
     const TAgentEntryRef entry = EntryOf(agent);
-    if (!entry || !entry->StatusTile)
+    // A tile not made yet has had no window: it would ignore the state.
+    if (!entry || !entry->StatusTileMade || !entry->StatusTile)
         return;
     int state = asUnknown;
     if (agent->Connected()) {
@@ -692,8 +693,10 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
     const int warmSteps = connect ? TVeskAgent::kWarmSteps : 1;
     const auto warm = [&](std::size_t i) {
         constexpr int steps = TVeskAgent::kWarmSteps;
+        // The entry's both ends: it may straddle two cache lines.
         if (const std::size_t ahead = i + (steps + 1) * kSpacing; ahead < entries.size())
-            __builtin_prefetch(entries[ahead]);
+            for (const void* p : {static_cast<const void*>(entries[ahead]), static_cast<const void*>(&entries[ahead]->StatusTileMade)})
+                __builtin_prefetch(p);
         // The agent's row, which the tree's state checks and marks.
         if (const std::size_t ahead = i + kSpacing; ahead < nodes.size() && nodes[ahead])
             for (const void* p : {static_cast<const void*>(&nodes[ahead]->Data.Kind),

@@ -27,6 +27,7 @@ public:
     // The cluster's status view and site view windows are to be named statusName and siteName;
     // the implementer may make them only when they are first needed.
     virtual void PrepareClusterWindows(TClusterEntry& entry, const QString& statusName, const QString& siteName) = 0;
+    // Asked for only after the implementer set the entry's StatusTileMade (its tile shows a state).
     virtual void SetStatusTileState(TAgentEntry& entry, int state) = 0;
     // The caption of the agent's status tile from the agent's name again.
     virtual void RefreshStatusTileCaption(TAgentEntry& entry) = 0;

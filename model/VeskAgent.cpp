@@ -146,8 +146,10 @@ void TVeskAgent::NoteTemplatesLeftOn(std::uint64_t places, std::uint64_t switche
 void TVeskAgent::WarmForSwitch(int step) const
 {
     if (step == 0) {
-        // What Connect and Disconnect themselves touch; the addresses alone, nothing read.
+        // What Connect and Disconnect themselves and their handlers touch; the addresses alone,
+        // nothing read.
         for (const void* p : {static_cast<const void*>(this), static_cast<const void*>(&OnConnect),
+                 static_cast<const void*>(&OnDisconnect), static_cast<const void*>(&Data.Protocol),
                  static_cast<const void*>(&Data.Index), static_cast<const void*>(&Data.Connect),
                  static_cast<const void*>(&Data.Status), static_cast<const void*>(&Data.Info.Version),
                  static_cast<const void*>(&Data.NagiosMon), static_cast<const void*>(&m_nagiosMutex),

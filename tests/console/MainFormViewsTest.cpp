@@ -23,13 +23,19 @@
 #include "ui/views/SNMPClient_Frame.h"
 #include "ui/views/SiteViewPool.h"
 #include "controls/BevelLabel.h"
+#include "controls/CanvasPanelEx.h"
 #include "ui/views/StaticSiteView_Form.h"
 #include "ui/views/StatusView_Frame.h"
 #include "ui/views/TreeViewCommands.h"
+#include "ui/tree/AgentTreeButtons.h"
+#include "ui/tree/AgentTreeModel.h"
+#include "ui/tree/AgentTree_Frame.h"
 
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -155,6 +161,22 @@ TEST(MainFormViews, TheRefreshColoursTheTilesOfTheOpenWindows)
     }
     EXPECT_EQ(TConsoleViews::SiteTileOf(*entries[2])->Cells[1].Tag, 3);
     EXPECT_EQ(TConsoleViews::SiteTileOf(*entries[2])->OkLed().Color, ctl::TColorLed::lcdRed);
+
+    // D on the tree with one agent's row focused: that agent's tile turns grey at once, as painted;
+    // the others' stay as they were.
+    const auto ledOf = [](TAgentEntry& entry) {
+        TStatusView_Frame* tile = TConsoleViews::StatusTileOf(entry);
+        return tile->grab().toImage().copy(tile->LedRect());
+    };
+    const QImage bridgeBefore = ledOf(*entries[1]), pumpsBefore = ledOf(*entries[2]), annex = ledOf(*entries[4]);
+    ASSERT_NE(bridgeBefore, annex);
+    TAgentTree_Frame& frame = form->TreeFrame();
+    frame.Agent_VST->setCurrentIndex(frame.Model().IndexOf(tree.FindAgentNode(entries[1])));
+    QTest::mouseClick(frame.ToolButton(static_cast<int>(TTreeButton::Disconnect)), Qt::LeftButton);
+    EXPECT_FALSE(entries[1]->Agent->Connected());
+    EXPECT_EQ(ledOf(*entries[1]), annex);
+    EXPECT_EQ(ledOf(*entries[2]), pumpsBefore);
+    entries[1]->Agent->Connect();
 
     // A node refresh of one agent: its status tile's caption and its node's texts are its name's again.
     entries[0]->Agent->Data.Info.Name = QStringLiteral("Harbour");

@@ -25,8 +25,9 @@ public:
     int TreeResets = 0;
     TNetworkState* Network = nullptr; // the registry's
 
-    QObject* CreateStatusTile(TAgentEntry&, const QString& name) override
+    QObject* CreateStatusTile(TAgentEntry& entry, const QString& name) override
     {
+        entry.StatusTileMade = true; // a plain object: shown at once
         Tiles.push_back(std::make_unique<QObject>());
         Tiles.back()->setObjectName(name);
         return Tiles.back().get();

@@ -195,6 +195,7 @@ TStatusView_Frame* TStatusTileSlot::Tile(bool make)
 {
     if (!m_tile && make) {
         m_tile = std::make_unique<TStatusView_Frame>(m_host, m_entry);
+        m_entry.StatusTileMade = true;
         m_tile->setObjectName(objectName());
         m_tile->SetSize(1);
         if (m_caption)
