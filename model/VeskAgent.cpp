@@ -153,7 +153,8 @@ void TVeskAgent::WarmForSwitch(int step) const
                  static_cast<const void*>(&Data.Index), static_cast<const void*>(&Data.Connect),
                  static_cast<const void*>(&Data.Status), static_cast<const void*>(&Data.Info.Version),
                  static_cast<const void*>(&Data.NagiosMon), static_cast<const void*>(&m_nagiosMutex),
-                 static_cast<const void*>(&m_templatesOn), static_cast<const void*>(&Changed)})
+                 static_cast<const void*>(&m_templatesOn), static_cast<const void*>(&MsgQueueErr),
+                 static_cast<const void*>(&Changed)})
             __builtin_prefetch(p);
         return;
     }
