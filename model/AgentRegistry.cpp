@@ -226,6 +226,14 @@ TAgentEntryRef TAgentRegistry::FindAgentEntryById(int32_t index) const
     return m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) { return m_agentIndex.ById(items, index); });
 }
 
+TAgentEntryRef TAgentRegistry::FindAgentEntryById(int32_t index, int32_t next) const
+{
+    return m_network.AgentList.withLock([&](std::vector<TAgentEntryRef>& items) {
+        m_agentIndex.WarmById(next);
+        return m_agentIndex.ById(items, index);
+    });
+}
+
 TVeskAgentRef TAgentRegistry::FindAgentById(int32_t index) const
 {
     const TAgentEntryRef entry = FindAgentEntryById(index);
@@ -715,8 +723,12 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
                 continue;
             // Looked up once, under the list's lock; connected after it (the events look up
             // again, but find the entry here, and the tree state the agent's row where the walk
-            // found it).
-            m_commanded = FindAgentEntryById(entry->Agent->Data.Index);
+            // found it). The lookup asks for the slot of the agent two places on, whose own
+            // memory has arrived by now (see warm).
+            const std::size_t next = i + kSpacing;
+            const TAgentEntry* ahead = next < entries.size() ? entries[next] : nullptr;
+            m_commanded = ahead && ahead->Agent ? FindAgentEntryById(entry->Agent->Data.Index, ahead->Agent->Data.Index)
+                                                : FindAgentEntryById(entry->Agent->Data.Index);
             m_commandedNode = TAgentNodeFound{nodes[i], shape};
             if (m_commanded && m_commanded->Agent) {
                 if (connect)

@@ -81,6 +81,8 @@ public:
     // The listed entry itself (a shared reference to it); none when it is no longer listed.
     TAgentEntryRef FindListedEntry(const TAgentEntry* entry) const;
     TAgentEntryRef FindAgentEntryById(int32_t index) const;
+    // The same, for a walk of many agents: asks also for what the lookup of `next` reads first.
+    TAgentEntryRef FindAgentEntryById(int32_t index, int32_t next) const;
     TVeskAgentRef FindAgentById(int32_t index) const;
     bool IsNagiosAgent(const TAgentEntry& entry) const;
     static bool TemplateHasActiveRequest(const TNagiosTemplate* tmpl);

@@ -39,6 +39,10 @@ public:
         });
     }
 
+    // Asks for the slot that a lookup of that index reads first, for a walk that looks up many
+    // agents in a row; reads nothing.
+    void WarmById(int32_t index) const { m_byId.Warm(index); }
+
 private:
     // Key -> position, open addressing in one array: a probe reads one slot or a few in a row,
     // where a node-based map reads a bucket and then a node elsewhere (a connect of every agent
@@ -57,6 +61,11 @@ private:
                 if (slot.Stored == key)
                     return &slot.Position;
             }
+        }
+        void Warm(const Key& key) const
+        {
+            if (!m_slots.empty())
+                __builtin_prefetch(&m_slots[Home(key)]);
         }
         // Keeps the first position of a key, as the walk finds the first entry.
         void Emplace(const Key& key, std::size_t position)
