@@ -60,6 +60,10 @@ void TVeskCluster::AddPending(TVeskAgent* agent, int32_t code)
 
 void TVeskCluster::RemovePending(TVeskAgent* agent)
 {
+    // Nothing pending, as most of the time: no lock (a disconnect of every agent asks for each).
+    // An alarm added meanwhile by another thread stays, as it would after the removal.
+    if (m_pendingCount.load() == 0)
+        return;
     m_pending.withLock([this, agent](std::vector<TPendingNotify>& pending) {
         std::erase_if(pending, [agent](const TPendingNotify& entry) { return entry.Agent == agent; });
         m_pendingCount.store(pending.size());
