@@ -40,7 +40,7 @@ public:
     }
 
     // Asks for the slot that a lookup of that index reads first, for a walk that looks up many
-    // agents in a row; reads nothing.
+    // agents in a row; reads no slot.
     void WarmById(int32_t index) const { m_byId.Warm(index); }
 
 private:
