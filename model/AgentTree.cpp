@@ -622,32 +622,6 @@ void TAgentTree::ForTreeNodes(const TAgentTreeNode* node, F&& visit)
     }
 }
 
-namespace {
-
-// A walk reads a node's first fields and its agent, and goes down into the children of a node
-// that is no agent: the siblings ahead of the one at `next` are asked for in that order, each
-// step's addresses known from the step before (the node, its list of children, the children).
-// A cluster holds a few agents, so without the later steps its first agents would be waited for.
-void WarmSiblings(const TAgentTreeNode& parent, std::size_t next)
-{
-    const auto& siblings = parent.Children;
-    const auto warmNode = [](const TAgentTreeNode* node) {
-        __builtin_prefetch(node);
-        __builtin_prefetch(&node->Data.AgentEntry);
-    };
-    if (const std::size_t ahead = next + 4; ahead < siblings.size())
-        warmNode(siblings[ahead].get());
-    if (const std::size_t ahead = next + 2; ahead < siblings.size())
-        if (const TAgentTreeNode* node = siblings[ahead].get(); node->Data.Kind != nkAgent && !node->Children.empty())
-            __builtin_prefetch(node->Children.data());
-    if (const std::size_t ahead = next + 1; ahead < siblings.size())
-        if (const TAgentTreeNode* node = siblings[ahead].get(); node->Data.Kind != nkAgent)
-            for (std::size_t k = 0; k < std::min<std::size_t>(node->Children.size(), 4); ++k)
-                warmNode(node->Children[k].get());
-}
-
-} // namespace
-
 template <class F>
 void TAgentTree::ForSubtree(const TAgentTreeNode* start, int level, F&& visit) const
 {
@@ -667,7 +641,9 @@ void TAgentTree::ForSubtree(const TAgentTreeNode* start, int level, F&& visit) c
             stack.pop_back();
             continue;
         }
-        WarmSiblings(*parent, next);
+        // The siblings a few places on are asked for now: a cluster's agents lie apart in memory.
+        if (const std::size_t ahead = next + 4; ahead < parent->Children.size())
+            __builtin_prefetch(&parent->Children[ahead]->Data);
         const TAgentTreeNode* node = parent->Children[next++].get();
         if (node->Data.Level <= level)
             return;
