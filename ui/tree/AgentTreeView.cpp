@@ -212,11 +212,12 @@ std::vector<QModelIndex> TAgentTreeView::ShownRows() const
     return rows;
 }
 
-void TAgentTreeView::ExpandEach(const std::vector<QModelIndex>& indexes)
+void TAgentTreeView::SetEachExpanded(const std::vector<QModelIndex>& indexes, bool expand)
 {
-    // With a layout pending, expand only stores the index; one by one, each expand of a shown
-    // row inserts its subtree into the laid-out rows, which makes a whole tree quadratic.
+    // With a layout pending, expand and collapse only store the index; one by one, each expand of
+    // a shown row inserts its subtree into the laid-out rows, which makes a whole tree quadratic,
+    // and each collapse of a shown row takes its subtree out of them.
     scheduleDelayedItemsLayout();
     for (const QModelIndex& index : indexes)
-        expand(index);
+        setExpanded(index, expand);
 }

@@ -34,9 +34,9 @@ public:
     TAgentTreeNode* DraggedNode() const;
     // The target and mode a drop at point (viewport coordinates) would have; Nowhere off items.
     TDropMode DropModeAt(const QPoint& point, TAgentTreeNode** target) const;
-    // Expands the nodes of indexes (parents before their children) with one layout of the rows
-    // after them all; the view's expanded signal still comes for each.
-    void ExpandEach(const std::vector<QModelIndex>& indexes);
+    // Expands or collapses the nodes of indexes (parents before their children) with one layout
+    // of the rows after them all; the view's expanded or collapsed signal still comes for each.
+    void SetEachExpanded(const std::vector<QModelIndex>& indexes, bool expand);
     // The rows in the viewport now (column 0), top to bottom.
     std::vector<QModelIndex> ShownRows() const;
 

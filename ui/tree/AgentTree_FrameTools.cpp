@@ -140,8 +140,7 @@ void TAgentTree_Frame::ExpandFocused(bool expand)
 void TAgentTree_Frame::SetSubtreeExpanded(TAgentTreeNode* node, bool expand)
 {
     // Through the view, so that the nodes' own records follow as they do for the operator's clicks.
-    // Parents come before their children: a collapse then hides the subtree at once, and the
-    // collapses below it no longer touch the shown rows.
+    // Parents come before their children.
     std::vector<QModelIndex> parents;
     std::vector<TAgentTreeNode*> pending{node};
     while (!pending.empty()) {
@@ -153,12 +152,7 @@ void TAgentTree_Frame::SetSubtreeExpanded(TAgentTreeNode* node, bool expand)
         for (const auto& child : current->Children)
             pending.push_back(child.get());
     }
-    if (expand) {
-        m_view->ExpandEach(parents);
-        return;
-    }
-    for (const QModelIndex& index : parents)
-        Agent_VST->collapse(index);
+    m_view->SetEachExpanded(parents, expand);
 }
 
 void TAgentTree_Frame::Expand_TBClick()
