@@ -74,7 +74,7 @@ QString VisibleWindows()
     QStringList names;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible())
-            names << w->objectName() + "(" + w->windowTitle() + ")";
+            names << QString("%1(%2) %3x%4").arg(w->objectName(), w->windowTitle()).arg(w->width()).arg(w->height());
     return names.join(' ');
 }
 

@@ -44,6 +44,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
+#include <QScrollArea>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -483,8 +484,8 @@ void PrintTableHead(const char* first, const std::vector<int>& agents, const cha
 // The floor of the operator's actions, in this process with --floor-actions AGENTS ACTIVE: the same
 // work on a plain view of the nodes the console's tree shows (the active templates) with that
 // tree's uniform row heights (collapseAll, expandAll, every agent's check box cleared and set
-// again, the view told once), and a plain window with one cluster's agents as tiles of 120 x 80 px,
-// shown twice (the status and the site window); each timed as the console's actions are.
+// again, the view told once), and plain windows of the size and with the tiles of a cluster's status
+// window and site window; each timed as the console's actions are.
 int RunFloorActions(int agents, int active)
 {
     using namespace BenchActions;
@@ -515,21 +516,41 @@ int RunFloorActions(int agents, int active)
     Pause(500);
     Report("connect", BlockedMs([&] { checkAll(Qt::Checked); }));
     Pause(500);
+    // The windows as the console makes them at its default settings, in plain widgets: the status
+    // window's square tiles of 128 px, five to a row, under its bar of 28 px; the site window's
+    // column of folded tiles, 460 x 31 px, in a scroll box under its bar of 32 px.
     std::vector<std::unique_ptr<QWidget>> windows;
-    for (const char* name : {"status-window", "site-window"}) {
-        Report(name, BlockedMs([&] {
-            windows.push_back(std::make_unique<QWidget>());
-            QWidget* window = windows.back().get();
-            for (int a = 0; a < kAgentsPerCluster; ++a) {
-                auto* tile = new QLabel(QString("agent-%1").arg(a), window);
-                tile->setAutoFillBackground(true);
-                tile->setGeometry((a % 5) * 124, (a / 5) * 84, 120, 80);
-            }
-            window->resize(5 * 124, 2 * 84);
-            window->show();
-        }));
-        Pause(500);
-    }
+    const auto tile = [](QWidget* parent, int a, const QRect& place) {
+        auto* label = new QLabel(QString("agent-%1").arg(a), parent);
+        label->setAutoFillBackground(true);
+        label->setGeometry(place);
+    };
+    Report("status-window", BlockedMs([&] {
+        windows.push_back(std::make_unique<QWidget>());
+        QWidget* window = windows.back().get();
+        tile(window, -1, QRect(0, 0, 5 * 128, 28));
+        for (int a = 0; a < kAgentsPerCluster; ++a)
+            tile(window, a, QRect((a % 5) * 128, 28 + (a / 5) * 128, 128, 128));
+        window->resize(5 * 128, 28 + (kAgentsPerCluster + 4) / 5 * 128);
+        window->show();
+    }));
+    Pause(500);
+    Report("site-window", BlockedMs([&] {
+        windows.push_back(std::make_unique<QWidget>());
+        QWidget* window = windows.back().get();
+        tile(window, -1, QRect(0, 0, 460, 32));
+        auto* scroll = new QScrollArea(window);
+        auto* column = new QWidget;
+        for (int a = 0; a < kAgentsPerCluster; ++a)
+            tile(column, a, QRect(0, a * 31, 460, 31));
+        column->resize(460, kAgentsPerCluster * 31);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(column);
+        scroll->setGeometry(0, 32, 460, column->height());
+        window->resize(460, 32 + column->height());
+        window->show();
+    }));
+    Pause(500);
     std::printf("ACTIONS DONE\n");
     std::fflush(stdout);
     return 0;
