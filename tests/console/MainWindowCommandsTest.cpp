@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
@@ -372,12 +373,30 @@ TEST_F(MainWindowCommandsTest, ExpandAndCollapseReachEveryNodeOfTheirScope)
     auto expanded = [&](TAgentTreeNode* node) { return view.isExpanded(model.IndexOf(node)) && node->Data.Expanded == 1; };
     auto collapsed = [&](TAgentTreeNode* node) { return !view.isExpanded(model.IndexOf(node)) && node->Data.Expanded == 0; };
 
+    // As painted: the rows below the root, shown before, are gone after Collapse Tree, and back
+    // after Expand Tree.
+    const QRect below = view.visualRect(model.IndexOf(parents[1]));
+    ASSERT_TRUE(view.viewport()->rect().contains(below));
+    const auto paintedBelowRoot = [&] {
+        const QImage image = view.viewport()->grab().toImage();
+        const QRect area(0, below.top(), image.width(), image.height() - below.top());
+        const QRgb first = image.pixel(area.topLeft());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixel(x, y) != first)
+                    return true;
+        return false;
+    };
+    ASSERT_TRUE(paintedBelowRoot());
+
     Menu(M::AgentTree_Menu, "Collapse Tree");
     for (TAgentTreeNode* node : parents)
         EXPECT_TRUE(collapsed(node));
+    EXPECT_FALSE(paintedBelowRoot());
     Menu(M::AgentTree_Menu, "Expand Tree");
     for (TAgentTreeNode* node : parents)
         EXPECT_TRUE(expanded(node));
+    EXPECT_TRUE(paintedBelowRoot());
 
     TAgentTreeNode* cluster = NodeOfKind(nkCluster);
     tree.SetFocused(cluster);
