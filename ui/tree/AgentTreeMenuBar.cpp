@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPixmap>
+#include <QTimer>
 
 #include <vector>
 
@@ -117,4 +119,26 @@ QPoint TAgentTreeMenuBar::MenuPosition(TItem item) const
 void TAgentTreeMenuBar::ItemClick(TItem item)
 {
     m_menus[item]->popup(MenuPosition(item));
+}
+
+void TAgentTreeMenuBar::showEvent(QShowEvent* event)
+{
+    ctl::TCanvasPanelEx::showEvent(event);
+    if (m_prepareStarted)
+        return;
+    m_prepareStarted = true;
+    QTimer::singleShot(1000, this, [this] { PrepareMenus(); });
+}
+
+void TAgentTreeMenuBar::PrepareMenus()
+{
+    for (int i = 0; i < ItemCount; ++i) {
+        QMenu* menu = m_menus[i];
+        if (!menu || m_items[i]->isHidden() || menu->isVisible())
+            continue;
+        menu->adjustSize();
+        QPixmap unseen(menu->size());
+        menu->render(&unseen);
+    }
+    m_menusPrepared = true;
 }

@@ -28,8 +28,21 @@ public:
     void ItemClick(TItem item);
     // The screen position the item's menu opens at.
     QPoint MenuPosition(TItem item) const;
+    // Whether the menus were painted once already (see PrepareMenus).
+    bool MenusPrepared() const { return m_menusPrepared; }
+
+protected:
+    // The first time: PrepareMenus, a second later.
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // A menu's first paint lays out and shapes its entries and fills the style's caches: about a
+    // millisecond of the operator's first click on each item. Each shown item's menu is painted
+    // once into a pixmap that nobody sees, while the window is idle after its start.
+    void PrepareMenus();
+
     ctl::TCanvasPanelEx* m_items[ItemCount] = {};
     QMenu* m_menus[ItemCount] = {};
+    bool m_prepareStarted = false;
+    bool m_menusPrepared = false;
 };

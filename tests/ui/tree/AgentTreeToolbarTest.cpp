@@ -22,6 +22,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -433,6 +435,48 @@ TEST(AgentTreeMenuBar, ItemsOpenTheirMenuBelowThemselvesAndPaintTheHover)
     QTest::mouseClick(cluster, Qt::LeftButton);
     EXPECT_TRUE(menu->isVisible());
     menu->hide();
+}
+
+// A second after the bar shows, its menus are painted once where nobody sees them: no window
+// opens for it, and each menu then opens at its place with the look of one that was not.
+TEST(AgentTreeMenuBar, MenusArePaintedUnseenOnceAndOpenAsBefore)
+{
+    using M = TAgentTreeMenuBar;
+    const auto opened = [](TToolFrame& f, M::TItem item) {
+        TAgentTreeMenuBar* bar = f.Frame.Menu_Panel;
+        QMenu* menu = bar->Menu(item);
+        QTest::mouseClick(bar->Item(item), Qt::LeftButton);
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), bar->MenuPosition(item));
+        const QImage look = menu->grab().toImage();
+        menu->hide();
+        return look;
+    };
+    std::vector<QImage> before;
+    {
+        TToolFrame fresh;
+        ASSERT_FALSE(fresh.Frame.Menu_Panel->MenusPrepared());
+        for (M::TItem item : {M::AgentTree_Menu, M::Region_Menu, M::Cluster_Menu, M::Agent_Menu})
+            before.push_back(opened(fresh, item));
+    }
+    TToolFrame f;
+    // Every window that shows meanwhile, even for a moment.
+    struct TShows : QObject {
+        QStringList Windows;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (auto* w = qobject_cast<QWidget*>(watched); w && w->isWindow() && event->type() == QEvent::Show)
+                Windows << w->metaObject()->className();
+            return false;
+        }
+    } shows;
+    qApp->installEventFilter(&shows);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.Frame.Menu_Panel->MenusPrepared(); }, 5000));
+    qApp->removeEventFilter(&shows);
+    EXPECT_TRUE(shows.Windows.isEmpty()) << shows.Windows.join(' ').toStdString();
+    std::size_t i = 0;
+    for (M::TItem item : {M::AgentTree_Menu, M::Region_Menu, M::Cluster_Menu, M::Agent_Menu})
+        EXPECT_EQ(opened(f, item), before[i++]) << item;
 }
 
 TEST(AgentTreeSideMenu, FollowsTheFocusedAgentAndItsLaunchSwitches)
