@@ -724,11 +724,11 @@ void TAgentRegistry::ConnectFocusedAgents(bool connect)
             // Looked up once, under the list's lock; connected after it (the events look up
             // again, but find the entry here, and the tree state the agent's row where the walk
             // found it). The lookup asks for the slot of the agent two places on, whose own
-            // memory has arrived by now (see warm).
+            // memory has arrived by now (see warm); near the end, for its own slot again.
+            const int32_t index = entry->Agent->Data.Index;
             const std::size_t next = i + kSpacing;
             const TAgentEntry* ahead = next < entries.size() ? entries[next] : nullptr;
-            m_commanded = ahead && ahead->Agent ? FindAgentEntryById(entry->Agent->Data.Index, ahead->Agent->Data.Index)
-                                                : FindAgentEntryById(entry->Agent->Data.Index);
+            m_commanded = FindAgentEntryById(index, ahead && ahead->Agent ? ahead->Agent->Data.Index : index);
             m_commandedNode = TAgentNodeFound{nodes[i], shape};
             if (m_commanded && m_commanded->Agent) {
                 if (connect)

@@ -134,7 +134,7 @@ void TAgentTreeMenuBar::PrepareMenus()
 {
     for (int i = 0; i < ItemCount; ++i) {
         QMenu* menu = m_menus[i];
-        if (!menu || m_items[i]->isHidden() || menu->isVisible())
+        if (m_items[i]->isHidden() || menu->isVisible())
             continue;
         menu->adjustSize();
         QPixmap unseen(menu->size());
